@@ -128,8 +128,8 @@ std::string cut_text(Cut cut, const OutlineLimits& limits) {
 // referenced items of the tree the reader reads that the outline owns
 // (items a broken outline borrows from elsewhere are passed through, not
 // listed), and how the walk ended.
-Cut old_items(const DocProvider& provider, const Dict& root, std::vector<ObjRef>& items) {
-  return walk_items(provider, root, OutlineLimits{}, [&](const Object& value, std::optional<ObjRef> ref, int32_t) {
+Cut old_items(const DocProvider& provider, const Dict& root, const OutlineLimits& limits, std::vector<ObjRef>& items) {
+  return walk_items(provider, root, limits, [&](const Object& value, std::optional<ObjRef> ref, int32_t) {
     if (ref && outline_owned(provider, *ref, value)) items.push_back(*ref);
   });
 }
@@ -291,7 +291,7 @@ Status write_items(const DocProvider& provider, std::span<const OutlineEntry> en
 }
 
 Status write_outline_unwrapped(const DocProvider& provider, std::span<const OutlineEntry> entries,
-                               std::span<const uint32_t> sources) {
+                               std::span<const uint32_t> sources, const OutlineLimits& limits) {
   KX_TRY_ASSIGN(Dict catalog, provider.catalog());
   const Object* stored_root = catalog.get("Outlines");
   std::optional<ObjRef> old_root = stored_root != nullptr ? stored_root->as_ref() : std::nullopt;
@@ -304,9 +304,9 @@ Status write_outline_unwrapped(const DocProvider& provider, std::span<const Outl
   if (const std::optional<Dict> root = provider.get_dict(catalog, "Outlines")) {
     // A list read from an outline that was read in part would replace the
     // part that was never read, and an empty list would remove it unseen.
-    const Cut cut = old_items(provider, *root, old);
+    const Cut cut = old_items(provider, *root, limits, old);
     if (cut == Cut::depth || cut == Cut::size) {
-      return Error::limit("the outline was read only in part (" + cut_text(cut, OutlineLimits{}) +
+      return Error::limit("the outline was read only in part (" + cut_text(cut, limits) +
                           "): changing it would drop the rest");
     }
   }
@@ -341,9 +341,9 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
 }
 
 Status write_outline(const DocProvider& provider, std::span<const OutlineEntry> entries,
-                     std::span<const uint32_t> sources) {
+                     std::span<const uint32_t> sources, const OutlineLimits& limits) {
   ProviderOp op(provider, kEditLabel);
-  KX_TRY(write_outline_unwrapped(provider, entries, sources));
+  KX_TRY(write_outline_unwrapped(provider, entries, sources, limits));
   op.commit();
   return ok_status();
 }

@@ -439,35 +439,45 @@ TEST(Outline, UntouchedItemsAreWrittenAsStored) {
   EXPECT_EQ(stored(d, 6), "<</Title<FEFF00E9>/Parent 3 0 R/Prev 5 0 R>>");
 }
 
-// An outline read in part for its depth is not written over, whatever the
-// list (the read itself, an edit of it, none at all): the items past the
-// cut, and a sibling after it, would be lost. One whose loops were cut lost
-// nothing and is written.
+// An outline read in part for its depth or its length is not written over,
+// whatever the list (the read itself, an edit of it, none at all): the items
+// past the cut, and a sibling after it, would be lost. One whose loops were
+// cut lost nothing and is written. The length cut runs with the limit made
+// small (three items, so six are read as four).
 TEST(Outline, AnOutlineReadInPartIsNotWritten) {
   struct Case {
     const char* name;
     std::string catalog;
     std::string objects;
-    bool written;
+    OutlineLimits limits;
+    const char* why;  // the cut named by the refusal; none when written
   };
   const std::string sibling = "{{object 400 0}} << /Title (unread) >> endobj\n";
+  std::string six_long = "{{object 3 0}} << /Type /Outlines /First 20 0 R /Last 400 0 R >> endobj\n";
+  for (int i = 20; i < 25; ++i) {
+    six_long += "{{object " + std::to_string(i) + " 0}} << /Title (i" + std::to_string(i) + ") /Next " +
+                std::to_string(i + 1 < 25 ? i + 1 : 400) + " 0 R >> endobj\n";
+  }
+  six_long += sibling;
   const Case cases[] = {
       {"deep", "/Outlines 3 0 R",
        "{{object 3 0}} << /Type /Outlines /First 20 0 R /Last 400 0 R >> endobj\n" +
            three_hundred_levels(" /Next 400 0 R") + sibling,
-       false},
+       {}, "deeper than 256 levels"},
       {"deep under a direct item", "/Outlines << /First << /Title (direct) /First 20 0 R >> >>",
-       three_hundred_levels(), false},
+       three_hundred_levels(), {}, "deeper than 256 levels"},
+      {"long", "/Outlines 3 0 R", six_long, OutlineLimits{kOutlineMaxLevel, 3}, "more than 3 items"},
       {"loop", "/Outlines << /First 4 0 R >>",
        "{{object 4 0}} << /Title (a) /Next 5 0 R >> endobj\n"
        "{{object 5 0}} << /Title (b) /First 4 0 R /Next 4 0 R >> endobj\n",
-       true},
+       {}, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const bool written = c.why == nullptr;
     const NavDoc d(c.catalog, {""}, c.objects);
     std::vector<uint32_t> sources;
-    std::vector<OutlineEntry> read = read_outline(d.provider, &sources);
+    std::vector<OutlineEntry> read = read_outline(d.provider, &sources, c.limits);
     ASSERT_FALSE(read.empty());
     std::vector<OutlineEntry> renamed = read;
     renamed.front().title = "renamed";
@@ -476,18 +486,19 @@ TEST(Outline, AnOutlineReadInPartIsNotWritten) {
       std::vector<std::string> before;
       for (uint32_t num : {1u, 3u, 20u, 275u, 319u, 400u}) before.push_back(stored(fresh, num));
       const uint32_t count = fresh.doc->object_count();
-      const Status status = write_outline(fresh.provider, list, list.empty() ? std::vector<uint32_t>{} : sources);
-      EXPECT_EQ(status.ok(), c.written) << list.size();
-      if (c.written) continue;
+      const Status status =
+          write_outline(fresh.provider, list, list.empty() ? std::vector<uint32_t>{} : sources, c.limits);
+      EXPECT_EQ(status.ok(), written) << list.size();
+      if (written) continue;
       EXPECT_EQ(status.error().kind(), ErrorKind::LimitExceeded);
       EXPECT_EQ(status.error().message(),
-                "the outline was read only in part (deeper than 256 levels): changing it would drop the rest");
+                "the outline was read only in part (" + std::string(c.why) + "): changing it would drop the rest");
       EXPECT_FALSE(fresh.doc->is_modified());
       EXPECT_EQ(fresh.doc->object_count(), count);
       std::vector<std::string> after;
       for (uint32_t num : {1u, 3u, 20u, 275u, 319u, 400u}) after.push_back(stored(fresh, num));
       EXPECT_EQ(after, before);
-      EXPECT_EQ(read_outline(fresh.provider).size(), read.size());
+      EXPECT_EQ(read_outline(fresh.provider, nullptr, c.limits).size(), read.size());
     }
   }
 }

@@ -56,7 +56,8 @@ std::vector<OutlineEntry> read_outline(const DocProvider& provider, std::vector<
 // Other targets are written as /XYZ destinations or /URI actions. An
 // outline that `read_outline` reads in part for its depth or length is left
 // as it is with a limit error: any list would drop what was never read.
+// `limits` are the reader's, smaller ones in tests.
 Status write_outline(const DocProvider& provider, std::span<const OutlineEntry> entries,
-                     std::span<const uint32_t> sources = {});
+                     std::span<const uint32_t> sources = {}, const OutlineLimits& limits = {});
 
 }  // namespace kx
