@@ -15,11 +15,9 @@ extern "C" {
 
 KX_API void kx_set_threads(int threads) {
   kx::capi::status_call([&](Frame&) -> Status {
-    // Sizes the pool and builds it now; once it exists nothing changes.
-    if (!kx::worker_pool_started()) {
-      kx::set_worker_threads(threads >= 1 ? static_cast<size_t>(threads) : 0);
-      kx::start_worker_pool();
-    }
+    // Builds the pool now, or resizes it; from inside engine work (a pool
+    // thread) nothing changes.
+    (void)kx::resize_worker_pool(threads >= 1 ? static_cast<size_t>(threads) : 0);
     return kx::ok_status();
   });
 }

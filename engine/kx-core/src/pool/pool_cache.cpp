@@ -13,7 +13,8 @@ namespace kx {
 namespace {
 
 // Pools in creation order. Held only to look up or add a pool, never while
-// work runs. Never freed: the pools' threads live for the process.
+// work runs. Never freed: pools are kept, their threads parked, for the
+// process.
 struct PoolCache {
   std::mutex mutex;
   std::vector<std::pair<size_t, WorkerPool*>> pools;
@@ -24,25 +25,11 @@ PoolCache& pool_cache() {
   return *cache;
 }
 
-// Builds a pool of `threads`; nullptr when a thread cannot be started. A
-// pool with some threads started is kept (unused), since they refer to it.
-WorkerPool* build_pool(size_t threads) {
-  auto pool = std::make_unique<WorkerPool>(threads);
-  bool none_started = true;
-  if (pool->try_start(none_started)) return pool.release();
-  if (!none_started) (void)pool.release();
-  return nullptr;
-}
-
 // Hands `work` to a thread of `pool` and waits for it. The caller does not
-// take the job itself: the work must run inside the pool.
+// take the job itself: the work must run inside the pool. A pool without
+// threads (of one, or parked) runs it on the caller, inside the pool.
 void run_on(WorkerPool& pool, const std::function<void()>& work) {
   if (pool_of_thread() == &pool) {
-    work();
-    return;
-  }
-  if (!pool.has_threads()) {
-    const ThreadPoolScope inside(&pool);
     work();
     return;
   }
@@ -51,7 +38,11 @@ void run_on(WorkerPool& pool, const std::function<void()>& work) {
   batch->count = 1;
   batch->job = &job;
   batch->max_helpers = 1;
-  pool.submit(batch, 1);
+  if (!pool.submit(batch, 1)) {
+    const ThreadPoolScope inside(&pool);
+    work();
+    return;
+  }
   batch->wait();
 }
 
@@ -60,14 +51,38 @@ void run_on(WorkerPool& pool, const std::function<void()>& work) {
 WorkerPool* cached_pool(size_t threads) {
   const size_t t = std::max<size_t>(threads, 1);
   PoolCache& cache = pool_cache();
+  WorkerPool* pool = nullptr;
+  bool built = false;
+  {
+    std::lock_guard lock(cache.mutex);
+    for (const auto& [count, cached] : cache.pools) {
+      if (count == t) pool = cached;
+    }
+    if (pool == nullptr) {
+      // Never freed: its threads, once started, refer to it.
+      pool = new WorkerPool(t);
+      cache.pools.emplace_back(t, pool);
+      built = true;
+    }
+  }
+  // Threads only while the default pool is larger (else they were parked
+  // by resize_worker_pool or would be); started again after a park.
+  const size_t wanted = WorkerPool::threads_for(t);
+  RetiredWorkers none;
+  std::lock_guard lock(pool_threads_mutex());
+  if (t < default_pool_size() && pool->thread_count() < wanted && !pool->set_thread_count(wanted, none) &&
+      built && pool->thread_count() == 0) {
+    return nullptr;
+  }
+  return pool;
+}
+
+void park_cached_pools(size_t size, RetiredWorkers& retired) {
+  PoolCache& cache = pool_cache();
   std::lock_guard lock(cache.mutex);
   for (const auto& [count, pool] : cache.pools) {
-    if (count == t) return pool;
+    if (count >= size) (void)pool->set_thread_count(0, retired);
   }
-  // The default pool serves its own size, so no count has two pools.
-  WorkerPool* pool = worker_pool_started() && default_pool().size() == t ? &default_pool() : build_pool(t);
-  if (pool != nullptr) cache.pools.emplace_back(t, pool);
-  return pool;
 }
 
 size_t pool_thread_count(const WorkerPool& pool) { return pool.size(); }

@@ -1,6 +1,7 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "worker_pool_p.h"
@@ -60,37 +61,68 @@ bool on_pool_thread() { return t_on_worker; }
 ThreadPoolScope::ThreadPoolScope(WorkerPool* pool) : saved_(t_pool) { t_pool = pool; }
 ThreadPoolScope::~ThreadPoolScope() { t_pool = saved_; }
 
-WorkerPool::WorkerPool(size_t threads) : size_(threads) {
-  const size_t started = threads > 1 ? threads : 0;
-  workers_.reserve(started);
-  idle_.reserve(started);
-  for (size_t i = 0; i < started; ++i) {
-    workers_.push_back(std::make_unique<Worker>());
-    workers_.back()->index = i;
-  }
+std::mutex& pool_threads_mutex() {
+  static std::mutex* mutex = new std::mutex;  // never destroyed: pool threads outlive exit
+  return *mutex;
 }
 
-void WorkerPool::start() {
-  for (const std::unique_ptr<Worker>& worker : workers_) {
-    Worker* me = worker.get();
-    me->thread = std::thread([this, me] { work(*me); });
-    name_thread(me->thread, size_, me->index);
+void join_retired(RetiredWorkers& retired) {
+  for (const std::unique_ptr<PoolWorker>& worker : retired) {
+    if (worker->thread.joinable()) worker->thread.join();
   }
+  retired.clear();
 }
 
-bool WorkerPool::try_start(bool& none_started) noexcept {
-  none_started = true;
-  for (const std::unique_ptr<Worker>& worker : workers_) {
-    Worker* me = worker.get();
+WorkerPool::WorkerPool(size_t threads) : size_(threads) {}
+
+size_t WorkerPool::thread_count() {
+  std::lock_guard lock(mutex_);
+  return workers_.size();
+}
+
+// Renamed whenever the count changes, so the names show the pool's size.
+void WorkerPool::name_threads() {
+  for (const std::unique_ptr<PoolWorker>& worker : workers_) name_thread(worker->thread, size(), worker->index);
+}
+
+bool WorkerPool::set_thread_count(size_t wanted, RetiredWorkers& retired) noexcept {
+  std::lock_guard lock(mutex_);
+  try {
+    // Reserved first, so that no push below can fail with a thread running.
+    workers_.reserve(wanted);
+    if (workers_.size() > wanted) retired.reserve(retired.size() + workers_.size() - wanted);
+  } catch (...) {
+    return false;
+  }
+  while (workers_.size() > wanted) {
+    std::unique_ptr<PoolWorker> worker = std::move(workers_.back());
+    workers_.pop_back();
+    // It still helps the batches queued so far: a waiter may rely on a
+    // pool thread taking its batch (run_on of pool_cache.cpp does).
+    worker->retiring = true;
+    worker->last_batch = submitted_;
+    idle_.erase(std::remove(idle_.begin(), idle_.end(), worker.get()), idle_.end());
+    worker->woken = true;
+    worker->wake.notify_one();
+    retired.push_back(std::move(worker));
+  }
+  bool started = true;
+  while (workers_.size() < wanted) {
+    std::unique_ptr<PoolWorker> worker;
     try {
+      worker = std::make_unique<PoolWorker>();
+      worker->index = workers_.size();
+      PoolWorker* me = worker.get();
+      // The new thread waits for mutex_ before it looks at the queue.
       me->thread = std::thread([this, me] { work(*me); });
     } catch (...) {
-      return false;
+      started = false;
+      break;
     }
-    name_thread(me->thread, size_, me->index);
-    none_started = false;
+    workers_.push_back(std::move(worker));
   }
-  return true;
+  name_threads();
+  return started;
 }
 
 size_t WorkerPool::idle() {
@@ -98,37 +130,42 @@ size_t WorkerPool::idle() {
   return idle_.size();
 }
 
-void WorkerPool::submit(const std::shared_ptr<Batch>& batch, size_t items_for_pool) {
-  // With no threads nobody would take the batch: its callers run it all.
-  if (workers_.empty()) return;
+bool WorkerPool::submit(const std::shared_ptr<Batch>& batch, size_t items_for_pool) {
   // One wake-up per item a worker could take, to the workers that went
   // idle last; busy workers look at the queue before they wait again.
-  std::vector<Worker*> woken;
+  std::vector<PoolWorker*> woken;
   {
     std::lock_guard lock(mutex_);
+    // With no threads nobody would take the batch: its callers run it all.
+    if (workers_.empty()) return false;
+    batch->sequence = ++submitted_;
     queue_.push_back(batch);
     const size_t n = std::min({items_for_pool, idle_.size(), batch->max_helpers});
     for (size_t i = 0; i < n; ++i) {
-      Worker* w = idle_.back();
+      PoolWorker* w = idle_.back();
       idle_.pop_back();
       w->woken = true;
       woken.push_back(w);
     }
+    // Notified under the lock: a retired worker may end once it is released.
+    for (PoolWorker* w : woken) w->wake.notify_one();
   }
-  for (Worker* w : woken) w->wake.notify_one();
+  return true;
 }
 
-// Pool threads live for the process: no pool is ever destroyed once a
-// thread of it runs, so no exit-time destructor can meet a batch still
-// running.
-void WorkerPool::work(Worker& me) {
+// Pools are never destroyed once a thread of them runs, so no exit-time
+// destructor can meet a batch still running. A retired thread ends once it
+// finds no batch queued before its retirement.
+void WorkerPool::work(PoolWorker& me) {
   t_on_worker = true;
   t_pool = this;
   for (;;) {
     std::shared_ptr<Batch> batch;
     {
       std::unique_lock lock(mutex_);
-      while (!take_front(batch)) {
+      for (;;) {
+        if (take_front(batch, me.retiring ? me.last_batch : UINT64_MAX)) break;
+        if (me.retiring) return;
         // Idle workers form a stack: the last to go idle is woken first.
         me.woken = false;
         idle_.push_back(&me);
@@ -140,10 +177,12 @@ void WorkerPool::work(Worker& me) {
 }
 
 // Drops exhausted batches from the front; true with `out` set to the first
-// batch with items left that still takes a helper. Called with mutex_ held.
-bool WorkerPool::take_front(std::shared_ptr<Batch>& out) {
+// batch queued no later than `last` with items left that still takes a
+// helper. Called with mutex_ held.
+bool WorkerPool::take_front(std::shared_ptr<Batch>& out, uint64_t last) {
   while (!queue_.empty() && queue_.front()->exhausted()) queue_.pop_front();
   for (const std::shared_ptr<Batch>& batch : queue_) {
+    if (batch->sequence > last) break;
     if (batch->exhausted() || batch->helpers >= batch->max_helpers) continue;
     ++batch->helpers;
     out = batch;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace kx {
@@ -36,9 +37,13 @@ WorkerPool& default_pool() {
       g_started.store(true, std::memory_order_release);
     }
     // Never freed, even when a thread fails to start: those already
-    // started use it.
+    // started use it. Nobody else sees it yet, so no lock is needed.
     auto* pool = new WorkerPool(n);
-    pool->start();
+    RetiredWorkers none;
+    if (!pool->set_thread_count(WorkerPool::threads_for(n), none)) {
+      throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                              "cannot start the worker pool's threads");
+    }
     return pool;
   }();
   return *instance;
@@ -66,6 +71,30 @@ std::optional<size_t> parse_thread_count(std::string_view text) {
   }
   if (value == 0) return std::nullopt;
   return value;
+}
+
+size_t default_pool_size() {
+  if (g_started.load(std::memory_order_acquire)) return default_pool().size();
+  std::lock_guard lock(g_config_mutex);
+  return g_requested != 0 ? g_requested : default_thread_count();
+}
+
+bool resize_worker_pool(size_t count) {
+  // A pool thread would wait for itself.
+  if (on_pool_thread()) return false;
+  set_worker_threads(count);  // the size, when this call builds the pool
+  WorkerPool& pool = default_pool();
+  const size_t size = count != 0 ? count : default_thread_count();
+  RetiredWorkers retired;
+  bool started;
+  {
+    std::lock_guard lock(pool_threads_mutex());
+    pool.set_size(size);
+    started = pool.set_thread_count(WorkerPool::threads_for(size), retired);
+    park_cached_pools(size, retired);
+  }
+  join_retired(retired);
+  return started;
 }
 
 void set_worker_threads(size_t count) {

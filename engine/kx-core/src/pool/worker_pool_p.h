@@ -23,6 +23,7 @@ struct Batch {
   const std::function<void(size_t)>* job = nullptr;
   const std::atomic<bool>* stop = nullptr;
   size_t max_helpers = SIZE_MAX;  // pool threads that may join the caller
+  uint64_t sequence = 0;          // guarded by the pool's mutex: its place in the pool's queue
   size_t helpers = 0;             // guarded by the pool's mutex: threads that joined
   std::atomic<size_t> next{0};
   std::atomic<bool> failed{false};
@@ -49,45 +50,65 @@ struct Batch {
   bool exhausted() const { return next.load(std::memory_order_relaxed) >= count; }
 };
 
+// A pool thread and what its pool tells it.
+struct PoolWorker {
+  std::condition_variable wake;
+  bool woken = false;     // guarded by the pool's mutex
+  bool retiring = false;  // guarded by the pool's mutex
+  uint64_t last_batch = 0;  // guarded by the pool's mutex; once retiring, the last batch it still helps
+  size_t index = 0;
+  std::thread thread;
+};
+
+// Threads taken out of a pool: joined (after the batches they owe) by
+// whoever took them out, outside every pool lock.
+using RetiredWorkers = std::vector<std::unique_ptr<PoolWorker>>;
+void join_retired(RetiredWorkers& retired);
+
+// Held while any pool's threads are started or retired, and while the
+// default pool changes size, so that the thread counts of all pools follow
+// one order of calls. Never held while a thread is joined.
+std::mutex& pool_threads_mutex();
+
 class WorkerPool {
  public:
-  // One thread means the callers alone: every batch's items run on the
-  // thread that waits for it, and no thread is started.
+  // A pool of `threads` with no thread started yet. One thread means the
+  // callers alone: every batch's items run on the thread that waits for
+  // it, and no thread is ever started.
   explicit WorkerPool(size_t threads);
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
 
-  // Starts the threads; throws std::system_error when one cannot start. The
-  // threads started before that stay, so a pool whose start failed is never
-  // destroyed.
-  void start();
-  // As start, false in place of the exception; `none_started` tells
-  // whether the pool may still be destroyed.
-  bool try_start(bool& none_started) noexcept;
+  // The threads its size calls for (none for a size of one).
+  static size_t threads_for(size_t size) { return size > 1 ? size : 0; }
 
-  size_t size() const { return size_; }
-  bool has_threads() const { return !workers_.empty(); }
+  // Starts threads or retires the last ones until `wanted` run; retired
+  // threads go to `retired`, still finishing the batches queued before.
+  // False when a thread cannot start (those started stay). With
+  // pool_threads_mutex() held, except on a pool nobody else sees yet.
+  bool set_thread_count(size_t wanted, RetiredWorkers& retired) noexcept;
+  // Changes the size reported; the threads are set_thread_count's.
+  void set_size(size_t size) { size_.store(size, std::memory_order_relaxed); }
+
+  size_t size() const { return size_.load(std::memory_order_relaxed); }
+  size_t thread_count();
   size_t idle();
 
-  // Queues a batch and wakes up to `items_for_pool` idle threads for it.
-  void submit(const std::shared_ptr<Batch>& batch, size_t items_for_pool);
+  // Queues a batch and wakes up to `items_for_pool` idle threads for it;
+  // false (nothing queued) when the pool has no thread to take it.
+  bool submit(const std::shared_ptr<Batch>& batch, size_t items_for_pool);
 
  private:
-  struct Worker {
-    std::condition_variable wake;
-    bool woken = false;  // guarded by mutex_
-    size_t index = 0;
-    std::thread thread;
-  };
+  void work(PoolWorker& me);
+  bool take_front(std::shared_ptr<Batch>& out, uint64_t last);
+  void name_threads();
 
-  void work(Worker& me);
-  bool take_front(std::shared_ptr<Batch>& out);
-
-  size_t size_;
+  std::atomic<size_t> size_;
   std::mutex mutex_;
+  uint64_t submitted_ = 0;  // guarded by mutex_: batches queued so far
   std::deque<std::shared_ptr<Batch>> queue_;
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<Worker*> idle_;  // guarded by mutex_; the last to go idle at the back
+  std::vector<std::unique_ptr<PoolWorker>> workers_;  // guarded by mutex_
+  std::vector<PoolWorker*> idle_;  // guarded by mutex_; the last to go idle at the back
 };
 
 // The pool whose thread this is, or the pool the work running here was
@@ -101,6 +122,14 @@ bool on_pool_thread();
 
 // The default pool, built by the first call.
 WorkerPool& default_pool();
+
+// The size the default pool has, or will have when built now.
+size_t default_pool_size();
+
+// Retires the threads of every cached pool (pool_cache.h) of `size` or
+// more, which no new work outside a pool can reach once the default pool
+// is that small. With pool_threads_mutex() held.
+void park_cached_pools(size_t size, RetiredWorkers& retired);
 
 // Makes `pool` the calling thread's pool until the scope ends: work run on
 // the caller for a pool with no threads of its own.

@@ -1,16 +1,22 @@
 #include "kx/core/worker_pool.h"
+#include "kx/core/pool_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -63,6 +69,99 @@ TEST(WorkerPoolTest, StartBuildsThePoolBeforeAnyBatch) {
         std::exit(!before && worker_pool_started() && worker_thread_count() == 3 ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Pool threads of this process (of any pool).
+size_t pool_threads_running() {
+  size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.rfind("kx-pool", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// The child of ResizingWhileBatchesRun.
+[[noreturn]] void resize_under_load() {
+  set_worker_threads(4);
+  std::atomic<bool> done{false};
+  std::atomic<bool> wrong{false};
+  // Outside threads keep batches, nested batches and work handed to
+  // smaller pools going while the pool shrinks and grows under them.
+  std::vector<std::thread> users;
+  for (size_t u = 0; u < 3; ++u) {
+    users.emplace_back([&, u] {
+      while (!done.load()) {
+        const size_t sum = run_in_pool(u + 1, [&] {
+          auto outer = parallel_map(6, [](size_t i) {
+            auto inner = parallel_map(20, [i](size_t j) { return i + j; });
+            size_t s = 0;
+            for (const auto& v : inner) s += *v;
+            return s;
+          });
+          size_t s = 0;
+          for (const auto& v : outer) s += *v;
+          return s;
+        });
+        // The sum over i < 6, j < 20 of i + j.
+        if (sum != 20 * 15 + 6 * 190) wrong = true;
+      }
+    });
+  }
+  struct Step {
+    size_t count;
+    size_t threads;  // the default pool's threads once the call returns
+  };
+  const Step steps[] = {{4, 4}, {1, 0}, {6, 6}, {2, 2}, {1, 0}, {5, 5}, {3, 3}, {8, 8}, {1, 0}};
+  std::string why;
+  for (int round = 0; round < 5; ++round) {
+    for (const Step& step : steps) {
+      if (!resize_worker_pool(step.count)) why += "a resize failed; ";
+      if (worker_thread_count() != std::max<size_t>(step.count, 1)) why += "wrong size; ";
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  done = true;
+  for (std::thread& t : users) t.join();
+  if (wrong.load()) why += "a batch gave a wrong sum; ";
+  // Down to one: neither the default pool nor a pool of chosen size keeps a thread.
+  (void)resize_worker_pool(1);
+  if (pool_threads_running() != 0) why += std::to_string(pool_threads_running()) + " pool threads left; ";
+  (void)resize_worker_pool(3);
+  if (run_in_pool(2, [] { return current_pool_size(); }) != 2) why += "the pool of two did not come back; ";
+  if (pool_threads_running() != 3 + 2) why += "not three default and two cached threads; ";
+  if (!why.empty()) std::fprintf(stderr, "%s\n", why.c_str());
+  std::exit(why.empty() ? 0 : 1);
+}
+
+// Shrinking and growing the pool while outside threads keep it busy: every
+// batch still finishes with the right result, no wait is left hanging, and
+// at one thread no pool thread of any size is left (in a child: the other
+// tests share this program's pool).
+TEST(WorkerPoolTest, ResizingWhileBatchesRun) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(resize_under_load(), ::testing::ExitedWithCode(0), "");
+}
+
+// On a pool thread the pool keeps its size: it would wait for itself.
+TEST(WorkerPoolTest, ResizeFromAPoolThreadChangesNothing) {
+  ASSERT_TRUE(parallel_for(2, [](size_t) {}));  // the pool is built
+  std::atomic<int> refused{0};
+  std::atomic<int> on_pool{0};
+  parallel_for(64, [&](size_t) {
+    if (!on_worker_thread()) {
+      // Held until a pool thread has come, so that one does.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (on_pool.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+      return;
+    }
+    on_pool.fetch_add(1);
+    if (!resize_worker_pool(1)) refused.fetch_add(1);
+  });
+  EXPECT_GT(on_pool.load(), 0);
+  EXPECT_EQ(refused.load(), on_pool.load());
+  EXPECT_EQ(worker_thread_count(), kPoolThreads);
 }
 
 TEST(WorkerPoolTest, MapKeepsIndexOrder) {

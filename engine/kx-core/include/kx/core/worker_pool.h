@@ -4,9 +4,10 @@
 //
 // The pool is built by its first batch, with the size last given to
 // `set_worker_threads` (the call behind kx_set_threads), else the value of
-// KXPDF_THREADS, else the processor count; later sizes change nothing. A
-// pool of one thread starts none: the threads that wait for its batches run
-// their items.
+// KXPDF_THREADS, else the processor count; later sizes given there change
+// nothing, but resize_worker_pool changes it at any time. A pool of one
+// thread starts none: the threads that wait for its batches run their
+// items.
 // Beside it, pools of chosen sizes (pool_cache.h): on a thread working
 // inside one of those, batches go to that pool and worker_thread_count()
 // gives its size; everywhere else the functions below mean the default
@@ -52,6 +53,16 @@ bool worker_pool_started();
 
 // Builds the pool now, with the size set, unless it exists.
 void start_worker_pool();
+
+// Gives the pool `count` threads (0: the default count), building it when
+// there is none. Threads beyond the count finish the batches queued before
+// the call and end, joined before it returns; so do the threads of the
+// pools of pool_cache.h of `count` or more, which start again when the
+// pool grows past them and work asks for them. A count of 1 leaves no
+// thread of any pool running. On a pool thread nothing changes and false
+// is returned (it would wait for itself); false too when a thread cannot
+// start (the pool keeps those that did).
+bool resize_worker_pool(size_t count);
 
 // True on one of the pool's own threads (or of a pool of pool_cache.h).
 bool on_worker_thread();
