@@ -3,6 +3,7 @@
 
 #include "ink_overlay.h"
 
+#include "measure_geometry.h"
 #include "pdf_view.h"
 
 #include <QCursor>
@@ -52,24 +53,6 @@ void paintLabelBox(QPainter* painter, const QString& text, const QRectF& box) {
   painter->drawRoundedRect(box, 6, 6);
   painter->setPen(Qt::white);
   painter->drawText(box, Qt::AlignCenter, text);
-}
-
-// Twice the signed area of the closed polygon (shoelace).
-double twiceSignedArea(const QList<QPointF>& points) {
-  double sum = 0;
-  for (qsizetype i = 0; i < points.size(); ++i) {
-    const QPointF& p = points[i];
-    const QPointF& q = points[(i + 1) % points.size()];
-    sum += p.x() * q.y() - p.y() * q.x();
-  }
-  return sum;
-}
-
-double polylineLength(const QList<QPointF>& points) {
-  double length = 0;
-  for (qsizetype i = 1; i < points.size(); ++i)
-    length += QLineF(points[i - 1], points[i]).length();
-  return length;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // view is set to, or in mm, cm or m by size, at the drawing's scale) and
 // the "area" and "perimeter" tools, whose points are clicked one by one.
 
+#include "measure_geometry.h"
 #include "pdf_view.h"
 
 #include <QHash>
@@ -114,19 +115,11 @@ void PdfView::finishPoly() {
   QString label;
   double millimetres = 0;
   if (area) {
-    double twice = 0;
-    for (qsizetype i = 0; i < points.size(); ++i) {
-      const QPointF& p = points[i];
-      const QPointF& q = points[(i + 1) % points.size()];
-      twice += p.x() * q.y() - p.y() * q.x();
-    }
-    const double squarePoints = std::abs(twice) / 2;
+    const double squarePoints = std::abs(twiceSignedArea(points)) / 2;
     label = measureAreaLabel(squarePoints);
     millimetres = std::sqrt(squarePoints) * kMillimetresPerPoint * m_measureScale;
   } else {
-    double length = 0;
-    for (qsizetype i = 1; i < points.size(); ++i)
-      length += QLineF(points[i - 1], points[i]).length();
+    const double length = polylineLength(points);
     label = measureLengthLabel(length);
     millimetres = length * kMillimetresPerPoint * m_measureScale;
   }
