@@ -164,7 +164,8 @@ QString PdfDocument::pageLabel(int page) const {
   if (page < 0 || page >= pageCount())
     return QString::number(page + 1);
   const std::shared_ptr<const PageLabelTable> table = pageLabelTable();
-  return table->present ? table->labelOf(page, table->rangeOf(page)) : QString::number(page + 1);
+  // Without labels the table holds no range: every page shows its number.
+  return table->labelOf(page, table->rangeOf(page));
 }
 
 bool PdfDocument::hasPageLabels() const { return pageLabelTable()->present; }

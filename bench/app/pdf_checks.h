@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "harness_figures.h"
+
 namespace harness {
 
 // A tool's standard output once it has run to its end; empty when it did
@@ -22,11 +24,7 @@ inline QString toolOutput(const QString& program, const QStringList& arguments) 
 }
 
 // `qpdf --check` found nothing wrong.
-inline bool qpdfClean(const QString& pdf) {
-  QProcess process;
-  process.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
-  return process.waitForFinished(300000) && process.exitCode() == 0;
-}
+inline bool qpdfClean(const QString& pdf) { return toolMs(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}) >= 0; }
 
 // The pictures `pdfimages -list` finds and their highest x-ppi and y-ppi,
 // -1 when it lists none.

@@ -137,8 +137,9 @@ private slots:
     QCOMPARE(doc.pageLabel(3), QStringLiteral("4"));
     const QString cleared = QDir(m_dir->path()).filePath("cleared.pdf");
     QVERIFY(kx_doc_save(doc.handle(), cleared.toUtf8().constData(), "garbage=yes") == KX_OK);
-    QVERIFY(runTool("mutool", {"show", cleared, "trailer/Root"}).size() > 0);
-    QVERIFY(!runTool("mutool", {"show", cleared, "trailer/Root"}).contains("PageLabels"));
+    const QByteArray root = runTool("mutool", {"show", cleared, "trailer/Root"});
+    QVERIFY(root.size() > 0);
+    QVERIFY(!root.contains("PageLabels"));
   }
 
   // Refused ranges leave the labels and the history as they were, with the
