@@ -19,53 +19,9 @@
 
 namespace {
 
-constexpr double kEngineImageDpi = 96;
 constexpr double kInchesPerMetre = 0.0254;
 
 QString lowerSuffix(const QString& name) { return QFileInfo(name).suffix().toLower(); }
-
-struct StoredImage {
-  KxObjPtr object;
-  int width = 0;
-  int height = 0;
-  double dpi = kEngineImageDpi;
-};
-
-// What the engine reads itself.
-StoredImage storeEncoded(KxDocument* document, const QByteArray& bytes) {
-  StoredImage image;
-  if (bytes.isEmpty())
-    return image;
-  image.object.reset(kx_doc_add_image_file(document, bytes.constData(), size_t(bytes.size())));
-  if (!image.object || kx_obj_is_null(image.object.get()) ||
-      kx_doc_image_info(document, image.object.get(), &image.width, &image.height, nullptr, nullptr) != KX_OK)
-    return {};
-  return image;
-}
-
-// What only Qt's readers decode: 8-bit RGB, or RGBA with straight alpha.
-StoredImage storeDecoded(KxDocument* document, const QByteArray& bytes) {
-  QBuffer source;
-  source.setData(bytes);
-  QImageReader reader(&source);
-  // The picture as its pixels are stored, as other viewers of the file draw it.
-  reader.setAutoTransform(false);
-  QImage decoded = reader.read();
-  StoredImage image;
-  if (decoded.isNull())
-    return image;
-  if (decoded.dotsPerMeterX() >= 1)
-    image.dpi = decoded.dotsPerMeterX() * kInchesPerMetre;
-  const bool alpha = decoded.hasAlphaChannel();
-  decoded.convertTo(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  image.width = decoded.width();
-  image.height = decoded.height();
-  image.object.reset(kx_doc_add_image_pixels(document, image.width, image.height, alpha ? 4 : 3,
-                                             decoded.constBits(), size_t(decoded.bytesPerLine()), 0, 0));
-  if (!image.object)
-    return {};
-  return image;
-}
 
 bool appendPage(KxDocument* document, const StoredImage& image) {
   if (image.width < 1 || image.height < 1)
@@ -128,6 +84,46 @@ QList<ArchiveEntry> pictureEntries(KxZipReader* zip) {
 }
 
 }  // namespace
+
+StoredImage storeEncoded(KxDocument* document, const QByteArray& bytes) {
+  StoredImage image;
+  if (bytes.isEmpty())
+    return image;
+  image.object.reset(kx_doc_add_image_file(document, bytes.constData(), size_t(bytes.size())));
+  if (!image.object || kx_obj_is_null(image.object.get()) ||
+      kx_doc_image_info(document, image.object.get(), &image.width, &image.height, nullptr, nullptr) != KX_OK)
+    return {};
+  return image;
+}
+
+StoredImage storeDecoded(KxDocument* document, const QByteArray& bytes, QString* error) {
+  QBuffer source;
+  source.setData(bytes);
+  QImageReader reader(&source);
+  // The picture as its pixels are stored, as other viewers of the file draw it.
+  reader.setAutoTransform(false);
+  QImage decoded = reader.read();
+  StoredImage image;
+  if (decoded.isNull()) {
+    if (error)
+      *error = reader.errorString();
+    return image;
+  }
+  if (decoded.dotsPerMeterX() >= 1)
+    image.dpi = decoded.dotsPerMeterX() * kInchesPerMetre;
+  const bool alpha = decoded.hasAlphaChannel();
+  decoded.convertTo(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  image.width = decoded.width();
+  image.height = decoded.height();
+  image.object.reset(kx_doc_add_image_pixels(document, image.width, image.height, alpha ? 4 : 3,
+                                             decoded.constBits(), size_t(decoded.bytesPerLine()), 0, 0));
+  if (!image.object) {
+    if (error)
+      *error = engineErrorText();
+    return {};
+  }
+  return image;
+}
 
 bool isImageSuffix(const QString& suffix) {
   static const QSet<QString> images{"png", "jpg", "jpeg", "jfif", "bmp", "gif", "tif", "tiff", "webp"};

@@ -11,6 +11,24 @@
 bool isImageSuffix(const QString& suffix);
 bool isImageArchiveSuffix(const QString& suffix);
 
+// A picture stored as an image object: its size in pixels and the
+// resolution it is shown at. A null object when it could not be stored.
+struct StoredImage {
+  KxObjPtr object;
+  int width = 0;
+  int height = 0;
+  double dpi = 96;  // what the engine takes for the pictures it stores
+};
+
+// The encoded picture as the engine stores it itself (JPEG unchanged), at
+// 96 dpi; none when the engine does not read the format.
+StoredImage storeEncoded(KxDocument* document, const QByteArray& bytes);
+// The picture decoded by Qt's readers, as its pixels are stored (no
+// orientation applied), within the readers' allocation limit: 8-bit RGB,
+// or RGBA with straight alpha, at the resolution the picture records. None
+// on failure, with the reader's reason in *error when given.
+StoredImage storeDecoded(KxDocument* document, const QByteArray& bytes, QString* error = nullptr);
+
 // Appends a page showing the encoded picture to the end of the document:
 // stored by the engine when it reads the format (sized at 96 dpi), else
 // decoded here and sized by the resolution the picture records.

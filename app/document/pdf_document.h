@@ -143,6 +143,12 @@ public:
   Q_INVOKABLE bool splitPagesInHalf(const QList<int>& pages, bool sideBySide, bool rightFirst);
   Q_INVOKABLE bool insertBlankPage(int at);
   Q_INVOKABLE bool extractPages(const QList<int>& pages, const QString& outPath);
+  // Writes the listed pages of source, in that order, as a new file at
+  // outPath; work on another thread passes a snapshot. The caller guards
+  // source and checks the target. False with *error set.
+  static bool writePages(KxDocument* source, const QList<int>& pages, const QString& outPath, QString* error);
+  // Why a target that an open document reads is refused.
+  static QString openFileTargetRefused();
   // Inserts the pages of another PDF file before page `at`: their number, 0
   // on failure with lastError.
   Q_INVOKABLE int insertFile(const QString& path, int at);

@@ -46,14 +46,6 @@ struct EmbeddedFiles {
   }
 };
 
-struct OwnedBuffer {
-  KxBuffer buffer{};
-
-  OwnedBuffer() = default;
-  Q_DISABLE_COPY_MOVE(OwnedBuffer)
-  ~OwnedBuffer() { kx_free_buffer(&buffer); }
-};
-
 QString rowName(const KxEmbeddedFile& row) {
   const QString name = row.name ? QString::fromUtf8(row.name) : QString();
   return name.isEmpty() ? QStringLiteral("attachment") : name;
@@ -206,7 +198,7 @@ bool PdfDocument::saveAttachmentByKey(int key, int index, const QString& outPath
       *error = reason;
     return false;
   };
-  OwnedBuffer data;
+  KxBufferGuard data;
   {
     // Held only while the bytes are read: the write may take seconds.
     QMutexLocker lock(&m_engineMutex);

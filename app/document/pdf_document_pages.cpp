@@ -278,35 +278,48 @@ bool PdfDocument::extractPages(const QList<int>& pages, const QString& outPath) 
   readPaths.append(m_filePath);
   for (const QString& read : std::as_const(readPaths)) {
     if (sameFileOnDisk(read, outPath)) {
-      m_lastError = tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
+      m_lastError = openFileTargetRefused();
       return false;
     }
   }
-  const QByteArray path = QDir::toNativeSeparators(outPath).toUtf8();
+  QString error;
+  if (!writePages(m_handle.get(), pages, outPath, &error)) {
+    m_lastError = error;
+    return false;
+  }
+  return true;
+}
+
+QString PdfDocument::openFileTargetRefused() {
+  return tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
+}
+
+bool PdfDocument::writePages(KxDocument* source, const QList<int>& pages, const QString& outPath, QString* error) {
   KxDocument* created = nullptr;
   if (kx_doc_new(&created) != KX_OK) {
-    m_lastError = engineErrorText();
+    *error = engineErrorText();
     return false;
   }
   const KxDocumentPtr extracted(created);
   if (kx_doc_begin_op(extracted.get(), "extract") != KX_OK) {
-    m_lastError = engineErrorText();
+    *error = engineErrorText();
     return false;
   }
   // One map for every page, so what pages share is copied once.
-  KxGraftMap* map = kx_graft_map_new(extracted.get(), m_handle.get());
+  KxGraftMap* map = kx_graft_map_new(extracted.get(), source);
   bool copied = map != nullptr;
   for (qsizetype i = 0; copied && i < pages.size(); ++i)
-    copied = graftPage(extracted.get(), -1, m_handle.get(), pages[i], map);
+    copied = graftPage(extracted.get(), -1, source, pages[i], map);
   if (!copied)
-    m_lastError = engineErrorText();
+    *error = engineErrorText();
   kx_doc_end_op(extracted.get());
   kx_graft_map_free(map);
   if (!copied)
     return false;
+  const QByteArray path = QDir::toNativeSeparators(outPath).toUtf8();
   if (kx_doc_save(extracted.get(), path.constData(), "garbage=yes,dedup=yes,compress=yes,object-streams=yes") !=
       KX_OK) {
-    m_lastError = engineErrorText();
+    *error = engineErrorText();
     return false;
   }
   return true;
