@@ -276,6 +276,13 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/bookmark_rows.h
     app/document/page_tool_job.cpp app/document/page_tool_job.h
+    # The long jobs of App.tools: the frame, then one file per job
+    app/tools/pdf_tools.cpp app/tools/pdf_tools.h
+    app/tools/pdf_tools_merge.cpp
+    app/tools/pdf_tools_split.cpp
+    app/tools/pdf_tools_extract.cpp
+    app/tools/pdf_tools_inspect.cpp
+    app/tools/pdf_tools_batch.cpp
     # Length, area and perimeter measurements
     app/document/pdf_document_measure.cpp
     # Signing with a certificate and the signatures' verdicts

@@ -16,6 +16,7 @@
 #include "frame_incubation.h"
 #include "kestrel_version.h"
 #include "recent_files_model.h"
+#include "tools/pdf_tools.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ AppController::AppController(QObject* parent)
       m_themeMode(m_settings.value(QStringLiteral("theme"), kSystem).toString()),
       m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
+  m_tools = new PdfTools(this);
   m_savePool = new QThreadPool(this);
   m_savePool->setMaxThreadCount(1);
   connectClipboard();
@@ -50,8 +52,12 @@ AppController::~AppController() {
     endProcessGroup(m_conversion);
   }
   stopSaving();
+  // A tool job stops at its next step; its lease then lets its document go.
+  m_tools->cancel();
   destroyDocuments();
 }
+
+QObject* AppController::tools() const { return m_tools; }
 
 void AppController::setThemeMode(const QString& mode) {
   if (mode == m_themeMode)

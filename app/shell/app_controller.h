@@ -25,6 +25,7 @@ class QProcess;
 struct DiffResult;
 class DocumentsModel;
 class RecentFilesModel;
+class PdfTools;
 class QQmlEngine;
 class QThreadPool;
 class QTranslator;
@@ -40,6 +41,7 @@ class AppController : public QObject {
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
   Q_PROPERTY(PdfDocument* current READ current NOTIFY currentChanged)
   Q_PROPERTY(QObject* recent READ recent CONSTANT)
+  Q_PROPERTY(QObject* tools READ tools CONSTANT)
   Q_PROPERTY(QVariantList compareResults READ compareResults NOTIFY compareChanged)
   Q_PROPERTY(bool comparing READ comparing NOTIFY compareChanged)
   Q_PROPERTY(PdfDocument* compareA READ compareA NOTIFY compareChanged)
@@ -141,6 +143,9 @@ public:
   // (app_controller_favorites.cpp) ----
   QObject* recent() const;
   RecentFilesModel* recentFiles() const { return m_recent; }
+  // The long document jobs (merge, split, extraction, batches).
+  QObject* tools() const;
+  PdfTools* pdfTools() const { return m_tools; }
   // The stored favourite pages, newest first, read on every access.
   QVariantList favorites() const;
   // Adds a favourite, or renames it when the file's page is one already;
@@ -437,6 +442,7 @@ private:
   QTranslator* m_translator = nullptr;
   QPointer<QQmlEngine> m_engine;
   RecentFilesModel* m_recent = nullptr;
+  PdfTools* m_tools = nullptr;
   // Favourite pages waiting for their file's first position query, by the
   // file's identity.
   QHash<QString, int> m_pendingJumps;

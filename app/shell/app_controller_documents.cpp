@@ -14,6 +14,7 @@
 #include "models/recent_files_model.h"
 #include "release_memory.h"
 #include "startup_trace.h"
+#include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 #include "view/render_queue.h"
 
@@ -188,8 +189,9 @@ void AppController::closeDocument(int index, bool force) {
     emit confirmClose(index, doc->fileName());
     return;
   }
-  // Queued renders of a closing document are wasted work, and no new
-  // lease may reach it.
+  // A tool job on a closing document, and its queued renders, are wasted
+  // work, and no new lease may reach it.
+  m_tools->cancelForDocument(doc->docId());
   RenderQueue::instance()->cancelDocument(doc->docId());
   removeDocument(doc->docId());
   if (m_compareBase == doc)

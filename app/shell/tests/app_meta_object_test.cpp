@@ -34,6 +34,7 @@ private slots:
         {"currentIndex", "int", "setter", "currentChanged"},
         {"current", "PdfDocument*", "read-only", "currentChanged"},
         {"recent", "QObject*", "constant", ""},
+        {"tools", "QObject*", "constant", ""},
         {"compareResults", "QVariantList", "read-only", "compareChanged"},
         {"comparing", "bool", "read-only", "compareChanged"},
         {"compareA", "PdfDocument*", "read-only", "compareChanged"},
@@ -247,6 +248,7 @@ private slots:
     QTest::newRow("favourite with its default name") << "(App.addFavorite(\"/f/Report.pdf\", 4), App.favorites[0].name)"
                                                      << QVariant(QStringLiteral("Report · 5쪽"));
     QTest::newRow("recent files") << "App.recent.count" << QVariant(0);
+    QTest::newRow("tools idle") << "App.tools.busy" << QVariant(false);
     QTest::newRow("print without a document does nothing") << "(App.print(null, 0), true)" << QVariant(true);
     QTest::newRow("seal with its default family")
         << "App.makeSeal(\"홍길동\", 0).startsWith(\"data:image/png;base64,\")" << QVariant(true);

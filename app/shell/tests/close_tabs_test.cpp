@@ -10,11 +10,13 @@
 #include <QThreadPool>
 #include <QtTest>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/engine_setup.h"
+#include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 #include "view/render_queue.h"
 
@@ -283,7 +285,60 @@ private slots:
     QTRY_VERIFY2_WITH_TIMEOUT(!engineCacheStats().contains(held), qPrintable(engineCacheStats()), 3000);
   }
 
+  // A tool job on the closing document stops at its next part; one on
+  // another document runs to its end.
+  void closingStopsOnlyItsOwnToolJob_data() {
+    QTest::addColumn<bool>("closeItsOwn");
+    QTest::newRow("its own document closed") << true;
+    QTest::newRow("another document closed") << false;
+  }
+  void closingStopsOnlyItsOwnToolJob() {
+    QFETCH(bool, closeItsOwn);
+    AppController app;
+    QVERIFY(app.openPath(bookOfPages()));
+    openTabs(app, 1);
+    const QTemporaryDir out;
+    QSignalSpy finished(app.pdfTools(), &PdfTools::finished);
+    app.pdfTools()->splitDocument(app.documentAt(0), 1, QUrl::fromLocalFile(out.path()));
+    // Closed while it writes its parts, so that the job itself must notice.
+    QTRY_VERIFY(!QDir(out.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    app.closeDocument(closeItsOwn ? 0 : 1);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), !closeItsOwn);
+    const qsizetype parts = QDir(out.path()).entryList({QStringLiteral("*.pdf")}).size();
+    if (closeItsOwn)
+      QVERIFY2(parts > 0 && parts < kBookPages, qPrintable(QString::number(parts)));
+    else
+      QCOMPARE(parts, kBookPages);
+    QCOMPARE(finished.first().at(1).toString(), QStringLiteral("%1개 파일로 나눴습니다.").arg(parts));
+  }
+
+  // Quitting during a job returns once its body has stopped: nothing is
+  // written after the controller is gone.
+  void quittingWaitsForTheToolJob() {
+    auto app = std::make_unique<AppController>();
+    QVERIFY(app->openPath(bookOfPages()));
+    const QTemporaryDir out;
+    app->pdfTools()->splitDocument(app->documentAt(0), 1, QUrl::fromLocalFile(out.path()));
+    QTRY_VERIFY(!QDir(out.path()).isEmpty());
+    app.reset();
+    const QStringList written = QDir(out.path()).entryList(QDir::Files);
+    QVERIFY(written.size() < kBookPages);
+    QThread::msleep(100);
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files), written);
+  }
+
 private:
+  static constexpr qsizetype kBookPages = 150;
+
+  QString bookOfPages() {
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("book.pdf"));
+    if (!QFile::exists(path))
+      writeFile(QDir(m_dir.path()), QStringLiteral("book.pdf"),
+                pdfWithPages(QList<QByteArray>(kBookPages, QByteArrayLiteral("0 0 200 200"))));
+    return path;
+  }
+
   // Ten ticks of a 10 ms timer: the event loop runs (the close waits
   // without blocking it).
   void letTheEventLoopRun() {

@@ -20,6 +20,7 @@
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "tools/pdf_tools.h"
 #include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -340,6 +341,32 @@ private slots:
                                              "QString query, QColor color)",
                                          };
 
+    // Reached as App.tools. The export and recognition jobs join it with
+    // their bodies.
+    QTest::newRow("PdfTools") << std::shared_ptr<QObject>(new PdfTools)
+                              << QStringList{
+                                     "base QObject",
+                                     "property bool busy read-only busyChanged = false",
+                                     "property double progress read-only progressChanged = 0",
+                                     "property QString status read-only progressChanged = ",
+                                     "property bool recognizing read-only recognizingChanged = false",
+                                     "signal void busyChanged()",
+                                     "signal void progressChanged()",
+                                     "signal void finished(bool ok, QString message, QString outputPath)",
+                                     "signal void recognizingChanged()",
+                                     "signal void busyRejected()",
+                                     "signal void inspected(PdfDocument* doc, QVariantMap report)",
+                                     "method void mergeFiles(QList<QUrl> files, QUrl output)",
+                                     "method void imagesToPdf(QList<QUrl> files, QUrl output)",
+                                     "method void splitDocument(PdfDocument* doc, int everyPages, QUrl outputDir)",
+                                     "method void extractImages(PdfDocument* doc, QUrl outputDir)",
+                                     "method void inspectDocument(PdfDocument* doc)",
+                                     "method void splitByBookmarks(PdfDocument* doc, QUrl outputDir)",
+                                     "method void splitBySize(PdfDocument* doc, double maxMB, QUrl outputDir)",
+                                     "method void batchProcess(QList<QUrl> files, QVariantMap options, QUrl outputDir)",
+                                     "method void cancel()",
+                                 };
+
     // Reached from native code only: one signal.
     QTest::newRow("RenderQueue") << std::shared_ptr<QObject>(new RenderQueue(1024))
                                  << QStringList{
@@ -360,6 +387,7 @@ private slots:
     QTest::newRow("RenderQueue") << "RenderQueue";
     QTest::newRow("AnnotationModel") << "AnnotationModel";
     QTest::newRow("InkOverlay") << "InkOverlay";
+    QTest::newRow("PdfTools") << "PdfTools";
   }
 
   void notRegistered() {

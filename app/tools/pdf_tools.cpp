@@ -1,0 +1,130 @@
+#include "pdf_tools.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <memory>
+
+#include "document/engine_handles.h"
+
+PdfTools::PdfTools(QObject* parent) : QObject(parent) {}
+
+PdfTools::~PdfTools() {
+  m_cancelRequested.store(true);
+  // The bodies read this object's flag and post through it: it must outlive
+  // them. Each stops at its next step.
+  while (m_runningJobs.load() > 0)
+    QThread::msleep(2);
+}
+
+void PdfTools::onGuiThread(std::function<void()> work) {
+  QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
+}
+
+void PdfTools::startJob(int docId, const QString& status, Job job) {
+  if (m_busy) {
+    emit busyRejected();
+    return;
+  }
+  m_busy = true;
+  m_cancelRequested.store(false);
+  m_jobDocId.store(docId);
+  m_postedPermille.store(-1);
+  m_runningJobs.fetch_add(1);
+  m_progress = 0.0;
+  m_status = status;
+  emit busyChanged();
+  emit progressChanged();
+  QThreadPool::globalInstance()->start(
+      [this, job = std::move(job)] {
+        QString message, outputPath;
+        const bool ok = job(message, outputPath);
+        onGuiThread([this, ok, message, outputPath] { complete(ok, message, outputPath); });
+        m_runningJobs.fetch_sub(1);
+      },
+      0);
+}
+
+void PdfTools::complete(bool ok, const QString& message, const QString& outputPath) {
+  m_busy = false;
+  m_jobDocId.store(0);
+  emit busyChanged();
+  emit finished(ok, message, outputPath);
+}
+
+void PdfTools::startRecognition(RecognitionBody body) {
+  if (m_recognizing)
+    return;
+  m_recognizing = true;
+  emit recognizingChanged();
+  m_runningJobs.fetch_add(1);
+  QThreadPool::globalInstance()->start(
+      [this, body = std::move(body)] {
+        std::function<void()> deliver = body();
+        onGuiThread([this, deliver = std::move(deliver)] {
+          m_recognizing = false;
+          emit recognizingChanged();
+          if (deliver)
+            deliver();
+        });
+        m_runningJobs.fetch_sub(1);
+      },
+      0);
+}
+
+void PdfTools::postProgress(double fraction, const QString& text) {
+  onGuiThread([this, fraction, text] {
+    m_progress = fraction;
+    if (!text.isEmpty())
+      m_status = text;
+    emit progressChanged();
+  });
+}
+
+void PdfTools::postCount(int done, int total) {
+  // The engine may count every object of a large file: one update a
+  // thousandth is all the bar shows, and more would flood the GUI thread.
+  const int permille = int(qint64(done) * 1000 / std::max(total, 1));
+  if (m_postedPermille.exchange(permille) == permille && done != total)
+    return;
+  postProgress(double(done) / std::max(total, 1), QStringLiteral("%1 / %2").arg(done).arg(total));
+}
+
+int PdfTools::engineCountProgress(void* tools, int done, int total) {
+  auto* self = static_cast<PdfTools*>(tools);
+  self->postCount(done, total);
+  return self->cancelRequested() ? 0 : 1;
+}
+
+void PdfTools::cancel() { m_cancelRequested.exchange(true); }
+
+void PdfTools::cancelForDocument(int docId) {
+  if (docId != 0 && m_busy && m_jobDocId.load() == docId)
+    m_cancelRequested.exchange(true);
+}
+
+bool PdfTools::writeFile(const QString& path, const QByteArray& data, QString* error) {
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    return true;
+  if (error)
+    *error = tr("파일을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(path));
+  return false;
+}
+
+KxObj* PdfTools::imageResources(KxDocument* doc, KxObj* image, const char* name) {
+  KxObjPtr resources(kx_obj_new_dict());
+  if (!resources)
+    return nullptr;
+  KxObjPtr xobjects(kx_dict_put_dict(resources.get(), "XObject"));
+  if (!xobjects)
+    return nullptr;
+  KxObjPtr ref(kx_obj_new_ref(doc, kx_obj_num(image), kx_obj_gen(image)));
+  if (!ref || kx_dict_put(xobjects.get(), name, ref.get()) != KX_OK)
+    return nullptr;
+  return resources.release();
+}

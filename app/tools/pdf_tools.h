@@ -1,0 +1,120 @@
+#pragma once
+// The long document jobs of the interface (merging, pictures to PDF,
+// splitting, image extraction, inspection, batch processing), run one at a
+// time on Qt's global pool with progress, cancel and exactly one `finished`
+// each. QML reaches the object as App.tools; the job bodies live in the
+// pdf_tools_*.cpp files beside this one.
+
+#include <kxengine.h>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <atomic>
+#include <functional>
+
+class PdfDocument;
+
+class PdfTools : public QObject {
+  Q_OBJECT
+  Q_DISABLE_COPY_MOVE(PdfTools)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+  Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
+  Q_PROPERTY(QString status READ status NOTIFY progressChanged)
+  Q_PROPERTY(bool recognizing READ recognizing NOTIFY recognizingChanged)
+
+public:
+  explicit PdfTools(QObject* parent = nullptr);
+  // Stops the running job at its next step and returns once every body has
+  // ended; completions still queued are dropped with the object.
+  ~PdfTools() override;
+
+  bool busy() const { return m_busy; }
+  double progress() const { return m_progress; }
+  QString status() const { return m_status; }
+  bool recognizing() const { return m_recognizing; }
+
+  Q_INVOKABLE void mergeFiles(const QList<QUrl>& files, const QUrl& output);
+  Q_INVOKABLE void imagesToPdf(const QList<QUrl>& files, const QUrl& output);
+  Q_INVOKABLE void splitDocument(PdfDocument* doc, int everyPages, const QUrl& outputDir);
+  Q_INVOKABLE void extractImages(PdfDocument* doc, const QUrl& outputDir);
+  Q_INVOKABLE void inspectDocument(PdfDocument* doc);
+  Q_INVOKABLE void splitByBookmarks(PdfDocument* doc, const QUrl& outputDir);
+  Q_INVOKABLE void splitBySize(PdfDocument* doc, double maxMB, const QUrl& outputDir);
+  Q_INVOKABLE void batchProcess(const QList<QUrl>& files, const QVariantMap& options, const QUrl& outputDir);
+  // Asks the running busy job to stop at its next step; emits nothing.
+  Q_INVOKABLE void cancel();
+
+  // Closing a document: stops the running busy job when it works on that
+  // document (id 0, the jobs without a document, is never stopped).
+  void cancelForDocument(int docId);
+
+  // One engine warning as the inspection lists it (the warning itself when
+  // no row of the table knows it).
+  static QString warningText(const QString& warning);
+
+  // Writes data to path as a whole or not at all: an existing file stays as
+  // it was when the write fails, and no partial file is left. False with
+  // *error set on failure.
+  static bool writeFile(const QString& path, const QByteArray& data, QString* error);
+
+  // A resources dictionary whose /XObject names `image` as `name`; null on
+  // failure. The caller releases it.
+  static KxObj* imageResources(KxDocument* doc, KxObj* image, const char* name);
+
+signals:
+  void busyChanged();
+  void progressChanged();
+  void finished(bool ok, const QString& message, const QString& outputPath);
+  void recognizingChanged();
+  void busyRejected();
+  void inspected(PdfDocument* doc, const QVariantMap& report);
+
+protected:
+  // A job body: runs on a pool thread, fills the message and the path the
+  // user is offered, and answers whether it succeeded.
+  using Job = std::function<bool(QString& message, QString& outputPath)>;
+  // Starts a busy job (or emits busyRejected while one runs). docId is the
+  // document the job works on, 0 for none.
+  void startJob(int docId, const QString& status, Job job);
+  // A recognition job runs beside a busy job: at most one at a time, not
+  // stopped by cancel or a close. The body returns what deliver is then
+  // called with on the GUI thread (after recognizing turns false).
+  using RecognitionBody = std::function<std::function<void()>()>;
+  void startRecognition(RecognitionBody body);
+
+  // Any thread: the progress fraction and, when text is not empty, the
+  // status line.
+  void postProgress(double fraction, const QString& text);
+  bool cancelRequested() const { return m_cancelRequested.load(); }
+  // Queues work onto the GUI thread; dropped when the object is gone.
+  void onGuiThread(std::function<void()> work);
+
+  // The local files the URLs name, in their order.
+  static QStringList localPaths(const QList<QUrl>& urls) {
+    QStringList paths;
+    for (const QUrl& url : urls)
+      paths.append(url.toLocalFile());
+    return paths;
+  }
+
+  // The progress reporters the bodies hand on: done of total as "%1 / %2",
+  // and an engine callback forwarding to it (answers 0 once cancelled).
+  void postCount(int done, int total);
+  static int engineCountProgress(void* tools, int done, int total);
+
+private:
+  void complete(bool ok, const QString& message, const QString& outputPath);
+
+  bool m_busy = false;
+  double m_progress = 0.0;
+  QString m_status;
+  std::atomic<bool> m_cancelRequested{false};
+  std::atomic<int> m_jobDocId{0};
+  std::atomic<int> m_runningJobs{0};
+  std::atomic<int> m_postedPermille{-1};  // the count progress last posted
+  bool m_recognizing = false;
+};
