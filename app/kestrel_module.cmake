@@ -138,6 +138,7 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/CleanupDialogs.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
+    qml/dialogs/ProgressDialog.qml
     qml/dialogs/QuestionDialog.qml
     # Settings, about and the key card, built after the first frame
     qml/dialogs/SettingsDialog.qml

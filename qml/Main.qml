@@ -119,6 +119,12 @@ ApplicationWindow {
     property alias bookletDialog: fileChoosers.bookletDialog
     property alias commentsExportDialog: fileChoosers.commentsExportDialog
     property alias nupDialog: fileChoosers.nupDialog
+    property alias mergeDialog: fileChoosers.mergeDialog
+    property alias mergeOutDialog: fileChoosers.mergeOutDialog
+    property alias imagesToPdfDialog: fileChoosers.imagesToPdfDialog
+    property alias imagesOutDialog: fileChoosers.imagesOutDialog
+    property alias imagesDirDialog: fileChoosers.imagesDirDialog
+    property alias splitDialog: fileChoosers.splitDialog
 
     // ---- What the command palette finds (qml/window/CommandTable.qml)
     readonly property var commands: commandTable.entries
@@ -246,6 +252,32 @@ ApplicationWindow {
     // Asks a yes-or-no question; onYes runs only when the user agrees.
     function askQuestion(title, subtitle, okText, onYes, icon) {
         questionDialog.ask(title, subtitle, okText, onYes, icon)
+    }
+
+    // A job of App.tools was just asked for: the progress dialog follows
+    // the job that runs, the one started or the one that turned it away. A
+    // request refused at once (no document, an end already told) leaves
+    // nothing running, and nothing would close the dialog.
+    function showToolProgress() {
+        // (App hands its tools out as a plain object.)
+        if (App.tools.busy) // qmllint disable type
+            progressDialog.open()
+    }
+
+    // The end of a job of App.tools, whoever started it: its message, with a
+    // way to what it wrote. The endings are matched as written: a name in
+    // capitals is offered in its folder.
+    function toolFinished(ok, message, output) {
+        progressDialog.close()
+        if (ok && output.endsWith(".pdf"))
+            toast(message, qsTr("열기"), () => App.openPath(output))
+        else if (ok && (output.endsWith(".xlsx") || output.endsWith(".pptx")))
+            toast(message, qsTr("열기"), () => Qt.openUrlExternally(App.fileUrl(output)))
+        // A page-image export names its files with "%d" for the number.
+        else if (ok && output !== "")
+            toast(message, qsTr("폴더 열기"), () => App.showInFolder(output.replace("%d", "1")))
+        else
+            toast(message)
     }
 
     // The redaction marks are applied only once the user has confirmed.
@@ -472,6 +504,19 @@ ApplicationWindow {
         }
     }
 
+    // The jobs of App.tools end here, started from any chooser or dialog.
+    Connections {
+        target: App.tools
+
+        function onFinished(ok, message, outputPath) {
+            win.toolFinished(ok, message, outputPath)
+        }
+
+        function onBusyRejected() {
+            win.toast(qsTr("다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요."))
+        }
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -526,6 +571,7 @@ ApplicationWindow {
                         host: win
                         commandPalette: cmdPalette
                         onOpenRequested: win.openDialog.open()
+                        onMergeRequested: win.mergeDialog.open()
                     }
                     // qmllint enable unqualified
                 }
@@ -717,6 +763,12 @@ ApplicationWindow {
 
         objectName: "confirmCloseDialog"
         queue: requests
+    }
+
+    ProgressDialog {
+        id: progressDialog
+
+        objectName: "progressDialog"
     }
 
     InputDialog {

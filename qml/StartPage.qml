@@ -27,6 +27,8 @@ Rectangle {
     readonly property string makerUrl: ""
 
     signal openRequested()
+    // The merge card: the window's chooser of files to merge.
+    signal mergeRequested()
 
     // Arms the action, replacing any armed before, and asks for a file.
     function runAfterOpen(action) {
@@ -412,6 +414,19 @@ Rectangle {
                     onClicked: home.runAfterOpen("edit")
                 }
 
+                // The cards that make new documents open their own choosers
+                // and arm nothing.
+                QuickActionCard {
+                    objectName: "actionMerge"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
+                    text: qsTr("파일 합치기")
+                    description: qsTr("여러 PDF와 이미지를 하나로")
+                    iconName: "files"
+                    tint: "#7C3AED"
+                    onClicked: home.mergeRequested()
+                }
+
                 QuickActionCard {
                     objectName: "actionSign"
                     Layout.fillWidth: true
@@ -454,6 +469,17 @@ Rectangle {
                     iconName: "lock"
                     tint: "#475569"
                     onClicked: home.runAfterOpen("protect")
+                }
+
+                QuickActionCard {
+                    objectName: "actionImages"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: actionGrid.cellWidth
+                    text: qsTr("이미지 → PDF")
+                    description: qsTr("사진·스캔을 A4 PDF로")
+                    iconName: "image"
+                    tint: "#0D9488"
+                    onClicked: home.host.imagesToPdfDialog.open()
                 }
 
                 QuickActionCard {

@@ -12,7 +12,9 @@ import Kestrel
 // cover in the copy, so they are applied first, with the user's consent.
 // The copy on one paper size: the paper and margin, then a file no tab has
 // open, written on a worker from the document as it was when chosen; the
-// document itself stays as it is.
+// document itself stays as it is. The batch: PDF files from disk, the
+// changes to make to each, then the folder its job of App.tools writes the
+// new files into, followed by the window's progress dialog.
 Item {
     id: cleanup
 
@@ -21,6 +23,9 @@ Item {
     property alias sanitizeSave: sanitizeSave
     property alias resizeDlg: resizeDlg
     property alias resizeSave: resizeSave
+    property alias batchFiles: batchFiles
+    property alias batchDlg: batchDlg
+    property alias batchFolder: batchFolder
 
     // Paper names as the document takes them (shown as they stand), and the
     // margins in millimetres by their row.
@@ -35,6 +40,20 @@ Item {
 
     function openResize() {
         resizeDlg.open()
+    }
+
+    function openBatch() {
+        batchFiles.open()
+    }
+
+    // The options as the seven controls hold them when the folder is chosen.
+    function startBatch(folder) {
+        const options = {compress: bCompress.checked, grayscale: bGray.checked, pageNumbers: bNumbers.checked,
+                         removeMetadata: bMeta.checked, watermark: bWatermark.text, password: bPassword.text,
+                         suffix: bSuffix.text}
+        // (App hands its tools out as a plain object.)
+        App.tools.batchProcess(batchDlg.files, options, folder) // qmllint disable type
+        win.showToolProgress()
     }
 
     // The paper's name in the proposed file: "report_A4.pdf".
@@ -305,6 +324,154 @@ Item {
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         onAccepted: cleanup.writeResized(selectedFile)
     }
+
+    FileChooser {
+        id: batchFiles
+
+        drawn: win.saveAsDialog.drawn
+        window: win
+        title: qsTr("한꺼번에 처리할 PDF 선택")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: {
+            batchDlg.files = Array.from(selectedFiles)
+            batchDlg.open()
+        }
+    }
+
+    component FieldLabel: Text {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        font.pixelSize: Theme.fontSm
+        font.family: Theme.fontFamily
+        color: Theme.textSecondary
+    }
+
+    AppDialog {
+        id: batchDlg
+
+        // The files chosen last, as the chooser gave them.
+        property var files: []
+
+        objectName: "batchDlg"
+        title: qsTr("여러 파일 일괄 처리")
+        subtitle: qsTr("PDF %n개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.", "", files.length)
+        iconName: "files"
+        dialogWidth: 520
+        defaultButton: batchButton
+
+        GridLayout {
+            Layout.fillWidth: true
+            columns: 2
+            rowSpacing: 6
+            columnSpacing: 18
+
+            AppSwitch {
+                id: bCompress
+
+                objectName: "bCompress"
+                text: qsTr("용량 줄이기")
+                checked: true
+            }
+
+            AppSwitch {
+                id: bGray
+
+                objectName: "bGray"
+                text: qsTr("흑백으로")
+            }
+
+            AppSwitch {
+                id: bNumbers
+
+                objectName: "bNumbers"
+                text: qsTr("페이지 번호")
+            }
+
+            AppSwitch {
+                id: bMeta
+
+                objectName: "bMeta"
+                text: qsTr("문서 정보 지우기")
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            spacing: 6
+
+            FieldLabel {
+                text: qsTr("워터마크 (비우면 넣지 않음)")
+            }
+
+            AppTextField {
+                id: bWatermark
+
+                objectName: "bWatermark"
+                Layout.fillWidth: true
+                placeholderText: qsTr("예: 대외비")
+                Accessible.name: qsTr("워터마크 (비우면 넣지 않음)")
+            }
+
+            FieldLabel {
+                text: qsTr("암호 (비우면 설정하지 않음)")
+            }
+
+            AppTextField {
+                id: bPassword
+
+                objectName: "bPassword"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                Accessible.name: qsTr("암호 (비우면 설정하지 않음)")
+            }
+
+            FieldLabel {
+                text: qsTr("파일 이름 뒤에 붙일 말")
+            }
+
+            AppTextField {
+                id: bSuffix
+
+                objectName: "bSuffix"
+                Layout.fillWidth: true
+                text: qsTr("_처리")
+                Accessible.name: qsTr("파일 이름 뒤에 붙일 말")
+            }
+        }
+
+        footer: [
+            SecondaryButton {
+                objectName: "batchCancelButton"
+                text: qsTr("취소")
+                onClicked: batchDlg.close()
+            },
+            PrimaryButton {
+                id: batchButton
+
+                objectName: "batchButton"
+                iconName: "folder-open"
+                text: qsTr("저장 폴더 선택 후 시작")
+                onClicked: {
+                    batchDlg.close()
+                    batchFolder.open() // qmllint disable type
+                }
+            }
+        ]
+    }
+
+    // The window's folder chooser, which the linter of Qt 6.4 cannot find
+    // in the file that declares it; the engine does.
+    // qmllint disable import type unqualified property
+    FileChoosers.FolderChooser {
+        id: batchFolder
+
+        window: win
+        title: qsTr("처리한 파일을 저장할 폴더")
+        onAccepted: cleanup.startBatch(selectedFolder)
+    }
+    // qmllint enable import type unqualified property
 
     PageToolJob {
         id: resizeJob

@@ -28,6 +28,13 @@ Item {
         signalName: "saveFinished"
     }
 
+    SignalSpy {
+        id: toolFinished
+
+        target: App.tools
+        signalName: "finished"
+    }
+
     TestCase {
         name: "CleanupDialogs"
         when: windowShown
@@ -40,6 +47,8 @@ Item {
             while (App.count > 0)
                 App.closeDocument(0, true)
             saveFinished.clear()
+            tryVerify(() => !App.tools.busy, 20000)
+            toolFinished.clear()
         }
 
         // A shown window on the file, its clean-up dialogs built.
@@ -262,6 +271,136 @@ Item {
             verify(harness.sha256(target) !== before)
             compare(win.doc.filePath, own)
             verify(!/^Title:/m.test(harness.runTool("pdfinfo", [own])))
+        }
+
+        // ---- The batch
+
+        function batchPart(win, name) {
+            const found = findChild(win.cleanup.batchDlg.contentItem, name)
+            verify(found, name)
+            return found
+        }
+
+        // The files chosen in the batch's first chooser; its dialog follows.
+        function chooseBatchFiles(win, paths) {
+            win.cleanup.openBatch()
+            const chooser = win.cleanup.batchFiles
+            verify(chooser.visible)
+            chooser.setChosen(paths)
+            chooser.accepted()
+            chooser.close()
+            tryCompare(win.cleanup.batchDlg, "opened", true)
+        }
+
+        function batchFolderOf(win) {
+            const path = harness.freshPath("batch-probe")
+            return path.substring(0, path.lastIndexOf("/"))
+        }
+
+        // The chooser, the dialog at its first defaults with the count of
+        // files chosen, and the values the user gave kept for the next
+        // batch, whose new choice changes the count.
+        function test_batchDialog() {
+            const win = openWindow(root.otherFile)
+            const chooser = win.cleanup.batchFiles
+            compare(chooser.title, "한꺼번에 처리할 PDF 선택")
+            compare(chooser.nameFilters, ["PDF 문서 (*.pdf)"])
+            compare(win.cleanup.batchFolder.title, "처리한 파일을 저장할 폴더")
+            chooseBatchFiles(win, [harness.writeNumberedPdf("a.pdf", 1), harness.writeNumberedPdf("b.pdf", 1)])
+            const dialog = win.cleanup.batchDlg
+            compare(dialog.title, "여러 파일 일괄 처리")
+            compare(dialog.subtitle, "PDF 2개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.")
+            compare(dialog.iconName, "files")
+            compare(dialog.dialogWidth, 520)
+            const switches = [["bCompress", "용량 줄이기", true], ["bGray", "흑백으로", false],
+                              ["bNumbers", "페이지 번호", false], ["bMeta", "문서 정보 지우기", false]]
+            for (const [name, text, on] of switches) {
+                compare(batchPart(win, name).text, text)
+                compare(batchPart(win, name).checked, on, name)
+            }
+            compare(batchPart(win, "bWatermark").text, "")
+            compare(batchPart(win, "bWatermark").placeholderText, "예: 대외비")
+            compare(batchPart(win, "bPassword").text, "")
+            compare(batchPart(win, "bPassword").echoMode, TextInput.Password)
+            compare(batchPart(win, "bSuffix").text, "_처리")
+            compare(batchPart(win, "batchButton").text, "저장 폴더 선택 후 시작")
+
+            mouseClick(batchPart(win, "bGray"))
+            mouseClick(batchPart(win, "bCompress"))
+            batchPart(win, "bWatermark").text = "대외비"
+            batchPart(win, "bSuffix").text = "_사본"
+            mouseClick(batchPart(win, "batchCancelButton"))
+            tryCompare(dialog, "visible", false)
+            verify(!win.cleanup.batchFolder.visible)
+
+            chooseBatchFiles(win, [harness.writeNumberedPdf("c.pdf", 1), harness.writeNumberedPdf("d.pdf", 1),
+                                   harness.writeNumberedPdf("e.pdf", 1)])
+            compare(dialog.subtitle, "PDF 3개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.")
+            verify(batchPart(win, "bGray").checked)
+            verify(!batchPart(win, "bCompress").checked)
+            compare(batchPart(win, "bWatermark").text, "대외비")
+            compare(batchPart(win, "bSuffix").text, "_사본")
+            dialog.close()
+        }
+
+        function test_batchCancelled_data() {
+            return [{tag: "file chooser", step: 0}, {tag: "option dialog", step: 1}, {tag: "folder chooser", step: 2}]
+        }
+
+        // Whichever step is cancelled, nothing starts and nothing more opens.
+        function test_batchCancelled(data) {
+            const win = openWindow(root.otherFile)
+            if (data.step === 0) {
+                win.cleanup.openBatch()
+                win.cleanup.batchFiles.reject()
+            } else {
+                chooseBatchFiles(win, [harness.writeNumberedPdf("a.pdf", 1)])
+                if (data.step === 1) {
+                    keyClick(Qt.Key_Escape)
+                } else {
+                    mouseClick(batchPart(win, "batchButton"))
+                    verify(win.cleanup.batchFolder.visible)
+                    win.cleanup.batchFolder.reject()
+                }
+            }
+            tryCompare(win.cleanup.batchDlg, "visible", false)
+            wait(100)
+            verify(!win.cleanup.batchFolder.visible)
+            verify(!App.tools.busy)
+            verify(!findChild(win, "progressDialog").visible)
+            compare(toolFinished.count, 0)
+        }
+
+        // A real batch: each control reaches the job (here the password and
+        // the suffix), the progress dialog follows it, and its end offers
+        // the folder.
+        function test_realBatch() {
+            const win = openWindow(root.otherFile)
+            const a = harness.writeNumberedPdf("first.pdf", 2)
+            const b = harness.writeNumberedPdf("second.pdf", 3)
+            chooseBatchFiles(win, [a, b])
+            batchPart(win, "bPassword").text = "pw"
+            batchPart(win, "bSuffix").text = "_잠금"
+            mouseClick(batchPart(win, "batchButton"))
+            const folder = batchFolderOf(win)
+            const chooser = win.cleanup.batchFolder
+            chooser.selectedFolder = App.fileUrl(folder)
+            chooser.accepted()
+            chooser.close()
+            const progress = findChild(win, "progressDialog")
+            verify(progress.visible)
+            compare(progress.title, "일괄 처리 중")
+            tryCompare(toolFinished, "count", 1, 20000)
+            tryCompare(progress, "visible", false)
+            compare(toastOf(win).message, "2개 파일을 처리했습니다.")
+            compare(toastOf(win).actionText, "폴더 열기")
+            const outputs = [[folder + "/first_잠금.pdf", 2], [folder + "/second_잠금.pdf", 3]]
+            for (const [path, pages] of outputs) {
+                compare(harness.runTool("pdfinfo", [path]), "", path)
+                const info = harness.runTool("pdfinfo", ["-upw", "pw", path])
+                verify(/^Encrypted:\s+yes/m.test(info), info)
+                verify(new RegExp("^Pages:\\s+" + pages + "$", "m").test(info), info)
+            }
         }
     }
 }

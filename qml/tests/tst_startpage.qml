@@ -197,11 +197,11 @@ Item {
         function test_actions() {
             const page = makePage()
             const grid = part(page, "actionGrid")
-            compare(grid.children.length, 6)
+            compare(grid.children.length, 8)
             const edit = part(page, "actionEdit")
             compare(grid.children[0], edit)
             const sign = part(page, "actionSign")
-            compare(grid.children[1], sign)
+            compare(grid.children[2], sign)
             compare(sign.Accessible.name, "서명하기")
             compare(sign.description, "서명과 도장을 끌어다 넣기")
             compare(sign.iconName, "signature")
@@ -235,7 +235,8 @@ Item {
             }
             compare(openRequests.count, 4)
             compare(Array.from(grid.children, c => c.objectName),
-                    ["actionEdit", "actionSign", "actionCompress", "actionPages", "actionProtect", "actionOffice"])
+                    ["actionEdit", "actionMerge", "actionSign", "actionCompress", "actionPages", "actionProtect",
+                     "actionImages", "actionOffice"])
             stubHost.pendingAction = "pages"
             mouseClick(part(page, "actionOffice"))
             compare(stubHost.openedOffice, 1)

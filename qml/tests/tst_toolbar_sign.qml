@@ -122,11 +122,13 @@ Item {
                  shape: ["setPasswordButton", "removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
                 {tag: "convert, a PDF", mode: "convert",
-                 shape: ["compressButton", "officeButton", "compareButton", "|", "grayscaleButton", "bookletButton"]},
+                 shape: ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton", "extractImagesButton",
+                         "compareButton", "|", "grayscaleButton", "bookletButton"]},
                 {tag: "tools", mode: "tools",
-                 shape: ["watermarkButton", "pageNumbersButton", "headerFooterButton", "batesButton", "compareButton",
-                         "measureTool", "nupButton", "autoLinkButton", "commentsExportButton", "|",
-                         "autoBookmarksButton", "qrButton", "|", "propertiesButton", "printButton",
+                 shape: ["watermarkButton", "pageNumbersButton", "headerFooterButton", "batesButton", "mergeButton",
+                         "compareButton", "extractImagesButton", "measureTool", "nupButton", "autoLinkButton",
+                         "commentsExportButton", "|", "autoBookmarksButton", "batchButton", "qrButton", "|",
+                         "propertiesButton", "printButton",
                          "copyPageTextButton", "snapshotTool"]},
             ]
         }
@@ -167,14 +169,15 @@ Item {
         // save-as chooser; a PDF file does not.
         function test_pictureDocumentSavesAsPdf() {
             const win = openWindow(harness.copyFile(root.infoFile, "picture.pdf"), "convert")
-            compare(shape(rowOf(win)), ["compressButton", "officeButton", "compareButton", "|", "grayscaleButton",
-                                        "bookletButton"])
+            compare(shape(rowOf(win)), ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton",
+                                        "extractImagesButton", "compareButton", "|", "grayscaleButton", "bookletButton"])
             verify(harness.reopenAsPicture(win.doc, "scan.png"))
             tryVerify(() => !win.doc.isPdf)
             tryCompare(win, "mode", "convert")
-            tryVerify(() => shape(rowOf(win)).length === 7)
-            compare(shape(rowOf(win)), ["compressButton", "officeButton", "compareButton", "|", "grayscaleButton",
-                                        "bookletButton", "saveAsPdfButton"])
+            tryVerify(() => shape(rowOf(win)).length === 10)
+            compare(shape(rowOf(win)), ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton",
+                                        "extractImagesButton", "compareButton", "|", "grayscaleButton", "bookletButton",
+                                        "saveAsPdfButton"])
             mouseClick(button(win, "saveAsPdfButton"))
             const shown = win.saveAsDialog.visible
             win.saveAsDialog.reject()

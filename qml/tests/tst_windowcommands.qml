@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 102)
-            compare(rows(win, false, false), 10)
-            compare(rows(win, true, false), 43)
-            compare(rows(win, true, true), 102)
+            compare(win.commands.length, 109)
+            compare(rows(win, false, false), 13)
+            compare(rows(win, true, false), 47)
+            compare(rows(win, true, true), 109)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -155,7 +155,7 @@ Item {
                  after: "파일 경로 복사", needs: "pdf", check: w => findChild(w, "privacyDialog").visible,
                  close: "privacyDialog"},
                 {tag: "clean copy", name: "숨은 정보 완전 제거", icon: "shield-check",
-                 after: "목차 자동 만들기", needs: "pdf",
+                 after: "여러 파일 일괄 처리", needs: "pdf",
                  check: w => findChild(w, "sanitizeDlg").visible, close: "sanitizeDlg"},
                 {tag: "redact tool", name: "가리기 (영역 표시)", icon: "eye-off", after: "암호 해제", needs: "pdf",
                  check: w => w.mode === "protect" && w.tool === "redact"},

@@ -1,9 +1,10 @@
 import QtQuick
 import Kestrel
 
-// The Convert row: a compressed copy, office files to PDF, comparing with
-// another file, a gray document, a booklet copy, and a picture document
-// saved as a PDF.
+// The Convert row: a compressed copy, files merged and pictures made into
+// one PDF, office files to PDF, the document's pictures saved as files,
+// comparing with another file, a gray document, a booklet copy, and a
+// picture document saved as a PDF.
 ToolRow {
     id: convertRow
 
@@ -20,11 +21,33 @@ ToolRow {
     }
 
     ToolButton2 {
+        objectName: "mergeButton"
+        iconName: "files"
+        text: qsTr("파일 합치기")
+        onClicked: win.mergeDialog.open()
+    }
+
+    ToolButton2 {
+        objectName: "imagesToPdfButton"
+        iconName: "image"
+        text: qsTr("이미지 → PDF")
+        tip: qsTr("사진·스캔 이미지 여러 장을 PDF 하나로 만듭니다")
+        onClicked: win.imagesToPdfDialog.open()
+    }
+
+    ToolButton2 {
         objectName: "officeButton"
         iconName: "file-plus"
         text: qsTr("Office·한글 → PDF")
         tip: qsTr("Word, Excel, PowerPoint, HWP 파일을 PDF로 바꿔 엽니다")
         onClicked: win.officeDialog.open()
+    }
+
+    ToolButton2 {
+        objectName: "extractImagesButton"
+        iconName: "image"
+        text: qsTr("이미지 추출")
+        onClicked: win.imagesDirDialog.open()
     }
 
     ToolButton2 {

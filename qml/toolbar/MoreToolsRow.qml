@@ -2,10 +2,11 @@ import QtQuick
 import Kestrel
 
 // The Tools row: text stamped on every page (watermark, page numbers,
-// header and footer, Bates numbers), comparing, measuring, copies with
-// several pages on each sheet, links made from printed web addresses, the
-// comment list, an outline made from the headings, a QR code to place, the
-// document's properties, printing, copying the current page's text and
+// header and footer, Bates numbers), merging, comparing, the document's
+// pictures saved as files, measuring, copies with several pages on each
+// sheet, links made from printed web addresses, the comment list, an outline
+// made from the headings, many files changed at once, a QR code to place,
+// the document's properties, printing, copying the current page's text and
 // capturing an area as a picture.
 ToolRow {
     id: toolsRow
@@ -60,10 +61,24 @@ ToolRow {
     }
 
     ToolButton2 {
+        objectName: "mergeButton"
+        iconName: "files"
+        text: qsTr("합치기")
+        onClicked: win.mergeDialog.open()
+    }
+
+    ToolButton2 {
         objectName: "compareButton"
         iconName: "git-compare"
         text: qsTr("비교")
         onClicked: win.compareDialog.open()
+    }
+
+    ToolButton2 {
+        objectName: "extractImagesButton"
+        iconName: "image"
+        text: qsTr("이미지 추출")
+        onClicked: win.imagesDirDialog.open()
     }
 
     Tool {
@@ -109,6 +124,13 @@ ToolRow {
         text: qsTr("목차 자동")
         enabled: toolsRow.isPdf
         onClicked: win.makeBookmarks()
+    }
+
+    ToolButton2 {
+        objectName: "batchButton"
+        iconName: "files"
+        text: qsTr("일괄 처리")
+        onClicked: win.need(cleanupLoader).openBatch()
     }
 
     ToolButton2 {

@@ -96,6 +96,7 @@ QtObject {
             if (host.doc.copyRegion(host.view.currentPage, Qt.rect(0, 0, 0, 0), 2.0))
                 host.toast(qsTr("현재 쪽을 이미지로 복사했습니다"))
         }},
+        {name: qsTr("이미지를 PDF로 만들기"), icon: "image", run: () => host.imagesToPdfDialog.open()},
         {name: qsTr("파일 위치 열기"), icon: "folder-open", needsDoc: true, run: () => App.showInFolder(host.doc.filePath)},
         {name: qsTr("파일 경로 복사"), icon: "clipboard", needsDoc: true, run: () => {
             App.copyText(host.doc.filePath)
@@ -107,12 +108,18 @@ QtObject {
          run: () => host.need(sealAllDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("흑백으로 바꾸기"), icon: "contrast", needsPdf: true, run: () => host.makeGrayscale()},
         {name: qsTr("목차 자동 만들기"), icon: "list-tree", needsPdf: true, run: () => host.makeBookmarks()},
+        {name: qsTr("여러 파일 일괄 처리"), icon: "files",
+         run: () => host.need(cleanupLoader).openBatch()}, // qmllint disable unqualified
         {name: qsTr("숨은 정보 완전 제거"), icon: "shield-check", needsPdf: true,
          run: () => host.need(cleanupLoader).openSanitize()}, // qmllint disable unqualified
         {name: qsTr("소책자 만들기 (반 접어 인쇄)"), icon: "book-copy", needsDoc: true,
          run: () => host.bookletDialog.open()},
         {name: qsTr("페이지 크기 통일 (A4 등)"), icon: "expand", needsDoc: true,
          run: () => host.need(cleanupLoader).openResize()}, // qmllint disable unqualified
+        {name: qsTr("책갈피(목차)별로 나누기"), icon: "split", needsPdf: true,
+         run: () => host.splitDialog.start("bookmarks", 0)},
+        {name: qsTr("용량별로 나누기 (10MB씩)"), icon: "split", needsPdf: true,
+         run: () => host.splitDialog.start("size", 10)},
         {name: qsTr("QR 코드 넣기"), icon: "qr-code", needsPdf: true, run: () => host.insertQr()},
         {name: qsTr("레이어 보기"), icon: "layers", needsPdf: true, run: () => panel("layers")},
         {name: qsTr("두 문서 나란히 보기"), icon: "columns-2", needsDoc: true,
@@ -132,6 +139,8 @@ QtObject {
          run: () => host.toggleAutoScroll()},
         {name: qsTr("다른 파일 삽입"), icon: "file-stack", needsPdf: true, run: () => host.insertDialog.open()},
         {name: qsTr("페이지 추출"), icon: "file-output", needsPdf: true, run: () => host.extractDialog.open()},
+        {name: qsTr("파일 합치기"), icon: "files", run: () => host.mergeDialog.open()},
+        {name: qsTr("문서 나누기"), icon: "scissors", needsPdf: true, run: () => host.splitDialog.start("pages", 1)},
         {name: qsTr("압축하여 용량 줄이기"), icon: "archive", needsDoc: true,
          run: () => host.need(saveOptionsDialogLoader).openCompress()}, // qmllint disable unqualified
         {name: qsTr("암호 설정"), icon: "lock", needsDoc: true,
@@ -206,6 +215,7 @@ QtObject {
         {name: qsTr("양식: 칸 자동 인식"), icon: "wand-sparkles", needsPdf: true,
          run: () => formDialog(formDetectDialogLoader)}, // qmllint disable unqualified
         {name: qsTr("문서 비교"), icon: "git-compare", needsDoc: true, run: () => host.compareDialog.open()},
+        {name: qsTr("이미지 모두 추출"), icon: "image", needsDoc: true, run: () => host.imagesDirDialog.open()},
         {name: qsTr("Office·한글 파일을 PDF로"), icon: "file-plus", run: () => host.officeDialog.open()},
         {name: qsTr("단축키 보기"), icon: "keyboard", key: "F1", run: () => host.showShortcuts()},
         {name: qsTr("Kestrel 정보"), icon: "info", run: () => host.showAbout()},

@@ -8,6 +8,8 @@ import Kestrel
 // Every chooser that writes refuses a file open in a tab and asks before it
 // replaces an existing file: the desktop's dialog asks nothing, so its
 // question is turned off and this one is asked on every platform alike.
+// The folders the long jobs of App.tools write into are asked for by a
+// FolderChooser (below), which the clean-up dialogs use too.
 Item {
     id: choosers
 
@@ -26,6 +28,12 @@ Item {
     property alias bookletDialog: bookletDialog
     property alias commentsExportDialog: commentsExportDialog
     property alias nupDialog: nupDialog
+    property alias mergeDialog: mergeDialog
+    property alias mergeOutDialog: mergeOutDialog
+    property alias imagesToPdfDialog: imagesToPdfDialog
+    property alias imagesOutDialog: imagesOutDialog
+    property alias imagesDirDialog: imagesDirDialog
+    property alias splitDialog: splitDialog
 
     visible: false
 
@@ -80,6 +88,19 @@ Item {
             host.toast(message, qsTr("열기"), () => App.openPath(path))
         else
             host.toast(qsTr("만들지 못했습니다: ") + result.error)
+    }
+
+    // A job of App.tools asked for from a chooser; the window's progress
+    // dialog follows it.
+    function startJob(start) {
+        start()
+        host.showToolProgress()
+    }
+
+    // The second step of a two-step flow, once the first chooser has gone.
+    function thenOpen(chooser, inputs) {
+        chooser.inputs = inputs
+        host.later(() => chooser.open())
     }
 
     // Without a document there is nothing to save: no chooser.
@@ -327,6 +348,125 @@ Item {
         }
     }
 
+    // Files merged into one new document, in the order chosen.
+    FileChooser {
+        id: mergeDialog
+
+        drawn: drawnChooser
+        window: choosers.host
+        title: qsTr("합칠 파일 선택")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [qsTr("PDF와 이미지 (*.pdf *.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp)"), qsTr("모든 파일 (*)")]
+        onAccepted: choosers.thenOpen(mergeOutDialog, Array.from(selectedFiles))
+    }
+
+    FileChooser {
+        id: mergeOutDialog
+
+        // The files chosen in the first step.
+        property var inputs: []
+
+        drawn: drawnChooser
+        window: choosers.host
+        onOpening: selectedFile = ""
+        title: qsTr("합친 문서 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: {
+            const url = selectedFile
+            const files = inputs
+            choosers.writeTo(url, null, () => choosers.startJob(() => App.tools.mergeFiles(files, url)))
+        }
+    }
+
+    // Pictures made into one new document, a page each.
+    FileChooser {
+        id: imagesToPdfDialog
+
+        drawn: drawnChooser
+        window: choosers.host
+        title: qsTr("PDF로 만들 이미지 선택 (여러 장 가능)")
+        fileMode: FileDialog.OpenFiles
+        nameFilters: [qsTr("이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)"), qsTr("모든 파일 (*)")]
+        onAccepted: choosers.thenOpen(imagesOutDialog, Array.from(selectedFiles))
+    }
+
+    FileChooser {
+        id: imagesOutDialog
+
+        // The pictures chosen in the first step.
+        property var inputs: []
+
+        drawn: drawnChooser
+        window: choosers.host
+        onOpening: selectedFile = ""
+        title: qsTr("만든 PDF 저장")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: [qsTr("PDF 문서 (*.pdf)")]
+        onAccepted: {
+            const url = selectedFile
+            const files = inputs
+            choosers.writeTo(url, null, () => choosers.startJob(() => App.tools.imagesToPdf(files, url)))
+        }
+    }
+
+    // The jobs below write new files into a folder: no file of a tab is
+    // replaced there (the jobs give each file a name of its own).
+    FolderChooser {
+        id: imagesDirDialog
+
+        window: choosers.host
+        title: qsTr("이미지를 저장할 폴더")
+        onAccepted: {
+            const doc = choosers.host.doc
+            const folder = selectedFolder
+            if (doc)
+                choosers.startJob(() => App.tools.extractImages(doc, folder))
+        }
+    }
+
+    FolderChooser {
+        id: splitDialog
+
+        // Pages per part, how to split ("pages", "bookmarks" or "size") and
+        // the largest part in megabytes; each kept from the starts before.
+        property int every: 1
+        property string by: "pages"
+        property real maxMB: 10
+
+        // A split by bookmarks takes no value and keeps the others.
+        function start(kind, value) {
+            if (!choosers.host.doc)
+                return
+            by = kind
+            if (kind === "pages")
+                every = value
+            else if (kind === "size")
+                maxMB = value
+            open()
+        }
+
+        window: choosers.host
+        title: qsTr("나눈 파일을 저장할 폴더")
+        onAccepted: {
+            const doc = choosers.host.doc
+            const folder = selectedFolder
+            if (!doc)
+                return
+            const kind = by
+            choosers.startJob(() => {
+                if (kind === "bookmarks")
+                    App.tools.splitByBookmarks(doc, folder)
+                else if (kind === "size")
+                    App.tools.splitBySize(doc, maxMB, folder)
+                else
+                    App.tools.splitDocument(doc, every, folder)
+            })
+        }
+    }
+
     // The copies and the comment list are written on workers; each answer
     // is about the file its run was started for.
     PageToolJob {
@@ -377,6 +517,64 @@ Item {
                                     () => App.showInFolder(path))
             else
                 choosers.host.toast(result.error)
+        }
+    }
+
+    // A folder to write into: Qt's folder dialog, the desktop's own where the
+    // platform offers one, starting where the file choosers start. The
+    // answer is selectedFolder, then accepted().
+    component FolderChooser: QtObject {
+        id: folderChooser
+
+        property string title
+        property url selectedFolder
+        property Window window: null
+        property bool visible: false
+        // Made on the first opening.
+        property FolderDialog dialog: null
+
+        readonly property Component dialogComponent: Component {
+            FolderDialog {
+                // qmllint disable unqualified
+                title: folderChooser.title
+                onAccepted: folderChooser.finish(selectedFolder)
+                onRejected: folderChooser.finishRejected()
+            }
+        }
+
+        signal accepted()
+        signal rejected()
+
+        function open() {
+            const start = ChooserSupport.startFolder("", App.current ? App.current.filePath : "")
+            visible = true
+            if (!dialog)
+                dialog = dialogComponent.createObject(folderChooser, {parentWindow: window}) as FolderDialog
+            dialog.currentFolder = App.fileUrl(start)
+            dialog.open()
+        }
+
+        function close() {
+            visible = false
+            if (dialog)
+                dialog.close()
+        }
+
+        function reject() {
+            close()
+            rejected()
+        }
+
+        function finish(folder) {
+            visible = false
+            selectedFolder = folder
+            ChooserSupport.remember(App.localPath(folder))
+            accepted()
+        }
+
+        function finishRejected() {
+            visible = false
+            rejected()
         }
     }
 
