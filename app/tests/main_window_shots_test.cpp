@@ -46,11 +46,13 @@ namespace {
 // Small enough for the references to stay light in the repository.
 const char* const kPlacement = "0,0,1024,640,0";
 const char* const kCorpusPage = "pdfjs/tracemonkey.pdf";
-const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDialog", "errorDialog"};
+const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDialog", "errorDialog",
+                                "progressDialog"};
 // Built after the first frame; the window holds them as properties.
 const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortcutsDialog", "saveOptionsDialog",
                                         "metadataDialog", "watermarkDialog", "pageNumberDialog",
-                                        "pageLabelsDialog", "headerFooterDialog", "measureScaleDialog"};
+                                        "pageLabelsDialog", "headerFooterDialog", "measureScaleDialog",
+                                        "batchDlg"};
 // The dialogs over an open document, each with the entry that opens it.
 struct DocumentDialogShot {
   const char* shot;
@@ -162,6 +164,18 @@ class MainWindowShotsTest : public QObject {
                              : QStringLiteral("The outline and the page labels show this name.")),
           Q_ARG(QVariant, ko ? QStringLiteral("서론") : QStringLiteral("Introduction")), Q_ARG(QVariant, QVariant()),
           Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariant()));
+    } else if (shot == QLatin1String("ProgressDialog")) {
+      // No job runs: the title's stand-in and the bar's least fill.
+      QMetaObject::invokeMethod(named("progressDialog"), "open");
+    } else if (shot == QLatin1String("BatchOptions")) {
+      QTRY_VERIFY(m_window->property("lazyReady").toBool());
+      QTRY_VERIFY(m_window->property("cleanup").value<QObject*>());
+      QObject* dialog = m_window->property("cleanup").value<QObject*>()->property("batchDlg").value<QObject*>();
+      dialog->setProperty("files", QVariantList{QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("a.pdf"))),
+                                                QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("b.pdf"))),
+                                                QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("c.pdf")))});
+      QMetaObject::invokeMethod(dialog, "open");
+      QTRY_VERIFY(dialog->property("opened").toBool());
     } else if (shot == QLatin1String("ErrorDialog")) {
       // A file that is not a PDF: the message names it on its first line
       // and gives the reason on the second.
@@ -440,6 +454,7 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
+                             "ProgressDialog", "BatchOptions",
                              "StartPageFull", "SettingsDialog", "AboutDialog", "ShortcutsDialog",
                              "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
                              "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight", "PageMenu",

@@ -400,6 +400,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>영구 삭제</source>
         <translation>Delete permanently</translation>
     </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>Open folder</translation>
+    </message>
+    <message>
+        <source>다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>Another task is running. Try again when it finishes.</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -1537,6 +1549,34 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>폴더 열기</source>
         <translation>Open folder</translation>
     </message>
+    <message>
+        <source>합칠 파일 선택</source>
+        <translation>Select files to merge</translation>
+    </message>
+    <message>
+        <source>합친 문서 저장</source>
+        <translation>Save merged document</translation>
+    </message>
+    <message>
+        <source>PDF로 만들 이미지 선택 (여러 장 가능)</source>
+        <translation>Select images to convert to PDF (multiple allowed)</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)</source>
+        <translation>Images (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)</translation>
+    </message>
+    <message>
+        <source>만든 PDF 저장</source>
+        <translation>Save created PDF</translation>
+    </message>
+    <message>
+        <source>이미지를 저장할 폴더</source>
+        <translation>Folder to save images</translation>
+    </message>
+    <message>
+        <source>나눈 파일을 저장할 폴더</source>
+        <translation>Folder for split files</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -2174,6 +2214,34 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>측정 축척 설정</source>
         <translation>Measurement scale</translation>
+    </message>
+    <message>
+        <source>이미지를 PDF로 만들기</source>
+        <translation>Convert images to PDF</translation>
+    </message>
+    <message>
+        <source>여러 파일 일괄 처리</source>
+        <translation>Batch process multiple files</translation>
+    </message>
+    <message>
+        <source>책갈피(목차)별로 나누기</source>
+        <translation>Split by bookmarks</translation>
+    </message>
+    <message>
+        <source>용량별로 나누기 (10MB씩)</source>
+        <translation>Split by size (10MB each)</translation>
+    </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>Merge files</translation>
+    </message>
+    <message>
+        <source>문서 나누기</source>
+        <translation>Split document</translation>
+    </message>
+    <message>
+        <source>이미지 모두 추출</source>
+        <translation>Extract all images</translation>
     </message>
 </context>
 <context>
@@ -3001,6 +3069,22 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
     <message>
         <source>AES-256으로 안전하게</source>
         <translation>Secured with AES-256</translation>
+    </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>Merge files</translation>
+    </message>
+    <message>
+        <source>여러 PDF와 이미지를 하나로</source>
+        <translation>Combine multiple PDFs and images into one</translation>
+    </message>
+    <message>
+        <source>이미지 → PDF</source>
+        <translation>Image → PDF</translation>
+    </message>
+    <message>
+        <source>사진·스캔을 A4 PDF로</source>
+        <translation>Photos/scans to A4 PDF</translation>
     </message>
 </context>
 <context>
@@ -4029,6 +4113,22 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>압축</source>
         <translation>Compress</translation>
     </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>Merge files</translation>
+    </message>
+    <message>
+        <source>이미지 → PDF</source>
+        <translation>Image → PDF</translation>
+    </message>
+    <message>
+        <source>사진·스캔 이미지 여러 장을 PDF 하나로 만듭니다</source>
+        <translation>Combines multiple photos or scanned images into a single PDF</translation>
+    </message>
+    <message>
+        <source>이미지 추출</source>
+        <translation>Extract images</translation>
+    </message>
 </context>
 <context>
     <name>MoreToolsRow</name>
@@ -4123,6 +4223,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>문서 속성</source>
         <translation>Document properties</translation>
+    </message>
+    <message>
+        <source>합치기</source>
+        <translation>Merge</translation>
+    </message>
+    <message>
+        <source>이미지 추출</source>
+        <translation>Extract images</translation>
+    </message>
+    <message>
+        <source>일괄 처리</source>
+        <translation>Batch process</translation>
     </message>
 </context>
 <context>
@@ -5466,6 +5578,64 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>크기를 맞춘 사본 저장</source>
         <translation>Save resized copy</translation>
     </message>
+    <message>
+        <source>한꺼번에 처리할 PDF 선택</source>
+        <translation>Select PDFs to batch process</translation>
+    </message>
+    <message>
+        <source>여러 파일 일괄 처리</source>
+        <translation>Batch process multiple files</translation>
+    </message>
+    <message numerus="yes">
+        <source>PDF %n개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.</source>
+        <translation>
+            <numerusform>Applies the same action to %n PDF(s) at once. Originals are kept and results are saved as new files.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>Reduce file size</translation>
+    </message>
+    <message>
+        <source>흑백으로</source>
+        <translation>Grayscale</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>Page numbers</translation>
+    </message>
+    <message>
+        <source>문서 정보 지우기</source>
+        <translation>Clear document info</translation>
+    </message>
+    <message>
+        <source>워터마크 (비우면 넣지 않음)</source>
+        <translation>Watermark (leave blank for none)</translation>
+    </message>
+    <message>
+        <source>예: 대외비</source>
+        <translation>e.g. Confidential</translation>
+    </message>
+    <message>
+        <source>암호 (비우면 설정하지 않음)</source>
+        <translation>Password (leave blank for none)</translation>
+    </message>
+    <message>
+        <source>파일 이름 뒤에 붙일 말</source>
+        <translation>Suffix to add to file name</translation>
+    </message>
+    <message>
+        <source>_처리</source>
+        <translation>_processed</translation>
+    </message>
+    <message>
+        <source>저장 폴더 선택 후 시작</source>
+        <translation>Choose output folder and start</translation>
+    </message>
+    <message>
+        <source>처리한 파일을 저장할 폴더</source>
+        <translation>Folder to save processed files</translation>
+    </message>
 </context>
 <context>
     <name>EraseFollowUp</name>
@@ -6719,6 +6889,230 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>모든 페이지에 넣기</source>
         <translation>Apply to all pages</translation>
+    </message>
+</context>
+<context>
+    <name>PdfTools</name>
+    <message>
+        <source>파일을 저장할 수 없습니다: %1</source>
+        <translation>Cannot save the file: %1</translation>
+    </message>
+    <message>
+        <source>_처리</source>
+        <translation>_processed</translation>
+    </message>
+    <message>
+        <source>일괄 처리 중</source>
+        <translation>Batch processing</translation>
+    </message>
+    <message>
+        <source> (암호)</source>
+        <translation> (password)</translation>
+    </message>
+    <message numerus="yes">
+        <source>취소했습니다. (%n개 완료)</source>
+        <translation>
+            <numerusform>Canceled. (%n completed)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일을 처리했습니다.</source>
+        <translation>
+            <numerusform>Processed %n file(s).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> 처리하지 못한 파일: %1</source>
+        <translation> Files that could not be processed: %1</translation>
+    </message>
+    <message>
+        <source>이미지 추출 중</source>
+        <translation>Extracting images</translation>
+    </message>
+    <message>
+        <source>문서를 닫아서 작업을 멈췄습니다.</source>
+        <translation>The document was closed, so the task stopped.</translation>
+    </message>
+    <message>
+        <source>%1 / %2쪽</source>
+        <translation>%1 / %2 pages</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>Canceled.</translation>
+    </message>
+    <message>
+        <source>문서에 추출할 이미지가 없습니다.</source>
+        <translation>The document has no images to extract.</translation>
+    </message>
+    <message numerus="yes">
+        <source>이미지 %n개를 저장했습니다.</source>
+        <translation>
+            <numerusform>Saved %n image(s).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일의 개체 목록(상호 참조 표)이 손상되어 파일 전체를 훑어서 읽었습니다</source>
+        <translation>The file&apos;s cross-reference table was damaged, so the whole file was scanned to read it</translation>
+    </message>
+    <message>
+        <source>쪽 구조에 순환 참조가 있어 무시했습니다</source>
+        <translation>A loop in the page tree was ignored</translation>
+    </message>
+    <message>
+        <source>쪽 구조가 너무 깊게 중첩되어 일부를 건너뛰었습니다</source>
+        <translation>The page tree was nested too deeply; part of it was skipped</translation>
+    </message>
+    <message>
+        <source>쪽이 너무 많아 나머지 쪽을 건너뛰었습니다</source>
+        <translation>Too many pages; the remaining pages were skipped</translation>
+    </message>
+    <message>
+        <source>%1쪽을 읽을 수 없습니다</source>
+        <translation>Page %1 could not be read</translation>
+    </message>
+    <message>
+        <source>%1쪽의 내용 일부를 읽지 못해 건너뛰었습니다</source>
+        <translation>Part of the content of page %1 could not be read and was skipped</translation>
+    </message>
+    <message>
+        <source>%1쪽의 내용에 문제가 있습니다</source>
+        <translation>The content of page %1 has a problem</translation>
+    </message>
+    <message>
+        <source>데이터 개체 %1을(를) 읽지 못했습니다</source>
+        <translation>Data object %1 could not be read</translation>
+    </message>
+    <message>
+        <source>개체 %1을(를) 읽지 못했습니다</source>
+        <translation>Object %1 could not be read</translation>
+    </message>
+    <message>
+        <source>%1쪽에 문제가 있습니다</source>
+        <translation>Page %1 has a problem</translation>
+    </message>
+    <message>
+        <source>문서를 검사하는 중</source>
+        <translation>Checking the document</translation>
+    </message>
+    <message>
+        <source>문제를 찾지 못했습니다.</source>
+        <translation>No problems found.</translation>
+    </message>
+    <message numerus="yes">
+        <source>검사를 마쳤습니다. 발견한 문제 %n개</source>
+        <translation>
+            <numerusform>Check finished. %n problem(s) found</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: 암호가 걸린 파일입니다. 먼저 암호를 해제하세요.</source>
+        <translation>%1: This file is password-protected. Remove the password first.</translation>
+    </message>
+    <message>
+        <source>%1: 이미지를 읽을 수 없습니다 (%2)</source>
+        <translation>%1: Can&apos;t read the image (%2)</translation>
+    </message>
+    <message>
+        <source>%1 추가 중</source>
+        <translation>Adding %1</translation>
+    </message>
+    <message>
+        <source>%1 넣는 중</source>
+        <translation>Inserting %1</translation>
+    </message>
+    <message>
+        <source>저장 중</source>
+        <translation>Saving</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일을 합쳤습니다.</source>
+        <translation>
+            <numerusform>Merged %n file(s).</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>이미지 %n장으로 PDF를 만들었습니다.</source>
+        <translation>
+            <numerusform>Created a PDF from %n image(s).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일 합치는 중</source>
+        <translation>Merging files</translation>
+    </message>
+    <message>
+        <source>PDF 만드는 중</source>
+        <translation>Creating PDF</translation>
+    </message>
+    <message>
+        <source>임시 폴더를 만들 수 없습니다: %1</source>
+        <translation>Cannot create a temporary folder: %1</translation>
+    </message>
+    <message>
+        <source>나누는 중</source>
+        <translation>Splitting</translation>
+    </message>
+    <message>
+        <source>%1–%2쪽</source>
+        <translation>Pages %1–%2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>Split into %n file(s).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>용량 기준으로 나누는 중</source>
+        <translation>Splitting by file size</translation>
+    </message>
+    <message>
+        <source>%1쪽부터</source>
+        <translation>From page %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1MB 이하로 %n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>Split into %n file(s) of up to %1 MB each.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (한 쪽만으로 용량을 넘는 쪽은 따로 저장했습니다)</source>
+        <translation> (pages that exceed the size limit on their own were saved separately)</translation>
+    </message>
+    <message>
+        <source>책갈피로 나누는 중</source>
+        <translation>Splitting by bookmarks</translation>
+    </message>
+    <message>
+        <source>나눌 기준이 되는 책갈피(목차)가 2개 이상 필요합니다. &apos;목차 자동 만들기&apos;를 먼저 해 보세요.</source>
+        <translation>At least 2 bookmarks are needed to split by. Try &apos;Auto-generate table of contents&apos; first.</translation>
+    </message>
+    <message>
+        <source>앞부분</source>
+        <translation>Beginning</translation>
+    </message>
+    <message numerus="yes">
+        <source>책갈피 기준으로 %n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>Split into %n file(s) by bookmarks.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>처리 중</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <source>다른 문서는 계속 볼 수 있습니다.</source>
+        <translation>Other documents can still be viewed.</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

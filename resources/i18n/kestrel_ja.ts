@@ -397,6 +397,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>영구 삭제</source>
         <translation>完全に削除</translation>
     </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>フォルダーを開く</translation>
+    </message>
+    <message>
+        <source>다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>別の処理を実行中です。終わってからもう一度お試しください。</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -1523,6 +1535,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>폴더 열기</source>
         <translation>フォルダーを開く</translation>
     </message>
+    <message>
+        <source>합칠 파일 선택</source>
+        <translation>結合するファイルを選択</translation>
+    </message>
+    <message>
+        <source>합친 문서 저장</source>
+        <translation>結合した文書を保存</translation>
+    </message>
+    <message>
+        <source>PDF로 만들 이미지 선택 (여러 장 가능)</source>
+        <translation>PDF にする画像を選択 (複数可)</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)</source>
+        <translation>画像 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)</translation>
+    </message>
+    <message>
+        <source>만든 PDF 저장</source>
+        <translation>作成した PDF を保存</translation>
+    </message>
+    <message>
+        <source>이미지를 저장할 폴더</source>
+        <translation>画像を保存するフォルダー</translation>
+    </message>
+    <message>
+        <source>나눈 파일을 저장할 폴더</source>
+        <translation>分割したファイルを保存するフォルダー</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -2154,6 +2194,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>측정 축척 설정</source>
         <translation>測定縮尺の設定</translation>
+    </message>
+    <message>
+        <source>이미지를 PDF로 만들기</source>
+        <translation>画像を PDF に変換</translation>
+    </message>
+    <message>
+        <source>여러 파일 일괄 처리</source>
+        <translation>複数ファイルの一括処理</translation>
+    </message>
+    <message>
+        <source>책갈피(목차)별로 나누기</source>
+        <translation>しおり (目次) ごとに分割</translation>
+    </message>
+    <message>
+        <source>용량별로 나누기 (10MB씩)</source>
+        <translation>サイズで分割 (10MB ずつ)</translation>
+    </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>ファイルを結合</translation>
+    </message>
+    <message>
+        <source>문서 나누기</source>
+        <translation>文書を分割</translation>
+    </message>
+    <message>
+        <source>이미지 모두 추출</source>
+        <translation>画像をすべて抽出</translation>
     </message>
 </context>
 <context>
@@ -2978,6 +3046,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>AES-256으로 안전하게</source>
         <translation>AES-256 で安全に</translation>
+    </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>ファイルを結合</translation>
+    </message>
+    <message>
+        <source>여러 PDF와 이미지를 하나로</source>
+        <translation>複数の PDF と画像を 1 つに</translation>
+    </message>
+    <message>
+        <source>이미지 → PDF</source>
+        <translation>画像 → PDF</translation>
+    </message>
+    <message>
+        <source>사진·스캔을 A4 PDF로</source>
+        <translation>写真・スキャンを A4 PDF に</translation>
     </message>
 </context>
 <context>
@@ -4002,6 +4086,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>압축</source>
         <translation>圧縮</translation>
     </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>ファイルを結合</translation>
+    </message>
+    <message>
+        <source>이미지 → PDF</source>
+        <translation>画像 → PDF</translation>
+    </message>
+    <message>
+        <source>사진·스캔 이미지 여러 장을 PDF 하나로 만듭니다</source>
+        <translation>複数の写真やスキャン画像を 1 つの PDF にまとめます</translation>
+    </message>
+    <message>
+        <source>이미지 추출</source>
+        <translation>画像を抽出</translation>
+    </message>
 </context>
 <context>
     <name>MoreToolsRow</name>
@@ -4096,6 +4196,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서 속성</source>
         <translation>文書のプロパティ</translation>
+    </message>
+    <message>
+        <source>합치기</source>
+        <translation>結合</translation>
+    </message>
+    <message>
+        <source>이미지 추출</source>
+        <translation>画像を抽出</translation>
+    </message>
+    <message>
+        <source>일괄 처리</source>
+        <translation>一括処理</translation>
     </message>
 </context>
 <context>
@@ -5433,6 +5545,64 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>크기를 맞춘 사본 저장</source>
         <translation>サイズを揃えたコピーを保存</translation>
     </message>
+    <message>
+        <source>한꺼번에 처리할 PDF 선택</source>
+        <translation>一括処理する PDF を選択</translation>
+    </message>
+    <message>
+        <source>여러 파일 일괄 처리</source>
+        <translation>複数ファイルの一括処理</translation>
+    </message>
+    <message numerus="yes">
+        <source>PDF %n개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.</source>
+        <translation>
+            <numerusform>%n 個の PDF に同じ処理を一度に行います。元のファイルはそのままにして新しいファイルとして保存します。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>ファイルサイズを減らす</translation>
+    </message>
+    <message>
+        <source>흑백으로</source>
+        <translation>グレースケールに</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>ページ番号</translation>
+    </message>
+    <message>
+        <source>문서 정보 지우기</source>
+        <translation>文書情報を消去</translation>
+    </message>
+    <message>
+        <source>워터마크 (비우면 넣지 않음)</source>
+        <translation>透かし (空欄なら入れません)</translation>
+    </message>
+    <message>
+        <source>예: 대외비</source>
+        <translation>例: 社外秘</translation>
+    </message>
+    <message>
+        <source>암호 (비우면 설정하지 않음)</source>
+        <translation>パスワード (空欄なら設定しません)</translation>
+    </message>
+    <message>
+        <source>파일 이름 뒤에 붙일 말</source>
+        <translation>ファイル名の後に付ける文字</translation>
+    </message>
+    <message>
+        <source>_처리</source>
+        <translation>_処理済み</translation>
+    </message>
+    <message>
+        <source>저장 폴더 선택 후 시작</source>
+        <translation>保存先フォルダーを選んで開始</translation>
+    </message>
+    <message>
+        <source>처리한 파일을 저장할 폴더</source>
+        <translation>処理したファイルを保存するフォルダー</translation>
+    </message>
 </context>
 <context>
     <name>EraseFollowUp</name>
@@ -6679,6 +6849,230 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>모든 페이지에 넣기</source>
         <translation>すべてのページに入れる</translation>
+    </message>
+</context>
+<context>
+    <name>PdfTools</name>
+    <message>
+        <source>파일을 저장할 수 없습니다: %1</source>
+        <translation>ファイルを保存できません: %1</translation>
+    </message>
+    <message>
+        <source>_처리</source>
+        <translation>_処理済み</translation>
+    </message>
+    <message>
+        <source>일괄 처리 중</source>
+        <translation>一括処理中</translation>
+    </message>
+    <message>
+        <source> (암호)</source>
+        <translation> (パスワード)</translation>
+    </message>
+    <message numerus="yes">
+        <source>취소했습니다. (%n개 완료)</source>
+        <translation>
+            <numerusform>キャンセルしました。(%n 件完了)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일을 처리했습니다.</source>
+        <translation>
+            <numerusform>%n 個のファイルを処理しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> 처리하지 못한 파일: %1</source>
+        <translation> 処理できなかったファイル: %1</translation>
+    </message>
+    <message>
+        <source>이미지 추출 중</source>
+        <translation>画像を抽出中</translation>
+    </message>
+    <message>
+        <source>문서를 닫아서 작업을 멈췄습니다.</source>
+        <translation>文書が閉じられたため、処理を停止しました。</translation>
+    </message>
+    <message>
+        <source>%1 / %2쪽</source>
+        <translation>%1 / %2 ページ</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>문서에 추출할 이미지가 없습니다.</source>
+        <translation>文書に抽出できる画像がありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>이미지 %n개를 저장했습니다.</source>
+        <translation>
+            <numerusform>%n 個の画像を保存しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일의 개체 목록(상호 참조 표)이 손상되어 파일 전체를 훑어서 읽었습니다</source>
+        <translation>ファイルのオブジェクト一覧 (相互参照表) が壊れていたため、ファイル全体を走査して読み込みました</translation>
+    </message>
+    <message>
+        <source>쪽 구조에 순환 참조가 있어 무시했습니다</source>
+        <translation>ページ構造の循環参照を無視しました</translation>
+    </message>
+    <message>
+        <source>쪽 구조가 너무 깊게 중첩되어 일부를 건너뛰었습니다</source>
+        <translation>ページ構造の入れ子が深すぎるため、一部をスキップしました</translation>
+    </message>
+    <message>
+        <source>쪽이 너무 많아 나머지 쪽을 건너뛰었습니다</source>
+        <translation>ページが多すぎるため、残りのページをスキップしました</translation>
+    </message>
+    <message>
+        <source>%1쪽을 읽을 수 없습니다</source>
+        <translation>%1 ページを読み込めません</translation>
+    </message>
+    <message>
+        <source>%1쪽의 내용 일부를 읽지 못해 건너뛰었습니다</source>
+        <translation>%1 ページの内容の一部を読み込めなかったため、スキップしました</translation>
+    </message>
+    <message>
+        <source>%1쪽의 내용에 문제가 있습니다</source>
+        <translation>%1 ページの内容に問題があります</translation>
+    </message>
+    <message>
+        <source>데이터 개체 %1을(를) 읽지 못했습니다</source>
+        <translation>データオブジェクト %1 を読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>개체 %1을(를) 읽지 못했습니다</source>
+        <translation>オブジェクト %1 を読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>%1쪽에 문제가 있습니다</source>
+        <translation>%1 ページに問題があります</translation>
+    </message>
+    <message>
+        <source>문서를 검사하는 중</source>
+        <translation>文書を検査中</translation>
+    </message>
+    <message>
+        <source>문제를 찾지 못했습니다.</source>
+        <translation>問題は見つかりませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>검사를 마쳤습니다. 발견한 문제 %n개</source>
+        <translation>
+            <numerusform>検査が終わりました。見つかった問題: %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: 암호가 걸린 파일입니다. 먼저 암호를 해제하세요.</source>
+        <translation>%1: パスワードで保護されたファイルです。先にパスワードを解除してください。</translation>
+    </message>
+    <message>
+        <source>%1: 이미지를 읽을 수 없습니다 (%2)</source>
+        <translation>%1: 画像を読み込めません (%2)</translation>
+    </message>
+    <message>
+        <source>%1 추가 중</source>
+        <translation>%1 を追加中</translation>
+    </message>
+    <message>
+        <source>%1 넣는 중</source>
+        <translation>%1 を挿入中</translation>
+    </message>
+    <message>
+        <source>저장 중</source>
+        <translation>保存中</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일을 합쳤습니다.</source>
+        <translation>
+            <numerusform>%n 個のファイルを結合しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>이미지 %n장으로 PDF를 만들었습니다.</source>
+        <translation>
+            <numerusform>%n 枚の画像から PDF を作成しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일 합치는 중</source>
+        <translation>ファイルを結合中</translation>
+    </message>
+    <message>
+        <source>PDF 만드는 중</source>
+        <translation>PDF を作成中</translation>
+    </message>
+    <message>
+        <source>임시 폴더를 만들 수 없습니다: %1</source>
+        <translation>一時フォルダーを作成できません: %1</translation>
+    </message>
+    <message>
+        <source>나누는 중</source>
+        <translation>分割中</translation>
+    </message>
+    <message>
+        <source>%1–%2쪽</source>
+        <translation>%1–%2 ページ</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>%n 個のファイルに分割しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>용량 기준으로 나누는 중</source>
+        <translation>サイズ基準で分割中</translation>
+    </message>
+    <message>
+        <source>%1쪽부터</source>
+        <translation>%1 ページから</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1MB 이하로 %n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>%1MB 以下の %n 個のファイルに分割しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (한 쪽만으로 용량을 넘는 쪽은 따로 저장했습니다)</source>
+        <translation> (1 ページだけで上限を超えるページは別に保存しました)</translation>
+    </message>
+    <message>
+        <source>책갈피로 나누는 중</source>
+        <translation>しおりで分割中</translation>
+    </message>
+    <message>
+        <source>나눌 기준이 되는 책갈피(목차)가 2개 이상 필요합니다. &apos;목차 자동 만들기&apos;를 먼저 해 보세요.</source>
+        <translation>分割の基準となるしおり (目次) が 2 つ以上必要です。先に「目次を自動作成」をお試しください。</translation>
+    </message>
+    <message>
+        <source>앞부분</source>
+        <translation>冒頭</translation>
+    </message>
+    <message numerus="yes">
+        <source>책갈피 기준으로 %n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>しおりを基準に %n 個のファイルに分割しました。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>처리 중</source>
+        <translation>処理中</translation>
+    </message>
+    <message>
+        <source>다른 문서는 계속 볼 수 있습니다.</source>
+        <translation>ほかの文書は引き続き表示できます。</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 </TS>

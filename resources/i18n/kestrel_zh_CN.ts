@@ -397,6 +397,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>영구 삭제</source>
         <translation>永久删除</translation>
     </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>폴더 열기</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
+        <translation>另一项任务正在进行。请在其完成后重试。</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -1523,6 +1535,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>폴더 열기</source>
         <translation>打开文件夹</translation>
     </message>
+    <message>
+        <source>합칠 파일 선택</source>
+        <translation>选择要合并的文件</translation>
+    </message>
+    <message>
+        <source>합친 문서 저장</source>
+        <translation>保存合并的文档</translation>
+    </message>
+    <message>
+        <source>PDF로 만들 이미지 선택 (여러 장 가능)</source>
+        <translation>选择要转换为 PDF 的图像（可多选）</translation>
+    </message>
+    <message>
+        <source>이미지 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)</source>
+        <translation>图像 (*.png *.jpg *.jpeg *.tif *.tiff *.bmp *.webp *.gif)</translation>
+    </message>
+    <message>
+        <source>만든 PDF 저장</source>
+        <translation>保存创建的 PDF</translation>
+    </message>
+    <message>
+        <source>이미지를 저장할 폴더</source>
+        <translation>保存图像的文件夹</translation>
+    </message>
+    <message>
+        <source>나눈 파일을 저장할 폴더</source>
+        <translation>保存拆分文件的文件夹</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -2154,6 +2194,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>측정 축척 설정</source>
         <translation>测量比例尺设置</translation>
+    </message>
+    <message>
+        <source>이미지를 PDF로 만들기</source>
+        <translation>将图像转换为 PDF</translation>
+    </message>
+    <message>
+        <source>여러 파일 일괄 처리</source>
+        <translation>批量处理多个文件</translation>
+    </message>
+    <message>
+        <source>책갈피(목차)별로 나누기</source>
+        <translation>按书签（目录）拆分</translation>
+    </message>
+    <message>
+        <source>용량별로 나누기 (10MB씩)</source>
+        <translation>按大小拆分（每份 10MB）</translation>
+    </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>合并文件</translation>
+    </message>
+    <message>
+        <source>문서 나누기</source>
+        <translation>拆分文档</translation>
+    </message>
+    <message>
+        <source>이미지 모두 추출</source>
+        <translation>提取所有图像</translation>
     </message>
 </context>
 <context>
@@ -2978,6 +3046,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>AES-256으로 안전하게</source>
         <translation>以 AES-256 安全保护</translation>
+    </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>合并文件</translation>
+    </message>
+    <message>
+        <source>여러 PDF와 이미지를 하나로</source>
+        <translation>将多个 PDF 和图像合而为一</translation>
+    </message>
+    <message>
+        <source>이미지 → PDF</source>
+        <translation>图像 → PDF</translation>
+    </message>
+    <message>
+        <source>사진·스캔을 A4 PDF로</source>
+        <translation>将照片/扫描件转为 A4 PDF</translation>
     </message>
 </context>
 <context>
@@ -4002,6 +4086,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>압축</source>
         <translation>压缩</translation>
     </message>
+    <message>
+        <source>파일 합치기</source>
+        <translation>合并文件</translation>
+    </message>
+    <message>
+        <source>이미지 → PDF</source>
+        <translation>图像 → PDF</translation>
+    </message>
+    <message>
+        <source>사진·스캔 이미지 여러 장을 PDF 하나로 만듭니다</source>
+        <translation>将多张照片或扫描图像合并为一个 PDF</translation>
+    </message>
+    <message>
+        <source>이미지 추출</source>
+        <translation>提取图像</translation>
+    </message>
 </context>
 <context>
     <name>MoreToolsRow</name>
@@ -4096,6 +4196,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서 속성</source>
         <translation>文档属性</translation>
+    </message>
+    <message>
+        <source>합치기</source>
+        <translation>合并</translation>
+    </message>
+    <message>
+        <source>이미지 추출</source>
+        <translation>提取图像</translation>
+    </message>
+    <message>
+        <source>일괄 처리</source>
+        <translation>批量处理</translation>
     </message>
 </context>
 <context>
@@ -5433,6 +5545,64 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>크기를 맞춘 사본 저장</source>
         <translation>保存调整大小后的副本</translation>
     </message>
+    <message>
+        <source>한꺼번에 처리할 PDF 선택</source>
+        <translation>选择要批量处理的 PDF</translation>
+    </message>
+    <message>
+        <source>여러 파일 일괄 처리</source>
+        <translation>批量处理多个文件</translation>
+    </message>
+    <message numerus="yes">
+        <source>PDF %n개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.</source>
+        <translation>
+            <numerusform>一次对 %n 个 PDF 执行相同的操作。原文件保持不变，结果另存为新文件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>용량 줄이기</source>
+        <translation>减小文件大小</translation>
+    </message>
+    <message>
+        <source>흑백으로</source>
+        <translation>转为灰度</translation>
+    </message>
+    <message>
+        <source>페이지 번호</source>
+        <translation>页码</translation>
+    </message>
+    <message>
+        <source>문서 정보 지우기</source>
+        <translation>清除文档信息</translation>
+    </message>
+    <message>
+        <source>워터마크 (비우면 넣지 않음)</source>
+        <translation>水印（留空则不添加）</translation>
+    </message>
+    <message>
+        <source>예: 대외비</source>
+        <translation>例如：机密</translation>
+    </message>
+    <message>
+        <source>암호 (비우면 설정하지 않음)</source>
+        <translation>密码（留空则不设置）</translation>
+    </message>
+    <message>
+        <source>파일 이름 뒤에 붙일 말</source>
+        <translation>添加到文件名后的文字</translation>
+    </message>
+    <message>
+        <source>_처리</source>
+        <translation>_已处理</translation>
+    </message>
+    <message>
+        <source>저장 폴더 선택 후 시작</source>
+        <translation>选择保存文件夹后开始</translation>
+    </message>
+    <message>
+        <source>처리한 파일을 저장할 폴더</source>
+        <translation>保存已处理文件的文件夹</translation>
+    </message>
 </context>
 <context>
     <name>EraseFollowUp</name>
@@ -6679,6 +6849,230 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>모든 페이지에 넣기</source>
         <translation>应用到所有页面</translation>
+    </message>
+</context>
+<context>
+    <name>PdfTools</name>
+    <message>
+        <source>파일을 저장할 수 없습니다: %1</source>
+        <translation>无法保存文件：%1</translation>
+    </message>
+    <message>
+        <source>_처리</source>
+        <translation>_已处理</translation>
+    </message>
+    <message>
+        <source>일괄 처리 중</source>
+        <translation>正在批量处理</translation>
+    </message>
+    <message>
+        <source> (암호)</source>
+        <translation>（密码）</translation>
+    </message>
+    <message numerus="yes">
+        <source>취소했습니다. (%n개 완료)</source>
+        <translation>
+            <numerusform>已取消。（已完成 %n 个）</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일을 처리했습니다.</source>
+        <translation>
+            <numerusform>已处理 %n 个文件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> 처리하지 못한 파일: %1</source>
+        <translation> 无法处理的文件：%1</translation>
+    </message>
+    <message>
+        <source>이미지 추출 중</source>
+        <translation>正在提取图像</translation>
+    </message>
+    <message>
+        <source>문서를 닫아서 작업을 멈췄습니다.</source>
+        <translation>文档已关闭，任务已停止。</translation>
+    </message>
+    <message>
+        <source>%1 / %2쪽</source>
+        <translation>%1 / %2 页</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>문서에 추출할 이미지가 없습니다.</source>
+        <translation>文档中没有可提取的图像。</translation>
+    </message>
+    <message numerus="yes">
+        <source>이미지 %n개를 저장했습니다.</source>
+        <translation>
+            <numerusform>已保存 %n 个图像。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일의 개체 목록(상호 참조 표)이 손상되어 파일 전체를 훑어서 읽었습니다</source>
+        <translation>文件的对象列表（交叉引用表）已损坏，已扫描整个文件进行读取</translation>
+    </message>
+    <message>
+        <source>쪽 구조에 순환 참조가 있어 무시했습니다</source>
+        <translation>已忽略页面树中的循环引用</translation>
+    </message>
+    <message>
+        <source>쪽 구조가 너무 깊게 중첩되어 일부를 건너뛰었습니다</source>
+        <translation>页面树嵌套过深，已跳过部分内容</translation>
+    </message>
+    <message>
+        <source>쪽이 너무 많아 나머지 쪽을 건너뛰었습니다</source>
+        <translation>页数过多，已跳过其余页面</translation>
+    </message>
+    <message>
+        <source>%1쪽을 읽을 수 없습니다</source>
+        <translation>无法读取第 %1 页</translation>
+    </message>
+    <message>
+        <source>%1쪽의 내용 일부를 읽지 못해 건너뛰었습니다</source>
+        <translation>第 %1 页的部分内容无法读取，已跳过</translation>
+    </message>
+    <message>
+        <source>%1쪽의 내용에 문제가 있습니다</source>
+        <translation>第 %1 页的内容有问题</translation>
+    </message>
+    <message>
+        <source>데이터 개체 %1을(를) 읽지 못했습니다</source>
+        <translation>无法读取数据对象 %1</translation>
+    </message>
+    <message>
+        <source>개체 %1을(를) 읽지 못했습니다</source>
+        <translation>无法读取对象 %1</translation>
+    </message>
+    <message>
+        <source>%1쪽에 문제가 있습니다</source>
+        <translation>第 %1 页有问题</translation>
+    </message>
+    <message>
+        <source>문서를 검사하는 중</source>
+        <translation>正在检查文档</translation>
+    </message>
+    <message>
+        <source>문제를 찾지 못했습니다.</source>
+        <translation>未发现问题。</translation>
+    </message>
+    <message numerus="yes">
+        <source>검사를 마쳤습니다. 발견한 문제 %n개</source>
+        <translation>
+            <numerusform>检查完成。发现 %n 个问题</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: 암호가 걸린 파일입니다. 먼저 암호를 해제하세요.</source>
+        <translation>%1：此文件受密码保护。请先解除密码。</translation>
+    </message>
+    <message>
+        <source>%1: 이미지를 읽을 수 없습니다 (%2)</source>
+        <translation>%1：无法读取图像（%2）</translation>
+    </message>
+    <message>
+        <source>%1 추가 중</source>
+        <translation>正在添加 %1</translation>
+    </message>
+    <message>
+        <source>%1 넣는 중</source>
+        <translation>正在插入 %1</translation>
+    </message>
+    <message>
+        <source>저장 중</source>
+        <translation>正在保存</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일을 합쳤습니다.</source>
+        <translation>
+            <numerusform>已合并 %n 个文件。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>이미지 %n장으로 PDF를 만들었습니다.</source>
+        <translation>
+            <numerusform>已用 %n 张图像创建 PDF。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>파일 합치는 중</source>
+        <translation>正在合并文件</translation>
+    </message>
+    <message>
+        <source>PDF 만드는 중</source>
+        <translation>正在创建 PDF</translation>
+    </message>
+    <message>
+        <source>임시 폴더를 만들 수 없습니다: %1</source>
+        <translation>无法创建临时文件夹：%1</translation>
+    </message>
+    <message>
+        <source>나누는 중</source>
+        <translation>正在拆分</translation>
+    </message>
+    <message>
+        <source>%1–%2쪽</source>
+        <translation>第 %1–%2 页</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>已拆分为 %n 个文件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>용량 기준으로 나누는 중</source>
+        <translation>正在按文件大小拆分</translation>
+    </message>
+    <message>
+        <source>%1쪽부터</source>
+        <translation>从第 %1 页起</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1MB 이하로 %n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>已拆分为 %n 个不超过 %1MB 的文件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source> (한 쪽만으로 용량을 넘는 쪽은 따로 저장했습니다)</source>
+        <translation>（单页即超过大小上限的页面已单独保存）</translation>
+    </message>
+    <message>
+        <source>책갈피로 나누는 중</source>
+        <translation>正在按书签拆分</translation>
+    </message>
+    <message>
+        <source>나눌 기준이 되는 책갈피(목차)가 2개 이상 필요합니다. &apos;목차 자동 만들기&apos;를 먼저 해 보세요.</source>
+        <translation>至少需要 2 个书签（目录）作为拆分依据。请先尝试“自动生成目录”。</translation>
+    </message>
+    <message>
+        <source>앞부분</source>
+        <translation>开头部分</translation>
+    </message>
+    <message numerus="yes">
+        <source>책갈피 기준으로 %n개 파일로 나눴습니다.</source>
+        <translation>
+            <numerusform>已按书签拆分为 %n 个文件。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>처리 중</source>
+        <translation>正在处理</translation>
+    </message>
+    <message>
+        <source>다른 문서는 계속 볼 수 있습니다.</source>
+        <translation>仍可查看其他文档。</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>
