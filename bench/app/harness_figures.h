@@ -22,13 +22,18 @@
 namespace harness {
 
 // How long a reference tool takes to run to its end, in milliseconds; -1
-// when it fails.
-inline double toolMs(const QString& program, const QStringList& arguments) {
+// when it fails or runs past timeoutMs (then it is killed).
+inline double toolMs(const QString& program, const QStringList& arguments, int timeoutMs = 600000) {
   QProcess process;
   QElapsedTimer clock;
   clock.start();
   process.start(program, arguments);
-  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     return -1;
   return double(clock.nsecsElapsed()) / 1e6;
 }

@@ -23,6 +23,24 @@ inline QString toolOutput(const QString& program, const QStringList& arguments) 
   return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
+// qpdf ran to its end with 0 or 3 (done, with warnings), its standard
+// output in *output when given.
+inline bool qpdfReads(const QStringList& arguments, QByteArray* output = nullptr) {
+  QProcess process;
+  process.start(QStringLiteral("qpdf"), arguments);
+  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
+    return false;
+  if (output)
+    *output = process.readAllStandardOutput();
+  return process.exitCode() == 0 || process.exitCode() == 3;
+}
+
+// The pages qpdf counts, -1 when it cannot read the file.
+inline int qpdfPageCount(const QString& pdf) {
+  QByteArray out;
+  return qpdfReads({QStringLiteral("--show-npages"), pdf}, &out) ? out.trimmed().toInt() : -1;
+}
+
 // `qpdf --check` found nothing wrong.
 inline bool qpdfClean(const QString& pdf) { return toolMs(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}) >= 0; }
 
