@@ -71,7 +71,8 @@ Item {
             const fill = findChild(dialog.contentItem, "progressFill")
             tryVerify(() => track.width > 0)
             compare(track.height, 6)
-            fuzzyCompare(fill.width, track.width * 0.02, 0.5)
+            // The fill follows the track's width through its animation.
+            tryVerify(() => Math.abs(fill.width - track.width * 0.02) < 0.5)
             compare(findChild(dialog.contentItem, "progressPercent").text, "0%")
             compare(track.Accessible.role, Accessible.ProgressBar)
 
