@@ -314,10 +314,13 @@ Item {
         // Cancelling any step starts nothing and opens nothing more.
         function test_cancelledChooser(data) {
             const win = openWindow(harness.writeNumberedPdf("report.pdf", 3))
+            // Written before a chooser lists the folder: a file appearing
+            // while the list builds its rows would change it under them.
+            const input = harness.writeNumberedPdf("a.pdf", 1)
             data.open(win)
             if (data.first) {
                 const first = win.mergeDialog.visible ? win.mergeDialog : win.imagesToPdfDialog
-                chooseFiles(first, [harness.writeNumberedPdf("a.pdf", 1)])
+                chooseFiles(first, [input])
             }
             const chooser = data.chooser(win)
             tryVerify(() => chooser.visible)

@@ -16,6 +16,10 @@
 
 namespace {
 
+// The cancel test's input: pages, and bytes of padding each.
+constexpr int kBigPages = 600;
+constexpr int kPagePadding = 600;
+
 // One page per word, each drawing its word in one font object all the pages
 // share; `annotated` (1-based, 0 for none) carries a square comment. Each
 // content stream ends in a comment of `padding` bytes that do not repeat,
@@ -377,26 +381,23 @@ void PdfToolsMergeTest::cancelLeavesTheOldFile() {
   QFETCH(double, above);
   QTemporaryDir dir;
   const QDir folder(dir.path());
-  // Thousands of pages, so that either step outlasts the queued cancel by far.
+  // Thousands of pages, so that either step outlasts the queued cancel by
+  // far; incompressible padding makes the save's writing the long part.
   QStringList words;
-  for (int i = 0; i < qEnvironmentVariableIntValue("PAGES"); ++i)
+  for (int i = 0; i < kBigPages; ++i)
     words << QStringLiteral("Page%1").arg(i);
-  const QString big = writeFile(folder, "big.pdf", wordsPdf(words, "Helvetica", 0, qEnvironmentVariableIntValue("PAD")));
+  const QString big = writeFile(folder, "big.pdf", wordsPdf(words, "Helvetica", 0, kPagePadding));
   const QString out = writeFile(folder, "out.pdf", "the user's earlier file");
   const QByteArray before = fileDigest(out);
   PdfTools tools;
   bool asked = false;
-  QElapsedTimer clock; clock.start();
   connect(&tools, &PdfTools::progressChanged, &tools, [&] {
-    static double lastp=-1; if (tools.progress()-lastp>0.0001) { lastp=tools.progress(); qDebug() << clock.elapsed() << tools.status() << tools.progress(); }
     if (!asked && tools.status() == status && tools.progress() > above) {
       asked = true;
       tools.cancel();
     }
   });
-  if (qEnvironmentVariableIsSet("NOCANCEL")) asked = true;
   const Outcome outcome = run(tools, true, QStringList(3, big), out);
-  qDebug() << "finished" << clock.elapsed() << outcome.message;
   QVERIFY(asked);
   QCOMPARE(outcome.message, QStringLiteral("취소했습니다."));
   QVERIFY(!outcome.ok);
