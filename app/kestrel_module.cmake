@@ -277,6 +277,14 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/bookmark_rows.h
     app/document/page_tool_job.cpp app/document/page_tool_job.h
+    # Text recognition of page regions, the system's recogniser, page kinds
+    app/document/pdf_document_ocr.cpp app/document/ocr_lines.cpp app/document/ocr_lines.h
+    app/document/win_ocr.cpp app/document/win_ocr.h
+    app/document/pdf_document_page_kind.cpp
+    # The words of a picture region and how they look
+    app/document/pdf_document_image_text.cpp app/document/image_text_measure.cpp app/document/image_text_measure.h
+    # Scans drawn, straightened, cleaned and stored as page images
+    app/document/pdf_document_scans.cpp app/document/scan_cleaning.cpp app/document/scan_cleaning.h
     # The long jobs of App.tools: the frame, then one file per job
     app/tools/pdf_tools.cpp app/tools/pdf_tools.h
     app/tools/pdf_tools_merge.cpp
@@ -284,6 +292,8 @@ qt_add_qml_module(kestrel_qml
     app/tools/pdf_tools_extract.cpp
     app/tools/pdf_tools_inspect.cpp
     app/tools/pdf_tools_batch.cpp
+    app/tools/pdf_tools_scans.cpp
+    app/tools/pdf_tools_recognize.cpp
     # Length, area and perimeter measurements
     app/document/pdf_document_measure.cpp
     # Signing with a certificate and the signatures' verdicts

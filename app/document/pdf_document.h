@@ -669,6 +669,88 @@ public:
   // white space runs made single spaces; nothing for an empty text.
   static void appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box);
 
+  // ---- Text recognition and page kinds (pdf_document_ocr.cpp, pdf_document_page_kind.cpp) ----
+  // The recognised lines of a page region (page points; a region under 4
+  // points wide or high after clipping to the page is the whole page), top
+  // to bottom, each with the union of its words' boxes. Any thread; holds
+  // the engine lock only to check the page, and takes seconds a page, so
+  // the window's paths run it on a worker. cancel, when given, is the
+  // engine's five-int cancel record: [0] non-zero stops the recognition,
+  // which then answers nothing with lastError "취소했습니다.". Empty with
+  // lastError saying why on failure, empty with lastError empty when
+  // nothing was recognised.
+  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel = nullptr);
+  // The same with the trained data of dataDir (empty: none installed).
+  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir);
+  // The lines as text, an empty line before one that lies more than 0.9 x
+  // its height below the one above; trimmed. For scripted runs: it blocks
+  // the calling thread for the whole recognition.
+  Q_INVOKABLE QString ocrRegion(int page, QRectF rect) { return ocrRegion(page, rect, nullptr); }
+  QString ocrRegion(int page, QRectF rect, int* cancel);
+  // lastError's text (takes engineMutex).
+  void setLastError(const QString& text);
+  // What kind of page it is (any thread; each call renders or extracts, so
+  // the window asks checkImagePage instead): whether its text holds more
+  // than white space; whether at most 3 pixels of an 11-dpi render have a
+  // channel at or below 224; whether one picture covers half of its box or
+  // more. The last two are kept per page revision.
+  Q_INVOKABLE bool pageHasText(int page) const;
+  Q_INVOKABLE bool pageIsBlank(int page);
+  Q_INVOKABLE bool pageIsPicture(int page);
+  // Asks on a pool thread, under a lease, what the page banner needs and
+  // answers with imagePageChecked on this object's thread: hasText, and
+  // whether the page is a picture or, without text, not blank. Nothing
+  // follows once the document is closed.
+  Q_INVOKABLE void checkImagePage(int page);
+
+  // ---- Image-text analysis (pdf_document_image_text.cpp, image_text_measure.*) ----
+  // The words of a region that is only a picture and how they look, for the
+  // image-text dialog: "text" (the recognised lines, one a line), "rect" (the
+  // ink's box), "fontSize", "lineHeight" (points), "color" and "background"
+  // (opaque), and where strokes were met "stroke", "weight" and
+  // "weightValue" (5 .. 100, 40 regular). A drag under 4 points either way
+  // stands for the recognised lines grown by 8. Empty with lastError saying
+  // why when nothing was found. Any thread: recognises, then renders the
+  // region once at 3 pixels a point, less where that would pass 16 million
+  // pixels. Blocks the caller for the recognition, so the window asks
+  // PdfTools::analyzeImageArea. cancel as for ocrLines (an empty map with
+  // "취소했습니다.").
+  Q_INVOKABLE QVariantMap analyzeImageText(int page, QRectF rect) { return analyzeImageText(page, rect, nullptr); }
+  QVariantMap analyzeImageText(int page, QRectF rect, int* cancel);
+
+  // ---- Scan enhancement (pdf_document_scans.cpp; the pixels in scan_cleaning.*) ----
+  // A page drawn, straightened, cleaned and encoded, waiting to replace the
+  // page's content.
+  struct PreparedScan {
+    int page = -1;
+    qint64 revision = 0;  // the page's stamp when it was drawn
+    QRectF box;           // the page box it was drawn over
+    QByteArray jpeg;  // gray or RGB, as the cleaning left it
+  };
+  // Whether the page's simplified text is under 25 characters. Any thread;
+  // extracts the page's text.
+  bool looksScanned(int page) const;
+  // The pages to enhance: those of `pages` (every page when empty) inside
+  // the document, once each, with onlyScans only those that look scanned.
+  // Empty with lastError "보정할 스캔 페이지가 없습니다." when none is left.
+  // Any thread.
+  QList<int> scanPages(const QList<int>& pages, bool onlyScans);
+  // One page at 200 dpi (5000 pixels at most on its longer side), without
+  // its annotations, which stay on the page: straightened when asked and
+  // its skew is between 0.08 and 12 degrees, cleaned when asked, then a JPEG.
+  // Any thread; the engine lock is held only to start the drawing. cancel
+  // as for render. False with lastError ("취소했습니다." for a stop).
+  bool prepareScan(int page, bool deskew, bool clean, int* cancel, PreparedScan* out);
+  // The prepared pages put in place as one undoable step "스캔 보정": each
+  // page's resources become its image alone, its content draws the image
+  // over the page, its annotations stay. The pages stored; 0 with lastError
+  // and nothing changed when a page moved on since it was drawn or the
+  // engine refused a step.
+  int storeScans(const QList<PreparedScan>& scans);
+  // Both on the calling thread, for scripted runs (the window runs
+  // PdfTools::enhanceScans): the pages enhanced, 0 with lastError.
+  Q_INVOKABLE int enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
+
   // ---- Comment export (pdf_document_comment_export.cpp) ----
   // The comments (no links, pop-ups or widgets) with their replies, 32
   // levels deep at most, written to outPath: a CSV table for spreadsheets
@@ -1036,6 +1118,8 @@ signals:
   // A page's widgets read by prepareWidgets are at hand (emitted on the
   // reading thread).
   void widgetsRead(int page);
+  // checkImagePage's answer for a page.
+  void imagePageChecked(int page, bool hasText, bool imagePage);
 
 private:
   // One bookmark edit in its own scope: the outline read as rows, zooms and
@@ -1204,6 +1288,10 @@ private:
   };
   QList<PickableAnnot> pickableAnnots(int page) const;
   mutable QHash<int, std::pair<qint64, QList<PickableAnnot>>> m_pickableAnnots;
+  // pageIsBlank's and pageIsPicture's answers by page with the stamp they
+  // were found at (engineMutex); a stale one is replaced by the next answer.
+  QHash<int, std::pair<qint64, bool>> m_blankPages;
+  QHash<int, std::pair<qint64, bool>> m_picturePages;
   std::atomic<int> m_revision{0};
   // Held for reading while a display list is built; close takes it for
   // writing while it releases the engine document.

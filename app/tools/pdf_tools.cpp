@@ -14,7 +14,9 @@
 PdfTools::PdfTools(QObject* parent) : QObject(parent) {}
 
 PdfTools::~PdfTools() {
-  m_cancelRequested.store(true);
+  cancel();
+  // A recognition would otherwise hold the shutdown for seconds.
+  cancelRecognition();
   // The bodies read this object's flag and post through it: it must outlive
   // them. Each stops at its next step.
   while (m_runningJobs.load() > 0)
@@ -25,12 +27,13 @@ void PdfTools::onGuiThread(std::function<void()> work) {
   QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-void PdfTools::startJob(int docId, const QString& status, Job job) {
+void PdfTools::startJob(int docId, const QString& status, Job job, std::shared_ptr<std::array<int, 5>> engineCancel) {
   if (m_busy) {
     emit busyRejected();
     return;
   }
   m_busy = true;
+  m_jobCancel = std::move(engineCancel);
   m_cancelRequested.store(false);
   m_jobDocId.store(docId);
   m_postedPermille.store(-1);
@@ -52,6 +55,7 @@ void PdfTools::startJob(int docId, const QString& status, Job job) {
 void PdfTools::complete(bool ok, const QString& message, const QString& outputPath) {
   m_busy = false;
   m_jobDocId.store(0);
+  m_jobCancel.reset();
   emit busyChanged();
   emit finished(ok, message, outputPath);
 }
@@ -100,11 +104,16 @@ int PdfTools::engineCountProgress(void* tools, int done, int total) {
   return self->cancelRequested() ? 0 : 1;
 }
 
-void PdfTools::cancel() { m_cancelRequested.exchange(true); }
+void PdfTools::cancel() {
+  m_cancelRequested.exchange(true);
+  // Stops the engine inside the step the body is in, a render say.
+  if (m_jobCancel)
+    std::atomic_ref<int>((*m_jobCancel)[0]).store(1);
+}
 
 void PdfTools::cancelForDocument(int docId) {
   if (docId != 0 && m_busy && m_jobDocId.load() == docId)
-    m_cancelRequested.exchange(true);
+    cancel();
 }
 
 bool PdfTools::writeFile(const QString& path, const QByteArray& data, QString* error) {

@@ -9,12 +9,15 @@
 
 #include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
+#include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class PdfDocument;
 
@@ -45,8 +48,27 @@ public:
   Q_INVOKABLE void splitByBookmarks(PdfDocument* doc, const QUrl& outputDir);
   Q_INVOKABLE void splitBySize(PdfDocument* doc, double maxMB, const QUrl& outputDir);
   Q_INVOKABLE void batchProcess(const QList<QUrl>& files, const QVariantMap& options, const QUrl& outputDir);
+  // Scan enhancement of the document's pages (pdf_tools_scans.cpp): each
+  // drawn, straightened and cleaned on the worker, then all stored as one
+  // undo step; the arguments as PdfDocument::enhanceScans takes them.
+  Q_INVOKABLE void enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
   // Asks the running busy job to stop at its next step; emits nothing.
   Q_INVOKABLE void cancel();
+
+  // Recognition jobs (pdf_tools_recognize.cpp), ignored without a document
+  // or while one runs: the text of a page area for the OCR result dialog
+  // (areaRecognized), and its analysis for the image-text dialog
+  // (imageTextAnalyzed, not emitted once the document object is gone).
+  Q_INVOKABLE void recognizeArea(PdfDocument* doc, int page, QRectF rect);
+  Q_INVOKABLE void analyzeImageArea(PdfDocument* doc, int page, QRectF rect);
+  // Stops the running recognition in the engine; its result is then empty
+  // with the error "취소했습니다.". cancel() leaves recognitions alone.
+  Q_INVOKABLE void cancelRecognition();
+  // Whether any text recognition is at hand: the trained data the engine
+  // reads, else the system's Korean recogniser.
+  Q_INVOKABLE bool ocrAvailable() const;
+  // The same with the trained data folder given (empty: none).
+  static bool ocrAvailableIn(const QString& dataDir);
 
   // Closing a document: stops the running busy job when it works on that
   // document (id 0, the jobs without a document, is never stopped).
@@ -72,6 +94,8 @@ signals:
   void recognizingChanged();
   void busyRejected();
   void inspected(PdfDocument* doc, const QVariantMap& report);
+  void areaRecognized(const QString& text, const QString& error);
+  void imageTextAnalyzed(PdfDocument* doc, int page, const QVariantMap& result, const QString& error);
 
 protected:
   // A job body: runs on a pool thread, fills the message and the path the
@@ -79,7 +103,9 @@ protected:
   using Job = std::function<bool(QString& message, QString& outputPath)>;
   // Starts a busy job (or emits busyRejected while one runs). docId is the
   // document the job works on, 0 for none.
-  void startJob(int docId, const QString& status, Job job);
+  // engineCancel, when given, is the engine cancel record the body hands
+  // to the engine: cancel sets its first place.
+  void startJob(int docId, const QString& status, Job job, std::shared_ptr<std::array<int, 5>> engineCancel = {});
   // A recognition job runs beside a busy job: at most one at a time, not
   // stopped by cancel or a close. The body returns what deliver is then
   // called with on the GUI thread (after recognizing turns false).
@@ -117,4 +143,9 @@ private:
   std::atomic<int> m_runningJobs{0};
   std::atomic<int> m_postedPermille{-1};  // the count progress last posted
   bool m_recognizing = false;
+  // The engine cancel record of the running recognition (GUI thread; the
+  // job holds it too).
+  std::shared_ptr<std::array<int, 5>> m_recognitionCancel;
+  // The running busy job's engine cancel record, if it has one (GUI thread).
+  std::shared_ptr<std::array<int, 5>> m_jobCancel;
 };

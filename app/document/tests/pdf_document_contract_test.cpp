@@ -76,7 +76,7 @@ private slots:
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
                           "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)",
-                          "widgetsRead(int)"}));
+                          "widgetsRead(int)", "imagePageChecked(int,bool,bool)"}));
   }
 
   void invokables_data() {
@@ -164,6 +164,13 @@ private slots:
     QTest::newRow("autoBookmarks") << "autoBookmarks(bool)" << "int";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
     QTest::newRow("signatures") << "signatures()" << "QVariantList";
+    QTest::newRow("ocrRegion") << "ocrRegion(int,QRectF)" << "QString";
+    QTest::newRow("pageHasText") << "pageHasText(int)" << "bool";
+    QTest::newRow("pageIsBlank") << "pageIsBlank(int)" << "bool";
+    QTest::newRow("pageIsPicture") << "pageIsPicture(int)" << "bool";
+    QTest::newRow("checkImagePage") << "checkImagePage(int)" << "void";
+    QTest::newRow("enhanceScans") << "enhanceScans(QList<int>,bool,bool,bool)" << "int";
+    QTest::newRow("analyzeImageText") << "analyzeImageText(int,QRectF)" << "QVariantMap";
   }
 
   void invokables() {
@@ -185,7 +192,8 @@ private slots:
                              "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
                              "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
                              "writeHeadingOutline", "bookletSides", "paperSize", "createMeasureLine",
-                             "createMeasurePoly"})
+                             "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",
+                             "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

@@ -356,6 +356,9 @@ private slots:
                                      "signal void recognizingChanged()",
                                      "signal void busyRejected()",
                                      "signal void inspected(PdfDocument* doc, QVariantMap report)",
+                                     "signal void areaRecognized(QString text, QString error)",
+                                     "signal void imageTextAnalyzed(PdfDocument* doc, int page, QVariantMap result, "
+                                     "QString error)",
                                      "method void mergeFiles(QList<QUrl> files, QUrl output)",
                                      "method void imagesToPdf(QList<QUrl> files, QUrl output)",
                                      "method void splitDocument(PdfDocument* doc, int everyPages, QUrl outputDir)",
@@ -364,7 +367,13 @@ private slots:
                                      "method void splitByBookmarks(PdfDocument* doc, QUrl outputDir)",
                                      "method void splitBySize(PdfDocument* doc, double maxMB, QUrl outputDir)",
                                      "method void batchProcess(QList<QUrl> files, QVariantMap options, QUrl outputDir)",
+                                     "method void enhanceScans(PdfDocument* doc, QList<int> pages, bool deskew, bool clean, "
+                                     "bool onlyScans)",
                                      "method void cancel()",
+                                     "method void recognizeArea(PdfDocument* doc, int page, QRectF rect)",
+                                     "method void analyzeImageArea(PdfDocument* doc, int page, QRectF rect)",
+                                     "method void cancelRecognition()",
+                                     "method bool ocrAvailable()",
                                  };
 
     // Reached from native code only: one signal.

@@ -47,6 +47,7 @@ private slots:
   void closingDocuments_data();
   void closingDocuments();
   void closingDocumentsNeverStopsAMerge();
+  void engineCancelRecord();
   void progressLine();
   void destructionWaitsForTheBody();
   void recognitionRunsOneAtATime();
@@ -137,6 +138,45 @@ void PdfToolsFrameTest::closingDocumentsNeverStopsAMerge() {
   QVERIFY(finished.wait(20000));
   QCOMPARE(finished[0][1].toString(), QStringLiteral("12개 파일을 합쳤습니다."));
   QCOMPARE(qpdfPageCount(dir.filePath("out.pdf")), 12);
+}
+
+// A job's engine record is set by cancel and by the close of its own
+// document; a start turned away leaves the running job's record in place,
+// and a finished job's record is no longer touched.
+void PdfToolsFrameTest::engineCancelRecord() {
+  using Record = std::shared_ptr<std::array<int, 5>>;
+  FrameTools tools;
+  QSignalSpy finished(&tools, &PdfTools::finished);
+  const auto heldJob = [&](Gate& gate) {
+    return [&gate](QString&, QString&) {
+      gate.wait();
+      return true;
+    };
+  };
+  Gate first;
+  const Record running = std::make_shared<std::array<int, 5>>();
+  const Record refused = std::make_shared<std::array<int, 5>>();
+  tools.startJob(7, QStringLiteral("작업"), heldJob(first), running);
+  tools.startJob(7, QStringLiteral("작업"), heldJob(first), refused);
+  tools.cancelForDocument(8);
+  QCOMPARE((*running)[0], 0);
+  tools.cancel();
+  QCOMPARE((*running)[0], 1);
+  QCOMPARE((*refused)[0], 0);
+  first.open();
+  QVERIFY(finished.wait(10000));
+
+  Gate second;
+  const Record next = std::make_shared<std::array<int, 5>>();
+  tools.startJob(9, QStringLiteral("작업"), heldJob(second), next);
+  QCOMPARE((*next)[0], 0);
+  tools.cancelForDocument(9);
+  QCOMPARE((*next)[0], 1);
+  second.open();
+  QVERIFY(finished.wait(10000));
+  (*running)[0] = 0;
+  tools.cancel();
+  QCOMPARE((*running)[0], 0);
 }
 
 void PdfToolsFrameTest::progressLine() {

@@ -1,0 +1,75 @@
+// Text that is only a picture, read and measured for the image-text dialog:
+// the recognised lines of a region, then the look of their ink from one
+// render of the region under a pixel budget.
+#include "pdf_document.h"
+
+#include <QColor>
+#include <QStringList>
+#include <atomic>
+
+#include "image_text_measure.h"
+
+namespace {
+
+// A drag smaller than this either way stands for the lines recognised
+// around it, grown by kLinesMargin.
+constexpr double kSmallestDrag = 4;
+constexpr double kLinesMargin = 8;
+// A single line's pitch over its font size.
+constexpr double kSingleLinePitch = 1.35;
+
+bool cancelled(int* cancel) { return cancel && std::atomic_ref<int>(cancel[0]).load() != 0; }
+
+}  // namespace
+
+QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel) {
+  const QList<TextBox> lines = ocrLines(page, rect, cancel);
+  if (lines.isEmpty()) {
+    if (lastError().isEmpty())
+      setLastError(tr("이 영역에서 글자를 찾지 못했습니다"));
+    return {};
+  }
+
+  const QRectF pageArea = pageBox(page);
+  QRectF region = rect.normalized().intersected(pageArea);
+  if (region.width() < kSmallestDrag || region.height() < kSmallestDrag) {
+    QRectF around = region.isNull() ? QRectF() : region;
+    for (const TextBox& line : lines)
+      around = around.united(line.box);
+    region = around.adjusted(-kLinesMargin, -kLinesMargin, kLinesMargin, kLinesMargin).intersected(pageArea);
+  }
+
+  const double scale = imageTextScale(region.size());
+  const QRect pixels = imageTextPixels(region, pageArea, scale);
+  const QImage image = render(page, scale, pixels, false, cancel).convertToFormat(QImage::Format_RGB32);
+  const std::optional<ImageTextLook> look = image.isNull() ? std::nullopt : measureImageText(image, scale);
+  if (cancelled(cancel)) {
+    setLastError(tr("취소했습니다."));
+    return {};
+  }
+  if (!look) {
+    setLastError(tr("이 영역에서 글자를 찾지 못했습니다"));
+    return {};
+  }
+
+  QStringList texts;
+  texts.reserve(lines.size());
+  for (const TextBox& line : lines)
+    texts.append(line.text);
+  // The measurements are in points from the render's first pixel.
+  const QPointF origin(pageArea.left() + pixels.x() / scale, pageArea.top() + pixels.y() / scale);
+  QVariantMap result{
+      {QStringLiteral("text"), texts.join(QLatin1Char('\n'))},
+      {QStringLiteral("rect"), look->box.translated(origin)},
+      {QStringLiteral("fontSize"), look->fontSize},
+      {QStringLiteral("lineHeight"), look->linePitch > 0 ? look->linePitch : kSingleLinePitch * look->fontSize},
+      {QStringLiteral("color"), QColor(look->ink)},
+      {QStringLiteral("background"), QColor(look->paper)},
+  };
+  if (look->stroke) {
+    result.insert(QStringLiteral("stroke"), *look->stroke);
+    result.insert(QStringLiteral("weight"), strokeIsBold(*look->stroke));
+    result.insert(QStringLiteral("weightValue"), weightValueFor(*look->stroke));
+  }
+  return result;
+}

@@ -1,0 +1,112 @@
+// What kind of page a page is: with text, blank, or a picture (a scan or a
+// photo). The blank and picture answers are kept per page revision, so the
+// banner asking again about an unchanged page costs a lookup.
+#include "pdf_document.h"
+
+#include "view/document_leases.h"
+
+#include <QMetaObject>
+#include <QMutexLocker>
+#include <QThreadPool>
+#include <algorithm>
+
+namespace {
+
+// About 11 dpi: an A4 page is 89 x 126 pixels.
+constexpr double kBlankScale = 0.15;
+// A pixel is dark when a channel is at or below this.
+constexpr int kDarkChannel = 224;
+constexpr int kBlankDarkPixels = 3;
+// A picture page has one image over at least this share of its box.
+constexpr double kPictureShare = 0.5;
+
+constexpr int kImageBlock = 1;
+
+int darkPixels(const QImage& image) {
+  int dark = 0;
+  // A whole row is counted before the count is looked at.
+  for (int y = 0; y < image.height() && dark <= kBlankDarkPixels; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = row[x];
+      if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) <= kDarkChannel)
+        ++dark;
+    }
+  }
+  return dark;
+}
+
+}  // namespace
+
+bool PdfDocument::pageHasText(int page) const { return !pageText(page).trimmed().isEmpty(); }
+
+bool PdfDocument::pageIsBlank(int page) {
+  const qint64 revision = pageRevision(page);
+  {
+    QMutexLocker lock(&m_engineMutex);
+    const auto known = m_blankPages.constFind(page);
+    if (known != m_blankPages.constEnd() && known->first == revision)
+      return known->second;
+  }
+  const QImage image = renderPage(page, kBlankScale, false).convertToFormat(QImage::Format_RGB32);
+  const bool blank = !image.isNull() && darkPixels(image) <= kBlankDarkPixels;
+  // Stamp 0 is a page outside the document: indexes a script makes up keep
+  // no entry.
+  if (revision == 0)
+    return blank;
+  QMutexLocker lock(&m_engineMutex);
+  m_blankPages.insert(page, {revision, blank});
+  return blank;
+}
+
+bool PdfDocument::pageIsPicture(int page) {
+  const qint64 revision = pageRevision(page);
+  {
+    QMutexLocker lock(&m_engineMutex);
+    const auto known = m_picturePages.constFind(page);
+    if (known != m_picturePages.constEnd() && known->first == revision)
+      return known->second;
+  }
+  const TextPageRef text = textPage(page);
+  // Not kept: the text page may be readable at the next question.
+  if (!text)
+    return false;
+  const QRectF box = pageBox(page);
+  const double pageArea = box.width() * box.height();
+  bool picture = false;
+  const int blocks = kx_textpage_block_count(text.get());
+  for (int block = 0; block < blocks && !picture; ++block) {
+    KxRect bounds{};
+    if (kx_textpage_block_type(text.get(), block) != kImageBlock ||
+        kx_textpage_block_bbox(text.get(), block, &bounds) != KX_OK)
+      continue;
+    const QRectF shown = QRectF(bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0).intersected(box);
+    picture = shown.width() * shown.height() >= kPictureShare * pageArea;
+  }
+  if (revision == 0)
+    return picture;
+  QMutexLocker lock(&m_engineMutex);
+  m_picturePages.insert(page, {revision, picture});
+  return picture;
+}
+
+void PdfDocument::checkImagePage(int page) {
+  const int docId = m_docId;
+  QThreadPool::globalInstance()->start([this, docId, page] {
+    const DocumentLease lease(this, docId);
+    PdfDocument* const doc = lease.document();
+    if (!doc)
+      return;
+    const bool hasText = doc->pageHasText(page);
+    const bool imagePage = doc->pageIsPicture(page) || (!hasText && !doc->pageIsBlank(page));
+    QMetaObject::invokeMethod(
+        doc,
+        [doc, docId, page, hasText, imagePage] {
+          // A document closed since is told nothing more.
+          const DocumentLease stillOpen(doc, docId);
+          if (stillOpen.document())
+            emit doc->imagePageChecked(page, hasText, imagePage);
+        },
+        Qt::QueuedConnection);
+  });
+}

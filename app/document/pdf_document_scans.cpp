@@ -1,0 +1,213 @@
+// Scan enhancement: the pages chosen, each drawn, straightened, cleaned and
+// encoded without the engine lock, then all of them put in place as one
+// step. Preparing takes most of the time and may run on a worker while the
+// document is being edited; storing refuses pages that moved on meanwhile.
+#include "pdf_document.h"
+
+#include "scan_cleaning.h"
+
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <atomic>
+#include <memory>
+
+namespace {
+
+// A page with less text than this is taken for a scan.
+constexpr int kScanTextLimit = 25;
+// Annotations and form widgets stay on the page: drawn into its image too,
+// they would show twice, and a comment deleted later would stay burnt in.
+constexpr unsigned kPageOnlyFlags = 0x02 | 0x20;
+
+bool cancelled(int* cancel) { return cancel && std::atomic_ref<int>(cancel[0]).load() != 0; }
+
+struct PixmapGuard {
+  KxPixmap pixmap{};
+  ~PixmapGuard() { kx_free_pixmap(&pixmap); }
+};
+
+struct DisplayListDrop {
+  void operator()(KxDisplayList* list) const { kx_display_list_drop(list); }
+};
+
+bool hasPixels(const KxPixmap& pixmap) { return pixmap.data && pixmap.width > 0 && pixmap.height > 0; }
+
+// The pixmap as 8-bit RGB, sharing its memory when it already is; null for
+// a channel count the engine should not give.
+QImage rgbView(const KxPixmap& pixmap) {
+  QImage::Format format = QImage::Format_Invalid;
+  switch (pixmap.channels) {
+    case 1:
+      format = QImage::Format_Grayscale8;
+      break;
+    case 3:
+      format = QImage::Format_RGB888;
+      break;
+    case 4:
+      format = QImage::Format_RGBA8888_Premultiplied;
+      break;
+    default:
+      return {};
+  }
+  const QImage view(pixmap.data, pixmap.width, pixmap.height, qsizetype(pixmap.stride), format);
+  return format == QImage::Format_RGB888 ? view : view.convertToFormat(QImage::Format_RGB888);
+}
+
+qsizetype codePoints(const QString& text) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++count)
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+  return count;
+}
+
+}  // namespace
+
+bool PdfDocument::looksScanned(int page) const {
+  return codePoints(pageText(page).simplified()) < kScanTextLimit;
+}
+
+QList<int> PdfDocument::scanPages(const QList<int>& pages, bool onlyScans) {
+  QList<int> chosen;
+  const int count = pageCount();
+  if (pages.isEmpty()) {
+    for (int page = 0; page < count; ++page)
+      chosen.append(page);
+  } else {
+    for (int page : pages)
+      if (page >= 0 && page < count && !chosen.contains(page))
+        chosen.append(page);
+  }
+  if (onlyScans)
+    chosen.removeIf([this](int page) { return !looksScanned(page); });
+  setLastError(chosen.isEmpty() ? tr("보정할 스캔 페이지가 없습니다.") : QString());
+  return chosen;
+}
+
+bool PdfDocument::prepareScan(int page, bool deskew, bool clean, int* cancel, PreparedScan* out) {
+  const auto fail = [this](const QString& reason) {
+    setLastError(reason);
+    return false;
+  };
+  const auto engineFailure = [&] {
+    if (cancelled(cancel))
+      return fail(tr("취소했습니다."));
+    const QString reason = engineErrorText();
+    return fail(reason.isEmpty() ? tr("페이지를 읽을 수 없습니다.") : reason);
+  };
+  if (cancelled(cancel))
+    return fail(tr("취소했습니다."));
+
+  PreparedScan scan;
+  scan.page = page;
+  std::unique_ptr<KxDisplayList, DisplayListDrop> list;
+  {
+    QMutexLocker engine(&m_engineMutex);
+    if (!m_handle || page < 0 || page >= pageCount())
+      return fail(tr("페이지를 읽을 수 없습니다."));
+    scan.revision = pageRevision(page);
+    scan.box = readPageBox(page);
+    // Closing takes this for writing: the document stays while the page is
+    // recorded, and edits go on meanwhile.
+    QReadLocker building(&m_displayListLock);
+    engine.unlock();
+    list.reset(kx_doc_display_list(m_handle.get(), page, kPageOnlyFlags));
+  }
+  if (!list)
+    return engineFailure();
+
+  const double scale = scanRenderScale(scan.box);
+  const KxMatrix shift = kx_matrix_translate(float(-scan.box.x()), float(-scan.box.y()));
+  const KxMatrix zoom = kx_matrix_scale(float(scale), float(scale));
+  const KxMatrix transform = kx_matrix_concat(&shift, &zoom);
+  PixmapGuard drawn;
+  if (kx_display_list_render(list.get(), &transform, nullptr, kPageOnlyFlags, cancel, &drawn.pixmap) != KX_OK ||
+      cancelled(cancel) || !hasPixels(drawn.pixmap))
+    return engineFailure();
+  list.reset();
+
+  if (deskew) {
+    const float skew = kx_pixmap_detect_skew(&drawn.pixmap);
+    PixmapGuard turned;
+    if (scanSkewCorrected(skew) && kx_pixmap_deskew(&drawn.pixmap, skew, &turned.pixmap) == KX_OK &&
+        hasPixels(turned.pixmap))
+      std::swap(drawn.pixmap, turned.pixmap);
+  }
+  if (cancelled(cancel))
+    return fail(tr("취소했습니다."));
+
+  const QImage rgb = rgbView(drawn.pixmap);
+  if (rgb.isNull())
+    return fail(tr("스캔 이미지를 만들지 못했습니다."));
+  scan.jpeg = scanJpeg(clean ? cleanScan(rgb) : rgb);
+  if (scan.jpeg.isEmpty())
+    return fail(tr("스캔 이미지를 만들지 못했습니다."));
+  *out = std::move(scan);
+  return true;
+}
+
+int PdfDocument::storeScans(const QList<PreparedScan>& scans) {
+  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "스캔 보정"));
+  if (!scope.active) {
+    m_lastError = scope.whyNotBegun();
+    return 0;
+  }
+  m_lastError.clear();
+  const auto fail = [&](const QString& reason) {
+    m_lastError = reason;
+    scope.failed = true;
+    return 0;
+  };
+  if (scans.isEmpty())
+    return fail(tr("보정할 스캔 페이지가 없습니다."));
+  // Every page is checked before any is changed: a page drawn before an
+  // edit would put the edit out of sight.
+  for (const PreparedScan& scan : scans)
+    if (scan.page < 0 || scan.page >= pageCount() || pageRevision(scan.page) != scan.revision)
+      return fail(
+          tr("보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.").arg(scan.page + 1));
+
+  KxDocument* const doc = m_handle.get();
+  const auto engineFailure = [&] {
+    const QString reason = engineErrorText();
+    return fail(reason.isEmpty() ? tr("스캔 이미지를 만들지 못했습니다.") : reason);
+  };
+  int stored = 0;
+  for (const PreparedScan& scan : scans) {
+    // The JPEG is kept as it is (DCT data), gray or RGB as it was written.
+    const KxObjPtr image(kx_doc_add_image_file(doc, scan.jpeg.constData(), size_t(scan.jpeg.size())));
+    if (!image)
+      return engineFailure();
+    const KxObjPtr pageDict(kx_doc_page_obj(doc, scan.page));
+    const KxObjPtr resources(pageDict ? kx_dict_put_dict(pageDict.get(), "Resources") : nullptr);
+    const KxObjPtr xobjects(resources ? kx_dict_put_dict(resources.get(), "XObject") : nullptr);
+    const KxObjPtr ref(xobjects ? kx_obj_new_ref(doc, kx_obj_num(image.get()), kx_obj_gen(image.get())) : nullptr);
+    if (!ref || kx_dict_put(xobjects.get(), "KestrelScan", ref.get()) != KX_OK)
+      return engineFailure();
+    const QByteArray content = scanPageContent(scanImageMatrix(scan.box, pageTransform(scan.page)));
+    if (kx_doc_page_set_contents(doc, scan.page, reinterpret_cast<const uint8_t*>(content.constData()),
+                                 size_t(content.size())) != KX_OK)
+      return engineFailure();
+    scope.touch(scan.page);
+    dropTextPage(scan.page);
+    ++stored;
+  }
+  // No page box changed: the touched pages get new stamps and the others
+  // keep their tiles.
+  discardTextPages();
+  return stored;
+}
+
+int PdfDocument::enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
+  const QList<int> chosen = scanPages(pages, onlyScans);
+  if (chosen.isEmpty())
+    return 0;
+  QList<PreparedScan> scans;
+  for (int page : chosen) {
+    PreparedScan scan;
+    if (!prepareScan(page, deskew, clean, nullptr, &scan))
+      return 0;
+    scans.append(std::move(scan));
+  }
+  return storeScans(scans);
+}
