@@ -43,6 +43,7 @@ qt_add_qml_module(kestrel_qml
     # The bar offering what goes into a spot just erased
     qml/page/EraseFollowUp.qml
     qml/page/PageBanners.qml
+    qml/page/PictureBanner.qml
     # The context toolbar: its frame, the pieces every row is built from, the
     # stamp maker and one row per task mode; the properties panel beside it
     qml/toolbar/ContextToolbar.qml
@@ -139,6 +140,8 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
     qml/dialogs/ProgressDialog.qml
+    # Text recognised in a page area, to correct and copy
+    qml/dialogs/OcrResultDialog.qml
     qml/dialogs/QuestionDialog.qml
     # Settings, about and the key card, built after the first frame
     qml/dialogs/SettingsDialog.qml

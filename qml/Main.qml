@@ -30,6 +30,10 @@ ApplicationWindow {
     // null, or a map of "page", "items" (each with its "rect" in page points
     // and an optional "selected") and "numbers".
     property var formOverlay: null
+    // Set by a dialog that tells the end of the job of App.tools it just
+    // started itself (the scan clean-up offers an undo): toolFinished calls
+    // it once with ok and the message in place of its own toast.
+    property var toolEnding: null
     property bool lazyReady: false
     property bool aiOpen: false
     // How much of the document area's right edge the properties panel,
@@ -269,7 +273,11 @@ ApplicationWindow {
     // capitals is offered in its folder.
     function toolFinished(ok, message, output) {
         progressDialog.close()
-        if (ok && output.endsWith(".pdf"))
+        const ending = toolEnding
+        toolEnding = null
+        if (ending)
+            ending(ok, message)
+        else if (ok && output.endsWith(".pdf"))
             toast(message, qsTr("열기"), () => App.openPath(output))
         else if (ok && (output.endsWith(".xlsx") || output.endsWith(".pptx")))
             toast(message, qsTr("열기"), () => Qt.openUrlExternally(App.fileUrl(output)))
@@ -278,6 +286,16 @@ ApplicationWindow {
             toast(message, qsTr("폴더 열기"), () => App.showInFolder(output.replace("%d", "1")))
         else
             toast(message)
+    }
+
+    // Reads the text of a page area (an empty rect: the whole page) on a
+    // worker; the result comes back through areaRecognized. One reading at a
+    // time: a request while one runs is dropped, with nothing announced.
+    function recognizeArea(target, pageNo, rect) {
+        if (!target || App.tools.recognizing) // qmllint disable type
+            return
+        toast(qsTr("글자를 인식하는 중입니다…"), qsTr("취소"), () => App.tools.cancelRecognition()) // qmllint disable type
+        App.tools.recognizeArea(target, pageNo, rect) // qmllint disable type
     }
 
     // The redaction marks are applied only once the user has confirmed.
@@ -514,6 +532,19 @@ ApplicationWindow {
 
         function onBusyRejected() {
             win.toast(qsTr("다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요."))
+        }
+
+        // Text goes to the result dialog to be corrected; nothing found, or
+        // a failure, is told in a toast.
+        function onAreaRecognized(text, error) {
+            if (text !== "") {
+                const dialog = win.need(ocrResultDialogLoader)
+                if (dialog)
+                    dialog.show(text)
+            } else {
+                win.toast(error !== "" ? qsTr("글자를 인식하지 못했습니다: ") + error
+                                       : qsTr("이 영역에서 글자를 찾지 못했습니다"))
+            }
         }
     }
 
@@ -1083,6 +1114,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            OcrResultDialog {}
+        }
         onLoaded: item.objectName = "ocrResultDialog"
     }
 

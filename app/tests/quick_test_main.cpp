@@ -39,6 +39,7 @@
 #include "shell/tests/test_http_server.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "tests/scan_pages_fixture.h"
 #include "view/thumbnail_provider.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -89,6 +90,19 @@ public:
     for (const QString& page : pages)
       texts.append(page.toLatin1());
     return ::writeFile(QDir(m_dir.path()), name, pdfWithPageTexts(texts));
+  }
+
+  // A PDF of one page per entry: {scan: lines} a scan showing the lines (a
+  // picture, no text), {text: lines} the lines as text, both a scan with
+  // those lines as its hidden text layer; lines split at '\n'.
+  Q_INVOKABLE QString writeScanPdf(const QString& name, const QVariantList& pages) {
+    QList<ScanPage> list;
+    for (const QVariant& entry : pages) {
+      const QVariantMap map = entry.toMap();
+      list.append({map.contains(QStringLiteral("scan")), map.value(QStringLiteral("scan")).toString(),
+                   map.value(QStringLiteral("text")).toString()});
+    }
+    return ::writeFile(QDir(m_dir.path()), name, pdfWithScans(list));
   }
 
   // A PDF written from its objects, numbered from 1 in list order (object 1

@@ -6,10 +6,13 @@ import Kestrel
 // The window's clean-up tasks, built once after its first frame and kept
 // with it, so every dialog shows what the user last set in it. Each task is
 // a chain of modal steps; closing any of them ends the chain with nothing
-// done. The clean copy: what the copy loses, two optional removals, then a
-// free file to write it to on the save worker, after which the document
-// shows the copy. Redaction marks still waiting would keep the text they
-// cover in the copy, so they are applied first, with the user's consent.
+// done. The scan clean-up: its switches and range, then a job of App.tools
+// that changes the document in one undo step, followed by the window's
+// progress dialog and, at its end, a toast offering that undo. The clean
+// copy: what the copy loses, two optional removals, then a free file to
+// write it to on the save worker, after which the document shows the
+// copy. Redaction marks still waiting would keep the text they cover in the
+// copy, so they are applied first, with the user's consent.
 // The copy on one paper size: the paper and margin, then a file no tab has
 // open, written on a worker from the document as it was when chosen; the
 // document itself stays as it is. The batch: PDF files from disk, the
@@ -21,6 +24,7 @@ Item {
     // qmllint disable unqualified
     property alias sanitizeDlg: sanitizeDlg
     property alias sanitizeSave: sanitizeSave
+    property alias scanDlg: scanDlg
     property alias resizeDlg: resizeDlg
     property alias resizeSave: resizeSave
     property alias batchFiles: batchFiles
@@ -38,8 +42,42 @@ Item {
         sanitizeDlg.open()
     }
 
+    function openScanFix() {
+        scanDlg.open()
+    }
+
     function openResize() {
         resizeDlg.open()
+    }
+
+    // The pages of the range chosen: the view's current page alone, else
+    // the empty list, which means every page.
+    function scanPages() {
+        return scScope.currentIndex === 1 && win.view ? [win.view.currentPage] : []
+    }
+
+    // The job takes the document current now; the window hands its end back
+    // here (only when this request started it), so the toast can undo on
+    // that document whichever tab is current by then.
+    function startScanFix() {
+        scanDlg.close()
+        const doc = win.doc
+        if (!doc)
+            return
+        // (App hands its tools out as a plain object.)
+        const tools = App.tools
+        const starting = !tools.busy // qmllint disable type
+        tools.enhanceScans(doc, scanPages(), scDeskew.checked, scClean.checked, scOnly.checked) // qmllint disable type
+        if (starting && tools.busy) // qmllint disable type
+            win.toolEnding = (ok, message) => cleanup.scanFixed(doc, ok, message)
+        win.showToolProgress()
+    }
+
+    function scanFixed(doc, ok, message) {
+        if (ok)
+            win.toast(message, qsTr("되돌리기"), win.undoActionFor(doc))
+        else
+            win.toast(message)
     }
 
     function openBatch() {
@@ -242,6 +280,93 @@ Item {
         nameFilters: [qsTr("PDF 문서 (*.pdf)")]
         onAccepted: cleanup.writeSanitized(selectedFile)
     }
+
+    AppDialog {
+        id: scanDlg
+
+        objectName: "scanDlg"
+        title: qsTr("스캔 문서 보정")
+        subtitle: qsTr("비뚤어진 스캔을 바로 세우고, 누런 종이를 흰색으로, 흐린 글씨를 진하게 만듭니다.")
+        iconName: "scan"
+        dialogWidth: 480
+        defaultButton: scanButton
+
+        AppSwitch {
+            id: scDeskew
+
+            objectName: "scDeskew"
+            Layout.fillWidth: true
+            text: qsTr("기울기 자동 바로잡기")
+            checked: true
+        }
+
+        AppSwitch {
+            id: scClean
+
+            objectName: "scClean"
+            Layout.fillWidth: true
+            text: qsTr("배경을 희게, 글씨를 선명하게")
+            checked: true
+        }
+
+        AppSwitch {
+            id: scOnly
+
+            objectName: "scOnly"
+            Layout.fillWidth: true
+            text: qsTr("글자가 없는 스캔 페이지만 (일반 문서 쪽은 그대로)")
+            checked: true
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+
+            ChoiceLabel {
+                text: qsTr("범위")
+            }
+
+            AppComboBox {
+                id: scScope
+
+                objectName: "scScope"
+                Layout.preferredWidth: 180
+                model: [qsTr("모든 쪽"), qsTr("현재 쪽만")]
+                // Kept over a change of language, which makes the list anew.
+                choice: 0
+                Accessible.name: qsTr("범위")
+                onActivated: index => choice = index
+            }
+        }
+
+        Text {
+            objectName: "scanNote"
+            Layout.fillWidth: true
+            text: qsTr("보정한 쪽은 선명한 이미지로 바뀝니다. 되돌리기로 원래대로 돌릴 수 있습니다.")
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.pixelSize: Theme.fontSm
+            font.family: Theme.fontFamily
+            color: Theme.textTertiary
+        }
+
+        footer: [
+            SecondaryButton {
+                objectName: "scanCancelButton"
+                text: qsTr("취소")
+                onClicked: scanDlg.close()
+            },
+            PrimaryButton {
+                id: scanButton
+
+                objectName: "scanButton"
+                iconName: "scan"
+                text: qsTr("보정하기")
+                onClicked: cleanup.startScanFix()
+            }
+        ]
+    }
+
     component ChoiceLabel: Text {
         Layout.alignment: Qt.AlignVCenter
         textFormat: Text.PlainText

@@ -31,6 +31,7 @@ Item {
         {name: "field-", finish: page.makeField},
         {name: "attach", finish: page.pickAttachment},
         {name: "erase", finish: page.eraseSpot},
+        {name: "ocrarea", finish: page.recognizeBox},
         {name: "snapshot", finish: page.copySnapshot},
         {name: "signfield", finish: page.pickSignedFile},
     ]
@@ -40,6 +41,14 @@ Item {
     // color of the text that stood there, and the steps done (textDone,
     // stampDone). Never changed in place, so every binding on it runs again.
     property var erased: null
+    // What the picture banner's check last found of the current page: that
+    // it is a photo or a scan (or has no text and is not blank), and that
+    // it has text. The banner's close button hides it for the whole
+    // document; the check goes on.
+    property bool imagePage: false
+    property bool pageHasText: true
+    property bool imageHintClosed: false
+
     // Whether the bar offers a seal for the spot as well; without the
     // offer the text alone ends the follow-up.
     readonly property bool sealOffered: true
@@ -194,6 +203,13 @@ Item {
             signSaveDialog.signing = false
             forgetSigningSecret()
         }
+    }
+
+    // One box at a time: the tool ends first. A click (a box under 4
+    // points) reads the whole page.
+    function recognizeBox(d, pageNo, rect) {
+        win.tool = "select"
+        win.recognizeArea(d, pageNo, rect)
     }
 
     // A click (a box under 4 points) copies the whole page.

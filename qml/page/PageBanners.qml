@@ -6,7 +6,8 @@ import Kestrel
 // view: each a slot of one column, one below the other, so a banner that
 // does not show takes no room and the next moves up. The first slot says
 // whether the document's signatures still hold; a click on it opens the
-// signature list. The window (`win`) is read by name, as the page does.
+// signature list; the next one offers to read a picture page's text. The
+// window (`win`) is read by name, as the page does.
 // qmllint disable unqualified
 Item {
     id: banners
@@ -111,6 +112,11 @@ Item {
                 cursorShape: Qt.PointingHandCursor
                 onClicked: sigBanner.openList()
             }
+        }
+
+        PictureBanner {
+            docPage: banners.docPage
+            pdf: banners.pdf
         }
     }
 }

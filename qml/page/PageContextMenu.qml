@@ -82,6 +82,13 @@ AppMenu {
 
     AppMenuItem {
         visible: menu.elsewhere
+        text: qsTr("영역 글자 인식")
+        iconName: "scan-text"
+        onTriggered: menu.host.useTool("ocrarea")
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere
         text: qsTr("영역 캡처")
         iconName: "camera"
         onTriggered: menu.host.useTool("snapshot")

@@ -273,6 +273,137 @@ Item {
             verify(!/^Title:/m.test(harness.runTool("pdfinfo", [own])))
         }
 
+        // ---- The scan clean-up
+
+        function scanPart(win, name) {
+            const found = findChild(win.cleanup.scanDlg.contentItem, name)
+            verify(found, name)
+            return found
+        }
+
+        function openScanFix(win) {
+            win.cleanup.openScanFix()
+            tryCompare(win.cleanup.scanDlg, "opened", true)
+        }
+
+        // Two scans around a page of text.
+        function scanFile(name) {
+            return harness.writeScanPdf(name, [{scan: "First scanned page"},
+                                               {text: "A page of text, long enough to keep"},
+                                               {scan: "Second scanned page"}])
+        }
+
+        // The texts and first defaults; the values the user gave are there
+        // at the next opening, and "취소" starts nothing.
+        function test_scanDialog() {
+            const win = openWindow(scanFile("scans.pdf"))
+            openScanFix(win)
+            const dialog = win.cleanup.scanDlg
+            compare(dialog.title, "스캔 문서 보정")
+            compare(dialog.subtitle, "비뚤어진 스캔을 바로 세우고, 누런 종이를 흰색으로, 흐린 글씨를 진하게 만듭니다.")
+            compare(dialog.iconName, "scan")
+            compare(dialog.dialogWidth, 480)
+            const switches = [["scDeskew", "기울기 자동 바로잡기"], ["scClean", "배경을 희게, 글씨를 선명하게"],
+                              ["scOnly", "글자가 없는 스캔 페이지만 (일반 문서 쪽은 그대로)"]]
+            for (const [name, text] of switches) {
+                compare(scanPart(win, name).text, text)
+                verify(scanPart(win, name).checked, name)
+            }
+            const scope = scanPart(win, "scScope")
+            compare(scope.currentIndex, 0)
+            compare(scope.model, ["모든 쪽", "현재 쪽만"])
+            compare(scope.width, 180)
+            compare(scope.Accessible.name, "범위")
+            compare(scanPart(win, "scanNote").text, "보정한 쪽은 선명한 이미지로 바뀝니다. 되돌리기로 원래대로 돌릴 수 있습니다.")
+            compare(scanPart(win, "scanButton").text, "보정하기")
+
+            mouseClick(scanPart(win, "scDeskew"))
+            scope.currentIndex = 1
+            scope.activated(1)
+            mouseClick(scanPart(win, "scanCancelButton"))
+            tryCompare(dialog, "visible", false)
+            openScanFix(win)
+            verify(!scanPart(win, "scDeskew").checked)
+            verify(scanPart(win, "scClean").checked)
+            compare(scanPart(win, "scScope").currentIndex, 1)
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            wait(50)
+            verify(!App.tools.busy)
+            compare(toolFinished.count, 0)
+        }
+
+        // "현재 쪽만" is the view's current page from 0; "모든 쪽" the empty list.
+        function test_scanRange() {
+            const win = openWindow(scanFile("range.pdf"))
+            const scope = findChild(win.cleanup.scanDlg.contentItem, "scScope")
+            scope.currentIndex = 0
+            compare(win.cleanup.scanPages(), [])
+            scope.currentIndex = 1
+            win.view.goToPage(2, -1, false)
+            tryCompare(win.view, "currentPage", 2)
+            compare(win.cleanup.scanPages(), [2])
+            scope.currentIndex = 0
+        }
+
+        // Every page has text: the job's end is the reason alone, without
+        // an undo, and nothing changed.
+        function test_scanFixWithoutScans() {
+            const win = openWindow(harness.writeTextPdf("text.pdf", ["A page of text, long enough to keep"]))
+            openScanFix(win)
+            mouseClick(scanPart(win, "scanButton"))
+            tryCompare(toolFinished, "count", 1, 20000)
+            compare(toolFinished.signalArguments[0][0], false)
+            compare(toastOf(win).message, "보정할 스캔 페이지가 없습니다.")
+            compare(toastOf(win).actionText, "")
+            verify(!win.doc.canUndo)
+        }
+
+        // The job runs behind the progress dialog; its end offers the undo,
+        // which takes every enhanced page back in one step on the document
+        // that was changed, though another one is current by then.
+        function test_scanFixAndUndo() {
+            const win = openWindow(scanFile("fix.pdf"))
+            const doc = win.doc
+            openScanFix(win)
+            mouseClick(scanPart(win, "scanButton"))
+            const progress = findChild(win, "progressDialog")
+            verify(progress.visible)
+            tryCompare(toolFinished, "count", 1, 60000)
+            tryCompare(progress, "visible", false)
+            compare(toastOf(win).message, "2개 쪽을 보정했습니다")
+            compare(toastOf(win).actionText, "되돌리기")
+            compare(doc.undoLabel, "스캔 보정")
+            compare(doc.undoPosition(), 1)
+            const undo = toastOf(win).action
+
+            verify(App.openPath(root.otherFile))
+            tryVerify(() => win.doc !== doc)
+            undo()
+            compare(doc.undoPosition(), 0)
+            verify(!doc.canUndo)
+        }
+
+        // Asked for while another job runs: refused with the window's
+        // toast, and the running job's end is still told as every job's is
+        // (here without an undo), not as this request's.
+        function test_scanFixWhileAnotherJobRuns() {
+            const pages = []
+            for (let i = 1; i <= 60; ++i)
+                pages.push({scan: "Scanned page " + i})
+            const win = openWindow(harness.writeScanPdf("many.pdf", pages))
+            App.tools.enhanceScans(win.doc, [], false, false, true)
+            verify(App.tools.busy)
+            openScanFix(win)
+            mouseClick(scanPart(win, "scanButton"))
+            compare(toastOf(win).message, "다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.")
+            verify(App.tools.busy)
+            tryCompare(toolFinished, "count", 1, 60000)
+            compare(toastOf(win).message, "60개 쪽을 보정했습니다")
+            compare(toastOf(win).actionText, "")
+            compare(win.toolEnding, null)
+        }
+
         // ---- The batch
 
         function batchPart(win, name) {

@@ -367,6 +367,7 @@ Item {
                 { tag: "continuous", name: "layout0Button", accessible: "연속 스크롤" },
                 { tag: "book", name: "layout3Button", accessible: "책 보기 (표지 따로)" },
                 { tag: "auto scroll", name: "autoScrollButton", accessible: "자동 스크롤" },
+                { tag: "area recognition", name: "ocrAreaTool", accessible: "영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다" },
                 { tag: "favourite", name: "favoriteButton", accessible: "이 쪽을 즐겨찾기에 추가 (나중에 바로 열기)" },
                 { tag: "labelled", name: "overprintButton", accessible: "인쇄 미리보기" },
                 { tag: "zoom in", name: "zoomInButton", accessible: "확대" }

@@ -155,12 +155,12 @@ Item {
             tryVerify(() => App.clipboardHasImage)
 
             let menu = rightClick(win, 0, 300, 400)
-            compare(shown(menu), ["영역 캡처", "이미지 붙여넣기", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가",
-                                  "텍스트 편집", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["영역 글자 인식", "영역 캡처", "이미지 붙여넣기", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택",
+                                  "메모 추가", "텍스트 편집", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             copyText("words")
             tryVerify(() => !App.clipboardHasImage)
-            compare(shown(menu), ["영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가", "텍스트 편집", "-",
-                                  "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
+            compare(shown(menu), ["영역 글자 인식", "영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가",
+                                  "텍스트 편집", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             menu.close()
             tryVerify(() => !menu.visible)
 

@@ -271,7 +271,7 @@ Item {
             const progress = text => w => toastOf(w).message === text && toastOf(w).actionText === "취소"
             const chooser = (name, ending) => w => w[name].visible && w[name].selectedFile.toString().endsWith(ending)
             return [
-                {tag: "grayscale", name: "흑백으로 바꾸기", icon: "contrast", after: "간인 찍기 · 모든 쪽에 도장",
+                {tag: "grayscale", name: "흑백으로 바꾸기", icon: "contrast", after: "스캔 문서 보정 (기울기·배경)",
                  needs: "pdf", check: progress("흑백으로 바꾸는 중입니다… 0%")},
                 {tag: "bookmarks", name: "목차 자동 만들기", icon: "list-tree", after: "흑백으로 바꾸기", needs: "pdf",
                  check: progress("제목을 찾는 중입니다… 0%")},

@@ -127,9 +127,9 @@ Item {
                 {tag: "tools", mode: "tools",
                  shape: ["watermarkButton", "pageNumbersButton", "headerFooterButton", "batesButton", "mergeButton",
                          "compareButton", "extractImagesButton", "measureTool", "nupButton", "autoLinkButton",
-                         "commentsExportButton", "|", "autoBookmarksButton", "batchButton", "qrButton", "|",
-                         "propertiesButton", "printButton",
-                         "copyPageTextButton", "snapshotTool"]},
+                         "commentsExportButton", "|", "scanFixButton", "autoBookmarksButton", "batchButton", "qrButton",
+                         "|", "propertiesButton", "printButton",
+                         "copyPageTextButton", "snapshotTool", "ocrAreaTool"]},
             ]
         }
 

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 109)
+            compare(win.commands.length, 112)
             compare(rows(win, false, false), 13)
-            compare(rows(win, true, false), 47)
-            compare(rows(win, true, true), 109)
+            compare(rows(win, true, false), 49)
+            compare(rows(win, true, true), 112)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -152,7 +152,7 @@ Item {
                 {tag: "page as image", name: "현재 쪽을 이미지로 복사", icon: "copy", after: "영역 캡처 (이미지로 복사)",
                  needs: "doc", check: w => toastOf(w).message === "현재 쪽을 이미지로 복사했습니다"},
                 {tag: "personal data", name: "개인정보 자동 가리기 (주민번호·전화·계좌)", icon: "user-lock",
-                 after: "파일 경로 복사", needs: "pdf", check: w => findChild(w, "privacyDialog").visible,
+                 after: "이 쪽 글자 읽기 (OCR)", needs: "pdf", check: w => findChild(w, "privacyDialog").visible,
                  close: "privacyDialog"},
                 {tag: "clean copy", name: "숨은 정보 완전 제거", icon: "shield-check",
                  after: "여러 파일 일괄 처리", needs: "pdf",

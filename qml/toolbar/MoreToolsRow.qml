@@ -6,8 +6,9 @@ import Kestrel
 // pictures saved as files, measuring, copies with several pages on each
 // sheet, links made from printed web addresses, the comment list, an outline
 // made from the headings, many files changed at once, a QR code to place,
-// the document's properties, printing, copying the current page's text and
-// capturing an area as a picture.
+// straightened and cleaned scans, the document's properties, printing,
+// copying the current page's text, capturing an area as a picture and
+// reading the text of an area.
 ToolRow {
     id: toolsRow
 
@@ -119,6 +120,14 @@ ToolRow {
     Sep {}
 
     ToolButton2 {
+        objectName: "scanFixButton"
+        iconName: "scan"
+        text: qsTr("스캔 보정")
+        enabled: toolsRow.isPdf
+        onClicked: win.need(cleanupLoader).openScanFix()
+    }
+
+    ToolButton2 {
         objectName: "autoBookmarksButton"
         iconName: "list-tree"
         text: qsTr("목차 자동")
@@ -171,6 +180,14 @@ ToolRow {
         iconName: "camera"
         text: qsTr("영역 캡처")
         tip: qsTr("드래그한 영역을 이미지로 복사합니다 (클릭하면 쪽 전체)")
+    }
+
+    Tool {
+        objectName: "ocrAreaTool"
+        toolKey: "ocrarea"
+        iconName: "scan-text"
+        text: qsTr("영역 글자 인식")
+        tip: qsTr("이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)")
     }
 
     AppMenu {

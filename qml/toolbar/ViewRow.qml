@@ -225,6 +225,14 @@ ToolRow {
         onClicked: presentationMode.start()
     }
 
+    Tool {
+        objectName: "ocrAreaTool"
+        toolKey: "ocrarea"
+        compact: true
+        iconName: "scan-text"
+        tip: qsTr("영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다")
+    }
+
     ToolButton2 {
         objectName: "sideBySideButton"
         iconName: "columns-2"

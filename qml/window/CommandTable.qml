@@ -102,10 +102,16 @@ QtObject {
             App.copyText(host.doc.filePath)
             host.toast(qsTr("경로를 복사했습니다"))
         }},
+        {name: qsTr("영역 글자 인식 (이미지 속 글자를 텍스트로)"), icon: "scan-text", needsDoc: true,
+         run: () => host.useTool("ocrarea")},
+        {name: qsTr("이 쪽 글자 읽기 (OCR)"), icon: "scan-text", needsDoc: true,
+         run: () => host.recognizeArea(host.doc, host.view.currentPage, Qt.rect(0, 0, 0, 0))},
         {name: qsTr("개인정보 자동 가리기 (주민번호·전화·계좌)"), icon: "user-lock", needsPdf: true,
          run: () => host.need(privacyDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("간인 찍기 · 모든 쪽에 도장"), icon: "stamp", needsPdf: true,
          run: () => host.need(sealAllDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("스캔 문서 보정 (기울기·배경)"), icon: "scan", needsPdf: true,
+         run: () => host.need(cleanupLoader).openScanFix()}, // qmllint disable unqualified
         {name: qsTr("흑백으로 바꾸기"), icon: "contrast", needsPdf: true, run: () => host.makeGrayscale()},
         {name: qsTr("목차 자동 만들기"), icon: "list-tree", needsPdf: true, run: () => host.makeBookmarks()},
         {name: qsTr("여러 파일 일괄 처리"), icon: "files",
