@@ -33,6 +33,7 @@
 #include "shell/program_shell.h"
 #include "shell/tests/test_http_server.h"
 #include "tests/program_identity.h"
+#include "tests/scan_pages_fixture.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
@@ -52,7 +53,7 @@ const char* const kDialogs[] = {"passwordDialog", "confirmCloseDialog", "inputDi
 const char* const kDeferredDialogs[] = {"settingsDialog", "aboutDialog", "shortcutsDialog", "saveOptionsDialog",
                                         "metadataDialog", "watermarkDialog", "pageNumberDialog",
                                         "pageLabelsDialog", "headerFooterDialog", "measureScaleDialog",
-                                        "batchDlg"};
+                                        "batchDlg", "ocrResultDialog"};
 // The dialogs over an open document, each with the entry that opens it.
 struct DocumentDialogShot {
   const char* shot;
@@ -167,6 +168,15 @@ class MainWindowShotsTest : public QObject {
     } else if (shot == QLatin1String("ProgressDialog")) {
       // No job runs: the title's stand-in and the bar's least fill.
       QMetaObject::invokeMethod(named("progressDialog"), "open");
+    } else if (shot == QLatin1String("OcrResultDialog")) {
+      // Two lines read from a scan, the second with a slip to correct.
+      QTRY_VERIFY(m_window->property("lazyReady").toBool());
+      QTRY_VERIFY(deferred("ocrResultDialog"));
+      QMetaObject::invokeMethod(deferred("ocrResultDialog"), "show",
+                                Q_ARG(QVariant, ko ? QStringLiteral("2024년 사업 계획서\n제출 기한: 3월 l5일")
+                                                   : QStringLiteral("2024 business plan\nDue by March l5")));
+    } else if (shot == QLatin1String("PictureBanner")) {
+      prepareScanPage();
     } else if (shot == QLatin1String("BatchOptions")) {
       QTRY_VERIFY(m_window->property("lazyReady").toBool());
       QTRY_VERIFY(m_window->property("cleanup").value<QObject*>());
@@ -324,6 +334,25 @@ class MainWindowShotsTest : public QObject {
     }
   }
 
+  // A scanned page (a picture, no text) open in the window, with the banner
+  // that offers to read it.
+  void prepareScanPage() {
+    const QString path = m_dir.filePath(QStringLiteral("scan.pdf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(pdfWithScans({{true, QStringLiteral("Quarterly report\nScanned on the office copier"), {}}}));
+    file.close();
+    QVERIFY(m_shell->controller.openPath(path));
+    QTRY_VERIFY(m_window->property("view").value<PdfView*>());
+    auto* view = m_window->property("view").value<PdfView*>();
+    QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete() && thumbnailsReady(), 30000);
+    auto* page = m_window->property("docPage").value<QObject*>();
+    QObject* banner = page ? page->findChild<QObject*>(QStringLiteral("ocrBanner")) : nullptr;
+    QVERIFY(banner);
+    QTRY_VERIFY(banner->property("visible").toBool());
+    QTRY_VERIFY(!pageBubble()->property("visible").toBool());
+  }
+
   // A copy of the corpus file open in the window, its view made.
   void openCorpusPage() {
     const QString path = m_dir.filePath(QStringLiteral("tracemonkey.pdf"));
@@ -454,13 +483,13 @@ private slots:
     // The document comes last: it joins the recent files the start page
     // shows under the dialogs.
     for (const char* shot : {"MainWindow", "PasswordDialog", "ConfirmCloseDialog", "InputDialog", "ErrorDialog",
-                             "ProgressDialog", "BatchOptions",
+                             "ProgressDialog", "OcrResultDialog", "BatchOptions",
                              "StartPageFull", "SettingsDialog", "AboutDialog", "ShortcutsDialog",
                              "MainWindowDocument", "ModeBarToast", "FavoritesPanel", "UpdateBanner", "DropHint",
                              "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight", "PageMenu",
                              "EditorInPlace", "EditorNightPage", "EditorFloating", "SaveOptionsDialog",
                              "SaveOptionsEncryptDialog", "MetadataDialog", "WatermarkDialog", "PageNumberDialog",
-                             "PageLabelsDialog", "HeaderFooterDialog", "MeasureScaleDialog"})
+                             "PageLabelsDialog", "HeaderFooterDialog", "MeasureScaleDialog", "PictureBanner"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)

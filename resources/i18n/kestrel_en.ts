@@ -412,6 +412,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
         <translation>Another task is running. Try again when it finishes.</translation>
     </message>
+    <message>
+        <source>글자를 인식하는 중입니다…</source>
+        <translation>Recognizing text…</translation>
+    </message>
+    <message>
+        <source>글자를 인식하지 못했습니다: </source>
+        <translation>Couldn&apos;t recognize text: </translation>
+    </message>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>No text found in this area</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -798,6 +810,34 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>문구를 쓰지 못했습니다.</source>
         <translation>Couldn&apos;t write the text.</translation>
+    </message>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>No text found in this area</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>페이지를 읽을 수 없습니다.</source>
+        <translation>The page can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
+        <translation>Text recognition data isn&apos;t installed.</translation>
+    </message>
+    <message>
+        <source>보정할 스캔 페이지가 없습니다.</source>
+        <translation>There are no scanned pages to enhance.</translation>
+    </message>
+    <message>
+        <source>스캔 이미지를 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t make the scan image.</translation>
+    </message>
+    <message>
+        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
+        <translation>Page %1 changed during the enhancement, so no page was changed. Try again.</translation>
     </message>
 </context>
 <context>
@@ -1316,6 +1356,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>쪽 번호 체계</source>
         <translation>Page labels</translation>
+    </message>
+    <message>
+        <source>스캔 보정</source>
+        <translation>Scan enhancement</translation>
     </message>
 </context>
 <context>
@@ -2243,6 +2287,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>이미지 모두 추출</source>
         <translation>Extract all images</translation>
     </message>
+    <message>
+        <source>영역 글자 인식 (이미지 속 글자를 텍스트로)</source>
+        <translation>Recognize text in an area (text in pictures as text)</translation>
+    </message>
+    <message>
+        <source>이 쪽 글자 읽기 (OCR)</source>
+        <translation>Read the text on this page (OCR)</translation>
+    </message>
+    <message>
+        <source>스캔 문서 보정 (기울기·배경)</source>
+        <translation>Enhance scanned document (deskew, background)</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2569,6 +2625,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>텍스트 편집</source>
         <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>Recognize text in area</translation>
     </message>
 </context>
 <context>
@@ -4236,6 +4296,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>일괄 처리</source>
         <translation>Batch process</translation>
     </message>
+    <message>
+        <source>스캔 보정</source>
+        <translation>Enhance scan</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>Recognize text in area</translation>
+    </message>
+    <message>
+        <source>이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)</source>
+        <translation>Drag over text in a picture to take it out as text (a click takes the whole page)</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -5048,6 +5120,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
         <translation>View a document from another tab side by side on the right</translation>
     </message>
+    <message>
+        <source>영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다</source>
+        <translation>Recognize text in area: drag over text in a picture to take it out as text</translation>
+    </message>
 </context>
 <context>
     <name>ChooserSupport</name>
@@ -5635,6 +5711,50 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>처리한 파일을 저장할 폴더</source>
         <translation>Folder to save processed files</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>스캔 문서 보정</source>
+        <translation>Enhance scanned document</translation>
+    </message>
+    <message>
+        <source>비뚤어진 스캔을 바로 세우고, 누런 종이를 흰색으로, 흐린 글씨를 진하게 만듭니다.</source>
+        <translation>Straightens skewed scans, whitens yellowed paper and darkens faint text.</translation>
+    </message>
+    <message>
+        <source>기울기 자동 바로잡기</source>
+        <translation>Straighten automatically</translation>
+    </message>
+    <message>
+        <source>배경을 희게, 글씨를 선명하게</source>
+        <translation>Whiten the background, sharpen the text</translation>
+    </message>
+    <message>
+        <source>글자가 없는 스캔 페이지만 (일반 문서 쪽은 그대로)</source>
+        <translation>Only scanned pages without text (other pages stay as they are)</translation>
+    </message>
+    <message>
+        <source>범위</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>모든 쪽</source>
+        <translation>All pages</translation>
+    </message>
+    <message>
+        <source>현재 쪽만</source>
+        <translation>Current page only</translation>
+    </message>
+    <message>
+        <source>보정한 쪽은 선명한 이미지로 바뀝니다. 되돌리기로 원래대로 돌릴 수 있습니다.</source>
+        <translation>Enhanced pages are replaced by sharper images. Undo brings them back.</translation>
+    </message>
+    <message>
+        <source>보정하기</source>
+        <translation>Enhance</translation>
     </message>
 </context>
 <context>
@@ -7099,6 +7219,17 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
             <numerusform>Split into %n file(s) by bookmarks.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>스캔을 보정하는 중입니다…</source>
+        <translation>Enhancing the scan…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽을 보정했습니다</source>
+        <translation>
+            <numerusform>Enhanced %n page</numerusform>
+            <numerusform>Enhanced %n pages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ProgressDialog</name>
@@ -7113,6 +7244,60 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>취소</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>OcrResultDialog</name>
+    <message>
+        <source>인식한 글자</source>
+        <translation>Recognized text</translation>
+    </message>
+    <message>
+        <source>그림에서 읽어 낸 글자입니다. 고친 뒤 복사할 수 있습니다.</source>
+        <translation>Text read from the image. You can correct it before copying.</translation>
+    </message>
+    <message>
+        <source>인식한 글자를 복사했습니다</source>
+        <translation>Copied the recognized text</translation>
+    </message>
+    <message>
+        <source>%1자 · 인식이 틀린 곳이 있을 수 있으니 확인해 주세요.</source>
+        <translation>%1 characters · Recognition may contain mistakes, please check.</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>모두 복사</source>
+        <translation>Copy all</translation>
+    </message>
+</context>
+<context>
+    <name>PictureBanner</name>
+    <message>
+        <source>사진·스캔으로 된 쪽입니다</source>
+        <translation>This page is a photo or scan</translation>
+    </message>
+    <message>
+        <source>이미지로 된 쪽이라 글자를 선택할 수 없습니다</source>
+        <translation>This page is an image, so its text can&apos;t be selected</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>Recognize text in area</translation>
+    </message>
+    <message>
+        <source>인식 중…</source>
+        <translation>Recognizing…</translation>
+    </message>
+    <message>
+        <source>이 쪽 글자 읽기</source>
+        <translation>Read text on this page</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

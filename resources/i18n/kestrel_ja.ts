@@ -409,6 +409,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
         <translation>別の処理を実行中です。終わってからもう一度お試しください。</translation>
     </message>
+    <message>
+        <source>글자를 인식하는 중입니다…</source>
+        <translation>文字を認識しています…</translation>
+    </message>
+    <message>
+        <source>글자를 인식하지 못했습니다: </source>
+        <translation>文字を認識できませんでした: </translation>
+    </message>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>この領域に文字が見つかりませんでした</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -792,6 +804,34 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문구를 쓰지 못했습니다.</source>
         <translation>文字を書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>この領域に文字が見つかりませんでした</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>페이지를 읽을 수 없습니다.</source>
+        <translation>ページを読み取れません。</translation>
+    </message>
+    <message>
+        <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
+        <translation>文字認識データがインストールされていません。</translation>
+    </message>
+    <message>
+        <source>보정할 스캔 페이지가 없습니다.</source>
+        <translation>補正するスキャンページがありません。</translation>
+    </message>
+    <message>
+        <source>스캔 이미지를 만들지 못했습니다.</source>
+        <translation>スキャン画像を作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
+        <translation>補正中に%1ページが変更されたため、どのページも変更しませんでした。もう一度お試しください。</translation>
     </message>
 </context>
 <context>
@@ -1306,6 +1346,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>쪽 번호 체계</source>
         <translation>ページラベル</translation>
+    </message>
+    <message>
+        <source>스캔 보정</source>
+        <translation>スキャン補正</translation>
     </message>
 </context>
 <context>
@@ -2223,6 +2267,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이미지 모두 추출</source>
         <translation>画像をすべて抽出</translation>
     </message>
+    <message>
+        <source>영역 글자 인식 (이미지 속 글자를 텍스트로)</source>
+        <translation>領域の文字認識（画像内の文字をテキストに）</translation>
+    </message>
+    <message>
+        <source>이 쪽 글자 읽기 (OCR)</source>
+        <translation>このページの文字を読み取る（OCR）</translation>
+    </message>
+    <message>
+        <source>스캔 문서 보정 (기울기·배경)</source>
+        <translation>スキャン文書の補正（傾き・背景）</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2549,6 +2605,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>텍스트 편집</source>
         <translation>テキストを編集</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>領域の文字認識</translation>
     </message>
 </context>
 <context>
@@ -4209,6 +4269,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>일괄 처리</source>
         <translation>一括処理</translation>
     </message>
+    <message>
+        <source>스캔 보정</source>
+        <translation>スキャン補正</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>領域の文字認識</translation>
+    </message>
+    <message>
+        <source>이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)</source>
+        <translation>画像内の文字をドラッグしてテキストとして取り出します（クリックでページ全体）</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -5020,6 +5092,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
         <translation>別のタブの文書を右側に並べて表示します</translation>
     </message>
+    <message>
+        <source>영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다</source>
+        <translation>領域の文字認識: 画像内の文字をドラッグしてテキストとして取り出します</translation>
+    </message>
 </context>
 <context>
     <name>ChooserSupport</name>
@@ -5602,6 +5678,50 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>처리한 파일을 저장할 폴더</source>
         <translation>処理したファイルを保存するフォルダー</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>스캔 문서 보정</source>
+        <translation>スキャン文書の補正</translation>
+    </message>
+    <message>
+        <source>비뚤어진 스캔을 바로 세우고, 누런 종이를 흰색으로, 흐린 글씨를 진하게 만듭니다.</source>
+        <translation>傾いたスキャンをまっすぐにし、黄ばんだ紙を白く、薄い文字を濃くします。</translation>
+    </message>
+    <message>
+        <source>기울기 자동 바로잡기</source>
+        <translation>傾きを自動補正</translation>
+    </message>
+    <message>
+        <source>배경을 희게, 글씨를 선명하게</source>
+        <translation>背景を白く、文字をくっきり</translation>
+    </message>
+    <message>
+        <source>글자가 없는 스캔 페이지만 (일반 문서 쪽은 그대로)</source>
+        <translation>文字のないスキャンページのみ（通常のページはそのまま）</translation>
+    </message>
+    <message>
+        <source>범위</source>
+        <translation>範囲</translation>
+    </message>
+    <message>
+        <source>모든 쪽</source>
+        <translation>すべてのページ</translation>
+    </message>
+    <message>
+        <source>현재 쪽만</source>
+        <translation>現在のページのみ</translation>
+    </message>
+    <message>
+        <source>보정한 쪽은 선명한 이미지로 바뀝니다. 되돌리기로 원래대로 돌릴 수 있습니다.</source>
+        <translation>補正したページは鮮明な画像に置き換わります。「元に戻す」で元に戻せます。</translation>
+    </message>
+    <message>
+        <source>보정하기</source>
+        <translation>補正する</translation>
     </message>
 </context>
 <context>
@@ -7059,6 +7179,16 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
             <numerusform>しおりを基準に %n 個のファイルに分割しました。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>스캔을 보정하는 중입니다…</source>
+        <translation>スキャンを補正しています…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽을 보정했습니다</source>
+        <translation>
+            <numerusform>%nページを補正しました</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ProgressDialog</name>
@@ -7073,6 +7203,60 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>취소</source>
         <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>OcrResultDialog</name>
+    <message>
+        <source>인식한 글자</source>
+        <translation>認識した文字</translation>
+    </message>
+    <message>
+        <source>그림에서 읽어 낸 글자입니다. 고친 뒤 복사할 수 있습니다.</source>
+        <translation>画像から読み取った文字です。修正してからコピーできます。</translation>
+    </message>
+    <message>
+        <source>인식한 글자를 복사했습니다</source>
+        <translation>認識した文字をコピーしました</translation>
+    </message>
+    <message>
+        <source>%1자 · 인식이 틀린 곳이 있을 수 있으니 확인해 주세요.</source>
+        <translation>%1文字 · 認識に誤りがある場合がありますので、確認してください。</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>모두 복사</source>
+        <translation>すべてコピー</translation>
+    </message>
+</context>
+<context>
+    <name>PictureBanner</name>
+    <message>
+        <source>사진·스캔으로 된 쪽입니다</source>
+        <translation>写真・スキャンのページです</translation>
+    </message>
+    <message>
+        <source>이미지로 된 쪽이라 글자를 선택할 수 없습니다</source>
+        <translation>画像のページのため文字を選択できません</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>領域の文字認識</translation>
+    </message>
+    <message>
+        <source>인식 중…</source>
+        <translation>認識中…</translation>
+    </message>
+    <message>
+        <source>이 쪽 글자 읽기</source>
+        <translation>このページの文字を読み取る</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 </TS>

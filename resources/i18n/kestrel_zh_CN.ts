@@ -409,6 +409,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요.</source>
         <translation>另一项任务正在进行。请在其完成后重试。</translation>
     </message>
+    <message>
+        <source>글자를 인식하는 중입니다…</source>
+        <translation>正在识别文字…</translation>
+    </message>
+    <message>
+        <source>글자를 인식하지 못했습니다: </source>
+        <translation>无法识别文字：</translation>
+    </message>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>在此区域中未找到文字</translation>
+    </message>
 </context>
 <context>
     <name>PasswordDialog</name>
@@ -792,6 +804,34 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문구를 쓰지 못했습니다.</source>
         <translation>无法写入文字。</translation>
+    </message>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>在此区域中未找到文字</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>페이지를 읽을 수 없습니다.</source>
+        <translation>无法读取该页面。</translation>
+    </message>
+    <message>
+        <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
+        <translation>未安装文字识别数据。</translation>
+    </message>
+    <message>
+        <source>보정할 스캔 페이지가 없습니다.</source>
+        <translation>没有需要校正的扫描页面。</translation>
+    </message>
+    <message>
+        <source>스캔 이미지를 만들지 못했습니다.</source>
+        <translation>无法生成扫描图像。</translation>
+    </message>
+    <message>
+        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
+        <translation>校正期间第 %1 页发生了变化，因此未更改任何页面。请重试。</translation>
     </message>
 </context>
 <context>
@@ -1306,6 +1346,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>쪽 번호 체계</source>
         <translation>页码标签</translation>
+    </message>
+    <message>
+        <source>스캔 보정</source>
+        <translation>扫描校正</translation>
     </message>
 </context>
 <context>
@@ -2223,6 +2267,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이미지 모두 추출</source>
         <translation>提取所有图像</translation>
     </message>
+    <message>
+        <source>영역 글자 인식 (이미지 속 글자를 텍스트로)</source>
+        <translation>识别区域文字（将图片中的文字转为文本）</translation>
+    </message>
+    <message>
+        <source>이 쪽 글자 읽기 (OCR)</source>
+        <translation>读取本页文字（OCR）</translation>
+    </message>
+    <message>
+        <source>스캔 문서 보정 (기울기·배경)</source>
+        <translation>校正扫描文档（倾斜、背景）</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2549,6 +2605,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>텍스트 편집</source>
         <translation>编辑文字</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>识别区域文字</translation>
     </message>
 </context>
 <context>
@@ -4209,6 +4269,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>일괄 처리</source>
         <translation>批量处理</translation>
     </message>
+    <message>
+        <source>스캔 보정</source>
+        <translation>校正扫描</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>识别区域文字</translation>
+    </message>
+    <message>
+        <source>이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)</source>
+        <translation>拖动选择图片中的文字以提取为文本（单击则为整页）</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -5020,6 +5092,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>다른 탭의 문서를 오른쪽에 나란히 봅니다</source>
         <translation>在右侧并排查看另一个标签页中的文档</translation>
     </message>
+    <message>
+        <source>영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다</source>
+        <translation>识别区域文字：拖动选择图片中的文字以提取为文本</translation>
+    </message>
 </context>
 <context>
     <name>ChooserSupport</name>
@@ -5602,6 +5678,50 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>처리한 파일을 저장할 폴더</source>
         <translation>保存已处理文件的文件夹</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>스캔 문서 보정</source>
+        <translation>校正扫描文档</translation>
+    </message>
+    <message>
+        <source>비뚤어진 스캔을 바로 세우고, 누런 종이를 흰색으로, 흐린 글씨를 진하게 만듭니다.</source>
+        <translation>将歪斜的扫描摆正，把泛黄的纸张变白，让浅淡的文字变深。</translation>
+    </message>
+    <message>
+        <source>기울기 자동 바로잡기</source>
+        <translation>自动纠正倾斜</translation>
+    </message>
+    <message>
+        <source>배경을 희게, 글씨를 선명하게</source>
+        <translation>背景变白，文字更清晰</translation>
+    </message>
+    <message>
+        <source>글자가 없는 스캔 페이지만 (일반 문서 쪽은 그대로)</source>
+        <translation>仅限无文字的扫描页（其他页面保持不变）</translation>
+    </message>
+    <message>
+        <source>범위</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>모든 쪽</source>
+        <translation>所有页面</translation>
+    </message>
+    <message>
+        <source>현재 쪽만</source>
+        <translation>仅当前页</translation>
+    </message>
+    <message>
+        <source>보정한 쪽은 선명한 이미지로 바뀝니다. 되돌리기로 원래대로 돌릴 수 있습니다.</source>
+        <translation>校正后的页面将替换为更清晰的图像。撤销即可恢复原状。</translation>
+    </message>
+    <message>
+        <source>보정하기</source>
+        <translation>校正</translation>
     </message>
 </context>
 <context>
@@ -7059,6 +7179,16 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
             <numerusform>已按书签拆分为 %n 个文件。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>스캔을 보정하는 중입니다…</source>
+        <translation>正在校正扫描…</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n개 쪽을 보정했습니다</source>
+        <translation>
+            <numerusform>已校正 %n 页</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>ProgressDialog</name>
@@ -7073,6 +7203,60 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>취소</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>OcrResultDialog</name>
+    <message>
+        <source>인식한 글자</source>
+        <translation>识别的文字</translation>
+    </message>
+    <message>
+        <source>그림에서 읽어 낸 글자입니다. 고친 뒤 복사할 수 있습니다.</source>
+        <translation>从图片中读出的文字。可以修改后再复制。</translation>
+    </message>
+    <message>
+        <source>인식한 글자를 복사했습니다</source>
+        <translation>已复制识别的文字</translation>
+    </message>
+    <message>
+        <source>%1자 · 인식이 틀린 곳이 있을 수 있으니 확인해 주세요.</source>
+        <translation>%1 个字符 · 识别结果可能有误，请检查。</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>모두 복사</source>
+        <translation>全部复制</translation>
+    </message>
+</context>
+<context>
+    <name>PictureBanner</name>
+    <message>
+        <source>사진·스캔으로 된 쪽입니다</source>
+        <translation>此页为照片或扫描</translation>
+    </message>
+    <message>
+        <source>이미지로 된 쪽이라 글자를 선택할 수 없습니다</source>
+        <translation>此页为图像，无法选择文字</translation>
+    </message>
+    <message>
+        <source>영역 글자 인식</source>
+        <translation>识别区域文字</translation>
+    </message>
+    <message>
+        <source>인식 중…</source>
+        <translation>正在识别…</translation>
+    </message>
+    <message>
+        <source>이 쪽 글자 읽기</source>
+        <translation>读取本页文字</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>
