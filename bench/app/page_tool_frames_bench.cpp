@@ -38,6 +38,7 @@
 #include "harness_figures.h"
 #include "pdf_checks.h"
 #include "shell/program_shell.h"
+#include "swap_frames.h"
 #include "swap_timer.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -55,9 +56,7 @@ QString toastText(QQuickWindow* window) { return evaluate(window, QStringLiteral
 // The frame rows of one recording; with HARNESS_EVENTS=1 its intervals over
 // budget and their events, under `label`.
 void printFrames(const QByteArray& prefix, const SwapTimings& timings, const QString& label) {
-  harness::printFrameRows(prefix, {timings.intervals, timings.guiWork},
-                          {.budgetMs = kFrameBudgetMs, .p99 = true, .busyWithinBudget = true});
-  timedApp->printLongIntervals(timings.intervals, timings.swapAtSteadyMs, kFrameBudgetMs, label);
+  harness::printSwapFrames(*timedApp, prefix, timings, label, kFrameBudgetMs);
 }
 
 struct Tool {

@@ -34,6 +34,7 @@
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
+#include "swap_frames.h"
 #include "swap_timer.h"
 #include "tools/pdf_tools.h"
 
@@ -48,9 +49,7 @@ constexpr double kFrameBudgetMs = 16.0;
 using harness::row;
 
 void printFrames(const QByteArray& prefix, const SwapTimings& timings, const QString& label) {
-  harness::printFrameRows(prefix, {timings.intervals, timings.guiWork},
-                          {.budgetMs = kFrameBudgetMs, .p99 = true, .busyWithinBudget = true});
-  timedApp->printLongIntervals(timings.intervals, timings.swapAtSteadyMs, kFrameBudgetMs, label);
+  harness::printSwapFrames(*timedApp, prefix, timings, label, kFrameBudgetMs);
 }
 
 struct Job {

@@ -1,0 +1,24 @@
+#pragma once
+// The rows of a window's frames recorded by a SwapTimer while a job ran:
+// the intervals between swaps and the GUI thread's share of each against
+// the frame budget, then (with HARNESS_EVENTS=1) every interval over it
+// with the events that ran in it.
+
+#include <QByteArray>
+#include <QString>
+
+#include "event_timing.h"
+#include "frame_recording.h"
+#include "swap_timer.h"
+
+namespace harness {
+
+template <typename Application>
+void printSwapFrames(const TimedEventsApplication<Application>& app, const QByteArray& prefix,
+                     const SwapTimings& timings, const QString& label, double budgetMs = 16.0) {
+  printFrameRows(prefix, {timings.intervals, timings.guiWork},
+                 {.budgetMs = budgetMs, .p99 = true, .busyWithinBudget = true});
+  app.printLongIntervals(timings.intervals, timings.swapAtSteadyMs, budgetMs, label);
+}
+
+}  // namespace harness
