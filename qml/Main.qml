@@ -34,6 +34,8 @@ ApplicationWindow {
     // started itself (the scan clean-up offers an undo): toolFinished calls
     // it once with ok and the message in place of its own toast.
     property var toolEnding: null
+    // The notice shown while a page area is read, with its cancel.
+    readonly property string readingText: qsTr("글자를 인식하는 중입니다…")
     property bool lazyReady: false
     property bool aiOpen: false
     // How much of the document area's right edge the properties panel,
@@ -294,8 +296,12 @@ ApplicationWindow {
     function recognizeArea(target, pageNo, rect) {
         if (!target || App.tools.recognizing) // qmllint disable type
             return
-        toast(qsTr("글자를 인식하는 중입니다…"), qsTr("취소"), () => App.tools.cancelRecognition()) // qmllint disable type
+        showReadingToast()
         App.tools.recognizeArea(target, pageNo, rect) // qmllint disable type
+    }
+
+    function showReadingToast() {
+        toast(readingText, qsTr("취소"), () => App.tools.cancelRecognition()) // qmllint disable type
     }
 
     // The redaction marks are applied only once the user has confirmed.
@@ -761,6 +767,20 @@ ApplicationWindow {
         id: toastItem
 
         objectName: "toast"
+    }
+
+    // A reading can take longer than a toast stays: its toast, the only
+    // place to cancel it, is shown again until the reading ends, unless
+    // another notice has taken its place.
+    Timer {
+        objectName: "readingToastKeeper"
+        interval: 4000
+        repeat: true
+        running: App.tools.recognizing // qmllint disable type
+        onTriggered: {
+            if (toastItem.shown && toastItem.message === win.readingText)
+                win.showReadingToast()
+        }
     }
 
     UpdateBanner {

@@ -98,7 +98,9 @@ void PdfDocument::checkImagePage(int page) {
     if (!doc)
       return;
     const bool hasText = doc->pageHasText(page);
-    const bool imagePage = doc->pageIsPicture(page) || (!hasText && !doc->pageIsBlank(page));
+    // A page outside the document draws nothing, which is not a picture.
+    const bool inside = page >= 0 && page < doc->pageCount();
+    const bool imagePage = inside && (doc->pageIsPicture(page) || (!hasText && !doc->pageIsBlank(page)));
     QMetaObject::invokeMethod(
         doc,
         [doc, docId, page, hasText, imagePage] {

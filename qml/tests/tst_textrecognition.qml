@@ -536,5 +536,27 @@ Item {
             tryCompare(toast, "message", "글자를 인식하지 못했습니다: 취소했습니다.")
             verify(win.ocrResultDialog === null || !win.ocrResultDialog.visible)
         }
+
+        // A reading outlasting its toast shows the toast again, so that its
+        // cancel stays at hand, unless another notice took its place.
+        function test_readingToastStaysWhileReading() {
+            const win = makeWindow()
+            openScans(win)
+            win.recognizeArea(win.doc, 1, Qt.rect(0, 0, 0, 0))
+            const toast = toastOf(win)
+            const keeper = part(win, "readingToastKeeper")
+            verify(keeper.running)
+            const hide = part(toast, "toastTimer")
+            hide.stop()
+            keeper.triggered()
+            verify(hide.running)
+            compare(toast.message, "글자를 인식하는 중입니다…")
+            win.toast("다른 알림")
+            keeper.triggered()
+            compare(toast.message, "다른 알림")
+            App.tools.cancelRecognition()
+            tryCompare(recognized, "count", 1, 30000)
+            tryCompare(keeper, "running", false)
+        }
     }
 }

@@ -188,15 +188,19 @@ private slots:
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("hasText");
     QTest::addColumn<bool>("imagePage");
-    QTest::newRow("scan") << QString() << false << true;
-    QTest::newRow("text") << "text" << true << false;
-    QTest::newRow("blank") << "blank" << false << false;
-    QTest::newRow("dark squares, no text") << "squares" << false << true;
+    QTest::addColumn<int>("page");
+    QTest::newRow("scan") << QString() << false << true << 0;
+    QTest::newRow("text") << "text" << true << false << 0;
+    QTest::newRow("blank") << "blank" << false << false << 0;
+    QTest::newRow("dark squares, no text") << "squares" << false << true << 0;
+    // Nothing to draw there is no picture either.
+    QTest::newRow("past the last page") << QString() << false << false << 1;
   }
   void checkDeliversTheBannersAnswer() {
     QFETCH(QString, path);
     QFETCH(bool, hasText);
     QFETCH(bool, imagePage);
+    QFETCH(int, page);
     const QString file = path.isEmpty()       ? m_scan
                          : path == "text"    ? fixture(displayPagePdf(grayText(0, "Words")))
                          : path == "blank"   ? fixture(displayPagePdf({}))
@@ -208,10 +212,10 @@ private slots:
     QThread* const asker = QThread::currentThread();
     QThread* deliveredOn = nullptr;
     connect(&doc, &PdfDocument::imagePageChecked, this, [&deliveredOn] { deliveredOn = QThread::currentThread(); });
-    doc.checkImagePage(0);
+    doc.checkImagePage(page);
     QVERIFY(checked.wait(20000));
     QCOMPARE(checked.size(), 1);
-    QCOMPARE(checked[0], QVariantList({0, hasText, imagePage}));
+    QCOMPARE(checked[0], QVariantList({page, hasText, imagePage}));
     QCOMPARE(deliveredOn, asker);
     removeDocument(doc.docId());
   }
