@@ -215,6 +215,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int pages = int(renders.size());
+  // The peer reads the same renders one after the other, with the
+  // environment it is run with by default.
+  double cliMs = 0;
+  for (const QString& picture : std::as_const(renders))
+    cliMs += harness::toolMs(QStringLiteral("tesseract"), {picture, QStringLiteral("-"), QStringLiteral("-l"),
+                                                           QStringLiteral("kor+eng"), QStringLiteral("--psm"),
+                                                           QStringLiteral("4")});
+  // As the program does at its start, before its first recognition loads
+  // Tesseract: OpenMP threads on top of the engine's own only contend.
+  qputenv("OMP_THREAD_LIMIT", "1");
 
   ProgramShell shell(QStringLiteral("ko"), nullptr);
   if (!showDocumentWindow(shell, QSize(1280, 800), scan)) {
@@ -228,12 +238,6 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     std::printf("# run %d\n", run);
     reopenDocument(shell, scan);
-    // The peer reads the same renders, one after the other.
-    double cliMs = 0;
-    for (const QString& picture : std::as_const(renders))
-      cliMs += harness::toolMs(QStringLiteral("tesseract"), {picture, QStringLiteral("-"), QStringLiteral("-l"),
-                                                             QStringLiteral("kor+eng"), QStringLiteral("--psm"),
-                                                             QStringLiteral("4")});
     int empty = 0;
     const double recogniseMs = recognisePages(window, tools, pages, run, &empty);
     row("recognise: pages without text", empty, "0");
