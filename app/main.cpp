@@ -16,6 +16,7 @@
 #include "shell/engine_setup.h"
 #include "shell/interface_font.h"
 #include "shell/launch_options.h"
+#include "shell/openmp_limit.h"
 #include "shell/scene_graph_choice.h"
 #include "shell/program_shell.h"
 #include "shell/single_instance.h"
@@ -60,8 +61,7 @@ void handleFirstFrames(QQuickWindow* window) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  // Tesseract's libgomp reads it once, when loaded; OCR line groups are the parallelism.
-  setenv("OMP_THREAD_LIMIT", "1", 0);
+  limitOpenMpThreads(argv);
   startStartupTrace();
   const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
   if (launch.scriptedWithArguments) {

@@ -42,6 +42,7 @@
 #include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
+#include "shell/openmp_limit.h"
 #include "shell/program_shell.h"
 #include "swap_frames.h"
 #include "swap_timer.h"
@@ -178,6 +179,13 @@ void bannerChecks(QQuickWindow* window, ProgramShell& shell, int run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program starts: OpenMP limited before Tesseract can load. The
+  // peer runs in the environment the harness was started with, so a limit
+  // only the restart set is left out of the peer's.
+  if (!qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+    qputenv("KESTREL_BENCH_LIMIT_IS_OURS", "1");
+  limitOpenMpThreads(argv);
+  const bool peerUnlimited = qEnvironmentVariableIsSet("KESTREL_BENCH_LIMIT_IS_OURS");
   likeTheProgramOnX();
   harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
   timedApp = &app;
@@ -215,16 +223,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int pages = int(renders.size());
-  // The peer reads the same renders one after the other, with the
-  // environment it is run with by default.
+  // The peer reads the same renders one after the other.
+  if (peerUnlimited)
+    qunsetenv("OMP_THREAD_LIMIT");
   double cliMs = 0;
   for (const QString& picture : std::as_const(renders))
     cliMs += harness::toolMs(QStringLiteral("tesseract"), {picture, QStringLiteral("-"), QStringLiteral("-l"),
                                                            QStringLiteral("kor+eng"), QStringLiteral("--psm"),
                                                            QStringLiteral("4")});
-  // As the program does at its start, before its first recognition loads
-  // Tesseract: OpenMP threads on top of the engine's own only contend.
-  qputenv("OMP_THREAD_LIMIT", "1");
+  if (peerUnlimited)
+    qputenv("OMP_THREAD_LIMIT", "1");
 
   ProgramShell shell(QStringLiteral("ko"), nullptr);
   if (!showDocumentWindow(shell, QSize(1280, 800), scan)) {
