@@ -293,7 +293,7 @@ qt_add_qml_module(kestrel_qml
     app/tools/pdf_tools_merge.cpp
     app/tools/pdf_tools_split.cpp
     app/tools/pdf_tools_extract.cpp
-    app/tools/pdf_tools_inspect.cpp
+    app/tools/pdf_tools_document_check.cpp
     app/tools/pdf_tools_batch.cpp
     app/tools/pdf_tools_scans.cpp
     app/tools/pdf_tools_recognize.cpp

@@ -1,6 +1,6 @@
 #pragma once
 // The long document jobs of the interface (merging, pictures to PDF,
-// splitting, image extraction, inspection, batch processing), run one at a
+// splitting, image extraction, the document check, batch processing), run one at a
 // time on Qt's global pool with progress, cancel and exactly one `finished`
 // each. QML reaches the object as App.tools; the job bodies live in the
 // pdf_tools_*.cpp files beside this one.
@@ -74,7 +74,7 @@ public:
   // document (id 0, the jobs without a document, is never stopped).
   void cancelForDocument(int docId);
 
-  // One engine warning as the inspection lists it (the warning itself when
+  // One engine warning as the document check lists it (the warning itself when
   // no row of the table knows it).
   static QString warningText(const QString& warning);
 

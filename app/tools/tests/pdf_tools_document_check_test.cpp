@@ -36,7 +36,7 @@ const QString kRepairedText = "파일의 개체 목록(상호 참조 표)이 손
 
 }  // namespace
 
-class PdfToolsInspectTest : public QObject {
+class PdfToolsDocumentCheckTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -231,5 +231,5 @@ private:
   std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(PdfToolsInspectTest)
-#include "pdf_tools_inspect_test.moc"
+QTEST_GUILESS_MAIN(PdfToolsDocumentCheckTest)
+#include "pdf_tools_document_check_test.moc"
