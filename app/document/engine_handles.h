@@ -34,6 +34,16 @@ struct KxBufferGuard {
   QByteArray bytes() const { return QByteArray(reinterpret_cast<const char*>(buffer.data), qsizetype(buffer.len)); }
 };
 
+// Pixels the engine draws into a record of the caller's, released with the
+// guard.
+struct KxPixmapGuard {
+  KxPixmap pixmap{};
+
+  KxPixmapGuard() = default;
+  Q_DISABLE_COPY_MOVE(KxPixmapGuard)
+  ~KxPixmapGuard() { kx_free_pixmap(&pixmap); }
+};
+
 // An engine operation on a document, ended with the scope when it began, so
 // that every edit inside joins one step.
 class KxOperationScope {

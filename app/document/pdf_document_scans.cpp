@@ -21,11 +21,6 @@ constexpr unsigned kPageOnlyFlags = 0x02 | 0x20;
 
 bool cancelled(int* cancel) { return cancel && std::atomic_ref<int>(cancel[0]).load() != 0; }
 
-struct PixmapGuard {
-  KxPixmap pixmap{};
-  ~PixmapGuard() { kx_free_pixmap(&pixmap); }
-};
-
 struct DisplayListDrop {
   void operator()(KxDisplayList* list) const { kx_display_list_drop(list); }
 };
@@ -120,7 +115,7 @@ bool PdfDocument::prepareScan(int page, bool deskew, bool clean, int* cancel, Pr
   const KxMatrix shift = kx_matrix_translate(float(-scan.box.x()), float(-scan.box.y()));
   const KxMatrix zoom = kx_matrix_scale(float(scale), float(scale));
   const KxMatrix transform = kx_matrix_concat(&shift, &zoom);
-  PixmapGuard drawn;
+  KxPixmapGuard drawn;
   if (kx_display_list_render(list.get(), &transform, nullptr, kPageOnlyFlags, cancel, &drawn.pixmap) != KX_OK ||
       cancelled(cancel) || !hasPixels(drawn.pixmap))
     return engineFailure();
@@ -128,7 +123,7 @@ bool PdfDocument::prepareScan(int page, bool deskew, bool clean, int* cancel, Pr
 
   if (deskew) {
     const float skew = kx_pixmap_detect_skew(&drawn.pixmap);
-    PixmapGuard turned;
+    KxPixmapGuard turned;
     if (scanSkewCorrected(skew) && kx_pixmap_deskew(&drawn.pixmap, skew, &turned.pixmap) == KX_OK &&
         hasPixels(turned.pixmap))
       std::swap(drawn.pixmap, turned.pixmap);

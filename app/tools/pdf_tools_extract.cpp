@@ -17,11 +17,6 @@ namespace {
 // Smaller images are bullets, rules and spacers rather than pictures.
 constexpr int kSmallestSide = 16;
 
-struct PixmapGuard {
-  KxPixmap pixmap{};
-  ~PixmapGuard() { kx_free_pixmap(&pixmap); }
-};
-
 // Whether the image's last filter is the JPEG codec, so that the data with
 // the filters before it removed is a JPEG file.
 bool isJpeg(KxObj* image) {
@@ -40,7 +35,7 @@ bool isJpeg(KxObj* image) {
 
 // The decoded image as PNG bytes, the pixels taken under the document's lock
 // and encoded outside it; empty on failure.
-QByteArray pngOf(PixmapGuard& pixels) {
+QByteArray pngOf(KxPixmapGuard& pixels) {
   KxBufferGuard png;
   if (kx_pixmap_png(&pixels.pixmap, 6, &png.buffer) != KX_OK || png.buffer.len == 0)
     return {};
@@ -54,7 +49,7 @@ struct TakenImage {
   enum Kind { None, Skipped, Failed, Jpeg, Pixels } kind = None;
   int objectNumber = 0;
   QByteArray jpeg;
-  PixmapGuard pixels;
+  KxPixmapGuard pixels;
 };
 
 // Image `index` of the page under the document's lock, which the caller
