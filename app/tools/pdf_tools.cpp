@@ -6,8 +6,10 @@
 #include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "document/engine_handles.h"
 
@@ -53,6 +55,9 @@ void PdfTools::startJob(int docId, const QString& status, Job job, std::shared_p
 }
 
 void PdfTools::complete(bool ok, const QString& message, const QString& outputPath) {
+  // The body's last progress shows before its end, however recent the one
+  // before it.
+  applyPendingProgress();
   m_busy = false;
   m_jobDocId.store(0);
   m_jobCancel.reset();
@@ -81,12 +86,45 @@ void PdfTools::startRecognition(RecognitionBody body) {
 }
 
 void PdfTools::postProgress(double fraction, const QString& text) {
-  onGuiThread([this, fraction, text] {
-    m_progress = fraction;
+  {
+    const std::lock_guard lock(m_pendingMutex);
+    m_pending.fraction = fraction;
     if (!text.isEmpty())
-      m_status = text;
-    emit progressChanged();
-  });
+      m_pending.status = text;
+    if (m_pending.posted)
+      return;
+    m_pending.posted = true;
+  }
+  onGuiThread([this] { showPendingProgress(); });
+}
+
+void PdfTools::showPendingProgress() {
+  // Each change relays out the progress card's texts: a job posting every
+  // millisecond would otherwise fill the window's frames with them.
+  const qint64 wait = m_progressShown.isValid() ? kProgressInterval - m_progressShown.elapsed() : 0;
+  if (wait > 0) {
+    QTimer::singleShot(int(wait), this, [this] { showPendingProgress(); });
+    return;
+  }
+  applyPendingProgress();
+}
+
+void PdfTools::applyPendingProgress() {
+  double fraction;
+  QString text;
+  {
+    const std::lock_guard lock(m_pendingMutex);
+    if (!m_pending.posted)
+      return;
+    fraction = m_pending.fraction;
+    text = std::exchange(m_pending.status, QString());
+    m_pending.posted = false;
+  }
+  m_progressShown.start();
+  m_progress = fraction;
+  if (!text.isEmpty())
+    m_status = text;
+  emit progressChanged();
 }
 
 void PdfTools::postCount(int done, int total) {

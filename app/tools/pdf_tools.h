@@ -7,6 +7,7 @@
 
 #include <kxengine.h>
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QRectF>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class PdfDocument;
 
@@ -134,6 +136,12 @@ protected:
 
 private:
   void complete(bool ok, const QString& message, const QString& outputPath);
+  // The latest posted progress, shown at most once per kProgressInterval
+  // (GUI thread); apply shows it at once.
+  void showPendingProgress();
+  void applyPendingProgress();
+
+  static constexpr qint64 kProgressInterval = 50;  // ms
 
   bool m_busy = false;
   double m_progress = 0.0;
@@ -142,6 +150,16 @@ private:
   std::atomic<int> m_jobDocId{0};
   std::atomic<int> m_runningJobs{0};
   std::atomic<int> m_postedPermille{-1};  // the count progress last posted
+  // The progress posted since the last one shown; `posted` while a showing
+  // of it is queued.
+  struct PendingProgress {
+    double fraction = 0.0;
+    QString status;
+    bool posted = false;
+  };
+  std::mutex m_pendingMutex;
+  PendingProgress m_pending;
+  QElapsedTimer m_progressShown;  // since the last progress shown
   bool m_recognizing = false;
   // The engine cancel record of the running recognition (GUI thread; the
   // job holds it too).

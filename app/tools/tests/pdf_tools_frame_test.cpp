@@ -2,6 +2,7 @@
 // per job, the cancel flag and which closes set it, the progress line, the
 // destructor that waits for a running body, and recognition beside it.
 // Jobs of the test's own are held at a gate so every step is in order.
+#include <QElapsedTimer>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ private slots:
   void closingDocumentsNeverStopsAMerge();
   void engineCancelRecord();
   void progressLine();
+  void floodOfProgress();
   void destructionWaitsForTheBody();
   void recognitionRunsOneAtATime();
 
@@ -204,6 +206,27 @@ void PdfToolsFrameTest::progressLine() {
   gate.open();
   QVERIFY(finished.wait(10000));
   QCOMPARE(finished.size(), 2);
+}
+
+// A body posting as fast as it can: the window hears of it a few times a
+// second, the last post before the end included.
+void PdfToolsFrameTest::floodOfProgress() {
+  FrameTools tools;
+  QSignalSpy finished(&tools, &PdfTools::finished);
+  QSignalSpy progress(&tools, &PdfTools::progressChanged);
+  QElapsedTimer clock;
+  clock.start();
+  constexpr int kPosts = 200000;
+  tools.startJob(0, QStringLiteral("처음"), [&](QString&, QString&) {
+    for (int i = 1; i <= kPosts; ++i)
+      tools.postProgress(double(i) / kPosts, i % 1000 == 0 ? QStringLiteral("%1").arg(i) : QString());
+    return true;
+  });
+  QVERIFY(finished.wait(20000));
+  // startJob's own, one per 50 ms at most, and the last before the end.
+  QVERIFY2(progress.size() <= 3 + clock.elapsed() / 50, qPrintable(QString::number(progress.size())));
+  QCOMPARE(tools.progress(), 1.0);
+  QCOMPARE(tools.status(), QString::number(kPosts));
 }
 
 void PdfToolsFrameTest::destructionWaitsForTheBody() {

@@ -370,10 +370,11 @@ void PdfToolsMergeTest::cancelLeavesTheOldFile_data() {
   QTest::addColumn<QString>("status");
   QTest::addColumn<double>("above");
   // While the first of three inputs is copied; while the save writes its
-  // objects (the bar moves past the inputs' share only from the save's own
-  // progress, so the save is under way when the cancel is asked).
+  // objects (the bar reaches the save's share only once every input is in
+  // and the last check of the flag before the save is behind, so the save's
+  // own progress callback is what sees the cancel).
   QTest::newRow("copying") << QStringLiteral("big.pdf 추가 중") << -1.0;
-  QTest::newRow("saving") << QStringLiteral("저장 중") << 0.97;
+  QTest::newRow("saving") << QStringLiteral("저장 중") << 0.96;
 }
 
 void PdfToolsMergeTest::cancelLeavesTheOldFile() {
