@@ -142,6 +142,10 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/ProgressDialog.qml
     # Text recognised in a page area, to correct and copy
     qml/dialogs/OcrResultDialog.qml
+    # Words in a picture retyped, with their preview on the page and their style
+    qml/dialogs/ImageTextDialog.qml
+    qml/dialogs/ImageTextOverlay.qml
+    qml/dialogs/ImageTextStyle.qml
     qml/dialogs/QuestionDialog.qml
     # Settings, about and the key card, built after the first frame
     qml/dialogs/SettingsDialog.qml
@@ -208,6 +212,11 @@ qt_add_qml_module(kestrel_qml
     # Outlined text item
     app/view/stroked_text.cpp app/view/stroked_text.h
     app/view/stroked_text_outline.cpp app/view/stroked_text_outline.h
+    # Rewritten picture text: the families and weights of its font keys, and
+    # its softened words drawn as the page will show them
+    app/fonts/image_text_weight.cpp app/fonts/image_text_weight.h
+    app/view/image_text_fonts.cpp app/view/image_text_fonts.h
+    app/view/blurred_text.cpp app/view/blurred_text.h
     # Page rendering, the render queue and the thumbnail provider
     app/document/pdf_document_render.cpp app/document/dark_page_pixels.cpp app/document/dark_page_pixels.h
     app/view/tile_key.h app/view/render_job.cpp app/view/render_job.h
@@ -230,6 +239,7 @@ qt_add_qml_module(kestrel_qml
     app/view/ink_overlay.cpp app/view/ink_overlay.h app/view/pdf_view_ink.cpp app/view/pdf_view_area_tools.cpp
     app/view/pdf_view_text_input.cpp app/view/pdf_view_place_image.cpp app/view/pdf_view_measure.cpp app/view/measure_geometry.h
     app/view/pdf_view_selection.cpp app/view/pdf_view_links.cpp app/view/pdf_view_forms.cpp
+    app/view/pdf_view_image_edits.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
     # The window's auto-scroll step and the key sequences of its shortcuts
@@ -263,6 +273,7 @@ qt_add_qml_module(kestrel_qml
     # Redaction, erasing, region copies, personal data and clean copies
     app/document/pdf_document_redaction.cpp app/document/redaction_flags.h
     app/document/pdf_document_blend_fill.cpp
+    app/document/pdf_document_blur.cpp
     app/document/pixel_medians.h app/document/erase_patch.h
     app/document/pdf_document_erase_fill.cpp app/document/pdf_document_privacy.cpp
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
@@ -286,6 +297,9 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_page_kind.cpp
     # The words of a picture region and how they look
     app/document/pdf_document_image_text.cpp app/document/image_text_measure.cpp app/document/image_text_measure.h
+    # Words of a picture written anew: the edits' records, lookup and removal
+    app/document/pdf_document_image_edits.cpp app/document/image_edit_records.cpp app/document/image_edit_records.h
+    app/document/pdf_document_image_text_replace.cpp app/document/image_text_style.cpp app/document/image_text_style.h
     # Scans drawn, straightened, cleaned and stored as page images
     app/document/pdf_document_scans.cpp app/document/scan_cleaning.cpp app/document/scan_cleaning.h
     # The long jobs of App.tools: the frame, then one file per job
@@ -322,6 +336,7 @@ qt_add_qml_module(kestrel_qml
     # embedding, the content writer and the glyph fonts of edited text
     app/fonts/font_handles.cpp app/fonts/font_handles.h
     app/fonts/installed_font_files.cpp app/fonts/installed_font_files.h
+    app/fonts/font_family_for_key.cpp app/fonts/font_family_for_key.h
     app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
     app/fonts/glyph_layout.cpp app/fonts/glyph_layout.h
     app/fonts/font_embedding.cpp app/fonts/font_embedding.h

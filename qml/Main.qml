@@ -246,11 +246,17 @@ ApplicationWindow {
         inputDialog.ask(title, subtitle, text, onAccepted, icon, okText)
     }
 
-    // Reopens an earlier edit of the words in a picture, on the document and
-    // page it belongs to.
+    // Opens the words of a picture (read, or an earlier edit) for retyping on
+    // the document and page they belong to: that document's tab comes to the
+    // front first, since the edit is previewed on its page view.
     function editImageText(doc, page, result) {
+        const index = doc ? App.indexOfDocument(doc) : -1
+        if (index < 0)
+            return
+        if (App.currentIndex !== index)
+            App.currentIndex = index
         const dialog = need(imageTextDialogLoader)
-        // The dialog's type comes with its own file.
+        // (The loader hands its dialog out untyped.)
         if (dialog)
             dialog.edit(doc, page, result) // qmllint disable type
     }
@@ -538,6 +544,15 @@ ApplicationWindow {
 
         function onBusyRejected() {
             win.toast(qsTr("다른 작업이 진행 중입니다. 끝난 뒤 다시 시도하세요."))
+        }
+
+        // Words read in a picture open for retyping on the document they
+        // were read in, whichever tab is current by then.
+        function onImageTextAnalyzed(doc, page, result, error) {
+            if (result.text !== undefined && result.text !== "")
+                win.editImageText(doc, page, result)
+            else
+                win.toast(error !== "" ? error : qsTr("이 영역에서 글자를 찾지 못했습니다"))
         }
 
         // Text goes to the result dialog to be corrected; nothing found, or
@@ -1153,6 +1168,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            ImageTextDialog {}
+        }
         onLoaded: item.objectName = "imageTextDialog"
     }
 

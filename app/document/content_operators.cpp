@@ -13,6 +13,11 @@ QByteArray pdfNumber(double value) {
   return text == "-0" ? QByteArray("0") : text;
 }
 
+QByteArray pdfMatrix(float a, float b, float c, float d, float e, float f) {
+  return pdfNumber(a) + ' ' + pdfNumber(b) + ' ' + pdfNumber(c) + ' ' + pdfNumber(d) + ' ' + pdfNumber(e) + ' ' +
+         pdfNumber(f);
+}
+
 namespace {
 
 QByteArray numbers(std::initializer_list<double> values) {

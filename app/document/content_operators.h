@@ -10,6 +10,8 @@
 // Fixed notation with at most 4 decimals, trailing zeros and point removed;
 // "0" for values below 0.00005 in size, for -0, infinities and NaN.
 QByteArray pdfNumber(double value);
+// The six numbers of a matrix by pdfNumber, separated by single spaces.
+QByteArray pdfMatrix(float a, float b, float c, float d, float e, float f);
 // "r g b rg" or "r g b RG".
 QByteArray colorOp(float r, float g, float b, const char* op);
 QByteArray colorOp(const QColor& color, const char* op);

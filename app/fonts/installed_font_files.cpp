@@ -36,13 +36,16 @@ struct KeyFamilies {
   const char* windowsFamily;
   const char* linuxFamily;
   bool hasBold;
+  bool light = false;  // only a face lighter than regular will do
 };
 
 // The Windows file of each key by its family name, and the Nanum family
 // that stands in for it here.
 constexpr KeyFamilies kKeyFamilies[] = {
     {"malgun", "Malgun Gothic", "NanumGothic", true},
-    {"malgun-light", "Malgun Gothic Semilight", "NanumGothic", false},
+    // NanumGothic Light (fonts-nanum-extra) here; the regular face would
+    // draw the light key as heavy as "malgun".
+    {"malgun-light", "Malgun Gothic Semilight", "NanumGothic", false, true},
     {"batang", "Batang", "NanumMyeongjo", false},
     {"gungsuh", "Gungsuh", "NanumMyeongjo", false},
     {"gulim", "Gulim", "NanumGothic", false},
@@ -50,9 +53,9 @@ constexpr KeyFamilies kKeyFamilies[] = {
     {"nanum", "NanumGothic", nullptr, true},
 };
 
-}  // namespace
-
-InstalledFontFile installedFamilyFace(const QString& family, bool bold) {
+// The upright face of the family whose fontconfig weight lies in [lowest,
+// highest] nearest to wanted; TrueType before CFF at equal distance.
+InstalledFontFile familyFaceOfWeight(const QString& family, int lowest, int highest, int wanted) {
   FcConfig* const config = currentConfig();
   if (!config || family.isEmpty())
     return {};
@@ -74,9 +77,8 @@ InstalledFontFile installedFamilyFace(const QString& family, bool bold) {
     FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
     FcPatternGetInteger(font, FC_SLANT, 0, &slant);
     FcPatternGetString(font, FC_FONTFORMAT, 0, &format);
-    if (slant != FC_SLANT_ROMAN || (bold != (weight >= FC_WEIGHT_DEMIBOLD)))
+    if (slant != FC_SLANT_ROMAN || weight < lowest || weight > highest)
       continue;
-    const int wanted = bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR;
     const bool trueType = format && qstrcmp(reinterpret_cast<const char*>(format), "TrueType") == 0;
     const int score = std::abs(weight - wanted) * 2 + (trueType ? 0 : 1);
     if (score < bestScore) {
@@ -91,6 +93,29 @@ InstalledFontFile installedFamilyFace(const QString& family, bool bold) {
   return best;
 }
 
+const KeyFamilies* keyEntry(const QString& key) {
+  for (const KeyFamilies& entry : kKeyFamilies)
+    if (key == QLatin1String(entry.key))
+      return &entry;
+  return nullptr;
+}
+
+InstalledFontFile entryFace(const KeyFamilies& entry, const char* family, bool bold) {
+  if (!family)
+    return {};
+  const QString name = QString::fromLatin1(family);
+  if (entry.light)
+    return familyFaceOfWeight(name, 0, FC_WEIGHT_DEMILIGHT, FC_WEIGHT_DEMILIGHT);
+  return installedFamilyFace(name, bold && entry.hasBold);
+}
+
+}  // namespace
+
+InstalledFontFile installedFamilyFace(const QString& family, bool bold) {
+  return bold ? familyFaceOfWeight(family, FC_WEIGHT_DEMIBOLD, INT_MAX, FC_WEIGHT_BOLD)
+              : familyFaceOfWeight(family, INT_MIN, FC_WEIGHT_DEMIBOLD - 1, FC_WEIGHT_REGULAR);
+}
+
 InstalledFontFile userFolderFontFile(const QString& fileName) {
   const QString folder = QDir::homePath() + QStringLiteral("/.local/share/fonts");
   if (QFileInfo::exists(folder + QLatin1Char('/') + fileName))
@@ -100,17 +125,24 @@ InstalledFontFile userFolderFontFile(const QString& fileName) {
 }
 
 InstalledFontFile keyFontFile(const QString& key, bool bold) {
-  for (const KeyFamilies& entry : kKeyFamilies) {
-    if (key != QLatin1String(entry.key))
-      continue;
-    const bool boldFace = bold && entry.hasBold;
-    InstalledFontFile found = installedFamilyFace(QString::fromLatin1(entry.windowsFamily), boldFace);
-    if (found.isNull() && entry.linuxFamily)
-      found = installedFamilyFace(QString::fromLatin1(entry.linuxFamily), boldFace);
-    // The user's folder only after every installed family.
-    if (found.isNull() && key == QLatin1String("nanum"))
-      found = userFolderFontFile(boldFace ? QStringLiteral("NanumGothicBold.ttf") : QStringLiteral("NanumGothic.ttf"));
-    return found;
-  }
-  return {};
+  const KeyFamilies* const entry = keyEntry(key);
+  if (!entry)
+    return {};
+  const bool boldFace = bold && entry->hasBold;
+  InstalledFontFile found = entryFace(*entry, entry->windowsFamily, boldFace);
+  if (found.isNull())
+    found = entryFace(*entry, entry->linuxFamily, boldFace);
+  // The user's folder only after every installed family.
+  if (found.isNull() && key == QLatin1String("nanum"))
+    found = userFolderFontFile(boldFace ? QStringLiteral("NanumGothicBold.ttf") : QStringLiteral("NanumGothic.ttf"));
+  return found;
+}
+
+QString keyFontFamily(const QString& key) {
+  const KeyFamilies* const entry = keyEntry(key);
+  if (!entry)
+    return {};
+  if (!entryFace(*entry, entry->windowsFamily, false).isNull() || !entry->linuxFamily)
+    return QString::fromLatin1(entry->windowsFamily);
+  return QString::fromLatin1(entry->linuxFamily);
 }

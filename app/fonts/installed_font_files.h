@@ -25,6 +25,12 @@ InstalledFontFile userFolderFontFile(const QString& fileName);
 
 // The installed face standing in for a key's Windows file ("malgun",
 // "malgun-light", "batang", "gulim", "dotum", "gungsuh", "nanum"); bold asks
-// for the key's bold file, which only "malgun" and "nanum" have. Null for
-// other keys and when none of the key's families is installed.
+// for the key's bold file, which only "malgun" and "nanum" have. "malgun-light"
+// takes only a face lighter than regular (Semilight, else NanumGothic Light).
+// Null for other keys and when none of the key's families is installed.
 InstalledFontFile keyFontFile(const QString& key, bool bold);
+
+// The family whose face keyFontFile finds for the key: its Windows family
+// when installed, else the stand-in; empty for other keys. Drawing with it
+// (Qt's fonts) shows what the key's engine font writes.
+QString keyFontFamily(const QString& key);

@@ -183,6 +183,17 @@ public:
     QGuiApplication::clipboard()->setImage(picture);
   }
 
+  // A move of the pointer with keys held, in item's coordinates: Qt 6.4's
+  // TestCase sends its moves without modifiers.
+  Q_INVOKABLE void moveWithKeys(QQuickItem* item, double x, double y, int buttons, int modifiers) {
+    QQuickWindow* window = item->window();
+    const QPointF local(x, y);
+    const QPointF scene = item->mapToScene(local);
+    QMouseEvent event(QEvent::MouseMove, scene, scene, item->mapToGlobal(local), Qt::NoButton,
+                      Qt::MouseButtons(buttons), Qt::KeyboardModifiers(modifiers));
+    QCoreApplication::sendEvent(window, &event);
+  }
+
   // What an input method sends while it composes a syllable: text shown at
   // the cursor that is not part of the words yet.
   Q_INVOKABLE void sendPreedit(QObject* target, const QString& text) {

@@ -58,6 +58,7 @@ void PdfView::setDocument(PdfDocument* document) {
   dragMode = DragMode::None;
   pressedLink = -1;
   setHoverLink({});
+  setImageEditHint(-1, {});
   clearSelection();
   textInput = TextInput{};
   m_addedTexts.clear();

@@ -97,6 +97,10 @@ class PdfView : public QQuickItem {
   // What the link under the pointer leads to ("select" tool): its address,
   // or the page it goes to; empty off links.
   Q_PROPERTY(QString hoverLink READ hoverLink NOTIFY hoverLinkChanged)
+  // The earlier edit of words in a picture under the pointer ("select"
+  // tool): its page (-1 for none) and the area it covers (page points).
+  Q_PROPERTY(int imageEditHintPage READ imageEditHintPage NOTIFY imageEditHintChanged)
+  Q_PROPERTY(QRectF imageEditHintRect READ imageEditHintRect NOTIFY imageEditHintChanged)
 
 public:
   // A reading position: page, page-space y of the reading line (-1 for the
@@ -162,6 +166,8 @@ public:
   bool canGoBack() const { return !backStack.isEmpty(); }
   bool canGoForward() const { return !forwardStack.isEmpty(); }
   QString hoverLink() const { return m_hoverLink; }
+  int imageEditHintPage() const { return m_imageEditHintPage; }
+  QRectF imageEditHintRect() const { return m_imageEditHintRect; }
   bool hasSelection() const { return !selectedRects.isEmpty(); }
   QString selectedText() const;
   QRectF selectionBounds() const;
@@ -328,6 +334,10 @@ signals:
   void hoverLinkChanged();
   // A click on a link to an address; the interface decides whether it opens.
   void linkActivated(const QString& uri);
+  // A double click with "select", or a click with "edittext", on words
+  // changed earlier in a picture: edit is that change's stored record.
+  void imageEditRequested(int page, const QVariantMap& edit);
+  void imageEditHintChanged();
   // The interface opens its editor for the text input box.
   void textInputRequested(const QString& kind, const QString& text, double fontPixelSize, const QColor& color,
                           bool multiline, bool bold);
@@ -458,6 +468,14 @@ private:
   void setHoverLink(const QString& text);
   void followPressedLink();
   bool selectionKey(QKeyEvent* event);
+
+  // Earlier edits of words in pictures (pdf_view_image_edits.cpp): the
+  // record under a page point (empty for none or outside a PDF), the hint
+  // over the one under the pointer, and the request to edit it again.
+  QVariantMap imageEditAt(int page, const QPointF& pagePoint) const;
+  void setImageEditHint(int page, const QRectF& rect);
+  void hoverImageEdit(int page, const QPointF& pagePoint);
+  bool requestImageEdit(int page, const QPointF& pagePoint);
 
   // Drawing tools, text input and placement: one function per drag mode
   // step, called by the press, move and release dispatch.
@@ -652,6 +670,8 @@ private:
   // The link the select tool's press was on (an index of linksOf), or -1.
   int pressedLink = -1;
   QString m_hoverLink;
+  int m_imageEditHintPage = -1;
+  QRectF m_imageEditHintRect;
   // Where the pointer last hovered, while it is over the view: links read
   // ahead for its page hover there again when they arrive.
   QPointF m_hoverPoint;

@@ -90,7 +90,16 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
 void PdfView::selectPress(QMouseEvent* event) {
   if (pressAnnot(event))
     return;
-  // A double click on words added earlier opens them for rewriting.
+  // A double click on words changed earlier in a picture opens them again;
+  // on words added earlier it opens them for rewriting.
+  if (clickCount > 1) {
+    if (const QVariantMap edit = imageEditAt(pressPage, pressPagePos); !edit.isEmpty()) {
+      clearSelection();
+      setImageEditHint(-1, {});
+      emit imageEditRequested(pressPage, edit);
+      return;
+    }
+  }
   if (clickCount > 1 && m_document->isPdf()) {
     if (const int added = addedTextAt(pressPage, pressPagePos); added >= 0) {
       editAddedText(added);
@@ -266,6 +275,7 @@ void PdfView::updateHover(const QPointF& viewPoint) {
     hoverEditText(viewPoint);
   if (m_tool != QLatin1String("select")) {
     setHoverLink({});
+    setImageEditHint(-1, {});
     return;
   }
   const int handle = handleAt(viewPoint);
@@ -275,6 +285,7 @@ void PdfView::updateHover(const QPointF& viewPoint) {
     return;
   }
   const int page = pageAt(viewPoint, false);
+  hoverImageEdit(page, page >= 0 ? viewToPage(page, viewPoint) : QPointF());
   if (page < 0)
     setHoverLink({});
   else if (hoverOverLink(page, viewToPage(page, viewPoint)))

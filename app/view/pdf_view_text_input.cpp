@@ -61,7 +61,9 @@ void PdfView::releaseTextTool(const QPointF& position) {
     emit textInputRequested(tool, QString(), 14, QColor(30, 30, 30), true, false);
     emit overlayGeometryChanged();
   } else if (tool == QLatin1String("edittext")) {
-    releaseEditText();
+    // Words changed earlier in a picture open in their own editor.
+    if (!requestImageEdit(pressPage, pressPagePos))
+      releaseEditText();
   } else if (const int added = addedTextAt(pressPage, pressPagePos); added >= 0) {
     editAddedText(added);
   } else {

@@ -3,9 +3,7 @@
 #include <QFontMetricsF>
 #include <QStringList>
 
-namespace {
-
-double alignmentShare(int alignment) {
+double lineAlignmentShare(int alignment) {
   switch (alignment) {
     case 1: return 0.5;
     case 2: return 1.0;
@@ -13,12 +11,10 @@ double alignmentShare(int alignment) {
   }
 }
 
-}  // namespace
-
 QPainterPath strokedTextOutline(const QString& text, const QFont& font, const StrokedTextPlacement& placement) {
   QPainterPath path;
   const QFontMetricsF metrics(font);
-  const double share = alignmentShare(placement.alignment);
+  const double share = lineAlignmentShare(placement.alignment);
   const QStringList lines = text.split(QLatin1Char('\n'));
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QString& line = lines.at(i);

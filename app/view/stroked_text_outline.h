@@ -16,6 +16,10 @@ struct StrokedTextPlacement {
   bool operator==(const StrokedTextPlacement&) const = default;
 };
 
+// The share of a line's free width left of it: 0.5 centred (1), 1 right
+// (2), 0 left (anything else).
+double lineAlignmentShare(int alignment);
+
 // One path of all lines of `text` ("\n" separates them; empty lines keep
 // their place and add nothing).
 QPainterPath strokedTextOutline(const QString& text, const QFont& font, const StrokedTextPlacement& placement);

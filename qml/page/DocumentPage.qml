@@ -31,6 +31,7 @@ Item {
         {name: "field-", finish: page.makeField},
         {name: "attach", finish: page.pickAttachment},
         {name: "erase", finish: page.eraseSpot},
+        {name: "imgtext", finish: page.editPictureText},
         {name: "ocrarea", finish: page.recognizeBox},
         {name: "snapshot", finish: page.copySnapshot},
         {name: "signfield", finish: page.pickSignedFile},
@@ -141,6 +142,39 @@ Item {
             d.undo()
             page.erased = null
         })
+    }
+
+    // The image-text dialog is showing: one edit of picture words at a time.
+    function imageTextBusy() {
+        if (!win.imageTextDialog || !win.imageTextDialog.visible)
+            return false
+        win.toast(qsTr("먼저 지금 고치는 글자를 적용하거나 취소하세요"))
+        return true
+    }
+
+    // The words in a dragged box of a picture: an earlier edit under it
+    // opens again as it was, anything else is read in the background first.
+    // The tool stays on, so the next words can be dragged at once.
+    function editPictureText(d, pageNo, rect) {
+        if (App.tools.recognizing || imageTextBusy()) // qmllint disable type
+            return
+        const earlier = d.isPdf ? d.imageEditAt(pageNo, rect) : ({})
+        if (earlier.editId !== undefined) {
+            win.editImageText(d, pageNo, earlier)
+            return
+        }
+        if (rect.width < 4 || rect.height < 4) {
+            win.toast(qsTr("고칠 글자를 드래그해서 감싸 주세요"))
+            return
+        }
+        if (!d.isPdf) {
+            // An empty path: the controller has already said why.
+            if (App.makeEditable(d) === "")
+                return
+            win.toast(qsTr("글자를 고칠 수 있도록 PDF로 바꿨습니다: %1").arg(d.fileName))
+        }
+        win.toast(qsTr("글자를 읽는 중입니다…"))
+        App.tools.analyzeImageArea(d, pageNo, rect) // qmllint disable type
     }
 
     // Marks a step of the erase follow-up done; when nothing is left to
@@ -349,6 +383,12 @@ Item {
         // An address a link leads to: the window decides whether it opens.
         onLinkActivated: (uri) => win.openLink(uri)
         onAreaPicked: (tool, pageNo, rect) => page.handleArea(tool, pageNo, rect)
+        // Words changed earlier in a picture, double-clicked or clicked with
+        // the text tool.
+        onImageEditRequested: (pageNo, edit) => {
+            if (!page.imageTextBusy())
+                win.editImageText(page.pdf, pageNo, edit)
+        }
 
         // The last page read, once; the zoom is the setting's, not the one
         // remembered. The jump waits until the view has its layout.
@@ -372,6 +412,55 @@ Item {
             onActiveScaleChanged: {
                 if (active)
                     pdfView.zoomTo(Math.max(0.1, Math.min(64, startZoom * activeScale)), false)
+            }
+        }
+
+        // Words changed earlier in a picture, framed while the pointer is
+        // over them and no edit is open.
+        Item {
+            readonly property rect vr: {
+                void [pdfView.contentX, pdfView.contentY, pdfView.zoom]
+                return pdfView.imageEditHintPage >= 0
+                       ? pdfView.pageRectToView(pdfView.imageEditHintPage, pdfView.imageEditHintRect)
+                       : Qt.rect(0, 0, 0, 0)
+            }
+
+            objectName: "imageEditHint"
+            anchors.fill: parent
+            z: 40
+            visible: pdfView.imageEditHintPage >= 0 && !(win.imageTextDialog && win.imageTextDialog.visible)
+
+            Rectangle {
+                x: parent.vr.x - 3
+                y: parent.vr.y - 3
+                width: parent.vr.width + 6
+                height: parent.vr.height + 6
+                radius: 3
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.alpha(Theme.accent, 0.55)
+            }
+
+            Rectangle {
+                x: Math.max(4, parent.vr.x - 3)
+                y: parent.vr.y - 24 - 6 > 4 ? parent.vr.y - 24 - 6 : parent.vr.y + parent.vr.height + 6
+                width: hintLabel.implicitWidth + 18
+                height: 24
+                radius: 12
+                color: Theme.accentFill
+
+                Text {
+                    id: hintLabel
+
+                    objectName: "hintLabel"
+                    anchors.centerIn: parent
+                    text: qsTr("더블클릭해서 다시 고치기 · 옮기기")
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.pixelSize: Theme.fontSm
+                    font.family: Theme.fontFamily
+                    font.weight: Font.DemiBold
+                }
             }
         }
 
@@ -544,6 +633,7 @@ Item {
         view: pdfView
         pdf: page.pdf
         host: page.Window.window
+        imagePage: page.imagePage
     }
 
     InlineTextEditor {

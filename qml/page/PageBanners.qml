@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Controls.impl
 import Kestrel
 
@@ -111,6 +112,97 @@ Item {
                 acceptedButtons: Qt.LeftButton
                 cursorShape: Qt.PointingHandCursor
                 onClicked: sigBanner.openList()
+            }
+        }
+
+        // While the picture-text tool is on: what to do next, and the way out.
+        Rectangle {
+            id: editBanner
+
+            objectName: "imageTextBanner"
+            anchors.horizontalCenter: parent.horizontalCenter
+            // (The page is handed in as a plain item.)
+            visible: banners.docPage !== null && banners.docPage.active && win.tool === "imgtext" // qmllint disable type
+            width: editRow.implicitWidth + 20
+            height: 40
+            radius: 20
+            color: Theme.accentFill
+
+            SoftShadow {
+                anchors.fill: parent
+                z: -1
+                radius: editBanner.radius
+                blur: 18
+                offset: Qt.vector2d(0, 3)
+                color: Qt.rgba(0, 0, 0, 0.25)
+                active: editBanner.visible
+            }
+
+            Row {
+                id: editRow
+
+                anchors.centerIn: parent
+                spacing: 8
+
+                Item {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 16 + 6
+                    height: 16
+
+                    IconImage {
+                        anchors.right: parent.right
+                        width: 16
+                        height: 16
+                        source: Theme.icon("scan-text")
+                        sourceSize.width: 16
+                        sourceSize.height: 16
+                        color: "white"
+                    }
+                }
+
+                Text {
+                    objectName: "imageTextBannerText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: App.tools.recognizing ? qsTr("글자를 읽는 중입니다…") // qmllint disable type
+                                                : qsTr("글자 고치기 중 · 고칠 글자를 드래그하세요")
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontSm
+                    font.weight: Font.DemiBold
+                    color: "white"
+                }
+
+                AbstractButton {
+                    id: doneBtn
+
+                    objectName: "doneBtn"
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: contentItem.implicitWidth + 20
+                    implicitHeight: 28
+                    hoverEnabled: true
+                    focusPolicy: Qt.NoFocus
+                    Accessible.role: Accessible.Button
+                    text: qsTr("끝내기 (Esc)")
+                    Accessible.name: text
+                    onClicked: win.tool = "select" // qmllint disable unqualified
+
+                    background: Rectangle {
+                        radius: 14
+                        color: Qt.rgba(1, 1, 1, doneBtn.hovered ? 0.28 : 0.18)
+                    }
+
+                    contentItem: Text {
+                        objectName: "doneText"
+                        text: doneBtn.text
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.fontSm
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
             }
         }
 

@@ -26,6 +26,8 @@ AppMenu {
 
     readonly property bool isPdf: pdf !== null && pdf.isPdf
     readonly property bool elsewhere: !onSelection && !onAnnot
+    // The current page is a photo or a scan (the picture banner's check).
+    property bool imagePage: false
 
     // Opens the menu at a view point for a right-click there.
     function openAt(x: real, y: real, selection: bool, annot: bool) {
@@ -77,6 +79,16 @@ AppMenu {
             const dialog = menu.host.need(replaceDialogLoader) // qmllint disable unqualified
             if (dialog)
                 dialog.openWith(menu.view.selectedText)
+        }
+    }
+
+    AppMenuItem {
+        visible: menu.elsewhere && menu.imagePage
+        text: qsTr("이미지 글자 고치기")
+        iconName: "text-cursor-input"
+        onTriggered: {
+            menu.host.useTool("imgtext")
+            menu.host.toast(qsTr("고칠 글자를 드래그해서 감싸 주세요"))
         }
     }
 

@@ -90,6 +90,18 @@ Rectangle {
         }
 
         SecondaryButton {
+            objectName: "imageTextButton"
+            anchors.verticalCenter: parent.verticalCenter
+            implicitHeight: 28
+            text: qsTr("글자 고치기")
+            Accessible.name: text
+            onClicked: {
+                win.useTool("imgtext")
+                win.toast(qsTr("고칠 글자를 드래그해서 감싸 주세요"))
+            }
+        }
+
+        SecondaryButton {
             objectName: "ocrAreaButton"
             anchors.verticalCenter: parent.verticalCenter
             implicitHeight: 28

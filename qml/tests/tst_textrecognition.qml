@@ -482,7 +482,7 @@ Item {
         function test_paletteRows_data() {
             return [
                 {tag: "area", name: "영역 글자 인식 (이미지 속 글자를 텍스트로)", icon: "scan-text",
-                 after: "파일 경로 복사", needs: "doc"},
+                 after: "이미지 글자 고치기 (사진·스캔 속 글자 수정)", needs: "doc"},
                 {tag: "page", name: "이 쪽 글자 읽기 (OCR)", icon: "scan-text",
                  after: "영역 글자 인식 (이미지 속 글자를 텍스트로)", needs: "doc"},
                 {tag: "scan clean-up", name: "스캔 문서 보정 (기울기·배경)", icon: "scan",

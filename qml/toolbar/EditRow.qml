@@ -57,6 +57,14 @@ ToolRow {
     }
 
     Tool {
+        objectName: "imageTextTool"
+        toolKey: "imgtext"
+        iconName: "scan-text"
+        text: qsTr("이미지 글자")
+        tip: qsTr("사진·스캔 속 글자를 드래그해 고칩니다")
+    }
+
+    Tool {
         objectName: "eraseTool"
         toolKey: "erase"
         iconName: "eraser"
@@ -183,6 +191,14 @@ ToolRow {
         dropsWhenSqueezed: false
         visible: win.tool === "edittext"
         text: qsTr("고칠 문단이나 줄을 클릭하세요 · 여러 줄은 Ctrl+Enter로 적용")
+        Accessible.name: text
+    }
+
+    Hint {
+        objectName: "imageTextHint"
+        dropsWhenSqueezed: false
+        visible: win.tool === "imgtext"
+        text: qsTr("고칠 글자를 드래그해서 감싸 주세요")
         Accessible.name: text
     }
 

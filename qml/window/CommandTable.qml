@@ -102,6 +102,10 @@ QtObject {
             App.copyText(host.doc.filePath)
             host.toast(qsTr("경로를 복사했습니다"))
         }},
+        {name: qsTr("이미지 글자 고치기 (사진·스캔 속 글자 수정)"), icon: "text-cursor-input", needsDoc: true, run: () => {
+            host.useTool("imgtext")
+            host.toast(qsTr("고칠 글자를 드래그해서 감싸 주세요"))
+        }},
         {name: qsTr("영역 글자 인식 (이미지 속 글자를 텍스트로)"), icon: "scan-text", needsDoc: true,
          run: () => host.useTool("ocrarea")},
         {name: qsTr("이 쪽 글자 읽기 (OCR)"), icon: "scan-text", needsDoc: true,

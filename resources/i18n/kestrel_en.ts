@@ -306,6 +306,26 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>서명하지 못했습니다: </source>
         <translation>Couldn&apos;t sign: </translation>
     </message>
+    <message>
+        <source>먼저 지금 고치는 글자를 적용하거나 취소하세요</source>
+        <translation>Apply or cancel the current text edit first</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag a box around the text to change</translation>
+    </message>
+    <message>
+        <source>글자를 고칠 수 있도록 PDF로 바꿨습니다: %1</source>
+        <translation>Converted to PDF so the text can be edited: %1</translation>
+    </message>
+    <message>
+        <source>글자를 읽는 중입니다…</source>
+        <translation>Reading the text…</translation>
+    </message>
+    <message>
+        <source>더블클릭해서 다시 고치기 · 옮기기</source>
+        <translation>Double-click to edit or move again</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -638,6 +658,18 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>고칠 글자를 찾지 못했습니다.</source>
         <translation>Couldn&apos;t find the text to fix.</translation>
+    </message>
+    <message>
+        <source>고친 글자를 찾지 못했습니다.</source>
+        <translation>Couldn&apos;t find the edited text.</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
+        <translation>Convert it to PDF first to edit it.</translation>
+    </message>
+    <message>
+        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t rebuild the background to cover the text.</translation>
     </message>
     <message numerus="yes">
         <source>%n줄은 바꾸지 못했습니다.</source>
@@ -1133,6 +1165,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
 </context>
 <context>
     <name>Undo</name>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>Edit text in image</translation>
+    </message>
+    <message>
+        <source>이미지 글자 다시 고치기</source>
+        <translation>Edit text in image again</translation>
+    </message>
     <message>
         <source>문서 정보 변경</source>
         <translation>Change document properties</translation>
@@ -2299,6 +2339,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>스캔 문서 보정 (기울기·배경)</source>
         <translation>Enhance scanned document (deskew, background)</translation>
     </message>
+    <message>
+        <source>이미지 글자 고치기 (사진·스캔 속 글자 수정)</source>
+        <translation>Edit text in image (photos and scans)</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag a box around the text to change</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2629,6 +2677,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>영역 글자 인식</source>
         <translation>Recognize text in area</translation>
+    </message>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>Edit text in image</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag a box around the text to change</translation>
     </message>
 </context>
 <context>
@@ -4526,6 +4582,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>머리글/바닥글</source>
         <translation>Header/footer</translation>
     </message>
+    <message>
+        <source>이미지 글자</source>
+        <translation>Image text</translation>
+    </message>
+    <message>
+        <source>사진·스캔 속 글자를 드래그해 고칩니다</source>
+        <translation>Drag over text in a photo or scan to change it</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag a box around the text to change</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -6178,6 +6246,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
         <translation>The document was changed after signing, or some signatures can&apos;t be verified</translation>
     </message>
+    <message>
+        <source>글자를 읽는 중입니다…</source>
+        <translation>Reading the text…</translation>
+    </message>
+    <message>
+        <source>글자 고치기 중 · 고칠 글자를 드래그하세요</source>
+        <translation>Editing text · drag over the text to change</translation>
+    </message>
+    <message>
+        <source>끝내기 (Esc)</source>
+        <translation>Done (Esc)</translation>
+    </message>
 </context>
 <context>
     <name>SealAllDialog</name>
@@ -7298,6 +7378,275 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>닫기</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>글자 고치기</source>
+        <translation>Edit text</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>Drag a box around the text to change</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextDialog</name>
+    <message>
+        <source>아주 가늘게</source>
+        <translation>Extra light</translation>
+    </message>
+    <message>
+        <source>가늘게</source>
+        <translation>Light</translation>
+    </message>
+    <message>
+        <source>보통</source>
+        <translation>Regular</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>아주 굵게</source>
+        <translation>Extra bold</translation>
+    </message>
+    <message>
+        <source>고쳤습니다. 고친 글자를 다시 클릭하면 옮기거나 또 고칠 수 있습니다</source>
+        <translation>Done. Click the changed words again to move or edit them.</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>Edit text in image</translation>
+    </message>
+    <message>
+        <source>문서 위의 새 글자를 마우스로 끌어 옮길 수 있습니다. 바꾸는 대로 바로 보입니다.</source>
+        <translation>Drag the new words on the page to move them. Changes show right away.</translation>
+    </message>
+    <message>
+        <source>고칠 글자</source>
+        <translation>Text to change</translation>
+    </message>
+    <message>
+        <source>모두 지우고 새로 쓰기</source>
+        <translation>Clear and retype</translation>
+    </message>
+    <message>
+        <source>문서에서 바로 보기</source>
+        <translation>Preview on the page</translation>
+    </message>
+    <message>
+        <source>Ctrl+휠로 확대해서 확인하세요</source>
+        <translation>Use Ctrl+wheel to zoom in and check</translation>
+    </message>
+    <message>
+        <source>무늬나 사진 위의 글자는 </source>
+        <translation>For text on patterns or photos, try </translation>
+    </message>
+    <message>
+        <source>주변에 맞춰 채우기</source>
+        <translation>Match surroundings</translation>
+    </message>
+    <message>
+        <source>를 써 보세요. 적용 후 되돌리기(Ctrl+Z)로 원래대로 돌릴 수 있습니다.</source>
+        <translation>. Undo (Ctrl+Z) restores the original after applying.</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>적용 (Ctrl+Enter)</source>
+        <translation>Apply (Ctrl+Enter)</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextStyle</name>
+    <message>
+        <source>글꼴</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>Nanum Gothic</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>작게</source>
+        <translation>Smaller</translation>
+    </message>
+    <message>
+        <source>크게</source>
+        <translation>Larger</translation>
+    </message>
+    <message>
+        <source>굵기</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>글자색</source>
+        <translation>Text colour</translation>
+    </message>
+    <message>
+        <source>색 고르기</source>
+        <translation>Choose a colour</translation>
+    </message>
+    <message>
+        <source>문서에서 글자색 가져오기 (스포이드)</source>
+        <translation>Pick the text colour from the document (eyedropper)</translation>
+    </message>
+    <message>
+        <source>원래 글자색으로</source>
+        <translation>Back to the original text colour</translation>
+    </message>
+    <message>
+        <source>배경</source>
+        <translation>Background</translation>
+    </message>
+    <message>
+        <source>덮을 색 고르기</source>
+        <translation>Choose the cover colour</translation>
+    </message>
+    <message>
+        <source>문서에서 배경색 가져오기 (스포이드)</source>
+        <translation>Pick the background colour from the document (eyedropper)</translation>
+    </message>
+    <message>
+        <source>덮는 방식</source>
+        <translation>Cover</translation>
+    </message>
+    <message>
+        <source>단색</source>
+        <translation>Solid</translation>
+    </message>
+    <message>
+        <source>주변에 맞춰 채우기</source>
+        <translation>Match surroundings</translation>
+    </message>
+    <message>
+        <source>그라데이션·사진 배경에 자연스럽게</source>
+        <translation>Blends into gradients and photos</translation>
+    </message>
+    <message>
+        <source>깨끗한 단색 배경에 알맞음</source>
+        <translation>Best on clean, single-colour backgrounds</translation>
+    </message>
+    <message>
+        <source>더 다듬기 (정렬 · 자간 · 장평 · 흐리게 · 위치)</source>
+        <translation>Fine-tune (alignment · spacing · width · softness · position)</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>Align</translation>
+    </message>
+    <message>
+        <source>왼쪽 맞춤</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>가운데 맞춤 (원래 자리 기준)</source>
+        <translation>Centre (within the original area)</translation>
+    </message>
+    <message>
+        <source>오른쪽 맞춤</source>
+        <translation>Align right</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 (Alt+←)</source>
+        <translation>Left (Alt+←)</translation>
+    </message>
+    <message>
+        <source>위로 (Alt+↑)</source>
+        <translation>Up (Alt+↑)</translation>
+    </message>
+    <message>
+        <source>아래로 (Alt+↓)</source>
+        <translation>Down (Alt+↓)</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 (Alt+→)</source>
+        <translation>Right (Alt+→)</translation>
+    </message>
+    <message>
+        <source>원래 위치로</source>
+        <translation>Back to the original position</translation>
+    </message>
+    <message>
+        <source>자간</source>
+        <translation>Spacing</translation>
+    </message>
+    <message>
+        <source>장평</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>진하기</source>
+        <translation>Strength</translation>
+    </message>
+    <message>
+        <source>번짐</source>
+        <translation>Softness</translation>
+    </message>
+    <message>
+        <source>%1pt</source>
+        <translation>%1 pt</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>번짐을 쓰면 새 글자가 그림으로 들어가 글자 검색·복사는 되지 않습니다.</source>
+        <translation>With softness the new words become part of the picture, so they cannot be searched or copied.</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextOverlay</name>
+    <message>
+        <source>끌어서 옮기기 · Shift: 한 방향으로만 · Alt+방향키: 미세 이동</source>
+        <translation>Drag to move · Shift: one direction only · Alt+arrows: fine steps</translation>
+    </message>
+    <message>
+        <source>글자색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
+        <translation>Click where to take the text colour from · Esc to cancel</translation>
+    </message>
+    <message>
+        <source>배경색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
+        <translation>Click where to take the background colour from · Esc to cancel</translation>
     </message>
 </context>
 </TS>

@@ -305,6 +305,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>서명하지 못했습니다: </source>
         <translation>署名できませんでした: </translation>
     </message>
+    <message>
+        <source>먼저 지금 고치는 글자를 적용하거나 취소하세요</source>
+        <translation>先に今修正中の文字を適用するかキャンセルしてください</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>修正する文字をドラッグして囲んでください</translation>
+    </message>
+    <message>
+        <source>글자를 고칠 수 있도록 PDF로 바꿨습니다: %1</source>
+        <translation>文字を修正できるよう PDF に変換しました: %1</translation>
+    </message>
+    <message>
+        <source>글자를 읽는 중입니다…</source>
+        <translation>文字を読み取っています…</translation>
+    </message>
+    <message>
+        <source>더블클릭해서 다시 고치기 · 옮기기</source>
+        <translation>ダブルクリックで再修正 · 移動</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -634,6 +654,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>고칠 글자를 찾지 못했습니다.</source>
         <translation>修正する文字が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>고친 글자를 찾지 못했습니다.</source>
+        <translation>修正した文字が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
+        <translation>PDFに変換してから修正できます。</translation>
+    </message>
+    <message>
+        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
+        <translation>文字を覆う背景を作成できませんでした。</translation>
     </message>
     <message numerus="yes">
         <source>%n줄은 바꾸지 못했습니다.</source>
@@ -1123,6 +1155,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 </context>
 <context>
     <name>Undo</name>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>画像内の文字を修正</translation>
+    </message>
+    <message>
+        <source>이미지 글자 다시 고치기</source>
+        <translation>画像内の文字を再修正</translation>
+    </message>
     <message>
         <source>문서 정보 변경</source>
         <translation>文書のプロパティの変更</translation>
@@ -2279,6 +2319,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>스캔 문서 보정 (기울기·배경)</source>
         <translation>スキャン文書の補正（傾き・背景）</translation>
     </message>
+    <message>
+        <source>이미지 글자 고치기 (사진·스캔 속 글자 수정)</source>
+        <translation>画像内の文字を修正 (写真・スキャンの文字)</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>修正する文字をドラッグして囲んでください</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2609,6 +2657,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>영역 글자 인식</source>
         <translation>領域の文字認識</translation>
+    </message>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>画像内の文字を修正</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>修正する文字をドラッグして囲んでください</translation>
     </message>
 </context>
 <context>
@@ -4499,6 +4555,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>머리글/바닥글</source>
         <translation>ヘッダー/フッター</translation>
     </message>
+    <message>
+        <source>이미지 글자</source>
+        <translation>画像の文字</translation>
+    </message>
+    <message>
+        <source>사진·스캔 속 글자를 드래그해 고칩니다</source>
+        <translation>写真・スキャン内の文字をドラッグして修正します</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>修正する文字をドラッグして囲んでください</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -6139,6 +6207,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
         <translation>署名後に文書が変更されたか、確認できない署名があります</translation>
     </message>
+    <message>
+        <source>글자를 읽는 중입니다…</source>
+        <translation>文字を読み取っています…</translation>
+    </message>
+    <message>
+        <source>글자 고치기 중 · 고칠 글자를 드래그하세요</source>
+        <translation>文字を修正中 · 修正する文字をドラッグしてください</translation>
+    </message>
+    <message>
+        <source>끝내기 (Esc)</source>
+        <translation>終了 (Esc)</translation>
+    </message>
 </context>
 <context>
     <name>SealAllDialog</name>
@@ -7257,6 +7337,275 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>닫기</source>
         <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>글자 고치기</source>
+        <translation>文字を修正</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>修正する文字をドラッグして囲んでください</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextDialog</name>
+    <message>
+        <source>아주 가늘게</source>
+        <translation>極細</translation>
+    </message>
+    <message>
+        <source>가늘게</source>
+        <translation>細め</translation>
+    </message>
+    <message>
+        <source>보통</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>太め</translation>
+    </message>
+    <message>
+        <source>아주 굵게</source>
+        <translation>極太</translation>
+    </message>
+    <message>
+        <source>고쳤습니다. 고친 글자를 다시 클릭하면 옮기거나 또 고칠 수 있습니다</source>
+        <translation>修正しました。修正した文字をもう一度クリックすると、移動や再修正ができます</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>画像内の文字を修正</translation>
+    </message>
+    <message>
+        <source>문서 위의 새 글자를 마우스로 끌어 옮길 수 있습니다. 바꾸는 대로 바로 보입니다.</source>
+        <translation>文書上の新しい文字はマウスでドラッグして移動できます。変更はすぐに表示されます。</translation>
+    </message>
+    <message>
+        <source>고칠 글자</source>
+        <translation>修正する文字</translation>
+    </message>
+    <message>
+        <source>모두 지우고 새로 쓰기</source>
+        <translation>すべて消して書き直す</translation>
+    </message>
+    <message>
+        <source>문서에서 바로 보기</source>
+        <translation>文書上でプレビュー</translation>
+    </message>
+    <message>
+        <source>Ctrl+휠로 확대해서 확인하세요</source>
+        <translation>Ctrl+ホイールで拡大して確認してください</translation>
+    </message>
+    <message>
+        <source>무늬나 사진 위의 글자는 </source>
+        <translation>模様や写真の上の文字には </translation>
+    </message>
+    <message>
+        <source>주변에 맞춰 채우기</source>
+        <translation>周囲に合わせて塗る</translation>
+    </message>
+    <message>
+        <source>를 써 보세요. 적용 후 되돌리기(Ctrl+Z)로 원래대로 돌릴 수 있습니다.</source>
+        <translation> を試してください。適用後も元に戻す（Ctrl+Z）で元の状態に戻せます。</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>적용 (Ctrl+Enter)</source>
+        <translation>適用 (Ctrl+Enter)</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextStyle</name>
+    <message>
+        <source>글꼴</source>
+        <translation>フォント</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>Nanum Gothic</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>작게</source>
+        <translation>小さく</translation>
+    </message>
+    <message>
+        <source>크게</source>
+        <translation>大きく</translation>
+    </message>
+    <message>
+        <source>굵기</source>
+        <translation>太さ</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>글자색</source>
+        <translation>文字色</translation>
+    </message>
+    <message>
+        <source>색 고르기</source>
+        <translation>色を選ぶ</translation>
+    </message>
+    <message>
+        <source>문서에서 글자색 가져오기 (스포이드)</source>
+        <translation>文書から文字色を取得 (スポイト)</translation>
+    </message>
+    <message>
+        <source>원래 글자색으로</source>
+        <translation>元の文字色に戻す</translation>
+    </message>
+    <message>
+        <source>배경</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>덮을 색 고르기</source>
+        <translation>覆う色を選ぶ</translation>
+    </message>
+    <message>
+        <source>문서에서 배경색 가져오기 (스포이드)</source>
+        <translation>文書から背景色を取得 (スポイト)</translation>
+    </message>
+    <message>
+        <source>덮는 방식</source>
+        <translation>覆い方</translation>
+    </message>
+    <message>
+        <source>단색</source>
+        <translation>単色</translation>
+    </message>
+    <message>
+        <source>주변에 맞춰 채우기</source>
+        <translation>周囲に合わせて塗る</translation>
+    </message>
+    <message>
+        <source>그라데이션·사진 배경에 자연스럽게</source>
+        <translation>グラデーション・写真の背景に自然になじみます</translation>
+    </message>
+    <message>
+        <source>깨끗한 단색 배경에 알맞음</source>
+        <translation>きれいな単色の背景に最適</translation>
+    </message>
+    <message>
+        <source>더 다듬기 (정렬 · 자간 · 장평 · 흐리게 · 위치)</source>
+        <translation>さらに調整 (配置 · 字間 · 長体 · ぼかし · 位置)</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>왼쪽 맞춤</source>
+        <translation>左揃え</translation>
+    </message>
+    <message>
+        <source>가운데 맞춤 (원래 자리 기준)</source>
+        <translation>中央揃え (元の位置基準)</translation>
+    </message>
+    <message>
+        <source>오른쪽 맞춤</source>
+        <translation>右揃え</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 (Alt+←)</source>
+        <translation>左へ (Alt+←)</translation>
+    </message>
+    <message>
+        <source>위로 (Alt+↑)</source>
+        <translation>上へ (Alt+↑)</translation>
+    </message>
+    <message>
+        <source>아래로 (Alt+↓)</source>
+        <translation>下へ (Alt+↓)</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 (Alt+→)</source>
+        <translation>右へ (Alt+→)</translation>
+    </message>
+    <message>
+        <source>원래 위치로</source>
+        <translation>元の位置に戻す</translation>
+    </message>
+    <message>
+        <source>자간</source>
+        <translation>字間</translation>
+    </message>
+    <message>
+        <source>장평</source>
+        <translation>長体</translation>
+    </message>
+    <message>
+        <source>진하기</source>
+        <translation>濃さ</translation>
+    </message>
+    <message>
+        <source>번짐</source>
+        <translation>にじみ</translation>
+    </message>
+    <message>
+        <source>%1pt</source>
+        <translation>%1pt</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>번짐을 쓰면 새 글자가 그림으로 들어가 글자 검색·복사는 되지 않습니다.</source>
+        <translation>にじみを使うと新しい文字は画像として入るため、文字の検索・コピーはできません。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextOverlay</name>
+    <message>
+        <source>끌어서 옮기기 · Shift: 한 방향으로만 · Alt+방향키: 미세 이동</source>
+        <translation>ドラッグで移動 · Shift: 一方向のみ · Alt+矢印キー: 微調整</translation>
+    </message>
+    <message>
+        <source>글자색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
+        <translation>文字色にする場所をクリックしてください · Esc でキャンセル</translation>
+    </message>
+    <message>
+        <source>배경색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
+        <translation>背景色にする場所をクリックしてください · Esc でキャンセル</translation>
     </message>
 </context>
 </TS>

@@ -305,6 +305,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>서명하지 못했습니다: </source>
         <translation>无法签名：</translation>
     </message>
+    <message>
+        <source>먼저 지금 고치는 글자를 적용하거나 취소하세요</source>
+        <translation>请先应用或取消正在修改的文字</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要修改的文字</translation>
+    </message>
+    <message>
+        <source>글자를 고칠 수 있도록 PDF로 바꿨습니다: %1</source>
+        <translation>已转换为 PDF 以便修改文字: %1</translation>
+    </message>
+    <message>
+        <source>글자를 읽는 중입니다…</source>
+        <translation>正在读取文字…</translation>
+    </message>
+    <message>
+        <source>더블클릭해서 다시 고치기 · 옮기기</source>
+        <translation>双击可再次修改 · 移动</translation>
+    </message>
 </context>
 <context>
     <name>DropHint</name>
@@ -634,6 +654,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>고칠 글자를 찾지 못했습니다.</source>
         <translation>找不到要修改的文字。</translation>
+    </message>
+    <message>
+        <source>고친 글자를 찾지 못했습니다.</source>
+        <translation>找不到已修改的文字。</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
+        <translation>请先转换为 PDF 再修改。</translation>
+    </message>
+    <message>
+        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
+        <translation>无法生成覆盖文字的背景。</translation>
     </message>
     <message numerus="yes">
         <source>%n줄은 바꾸지 못했습니다.</source>
@@ -1123,6 +1155,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 </context>
 <context>
     <name>Undo</name>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>修改图像中的文字</translation>
+    </message>
+    <message>
+        <source>이미지 글자 다시 고치기</source>
+        <translation>重新修改图像中的文字</translation>
+    </message>
     <message>
         <source>문서 정보 변경</source>
         <translation>更改文档属性</translation>
@@ -2279,6 +2319,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>스캔 문서 보정 (기울기·배경)</source>
         <translation>校正扫描文档（倾斜、背景）</translation>
     </message>
+    <message>
+        <source>이미지 글자 고치기 (사진·스캔 속 글자 수정)</source>
+        <translation>修改图像中的文字 (照片和扫描件)</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要修改的文字</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2609,6 +2657,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>영역 글자 인식</source>
         <translation>识别区域文字</translation>
+    </message>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>修改图像中的文字</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要修改的文字</translation>
     </message>
 </context>
 <context>
@@ -4499,6 +4555,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>머리글/바닥글</source>
         <translation>页眉/页脚</translation>
     </message>
+    <message>
+        <source>이미지 글자</source>
+        <translation>图像文字</translation>
+    </message>
+    <message>
+        <source>사진·스캔 속 글자를 드래그해 고칩니다</source>
+        <translation>拖动选择照片或扫描件中的文字进行修改</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要修改的文字</translation>
+    </message>
 </context>
 <context>
     <name>StampMaker</name>
@@ -6139,6 +6207,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
         <translation>签名后文档已更改，或有无法验证的签名</translation>
     </message>
+    <message>
+        <source>글자를 읽는 중입니다…</source>
+        <translation>正在读取文字…</translation>
+    </message>
+    <message>
+        <source>글자 고치기 중 · 고칠 글자를 드래그하세요</source>
+        <translation>正在修改文字 · 请拖动选择要修改的文字</translation>
+    </message>
+    <message>
+        <source>끝내기 (Esc)</source>
+        <translation>完成 (Esc)</translation>
+    </message>
 </context>
 <context>
     <name>SealAllDialog</name>
@@ -7257,6 +7337,275 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>닫기</source>
         <translation>关闭</translation>
+    </message>
+    <message>
+        <source>글자 고치기</source>
+        <translation>修改文字</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 드래그해서 감싸 주세요</source>
+        <translation>请拖动框选要修改的文字</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextDialog</name>
+    <message>
+        <source>아주 가늘게</source>
+        <translation>特细</translation>
+    </message>
+    <message>
+        <source>가늘게</source>
+        <translation>细</translation>
+    </message>
+    <message>
+        <source>보통</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>굵게</source>
+        <translation>粗</translation>
+    </message>
+    <message>
+        <source>아주 굵게</source>
+        <translation>特粗</translation>
+    </message>
+    <message>
+        <source>고쳤습니다. 고친 글자를 다시 클릭하면 옮기거나 또 고칠 수 있습니다</source>
+        <translation>已修改。再次点击修改过的文字即可移动或再次修改</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>이미지 글자 고치기</source>
+        <translation>修改图像中的文字</translation>
+    </message>
+    <message>
+        <source>문서 위의 새 글자를 마우스로 끌어 옮길 수 있습니다. 바꾸는 대로 바로 보입니다.</source>
+        <translation>可以用鼠标拖动文档上的新文字来移动。修改会立即显示。</translation>
+    </message>
+    <message>
+        <source>고칠 글자</source>
+        <translation>要修改的文字</translation>
+    </message>
+    <message>
+        <source>모두 지우고 새로 쓰기</source>
+        <translation>全部清除并重写</translation>
+    </message>
+    <message>
+        <source>문서에서 바로 보기</source>
+        <translation>在文档中预览</translation>
+    </message>
+    <message>
+        <source>Ctrl+휠로 확대해서 확인하세요</source>
+        <translation>使用 Ctrl+滚轮放大查看</translation>
+    </message>
+    <message>
+        <source>무늬나 사진 위의 글자는 </source>
+        <translation>图案或照片上的文字请尝试使用 </translation>
+    </message>
+    <message>
+        <source>주변에 맞춰 채우기</source>
+        <translation>按周围填充</translation>
+    </message>
+    <message>
+        <source>를 써 보세요. 적용 후 되돌리기(Ctrl+Z)로 원래대로 돌릴 수 있습니다.</source>
+        <translation>。应用后可用撤销（Ctrl+Z）恢复原状。</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>적용 (Ctrl+Enter)</source>
+        <translation>应用 (Ctrl+Enter)</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextStyle</name>
+    <message>
+        <source>글꼴</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>맑은 고딕</source>
+        <translation>Malgun Gothic</translation>
+    </message>
+    <message>
+        <source>바탕</source>
+        <translation>Batang</translation>
+    </message>
+    <message>
+        <source>굴림</source>
+        <translation>Gulim</translation>
+    </message>
+    <message>
+        <source>돋움</source>
+        <translation>Dotum</translation>
+    </message>
+    <message>
+        <source>나눔고딕</source>
+        <translation>Nanum Gothic</translation>
+    </message>
+    <message>
+        <source>크기</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>작게</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>크게</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>굵기</source>
+        <translation>粗细</translation>
+    </message>
+    <message>
+        <source>기울임</source>
+        <translation>倾斜</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>글자색</source>
+        <translation>文字颜色</translation>
+    </message>
+    <message>
+        <source>색 고르기</source>
+        <translation>选择颜色</translation>
+    </message>
+    <message>
+        <source>문서에서 글자색 가져오기 (스포이드)</source>
+        <translation>从文档中吸取文字颜色 (吸管)</translation>
+    </message>
+    <message>
+        <source>원래 글자색으로</source>
+        <translation>恢复原文字颜色</translation>
+    </message>
+    <message>
+        <source>배경</source>
+        <translation>背景</translation>
+    </message>
+    <message>
+        <source>덮을 색 고르기</source>
+        <translation>选择覆盖颜色</translation>
+    </message>
+    <message>
+        <source>문서에서 배경색 가져오기 (스포이드)</source>
+        <translation>从文档中吸取背景颜色 (吸管)</translation>
+    </message>
+    <message>
+        <source>덮는 방식</source>
+        <translation>覆盖方式</translation>
+    </message>
+    <message>
+        <source>단색</source>
+        <translation>纯色</translation>
+    </message>
+    <message>
+        <source>주변에 맞춰 채우기</source>
+        <translation>按周围填充</translation>
+    </message>
+    <message>
+        <source>그라데이션·사진 배경에 자연스럽게</source>
+        <translation>自然融入渐变和照片背景</translation>
+    </message>
+    <message>
+        <source>깨끗한 단색 배경에 알맞음</source>
+        <translation>适合干净的纯色背景</translation>
+    </message>
+    <message>
+        <source>더 다듬기 (정렬 · 자간 · 장평 · 흐리게 · 위치)</source>
+        <translation>更多调整 (对齐 · 字距 · 字宽 · 柔化 · 位置)</translation>
+    </message>
+    <message>
+        <source>정렬</source>
+        <translation>对齐</translation>
+    </message>
+    <message>
+        <source>왼쪽 맞춤</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>가운데 맞춤 (원래 자리 기준)</source>
+        <translation>居中 (以原位置为准)</translation>
+    </message>
+    <message>
+        <source>오른쪽 맞춤</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>왼쪽으로 (Alt+←)</source>
+        <translation>向左 (Alt+←)</translation>
+    </message>
+    <message>
+        <source>위로 (Alt+↑)</source>
+        <translation>向上 (Alt+↑)</translation>
+    </message>
+    <message>
+        <source>아래로 (Alt+↓)</source>
+        <translation>向下 (Alt+↓)</translation>
+    </message>
+    <message>
+        <source>오른쪽으로 (Alt+→)</source>
+        <translation>向右 (Alt+→)</translation>
+    </message>
+    <message>
+        <source>원래 위치로</source>
+        <translation>恢复原位置</translation>
+    </message>
+    <message>
+        <source>자간</source>
+        <translation>字距</translation>
+    </message>
+    <message>
+        <source>장평</source>
+        <translation>字宽</translation>
+    </message>
+    <message>
+        <source>진하기</source>
+        <translation>浓度</translation>
+    </message>
+    <message>
+        <source>번짐</source>
+        <translation>柔化</translation>
+    </message>
+    <message>
+        <source>%1pt</source>
+        <translation>%1pt</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>번짐을 쓰면 새 글자가 그림으로 들어가 글자 검색·복사는 되지 않습니다.</source>
+        <translation>使用柔化后新文字将作为图像写入，无法搜索或复制。</translation>
+    </message>
+</context>
+<context>
+    <name>ImageTextOverlay</name>
+    <message>
+        <source>끌어서 옮기기 · Shift: 한 방향으로만 · Alt+방향키: 미세 이동</source>
+        <translation>拖动以移动 · Shift: 仅一个方向 · Alt+方向键: 微调</translation>
+    </message>
+    <message>
+        <source>글자색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
+        <translation>点击要作为文字颜色的位置 · Esc 取消</translation>
+    </message>
+    <message>
+        <source>배경색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
+        <translation>点击要作为背景颜色的位置 · Esc 取消</translation>
     </message>
 </context>
 </TS>

@@ -171,6 +171,12 @@ private slots:
     QTest::newRow("checkImagePage") << "checkImagePage(int)" << "void";
     QTest::newRow("enhanceScans") << "enhanceScans(QList<int>,bool,bool,bool)" << "int";
     QTest::newRow("analyzeImageText") << "analyzeImageText(int,QRectF)" << "QVariantMap";
+    QTest::newRow("imageEditAt") << "imageEditAt(int,QRectF)" << "QVariantMap";
+    QTest::newRow("blendPreview") << "blendPreview(int,QRectF)" << "QString";
+    QTest::newRow("removeImageEdit") << "removeImageEdit(int,QString)" << "bool";
+    QTest::newRow("replaceImageTextStyled") << "replaceImageTextStyled(int,QRectF,QString,QVariantMap)" << "bool";
+    QTest::newRow("replaceImageText")
+        << "replaceImageText(int,QRectF,QString,double,double,QColor,QColor,QString,int,bool,bool)" << "bool";
   }
 
   void invokables() {

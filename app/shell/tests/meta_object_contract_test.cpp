@@ -167,6 +167,8 @@ private slots:
                                     "property bool canGoBack read-only navHistoryChanged = false",
                                     "property bool canGoForward read-only navHistoryChanged = false",
                                     "property QString hoverLink read-only hoverLinkChanged = ",
+                                    "property int imageEditHintPage read-only imageEditHintChanged = -1",
+                                    "property QRectF imageEditHintRect read-only imageEditHintChanged = ",
                                     "signal void documentChanged()",
                                     "signal void zoomChanged()",
                                     "signal void layoutModeChanged()",
@@ -185,6 +187,8 @@ private slots:
                                     "signal void navHistoryChanged()",
                                     "signal void hoverLinkChanged()",
                                     "signal void linkActivated(QString uri)",
+                                    "signal void imageEditRequested(int page, QVariantMap edit)",
+                                    "signal void imageEditHintChanged()",
                                     "signal void textInputRequested(QString kind, QString text, double "
                                     "fontPixelSize, QColor color, bool multiline, bool bold)",
                                     "signal void choiceRequested(QStringList options, QString current)",
