@@ -6,53 +6,84 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
 
-// One moving average of width 2r + 1 over `count` four-channel samples,
-// `inStride` and `outStride` bytes apart, edges clamped; `from` and `to`
-// may not overlap.
-void boxLine(const uchar* from, qsizetype inStride, uchar* to, qsizetype outStride, int count, int r) {
+// sum / (2r + 1) for every sum a window of bytes can reach: exact, without
+// a division for each byte of a 12-megapixel picture.
+std::vector<uchar> windowQuotients(int r) {
   const int width = 2 * r + 1;
-  for (int channel = 0; channel < 4; ++channel) {
-    const uchar* in = from + channel;
-    uchar* out = to + channel;
-    auto at = [&](int i) { return int(in[std::clamp(i, 0, count - 1) * inStride]); };
-    int sum = 0;
-    for (int i = -r; i <= r; ++i)
-      sum += at(i);
-    for (int i = 0; i < count; ++i) {
-      out[i * outStride] = uchar(sum / width);
-      sum += at(i + r + 1) - at(i - r);
+  std::vector<uchar> quotients(size_t(255 * width + 1));
+  for (size_t sum = 0; sum < quotients.size(); ++sum)
+    quotients[sum] = uchar(sum / size_t(width));
+  return quotients;
+}
+
+// One moving average of width 2r + 1 along a row of `count` four-channel
+// pixels, edges clamped; `from` and `to` may not overlap.
+void boxRow(const uchar* from, uchar* to, int count, int r, const uchar* quotients) {
+  int sums[4] = {0, 0, 0, 0};
+  for (int i = -r; i <= r; ++i) {
+    const uchar* pixel = from + std::clamp(i, 0, count - 1) * 4;
+    for (int c = 0; c < 4; ++c)
+      sums[c] += pixel[c];
+  }
+  const uchar* last = from + (count - 1) * 4;
+  for (int i = 0; i < count; ++i) {
+    for (int c = 0; c < 4; ++c)
+      to[i * 4 + c] = quotients[sums[c]];
+    const uchar* entering = i + r + 1 < count ? from + (i + r + 1) * 4 : last;
+    const uchar* leaving = i - r > 0 ? from + (i - r) * 4 : from;
+    for (int c = 0; c < 4; ++c)
+      sums[c] += int(entering[c]) - int(leaving[c]);
+  }
+}
+
+// The columns' pass over columns [first, last) of the bytes, row by row
+// over `source` (the image before the pass) so that memory is read in
+// order; each byte's window sum is kept per column and channel.
+void boxColumns(const uchar* source, uchar* bits, qsizetype bpl, int h, int r, const uchar* quotients,
+                qsizetype first, qsizetype last) {
+  auto row = [&](int y) { return source + std::clamp(y, 0, h - 1) * bpl; };
+  std::vector<int> sums(size_t(last - first), 0);
+  for (int i = -r; i <= r; ++i) {
+    const uchar* in = row(i) + first;
+    for (qsizetype c = 0; c < last - first; ++c)
+      sums[c] += in[c];
+  }
+  for (int y = 0; y < h; ++y) {
+    uchar* out = bits + y * bpl + first;
+    const uchar* entering = row(y + r + 1) + first;
+    const uchar* leaving = row(y - r) + first;
+    for (qsizetype c = 0; c < last - first; ++c) {
+      out[c] = quotients[sums[c]];
+      sums[c] += int(entering[c]) - int(leaving[c]);
     }
   }
 }
 
-// The columns' pass, row by row over a copy of the image so that memory is
-// read in order; each byte's window sum is kept per column and channel.
-void boxColumns(uchar* bits, qsizetype bpl, int w, int h, int r, std::vector<uchar>& copy,
-                std::vector<int>& sums) {
-  const int width = 2 * r + 1;
-  const qsizetype rowBytes = qsizetype(w) * 4;
-  copy.resize(size_t(bpl) * size_t(h));
-  std::copy(bits, bits + bpl * h, copy.begin());
-  auto source = [&](int y) { return copy.data() + std::clamp(y, 0, h - 1) * bpl; };
-  sums.assign(size_t(rowBytes), 0);
-  for (int i = -r; i <= r; ++i) {
-    const uchar* in = source(i);
-    for (qsizetype c = 0; c < rowBytes; ++c)
-      sums[c] += in[c];
+// Runs work(first, last) over `count` items cut into strips, a large
+// picture's on a few threads of their own (an edit's picture holds up to
+// 12 megapixels, blurred while the user waits for the step).
+template <typename Work>
+void inStrips(qsizetype count, qsizetype pixels, Work work) {
+  constexpr qsizetype kPixelsForThreads = 1 << 20;
+  const int strips = pixels < kPixelsForThreads
+                         ? 1
+                         : int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
+  std::vector<std::thread> helpers;
+  const qsizetype step = (count + strips - 1) / strips;
+  for (int s = 1; s < strips; ++s) {
+    const qsizetype first = s * step;
+    const qsizetype last = std::min(count, first + step);
+    if (first < last)
+      helpers.emplace_back([=] { work(first, last); });
   }
-  for (int y = 0; y < h; ++y) {
-    uchar* out = bits + y * bpl;
-    const uchar* entering = source(y + r + 1);
-    const uchar* leaving = source(y - r);
-    for (qsizetype c = 0; c < rowBytes; ++c) {
-      out[c] = uchar(sums[c] / width);
-      sums[c] += int(entering[c]) - int(leaving[c]);
-    }
-  }
+  work(0, std::min(count, step));
+  for (std::thread& helper : helpers)
+    helper.join();
 }
 
 }  // namespace
@@ -64,16 +95,22 @@ void PdfDocument::blurImage(QImage& image, double sigma) {
   const int w = image.width();
   const int h = image.height();
   const qsizetype bpl = image.bytesPerLine();
+  const qsizetype pixels = qsizetype(w) * h;
   uchar* bits = image.bits();
-  std::vector<uchar> row(size_t(w) * 4);
-  std::vector<uchar> copy;
-  std::vector<int> sums;
+  const std::vector<uchar> quotients = windowQuotients(r);
+  std::vector<uchar> before(size_t(bpl) * size_t(h));
   for (int pass = 0; pass < 3; ++pass) {
-    for (int y = 0; y < h; ++y) {
-      uchar* line = bits + y * bpl;
-      std::copy(line, line + w * 4, row.begin());
-      boxLine(row.data(), 4, line, 4, w, r);
-    }
-    boxColumns(bits, bpl, w, h, r, copy, sums);
+    inStrips(h, pixels, [&](qsizetype first, qsizetype last) {
+      std::vector<uchar> row(size_t(w) * 4);
+      for (qsizetype y = first; y < last; ++y) {
+        uchar* line = bits + y * bpl;
+        std::copy(line, line + w * 4, row.begin());
+        boxRow(row.data(), line, w, r, quotients.data());
+      }
+    });
+    std::copy(bits, bits + bpl * h, before.begin());
+    inStrips(qsizetype(w) * 4, pixels, [&](qsizetype first, qsizetype last) {
+      boxColumns(before.data(), bits, bpl, h, r, quotients.data(), first, last);
+    });
   }
 }

@@ -3,6 +3,8 @@
 // blur still blurs.
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <QtTest>
 
 #include "document/pdf_document.h"
@@ -15,12 +17,64 @@ QImage filled(int w, int h, QRgb colour, QImage::Format format = QImage::Format_
   return image;
 }
 
+// The blur as written, one pixel at a time: three passes, each a clamped
+// box of 2r + 1 along the rows and then along the columns, sums divided
+// with integer division.
+QImage plainBlur(QImage image, int r) {
+  const int w = image.width();
+  const int h = image.height();
+  for (int pass = 0; pass < 3; ++pass) {
+    for (bool columns : {false, true}) {
+      const QImage from = image;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          for (int c = 0; c < 4; ++c) {
+            int sum = 0;
+            for (int i = -r; i <= r; ++i) {
+              const int sx = columns ? x : std::clamp(x + i, 0, w - 1);
+              const int sy = columns ? std::clamp(y + i, 0, h - 1) : y;
+              sum += from.constScanLine(sy)[sx * 4 + c];
+            }
+            image.scanLine(y)[x * 4 + c] = uchar(sum / (2 * r + 1));
+          }
+    }
+  }
+  return image;
+}
+
 }  // namespace
 
 class ImageBlurTest : public QObject {
   Q_OBJECT
 
 private slots:
+  // Noise, so that every byte of every channel counts; images narrower and
+  // lower than the window too.
+  void sameAsWritten_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("sigma");
+    QTest::newRow("40 x 30, radius 1") << QSize(40, 30) << 1.7;
+    QTest::newRow("33 x 17, radius 3") << QSize(33, 17) << 5.1;
+    QTest::newRow("3 x 2, radius 6") << QSize(3, 2) << 10.2;
+    QTest::newRow("1 x 9, radius 2") << QSize(1, 9) << 3.4;
+    QTest::newRow("1100 x 960, radius 2, in strips") << QSize(1100, 960) << 3.4;
+  }
+
+  void sameAsWritten() {
+    QFETCH(QSize, size);
+    QFETCH(double, sigma);
+    QImage image(size, QImage::Format_ARGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width() * 4; ++x) {
+        seed = seed * 1664525u + 1013904223u;
+        image.scanLine(y)[x] = uchar(seed >> 24);
+      }
+    const QImage expected = plainBlur(image, int(std::lround(sigma / 1.7)));
+    PdfDocument::blurImage(image, sigma);
+    QCOMPARE(image, expected);
+  }
+
   void flatStaysFlat_data() {
     QTest::addColumn<QRgb>("colour");
     QTest::addColumn<double>("sigma");
