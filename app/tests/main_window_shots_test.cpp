@@ -177,6 +177,22 @@ class MainWindowShotsTest : public QObject {
                                                    : QStringLiteral("2024 business plan\nDue by March l5")));
     } else if (shot == QLatin1String("PictureBanner")) {
       prepareScanPage();
+    } else if (shot == QLatin1String("ImageTextDialog")) {
+      // The scan's first line being retyped, the new words drawn over the
+      // page beside the dialog.
+      prepareScanPage();
+      if (QTest::currentTestFailed())
+        return;
+      const QVariantMap reading{{"text", ko ? QStringLiteral("분기 보고서") : QStringLiteral("Annual report")},
+                                {"rect", QRectF(34, 41, 130, 19)},
+                                {"lineHeight", 0},
+                                {"color", QColor(Qt::black)},
+                                {"background", QColor(Qt::white)},
+                                {"fontSize", 16}};
+      QMetaObject::invokeMethod(m_window, "editImageText", Q_ARG(QVariant, m_window->property("doc")),
+                                Q_ARG(QVariant, 0), Q_ARG(QVariant, reading));
+      QTRY_VERIFY(deferred("imageTextDialog"));
+      QTRY_VERIFY(deferred("imageTextDialog")->property("opened").toBool());
     } else if (shot == QLatin1String("BatchOptions")) {
       QTRY_VERIFY(m_window->property("lazyReady").toBool());
       QTRY_VERIFY(m_window->property("cleanup").value<QObject*>());
@@ -489,7 +505,8 @@ private slots:
                              "AutoScrollPill", "Presentation", "DocumentPage", "DocumentPageNight", "PageMenu",
                              "EditorInPlace", "EditorNightPage", "EditorFloating", "SaveOptionsDialog",
                              "SaveOptionsEncryptDialog", "MetadataDialog", "WatermarkDialog", "PageNumberDialog",
-                             "PageLabelsDialog", "HeaderFooterDialog", "MeasureScaleDialog", "PictureBanner"})
+                             "PageLabelsDialog", "HeaderFooterDialog", "MeasureScaleDialog", "PictureBanner",
+                             "ImageTextDialog"})
       for (const char* theme : {"light", "dark"})
         for (const char* language : {"ko", "en"})
           QTest::addRow("%s %s %s", shot, theme, language)
