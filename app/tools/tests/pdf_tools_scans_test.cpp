@@ -48,6 +48,14 @@ class PdfToolsScansTest : public QObject {
     return finished.first();
   }
 
+  // The page of a "%1 / %2쪽" status, 0 for another; the window hears of
+  // the count a few times a second, so a page may be passed over.
+  static int pageOf(const QString& status) {
+    if (!status.endsWith(QStringLiteral("쪽")))
+      return 0;
+    return status.section(QLatin1Char(' '), 0, 0).toInt();
+  }
+
   // Runs the job on the document; `onPage` is called on the GUI thread
   // with each page count the job posts.
   static QVariantList run(PdfTools& tools, PdfDocument& doc, const std::function<void(const QString&)>& onPage = {}) {
@@ -103,7 +111,7 @@ private slots:
     const QList<qint64> before = revisions(doc);
     PdfTools tools;
     const QVariantList result = run(tools, doc, [&tools](const QString& status) {
-      if (status == QStringLiteral("6 / 20쪽"))
+      if (pageOf(status) >= 6)
         tools.cancel();
     });
     QCOMPARE(result, (QVariantList{false, "취소했습니다.", QString()}));
@@ -121,7 +129,7 @@ private slots:
     PdfTools tools;
     bool edited = false;
     const QVariantList result = run(tools, doc, [&](const QString& status) {
-      if (status == QStringLiteral("4 / 20쪽") && !edited)
+      if (pageOf(status) >= 4 && pageOf(status) < 20 && !edited)
         edited = doc.createNoteAt(1, QStringLiteral("checked"));
     });
     QVERIFY(edited);
