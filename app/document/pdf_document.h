@@ -666,6 +666,10 @@ public:
   // the 3 x 3 pixels around it rendered at scale 3, opaque; invalid for a
   // page out of range or when nothing rendered.
   Q_INVOKABLE QColor colorAt(int page, QPointF point);
+  // Draws a speck of the page at colorAt's scale on a pool thread: the
+  // first colorAt of the page then finds its pictures already scaled (for
+  // a 300-ppi scan some 15 ms of the pick). Nothing for a page out of range.
+  Q_INVOKABLE void prepareColorAt(int page);
   // A yellow sticky note holding text near the page's top right corner.
   Q_INVOKABLE bool createNoteAt(int page, const QString& text);
   // A recognised line appended as a box: control characters made spaces,

@@ -3,6 +3,7 @@
 // near a page's top right corner, and the line list of recognised text.
 
 #include <QMutexLocker>
+#include <QThreadPool>
 
 #include <array>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "engine_handles.h"
 #include "pdf_document.h"
 #include "pixel_medians.h"
+#include "view/document_leases.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ struct KeptAnnot {
 };
 
 constexpr std::array<const char*, 4> kKeptKeys{"IC", "DA", "MK", "AP"};
+
+// The pixels a point of the page a colour is taken from is drawn at.
+constexpr double kColorScale = 3;
 
 std::vector<KeptAnnot> cmykAnnots(KxDocument* doc, int page) {
   std::vector<KeptAnnot> kept;
@@ -117,16 +122,26 @@ QColor PdfDocument::colorAt(int page, QPointF point) {
     return {};
   // The 3 x 3 pixels at scale 3 around the point: their median keeps a
   // thin line's colour and passes over a lone speck.
-  constexpr double kScale = 3;
   const QRectF box = pageBox(page);
-  const int left = int(std::floor((point.x() - box.left()) * kScale)) - 1;
-  const int top = int(std::floor((point.y() - box.top()) * kScale)) - 1;
-  const QImage pixels = render(page, kScale, QRect(left, top, 3, 3), false);
+  const int left = int(std::floor((point.x() - box.left()) * kColorScale)) - 1;
+  const int top = int(std::floor((point.y() - box.top()) * kColorScale)) - 1;
+  const QImage pixels = render(page, kColorScale, QRect(left, top, 3, 3), false);
   if (pixels.isNull())
     return {};
   const QImage rgb = pixels.convertToFormat(QImage::Format_RGB32);
   const std::optional<QRgb> median = regionMedian(rgb, 0, 0, rgb.width(), rgb.height());
   return median ? QColor::fromRgb(qRed(*median), qGreen(*median), qBlue(*median)) : QColor();
+}
+
+void PdfDocument::prepareColorAt(int page) {
+  if (page < 0 || page >= pageCount())
+    return;
+  const int docId = m_docId;
+  QThreadPool::globalInstance()->start([this, docId, page] {
+    const DocumentLease lease(this, docId);
+    if (PdfDocument* const doc = lease.document())
+      doc->render(page, kColorScale, QRect(0, 0, 1, 1), false);
+  });
 }
 
 bool PdfDocument::createNoteAt(int page, const QString& text) {

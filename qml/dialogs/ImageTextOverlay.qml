@@ -280,6 +280,9 @@ Item {
         cursorShape: Qt.CrossCursor
         Accessible.role: Accessible.Pane
         Accessible.name: hint.text
+        // The edit's page is drawn at the sampling scale in the background,
+        // so the first rest of the pointer finds its picture scaled.
+        onVisibleChanged: if (visible && layer.dialog.doc) layer.dialog.doc.prepareColorAt(layer.dialog.pageNo)
         onPositionChanged: mouse => {
             at = Qt.point(mouse.x, mouse.y)
             rest.restart()

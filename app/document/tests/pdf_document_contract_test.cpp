@@ -156,6 +156,7 @@ private slots:
     QTest::newRow("addHeaderFooter") << "addHeaderFooter(QVariantMap)" << "bool";
     QTest::newRow("convertToGrayscale") << "convertToGrayscale()" << "bool";
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
+    QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
     QTest::newRow("exportComments") << "exportComments(QString)" << "int";
     QTest::newRow("saveNUp") << "saveNUp(int,QString)" << "bool";

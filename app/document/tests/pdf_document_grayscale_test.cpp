@@ -4,7 +4,9 @@
 // or none; the colour under a point, the corner note and the recognised
 // line list.
 
+#include <QPointer>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QtTest>
 
 #include "annot_files.h"
@@ -12,6 +14,7 @@
 #include "document/page_tool_job.h"
 #include "form_files.h"
 #include "tests/reference_pixels.h"
+#include "view/document_leases.h"
 
 namespace {
 
@@ -207,6 +210,28 @@ private slots:
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!doc.canUndo());
     QCOMPARE(doc.colorAt(0, QPointF(100, 100)), QColor(255, 0, 0));
+  }
+
+  // The eyedropper's background drawing changes nothing a pick reads, and
+  // a document the window closes right after asking for it (as App closes
+  // one: out of the registry, deleted once no work holds it) is left alone.
+  void preparedSamplingLeavesTheColours() {
+    {
+      PdfDocument doc;
+      QCOMPARE(doc.open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
+      doc.prepareColorAt(0);
+      doc.prepareColorAt(7);
+      QCOMPARE(doc.colorAt(0, QPointF(100, 100)), QColor(255, 0, 0));
+      QThreadPool::globalInstance()->waitForDone();
+    }
+    auto* closing = new PdfDocument;
+    QCOMPARE(closing->open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
+    registerDocument(closing);
+    const QPointer<PdfDocument> gone(closing);
+    closing->prepareColorAt(0);
+    deleteWhenUnleased(closing);
+    QTRY_VERIFY(gone.isNull());
+    QThreadPool::globalInstance()->waitForDone();
   }
 
   // Nothing to convert is a success without a step.
