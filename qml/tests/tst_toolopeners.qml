@@ -31,7 +31,11 @@ Item {
         when: windowShown
 
         function init() {
-            failOnWarning(/.?/)
+            // Every warning fails but one of Qt's own choosers: its folder
+            // list filters in the background, and rows it had begun to build
+            // can go before they are done, which Qt 6.4 reports as
+            // "DelegateModel::cancel: index out range".
+            failOnWarning(/^(?!DelegateModel::cancel: index out range)/)
         }
 
         function cleanup() {
