@@ -11,6 +11,8 @@
 #include <QMutexLocker>
 #include <QRectF>
 #include <QTemporaryDir>
+#include <initializer_list>
+#include <utility>
 
 #include "document/pdf_document.h"
 
@@ -23,6 +25,14 @@ inline PictureText pictureLine() {
   return {{QStringLiteral("Quickly jumping foxes")}, 24, 36, Qt::black, Qt::white, QRectF(60, 100, 400, 60)};
 }
 inline const QRectF kPictureWords(80, 112, 300, 32);
+
+// An edit's style: 20-point helvetica with the values given on top.
+inline QVariantMap editStyle(std::initializer_list<std::pair<QString, QVariant>> values = {}) {
+  QVariantMap map{{QStringLiteral("fontSize"), 20}, {QStringLiteral("font"), QStringLiteral("helvetica")}};
+  for (const auto& [key, value] : values)
+    map.insert(key, value);
+  return map;
+}
 
 // Makes the page's resources an object of their own, as many files store
 // them, so that a page duplicated from it shares them by reference. One

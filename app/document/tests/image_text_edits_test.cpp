@@ -19,8 +19,6 @@ ImageEditRecord record(const QString& id, const QRectF& extent) {
   return {{"id", id}, {"box", rectList(extent.adjusted(2, 2, -2, -2))}, {"extent", rectList(extent)}};
 }
 
-const QVariantMap kStyle{{"fontSize", 20}, {"font", "helvetica"}};
-
 }  // namespace
 
 class ImageTextEditsTest : public QObject {
@@ -129,7 +127,7 @@ private slots:
     open(doc);
     const QRectF click(kPictureWords.center(), QSizeF(0.5, 0.5));
     QVERIFY(doc.imageEditAt(0, click).isEmpty());
-    QVariantMap style = kStyle;
+    QVariantMap style = editStyle();
     style.insert("letterSpacing", 0.5);
     QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, "Again", style), qPrintable(doc.lastError()));
     const QVariantMap edit = doc.imageEditAt(0, click);
@@ -148,8 +146,8 @@ private slots:
   void removalDropsSectionAndRecord() {
     PdfDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Kept", kStyle));
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords.translated(0, 300), "Gone", kStyle));
+    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Kept", editStyle()));
+    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords.translated(0, 300), "Gone", editStyle()));
     const QString kept = doc.imageEditAt(0, kPictureWords).value("editId").toString();
     const QString gone = doc.imageEditAt(0, kPictureWords.translated(0, 300)).value("editId").toString();
     const int before = doc.undoPosition();
@@ -175,7 +173,7 @@ private slots:
     PdfDocument doc;
     open(doc);
     QVERIFY(shareResources(doc, 0));
-    QVariantMap blurred = kStyle;
+    QVariantMap blurred = editStyle();
     blurred.insert("blur", 1.0);
     QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Shared", blurred));
     const QString id = doc.imageEditAt(0, kPictureWords).value("editId").toString();
@@ -194,7 +192,7 @@ private slots:
   void missingSectionIsRefused() {
     PdfDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Lost", kStyle));
+    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Lost", editStyle()));
     const QString id = doc.imageEditAt(0, kPictureWords).value("editId").toString();
     {
       PdfDocument::EditScope scope(&doc, "other tool");

@@ -23,13 +23,6 @@ namespace {
 
 const QString kNotFound = QStringLiteral("고친 글자를 찾지 못했습니다.");
 
-QVariantMap style(std::initializer_list<std::pair<QString, QVariant>> values) {
-  QVariantMap map{{QStringLiteral("fontSize"), 20}, {QStringLiteral("font"), QStringLiteral("helvetica")}};
-  for (const auto& [key, value] : values)
-    map.insert(key, value);
-  return map;
-}
-
 // The fonts pdffonts lists for the file, one name a row.
 QStringList fontNames(const QString& path) {
   QStringList names;
@@ -69,7 +62,7 @@ private slots:
     PdfDocument doc;
     open(doc);
     const int before = doc.undoPosition();
-    const QVariantMap applied = style({{"color", QColor(0x11, 0x22, 0x33)}, {"align", 1}, {"dx", 2}});
+    const QVariantMap applied = editStyle({{"color", QColor(0x11, 0x22, 0x33)}, {"align", 1}, {"dx", 2}});
     QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Brand new words"), applied),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), before + 1);
@@ -112,18 +105,18 @@ private slots:
   void replacesAnEarlierEdit() {
     PdfDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("First"), style({})));
+    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("First"), editStyle({})));
     const QString first = doc.imageEditAt(0, kPictureWords).value("editId").toString();
     QVERIFY(!first.isEmpty());
     const int afterFirst = doc.undoPosition();
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Second"), style({{"replaceId", first}})),
+    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Second"), editStyle({{"replaceId", first}})),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), afterFirst + 1);
     const QByteArray content = pageContent(doc, 0);
     QCOMPARE(content.count("/KestrelEdit"), 1);
     QVERIFY(!content.contains(first.toLatin1()));
     const QByteArray kept = pageContent(doc, 0);
-    QVERIFY(!doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Third"), style({{"replaceId", first}})));
+    QVERIFY(!doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Third"), editStyle({{"replaceId", first}})));
     QCOMPARE(doc.lastError(), kNotFound);
     QCOMPARE(pageContent(doc, 0), kept);
     QCOMPARE(doc.undoPosition(), afterFirst + 1);
@@ -131,7 +124,7 @@ private slots:
     // lookup says so.
     const QString second = doc.imageEditAt(0, kPictureWords).value("editId").toString();
     QVERIFY(!doc.replaceImageTextStyled(0, QRectF(-300, -300, 20, 20), QStringLiteral("Fourth"),
-                                        style({{"replaceId", second}, {"fill", "blend"}})));
+                                        editStyle({{"replaceId", second}, {"fill", "blend"}})));
     QCOMPARE(pageContent(doc, 0), kept);
     QCOMPARE(doc.imageEditAt(0, kPictureWords).value("editId").toString(), second);
 
@@ -159,7 +152,7 @@ private slots:
     PdfDocument doc;
     open(doc);
     const int images = int(pageImageRows(m_files.source, 0).size());
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Soft words"), style({{"blur", blur}})),
+    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Soft words"), editStyle({{"blur", blur}})),
              qPrintable(doc.lastError()));
     const QString path = save(doc, "blurred.pdf");
     QCOMPARE(int(pageImageRows(path, 0).size()), images + newImages);
@@ -197,7 +190,7 @@ private slots:
     PdfDocument doc;
     open(doc);
     QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Heavy"),
-                                        style({{"font", key}, {"weight", weight}})),
+                                        editStyle({{"font", key}, {"weight", weight}})),
              qPrintable(doc.lastError()));
     const QStringList fonts = fontNames(save(doc, "faces.pdf"));
     QVERIFY(!fonts.isEmpty());
@@ -231,7 +224,7 @@ private slots:
   void clippedAtThePageEdge() {
     PdfDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, QRectF(560, 815, 60, 40), QStringLiteral("Edge"), style({{"blur", 1}})));
+    QVERIFY(doc.replaceImageTextStyled(0, QRectF(560, 815, 60, 40), QStringLiteral("Edge"), editStyle({{"blur", 1}})));
     const QRectF extent = rectFromList(doc.imageEditAt(0, QRectF(580, 830, 1, 1)).value("extent")).value_or(QRectF());
     QVERIFY(!extent.isEmpty());
     QCOMPARE(extent.right(), 595.0);
@@ -283,7 +276,7 @@ private slots:
   void lowestOpacity() {
     PdfDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Faint"), style({{"opacity", 0}})));
+    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Faint"), editStyle({{"opacity", 0}})));
     const QString path = save(doc, "faint.pdf");
     const QByteArray json = runTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=qpdf", path});
     QVERIFY2(json.contains("\"/ca\": 0.05"), json.left(4000).constData());
@@ -294,17 +287,17 @@ private slots:
   void coverOnlyAndRefusals() {
     PdfDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("  "), style({{"background", "#fafafa"}})));
+    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("  "), editStyle({{"background", "#fafafa"}})));
     QCOMPARE(doc.imageEditAt(0, kPictureWords).value("background").value<QColor>(), QColor(0xfa, 0xfa, 0xfa));
     QVERIFY(!pageContent(doc, 0).contains("/KestrelText"));
-    QVERIFY(!doc.replaceImageTextStyled(5, kPictureWords, QStringLiteral("x"), style({})));
+    QVERIFY(!doc.replaceImageTextStyled(5, kPictureWords, QStringLiteral("x"), editStyle({})));
 
     // A blend cover of nothing fails after the section was opened: the step
     // is abandoned whole, no half-written section left.
     const QByteArray content = pageContent(doc, 0);
     const int steps = doc.undoPosition();
     QVERIFY(!doc.replaceImageTextStyled(0, QRectF(-300, -300, 20, 20), QStringLiteral("x"),
-                                        style({{"fill", "blend"}})));
+                                        editStyle({{"fill", "blend"}})));
     QCOMPARE(doc.lastError(), QStringLiteral("글자를 덮을 배경을 만들지 못했습니다."));
     QCOMPARE(pageContent(doc, 0), content);
     QCOMPARE(doc.undoPosition(), steps);
@@ -314,7 +307,7 @@ private slots:
     QVERIFY(pictureOfText(pictureLine()).save(png));
     PdfDocument picture;
     QCOMPARE(picture.open(png, {}), PdfDocument::Opened);
-    QVERIFY(!picture.replaceImageTextStyled(0, QRectF(10, 10, 50, 20), QStringLiteral("x"), style({})));
+    QVERIFY(!picture.replaceImageTextStyled(0, QRectF(10, 10, 50, 20), QStringLiteral("x"), editStyle({})));
     QCOMPARE(picture.lastError(), QStringLiteral("PDF로 바꾼 뒤에 고칠 수 있습니다."));
     QVERIFY(!picture.canUndo());
   }
@@ -327,7 +320,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(large, {}), PdfDocument::Opened);
     QVERIFY2(doc.replaceImageTextStyled(0, QRectF(100, 100, 4800, 4800), QStringLiteral("Big"),
-                                        style({{"fill", "blend"}})),
+                                        editStyle({{"fill", "blend"}})),
              qPrintable(doc.lastError()));
     const QList<QStringList> rows = pageImageRows(save(doc, "large-out.pdf"), 0);
     QCOMPARE(rows.size(), 1);
