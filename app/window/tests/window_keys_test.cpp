@@ -53,8 +53,13 @@ void offerPrimaryElsewhere(const QString& text) {
   writer.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("primary")});
   writer.write(text.toUtf8());
   writer.closeWriteChannel();
-  // xclip serves the selection from a process of its own once it has read it.
+  // xclip serves the selection from a process of its own once it has read
+  // it, which may take the selection a moment after the first one ends.
   writer.waitForFinished();
+  QElapsedTimer waited;
+  waited.start();
+  while (primarySelection() != text && waited.elapsed() < 5000)
+    QTest::qWait(20);
 }
 
 // The first item under root whose QML type is typeName.
