@@ -272,7 +272,7 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_field_props.cpp
     # Redaction, erasing, region copies, personal data and clean copies
     app/document/pdf_document_redaction.cpp app/document/redaction_flags.h
-    app/document/pdf_document_blend_fill.cpp
+    app/document/pdf_document_blend_fill.cpp app/document/grain_noise.h app/document/in_strips.h
     app/document/pdf_document_blur.cpp
     app/document/pixel_medians.h app/document/erase_patch.h
     app/document/pdf_document_erase_fill.cpp app/document/pdf_document_privacy.cpp

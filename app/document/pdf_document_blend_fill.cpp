@@ -5,6 +5,8 @@
 #include "pdf_document.h"
 
 #include "content_operators.h"
+#include "grain_noise.h"
+#include "in_strips.h"
 #include "pixel_medians.h"
 
 #include <QMutexLocker>
@@ -12,24 +14,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace {
 
-// The paper's grain: a fixed generator, so the same spot always gets the
-// same grain and a live preview does not flicker.
-class GrainNoise {
-public:
-  double next(double amplitude) {
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-      m_state = m_state * 1664525u + 1013904223u;
-      sum += double(m_state >> 8) / double(1u << 24);
-    }
-    return (sum - 2) * 1.732 * amplitude;
-  }
+// One side's colours as channel planes, with weight 0 where the side has
+// none, so the fill's inner loop has no branch per side.
+struct SidePlane {
+  std::vector<double> red, green, blue, present;
 
-private:
-  uint32_t m_state = 12345;
+  explicit SidePlane(const std::vector<std::optional<QRgb>>& colours)
+      : red(colours.size()), green(colours.size()), blue(colours.size()), present(colours.size()) {
+    for (size_t i = 0; i < colours.size(); ++i) {
+      if (!colours[i])
+        continue;
+      red[i] = qRed(*colours[i]);
+      green[i] = qGreen(*colours[i]);
+      blue[i] = qBlue(*colours[i]);
+      present[i] = 1;
+    }
+  }
 };
 
 int clampChannel(double value) { return int(std::clamp(std::lround(value), 0L, 255L)); }
@@ -85,34 +90,68 @@ QImage PdfDocument::blendFill(int page, const QRectF& rect, double scale) const 
   }
   const double grain = steps.size() > 0 ? std::min(steps.median() / 1.13, 12.0) : 0.0;
 
-  QImage out(dw, dh, QImage::Format_RGB32);
-  GrainNoise noise;
-  for (int k = 0; k < dh; ++k) {
-    auto* row = reinterpret_cast<QRgb*>(out.scanLine(k));
-    for (int l = 0; l < dw; ++l) {
-      double sum[3] = {0, 0, 0};
-      double weight = 0;
-      const auto take = [&](const std::optional<QRgb>& colour, double w) {
-        if (!colour)
-          return;
-        sum[0] += qRed(*colour) * w;
-        sum[1] += qGreen(*colour) * w;
-        sum[2] += qBlue(*colour) * w;
-        weight += w;
-      };
-      take(leftColours[size_t(k)], 1.0 / (l + 1));
-      take(rightColours[size_t(k)], 1.0 / (dw - l));
-      take(topColours[size_t(l)], 1.0 / (k + 1));
-      take(bottomColours[size_t(l)], 1.0 / (dh - k));
-      if (weight <= 0) {
-        row[l] = qRgb(255, 255, 255);
-        continue;
-      }
-      const double n = grain > 0.3 ? noise.next(grain) : 0.0;
-      row[l] = qRgb(clampChannel(sum[0] / weight + n), clampChannel(sum[1] / weight + n),
-                    clampChannel(sum[2] / weight + n));
-    }
+  // Each side counts by the inverse of its distance; the rows are filled
+  // in strips on a few threads, each strip's grain continuing the sequence
+  // where the rows above it leave it.
+  const SidePlane leftPlane(leftColours), rightPlane(rightColours), topPlane(topColours),
+      bottomPlane(bottomColours);
+  std::vector<double> fromLeft(static_cast<size_t>(dw)), fromRight(static_cast<size_t>(dw));
+  uint64_t columnsWithTopOrBottom = 0;
+  for (int l = 0; l < dw; ++l) {
+    fromLeft[size_t(l)] = 1.0 / (l + 1);
+    fromRight[size_t(l)] = 1.0 / (dw - l);
+    if (topPlane.present[size_t(l)] > 0 || bottomPlane.present[size_t(l)] > 0)
+      ++columnsWithTopOrBottom;
   }
+  const bool grainy = grain > 0.3;
+  // The grain draws of a row: one per pixel that gets a colour.
+  const auto drawsInRow = [&](int k) -> uint64_t {
+    if (!grainy)
+      return 0;
+    return leftPlane.present[size_t(k)] > 0 || rightPlane.present[size_t(k)] > 0 ? uint64_t(dw)
+                                                                                 : columnsWithTopOrBottom;
+  };
+
+  QImage out(dw, dh, QImage::Format_RGB32);
+  // Taken once here: scanLine() on the threads would each detach the image.
+  uchar* const bits = out.bits();
+  const qsizetype bytesPerLine = out.bytesPerLine();
+  inStrips(dh, qsizetype(dw) * dh, [&](qsizetype first, qsizetype last) {
+    GrainNoise noise;
+    uint64_t before = 0;
+    for (int k = 0; k < int(first); ++k)
+      before += drawsInRow(k);
+    noise.skip(before);
+    for (int k = int(first); k < int(last); ++k) {
+      auto* row = reinterpret_cast<QRgb*>(bits + k * bytesPerLine);
+      const size_t kk = size_t(k);
+      const double fromTop = 1.0 / (k + 1);
+      const double fromBottom = 1.0 / (dh - k);
+      const double leftWeight = leftPlane.present[kk];
+      const double rightWeight = rightPlane.present[kk];
+      for (int l = 0; l < dw; ++l) {
+        const size_t ll = size_t(l);
+        const double a = leftWeight * fromLeft[ll];
+        const double b = rightWeight * fromRight[ll];
+        const double c = topPlane.present[ll] * fromTop;
+        const double d = bottomPlane.present[ll] * fromBottom;
+        const double weight = a + b + c + d;
+        if (weight <= 0) {
+          row[l] = qRgb(255, 255, 255);
+          continue;
+        }
+        const double n = grainy ? noise.next(grain) : 0.0;
+        const double red = leftPlane.red[kk] * a + rightPlane.red[kk] * b + topPlane.red[ll] * c +
+                           bottomPlane.red[ll] * d;
+        const double green = leftPlane.green[kk] * a + rightPlane.green[kk] * b + topPlane.green[ll] * c +
+                             bottomPlane.green[ll] * d;
+        const double blue = leftPlane.blue[kk] * a + rightPlane.blue[kk] * b + topPlane.blue[ll] * c +
+                            bottomPlane.blue[ll] * d;
+        row[l] = qRgb(clampChannel(red / weight + n), clampChannel(green / weight + n),
+                      clampChannel(blue / weight + n));
+      }
+    }
+  });
   return out;
 }
 

@@ -3,10 +3,11 @@
 // page blur alike.
 #include "pdf_document.h"
 
+#include "in_strips.h"
+
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -62,28 +63,6 @@ void boxColumns(const uchar* source, uchar* bits, qsizetype bpl, int h, int r, c
       sums[c] += int(entering[c]) - int(leaving[c]);
     }
   }
-}
-
-// Runs work(first, last) over `count` items cut into strips, a large
-// picture's on a few threads of their own (an edit's picture holds up to
-// 12 megapixels, blurred while the user waits for the step).
-template <typename Work>
-void inStrips(qsizetype count, qsizetype pixels, Work work) {
-  constexpr qsizetype kPixelsForThreads = 1 << 20;
-  const int strips = pixels < kPixelsForThreads
-                         ? 1
-                         : int(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, 4u));
-  std::vector<std::thread> helpers;
-  const qsizetype step = (count + strips - 1) / strips;
-  for (int s = 1; s < strips; ++s) {
-    const qsizetype first = s * step;
-    const qsizetype last = std::min(count, first + step);
-    if (first < last)
-      helpers.emplace_back([=] { work(first, last); });
-  }
-  work(0, std::min(count, step));
-  for (std::thread& helper : helpers)
-    helper.join();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "document/erase_patch.h"
+#include "document/grain_noise.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -89,6 +90,50 @@ private slots:
     QCOMPARE(fill.format(), QImage::Format_RGB32);
     QCOMPARE(pixelsOff(fill, qRgb(level, level, level), 0), 0);
     QCOMPARE(doc.blendFill(0, rect, 2.0), fill);
+  }
+
+  // A strip of a large fill, made on a thread of its own, starts its grain
+  // where the rows above it leave the sequence.
+  void grainSkipsAsItDraws_data() {
+    QTest::addColumn<int>("draws");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("a row") << 1283;
+    QTest::newRow("a strip of a 12 Mpx picture") << 3'000'017;
+  }
+
+  void grainSkipsAsItDraws() {
+    QFETCH(int, draws);
+    GrainNoise drawn;
+    for (int i = 0; i < draws; ++i)
+      drawn.next(1.0);
+    GrainNoise skipped;
+    skipped.skip(uint64_t(draws));
+    for (int i = 0; i < 3; ++i)
+      QCOMPARE(skipped.next(3.5), drawn.next(3.5));
+  }
+
+  // Over a megapixel the fill is made in strips on several threads: the
+  // same picture each time, with the surroundings' colour and grain.
+  void largeFillIsTheSameEachTime() {
+    PdfDocument doc;
+    QVERIFY(openPage(doc, "grain.pdf", pageWith("0 0 200 200", stripes())));
+    const QRectF spot(20, 20, 160, 160);
+    const QImage fill = doc.blendFill(0, spot, 8.0);
+    QCOMPARE(fill.size(), QSize(1280, 1280));
+    QCOMPARE(doc.blendFill(0, spot, 8.0), fill);
+    double sum = 0;
+    int lowest = 255, highest = 0;
+    for (int y = 0; y < fill.height(); y += 7)
+      for (int x = 0; x < fill.width(); x += 7) {
+        const int level = qGreen(fill.pixel(x, y));
+        sum += level;
+        lowest = std::min(lowest, level);
+        highest = std::max(highest, level);
+      }
+    const double mean = sum / (((fill.height() + 6) / 7) * ((fill.width() + 6) / 7));
+    QVERIFY2(std::abs(mean - 205) < 3, qPrintable(QString::number(mean)));
+    QVERIFY(highest - lowest >= 4);
   }
 
   void blendFillRefusesSpotsOffThePage_data() {

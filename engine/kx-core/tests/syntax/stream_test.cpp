@@ -52,6 +52,37 @@ TEST(NewStreamTest, CompressDeflatesAndSetsFilterAndLength) {
   EXPECT_EQ(inflate_all(st->data.span()), content);
 }
 
+// Large data is deflated in slices at once; the stream must still be one
+// zlib stream (checksum included) and compress as well as one pass would:
+// each slice reaches back into the one before it.
+TEST(NewStreamTest, LargeDataDeflatesAsOneStream) {
+  const size_t mib = size_t{1} << 20;
+  std::string block(20 * 1024, '\0');
+  uint32_t state = 7;
+  for (char& c : block) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  for (const size_t size : {4 * mib, 4 * mib + 1, 5 * mib + 12345}) {
+    std::string content;
+    content.reserve(size);
+    while (content.size() < size) content.append(block, 0, std::min(block.size(), size - content.size()));
+    const Object s = Object::new_stream(Dict(), as_bytes(content), true);
+    const Stream* st = s.as_stream();
+    ASSERT_NE(st, nullptr);
+    EXPECT_EQ(st->dict.get_name("Filter"), "FlateDecode") << size;
+    EXPECT_EQ(inflate_all(st->data.span()), content) << size;
+    // zlib in one pass stores the random block once; a slice cut off from
+    // the data before it would store it again, 20 KiB at each cut.
+    uLongf reference = compressBound(static_cast<uLong>(content.size()));
+    std::vector<Bytef> packed(reference);
+    ASSERT_EQ(compress2(packed.data(), &reference, reinterpret_cast<const Bytef*>(content.data()),
+                        static_cast<uLong>(content.size()), 6),
+              Z_OK);
+    EXPECT_LT(st->data.size(), reference + reference / 10) << size;
+  }
+}
+
 TEST(NewStreamTest, StoredDataDropsFilters) {
   struct Case {
     const char* name;
