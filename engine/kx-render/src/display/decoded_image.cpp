@@ -1,6 +1,8 @@
 #include "kx/render/decoded_image.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -21,6 +23,21 @@ std::optional<uint64_t> byte_count(uint32_t width, uint32_t height, ImageKind ki
 std::vector<uint8_t>& sample_scratch() {
   thread_local std::vector<uint8_t> row;
   return row;
+}
+
+// The eight coverage bytes of each byte of stencil bits, most significant
+// bit first: a page of a scanned book holds a hundred million of them.
+const std::array<uint64_t, 256>& coverage_bytes() {
+  static const std::array<uint64_t, 256> table = [] {
+    std::array<uint64_t, 256> t{};
+    for (uint32_t b = 0; b < 256; ++b) {
+      uint8_t bytes[8];
+      for (uint32_t i = 0; i < 8; ++i) bytes[i] = (b >> (7 - i) & 1) ? 255 : 0;
+      std::memcpy(&t[b], bytes, 8);
+    }
+    return t;
+  }();
+  return table;
 }
 
 bool acceptable(uint32_t width, uint32_t height, ImageKind kind, size_t have) {
@@ -119,7 +136,11 @@ DecodedImagePtr DecodedImage::create(uint32_t width, uint32_t height, ImageKind 
 const uint8_t* DecodedImage::sample_row(uint32_t y, std::vector<uint8_t>& scratch) const {
   if (kind_ != ImageKind::MaskBits) return row(y);
   scratch.resize(width_);
-  for (uint32_t x = 0; x < width_; ++x) scratch[x] = bit_coverage(x, y);
+  const uint8_t* bits = row(y);
+  const auto& table = coverage_bytes();
+  const uint32_t whole = width_ / 8;
+  for (uint32_t i = 0; i < whole; ++i) std::memcpy(scratch.data() + size_t{i} * 8, &table[bits[i]], 8);
+  for (uint32_t x = whole * 8; x < width_; ++x) scratch[x] = bit_coverage(x, y);
   return scratch.data();
 }
 

@@ -184,6 +184,10 @@ TEST(LoadImageTest, StencilMasks) {
   // With [1 0] a short stream leaves the tail painted (missing bits are sample 1).
   auto tail = load_ok(*doc, raw_stream("<< /Width 8 /Height 2 /ImageMask true /Decode [1 0] >>", "\x00"));
   EXPECT_EQ(coverage(tail), (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255}));
+  // Whole bytes and a row's last bits are unpacked alike.
+  auto wide = load_ok(*doc, raw_stream("<< /Width 13 /Height 2 /ImageMask true >>", std::string("\xA5\x38\x0F\xF8")));
+  EXPECT_EQ(coverage(wide), (std::vector<uint8_t>{0, 255, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 0,
+                                                  255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(LoadImageTest, ColourKeyMasks) {
