@@ -22,8 +22,10 @@
 namespace harness {
 
 // How long a reference tool takes to run to its end, in milliseconds; -1
-// when it fails or runs past timeoutMs (then it is killed).
-inline double toolMs(const QString& program, const QStringList& arguments, int timeoutMs = 600000) {
+// when it fails or runs past timeoutMs (then it is killed). What it printed
+// goes to *output when given.
+inline double toolMs(const QString& program, const QStringList& arguments, QByteArray* output,
+                     int timeoutMs = 600000) {
   QProcess process;
   QElapsedTimer clock;
   clock.start();
@@ -35,7 +37,14 @@ inline double toolMs(const QString& program, const QStringList& arguments, int t
   }
   if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     return -1;
-  return double(clock.nsecsElapsed()) / 1e6;
+  const double ms = double(clock.nsecsElapsed()) / 1e6;
+  if (output)
+    *output = process.readAllStandardOutput();
+  return ms;
+}
+
+inline double toolMs(const QString& program, const QStringList& arguments, int timeoutMs = 600000) {
+  return toolMs(program, arguments, nullptr, timeoutMs);
 }
 
 // The calling thread's processor time so far, in milliseconds.
