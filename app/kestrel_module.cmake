@@ -311,6 +311,23 @@ qt_add_qml_module(kestrel_qml
     app/tools/pdf_tools_batch.cpp
     app/tools/pdf_tools_scans.cpp
     app/tools/pdf_tools_recognize.cpp
+    # Exports of the open document, the searchable scan copy and the print copy
+    app/tools/pdf_tools_export.cpp app/tools/pdf_tools_office_export.cpp
+    app/tools/searchable_pdf.cpp app/tools/searchable_pdf.h
+    app/document/pdf_document_outlined_copy.cpp
+    # The export writers: escaping and zip packages shared by the Office,
+    # OpenDocument and HTML files
+    app/export/xml_text.cpp app/export/xml_text.h
+    app/export/office_zip.cpp app/export/office_zip.h
+    # The Office packages: a workbook of named tables, a deck of page pictures
+    app/export/office_parts.h
+    app/export/xlsx_writer.cpp app/export/xlsx_writer.h
+    app/export/pptx_writer.cpp app/export/pptx_writer.h
+    # The document's tables as a workbook: the sheets and their rows
+    app/document/pdf_document_table_export.cpp
+    app/document/table_sheets.cpp app/document/table_sheets.h
+    # The HTML pages and the OpenDocument text the document export writes
+    app/export/html_writer.cpp app/export/html_writer.h app/export/odt_writer.cpp app/export/odt_writer.h
     # Length, area and perimeter measurements
     app/document/pdf_document_measure.cpp
     # Signing with a certificate and the signatures' verdicts

@@ -610,6 +610,15 @@ public:
   // failure nothing is written and the document stays as it was.
   Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
+  // ---- A print copy with text as outlines (pdf_document_outlined_copy.cpp) ----
+  // Writes a copy whose annotations, widgets and text are drawn as page
+  // content and glyph paths, so it shows the same without fonts; the
+  // document is not changed. progress (may be empty) hears each page before
+  // its work and stops the copy by answering false ("취소했습니다."). Any
+  // thread: the engine lock is held only while the copy is taken. False
+  // with *error (when given) set.
+  bool saveOutlinedCopy(const QString& outPath, const std::function<bool(int, int)>& progress, QString* error);
+
   // ---- Attached files (pdf_document_attachments.cpp) ----
   // A file attached at a point of a page (a paper-clip icon 18 x 24 points
   // whose top-left corner is pt), one undoable step "파일 첨부"; the files
@@ -811,6 +820,14 @@ public:
   // failure (lastError). Reads a snapshot taken under the engine lock;
   // writes without it.
   Q_INVOKABLE int exportComments(const QString& outPath);
+
+  // ---- Table export (pdf_document_table_export.cpp; the rows in table_sheets.*) ----
+  // The detected tables as a workbook at outPath, a sheet each ("%1쪽 표",
+  // "%1쪽 표%2" when a page has several); a page without tables gives one
+  // sheet of its text lines ("%1쪽"). Any thread, for the office export
+  // job. The sheets written, or -1 with lastError (no text at all: the
+  // hint to recognise the text first).
+  Q_INVOKABLE int exportTables(const QString& outPath);
 
   // ---- Copies on new sheets: N-up, booklet, one paper size
   //      (pdf_document_imposition.cpp; the writer in imposition.cpp) ----

@@ -54,6 +54,23 @@ public:
   // drawn, straightened and cleaned on the worker, then all stored as one
   // undo step; the arguments as PdfDocument::enhanceScans takes them.
   Q_INVOKABLE void enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
+  // Exports of the open document (pdf_tools_export.cpp): "png" and "jpg"
+  // page images at dpi, "txt", "html", "odt", "docx" and "ocr" (a
+  // searchable PDF of 300-dpi page scans); a failed or cancelled single
+  // file leaves no file of its own behind.
+  Q_INVOKABLE void exportDocument(PdfDocument* doc, const QString& format, const QUrl& output, int dpi = 150);
+  // The same with the trained OCR data folder given (empty: none).
+  void exportDocument(PdfDocument* doc, const QString& format, const QUrl& output, int dpi,
+                      const QString& ocrDataDir);
+  // "xlsx": the document's tables as a workbook; any other format: the
+  // pages as pictures on the slides of a presentation
+  // (pdf_tools_office_export.cpp).
+  Q_INVOKABLE void exportOffice(PdfDocument* doc, const QString& format, const QUrl& output);
+  // A print copy whose text is drawn as outlines, so it needs no fonts.
+  Q_INVOKABLE void exportOutlined(PdfDocument* doc, const QUrl& output);
+  // A PDF/A-2b archive copy of a snapshot; closing the document does not
+  // stop it, and the open file itself is refused at once.
+  Q_INVOKABLE void exportPdfA(PdfDocument* doc, const QUrl& output);
   // Asks the running busy job to stop at its next step; emits nothing.
   Q_INVOKABLE void cancel();
 
@@ -133,6 +150,10 @@ protected:
   // and an engine callback forwarding to it (answers 0 once cancelled).
   void postCount(int done, int total);
   static int engineCountProgress(void* tools, int done, int total);
+  // Page progress: "%1 / %2쪽" for the page being worked on. The engine
+  // callback answers 0 once cancelled, as does pageProgress.
+  static int enginePageProgress(void* tools, int done, int total);
+  bool pageProgress(int done, int total);
 
 private:
   void complete(bool ok, const QString& message, const QString& outputPath);

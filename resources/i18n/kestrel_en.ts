@@ -871,6 +871,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
         <translation>Page %1 changed during the enhancement, so no page was changed. Try again.</translation>
     </message>
+    <message>
+        <source>%1쪽 표</source>
+        <translation>Page %1 table</translation>
+    </message>
+    <message>
+        <source>%1쪽 표%2</source>
+        <translation>Page %1 table %2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
+        <translation>There&apos;s no text to export. If this is a scanned document, run text recognition (OCR) first.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1661,6 +1677,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>나눈 파일을 저장할 폴더</source>
         <translation>Folder for split files</translation>
     </message>
+    <message>
+        <source>_인쇄용</source>
+        <translation>_print</translation>
+    </message>
+    <message>
+        <source>내보내기</source>
+        <translation>Export</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -2346,6 +2370,42 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>고칠 글자를 드래그해서 감싸 주세요</source>
         <translation>Drag a box around the text to change</translation>
+    </message>
+    <message>
+        <source>표를 Excel로 내보내기</source>
+        <translation>Export tables to Excel</translation>
+    </message>
+    <message>
+        <source>PowerPoint로 변환</source>
+        <translation>Convert to PowerPoint</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF (글자 아웃라인)</source>
+        <translation>Print PDF (text to outlines)</translation>
+    </message>
+    <message>
+        <source>Word로 변환</source>
+        <translation>Convert to Word</translation>
+    </message>
+    <message>
+        <source>이미지로 변환 (PNG)</source>
+        <translation>Convert to image (PNG)</translation>
+    </message>
+    <message>
+        <source>텍스트로 변환</source>
+        <translation>Convert to text</translation>
+    </message>
+    <message>
+        <source>ODT로 변환</source>
+        <translation>Convert to ODT</translation>
+    </message>
+    <message>
+        <source>HTML로 변환</source>
+        <translation>Convert to HTML</translation>
+    </message>
+    <message>
+        <source>글자 인식 (OCR)</source>
+        <translation>Text recognition (OCR)</translation>
     </message>
 </context>
 <context>
@@ -4244,6 +4304,46 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>이미지 추출</source>
         <translation>Extract images</translation>
+    </message>
+    <message>
+        <source>텍스트</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>글자 인식 (OCR)</source>
+        <translation>Text recognition (OCR)</translation>
+    </message>
+    <message>
+        <source>스캔 문서를 검색·복사 가능한 PDF로 만듭니다</source>
+        <translation>Makes scanned documents searchable and copyable PDFs</translation>
+    </message>
+    <message>
+        <source>OCR 언어 데이터가 설치되어 있지 않습니다.</source>
+        <translation>OCR language data is not installed.</translation>
+    </message>
+    <message>
+        <source>Excel (표)</source>
+        <translation>Excel (tables)</translation>
+    </message>
+    <message>
+        <source>문서의 표를 Excel 파일로 내보냅니다</source>
+        <translation>Exports tables in the document to an Excel file</translation>
+    </message>
+    <message>
+        <source>PDF/A (보관용)</source>
+        <translation>PDF/A (archive)</translation>
+    </message>
+    <message>
+        <source>오래 보관할 문서를 위한 PDF/A-2b 사본을 만듭니다. 글꼴과 색 정보를 파일 안에 넣고 스크립트·첨부 파일처럼 보관에 맞지 않는 내용을 뺍니다.</source>
+        <translation>Makes a PDF/A-2b copy for long-term archiving. Fonts and colour information go into the file; things unsuitable for archiving, such as scripts and attachments, are left out.</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF</source>
+        <translation>Print PDF</translation>
+    </message>
+    <message>
+        <source>글자를 아웃라인(도형)으로 바꾼 사본을 만듭니다. 글꼴 없이도 어디서나 똑같이 보여 인쇄소에 맡길 때 좋습니다. 사본에서는 글자 검색·복사가 되지 않고, 파일이 커질 수 있습니다.</source>
+        <translation>Makes a copy with all text turned into outlines (shapes). It looks identical everywhere without fonts, ideal for print shops. Text in the copy can&apos;t be searched or copied, and the file may get larger.</translation>
     </message>
 </context>
 <context>
@@ -7309,6 +7409,82 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
             <numerusform>Enhanced %n page</numerusform>
             <numerusform>Enhanced %n pages</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>편집이 끝난 뒤 다시 시도하세요.</source>
+        <translation>Try again when the edit has finished.</translation>
+    </message>
+    <message>
+        <source>글자 인식(OCR) 중</source>
+        <translation>Recognizing text (OCR)</translation>
+    </message>
+    <message>
+        <source>변환 중</source>
+        <translation>Converting</translation>
+    </message>
+    <message>
+        <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
+        <translation>Text recognition data is not installed.</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 형식입니다: %1</source>
+        <translation>Unsupported format: %1</translation>
+    </message>
+    <message>
+        <source>변환을 마쳤습니다.</source>
+        <translation>Conversion complete.</translation>
+    </message>
+    <message>
+        <source>표를 Excel로 내보내는 중</source>
+        <translation>Exporting tables to Excel</translation>
+    </message>
+    <message numerus="yes">
+        <source>시트 %n개로 Excel 파일을 만들었습니다.</source>
+        <translation>
+            <numerusform>Created an Excel file with %n sheet.</numerusform>
+            <numerusform>Created an Excel file with %n sheets.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PowerPoint로 변환 중</source>
+        <translation>Converting to PowerPoint</translation>
+    </message>
+    <message numerus="yes">
+        <source>슬라이드 %n장으로 PowerPoint 파일을 만들었습니다.</source>
+        <translation>
+            <numerusform>Created a PowerPoint file with %n slide.</numerusform>
+            <numerusform>Created a PowerPoint file with %n slides.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>글자를 아웃라인으로 바꾸는 중</source>
+        <translation>Converting text to outlines</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF를 만들었습니다. 글꼴 없이도 어디서나 똑같이 보입니다.</source>
+        <translation>Print PDF created. It looks the same everywhere, even without fonts.</translation>
+    </message>
+    <message>
+        <source>열려 있는 원본 파일에는 쓸 수 없습니다. 다른 이름을 고르세요.</source>
+        <translation>Cannot write over the open original file. Choose another name.</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환하는 중</source>
+        <translation>Converting to PDF/A</translation>
+    </message>
+    <message>
+        <source>글꼴과 색 정보를 넣는 중</source>
+        <translation>Embedding fonts and colour information</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환하지 못했습니다.
+%1</source>
+        <translation>Couldn&apos;t convert to PDF/A.
+%1</translation>
+    </message>
+    <message>
+        <source>PDF/A-2b 보관용 사본을 만들었습니다. 글꼴과 색 정보가 파일 안에 들어 있습니다.</source>
+        <translation>PDF/A-2b archive copy created. Fonts and colour information are inside the file.</translation>
     </message>
 </context>
 <context>

@@ -865,6 +865,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
         <translation>補正中に%1ページが変更されたため、どのページも変更しませんでした。もう一度お試しください。</translation>
     </message>
+    <message>
+        <source>%1쪽 표</source>
+        <translation>%1ページの表</translation>
+    </message>
+    <message>
+        <source>%1쪽 표%2</source>
+        <translation>%1ページの表%2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
+        <translation>エクスポートする文字がありません。スキャン文書の場合は、先に文字認識（OCR）を実行してください。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1647,6 +1663,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>나눈 파일을 저장할 폴더</source>
         <translation>分割したファイルを保存するフォルダー</translation>
     </message>
+    <message>
+        <source>_인쇄용</source>
+        <translation>_印刷用</translation>
+    </message>
+    <message>
+        <source>내보내기</source>
+        <translation>エクスポート</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -2326,6 +2350,42 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>고칠 글자를 드래그해서 감싸 주세요</source>
         <translation>修正する文字をドラッグして囲んでください</translation>
+    </message>
+    <message>
+        <source>표를 Excel로 내보내기</source>
+        <translation>表を Excel にエクスポート</translation>
+    </message>
+    <message>
+        <source>PowerPoint로 변환</source>
+        <translation>PowerPoint に変換</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF (글자 아웃라인)</source>
+        <translation>印刷用 PDF (文字をアウトライン化)</translation>
+    </message>
+    <message>
+        <source>Word로 변환</source>
+        <translation>Word に変換</translation>
+    </message>
+    <message>
+        <source>이미지로 변환 (PNG)</source>
+        <translation>画像に変換 (PNG)</translation>
+    </message>
+    <message>
+        <source>텍스트로 변환</source>
+        <translation>テキストに変換</translation>
+    </message>
+    <message>
+        <source>ODT로 변환</source>
+        <translation>ODT に変換</translation>
+    </message>
+    <message>
+        <source>HTML로 변환</source>
+        <translation>HTML に変換</translation>
+    </message>
+    <message>
+        <source>글자 인식 (OCR)</source>
+        <translation>文字認識 (OCR)</translation>
     </message>
 </context>
 <context>
@@ -4217,6 +4277,46 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>이미지 추출</source>
         <translation>画像を抽出</translation>
+    </message>
+    <message>
+        <source>텍스트</source>
+        <translation>テキスト</translation>
+    </message>
+    <message>
+        <source>글자 인식 (OCR)</source>
+        <translation>文字認識 (OCR)</translation>
+    </message>
+    <message>
+        <source>스캔 문서를 검색·복사 가능한 PDF로 만듭니다</source>
+        <translation>スキャン文書を検索・コピーできる PDF にします</translation>
+    </message>
+    <message>
+        <source>OCR 언어 데이터가 설치되어 있지 않습니다.</source>
+        <translation>OCR 言語データがインストールされていません。</translation>
+    </message>
+    <message>
+        <source>Excel (표)</source>
+        <translation>Excel (表)</translation>
+    </message>
+    <message>
+        <source>문서의 표를 Excel 파일로 내보냅니다</source>
+        <translation>文書の表を Excel ファイルにエクスポートします</translation>
+    </message>
+    <message>
+        <source>PDF/A (보관용)</source>
+        <translation>PDF/A (保存用)</translation>
+    </message>
+    <message>
+        <source>오래 보관할 문서를 위한 PDF/A-2b 사본을 만듭니다. 글꼴과 색 정보를 파일 안에 넣고 스크립트·첨부 파일처럼 보관에 맞지 않는 내용을 뺍니다.</source>
+        <translation>長期保存する文書のための PDF/A-2b のコピーを作成します。フォントと色の情報をファイルに埋め込み、スクリプトや添付ファイルなど保存に適さない内容を取り除きます。</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF</source>
+        <translation>印刷用 PDF</translation>
+    </message>
+    <message>
+        <source>글자를 아웃라인(도형)으로 바꾼 사본을 만듭니다. 글꼴 없이도 어디서나 똑같이 보여 인쇄소에 맡길 때 좋습니다. 사본에서는 글자 검색·복사가 되지 않고, 파일이 커질 수 있습니다.</source>
+        <translation>文字をアウトライン (図形) に変換したコピーを作成します。フォントがなくてもどこでも同じように表示されるため、印刷所に入稿するときに便利です。コピーでは文字の検索・コピーができず、ファイルが大きくなることがあります。</translation>
     </message>
 </context>
 <context>
@@ -7268,6 +7368,80 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%nページを補正しました</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>편집이 끝난 뒤 다시 시도하세요.</source>
+        <translation>編集が終わってからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>글자 인식(OCR) 중</source>
+        <translation>文字を認識しています (OCR)</translation>
+    </message>
+    <message>
+        <source>변환 중</source>
+        <translation>変換しています</translation>
+    </message>
+    <message>
+        <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
+        <translation>文字認識データがインストールされていません。</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 형식입니다: %1</source>
+        <translation>サポートされていない形式です: %1</translation>
+    </message>
+    <message>
+        <source>변환을 마쳤습니다.</source>
+        <translation>変換が完了しました。</translation>
+    </message>
+    <message>
+        <source>표를 Excel로 내보내는 중</source>
+        <translation>表を Excel に書き出しています</translation>
+    </message>
+    <message numerus="yes">
+        <source>시트 %n개로 Excel 파일을 만들었습니다.</source>
+        <translation>
+            <numerusform>%n 枚のシートで Excel ファイルを作成しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PowerPoint로 변환 중</source>
+        <translation>PowerPoint に変換しています</translation>
+    </message>
+    <message numerus="yes">
+        <source>슬라이드 %n장으로 PowerPoint 파일을 만들었습니다.</source>
+        <translation>
+            <numerusform>%n 枚のスライドで PowerPoint ファイルを作成しました。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>글자를 아웃라인으로 바꾸는 중</source>
+        <translation>文字をアウトラインに変換しています</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF를 만들었습니다. 글꼴 없이도 어디서나 똑같이 보입니다.</source>
+        <translation>印刷用 PDF を作成しました。フォントがなくてもどこでも同じように表示されます。</translation>
+    </message>
+    <message>
+        <source>열려 있는 원본 파일에는 쓸 수 없습니다. 다른 이름을 고르세요.</source>
+        <translation>開いている元のファイルには書き込めません。別の名前を選んでください。</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환하는 중</source>
+        <translation>PDF/A に変換しています</translation>
+    </message>
+    <message>
+        <source>글꼴과 색 정보를 넣는 중</source>
+        <translation>フォントと色の情報を埋め込んでいます</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환하지 못했습니다.
+%1</source>
+        <translation>PDF/A に変換できませんでした。
+%1</translation>
+    </message>
+    <message>
+        <source>PDF/A-2b 보관용 사본을 만들었습니다. 글꼴과 색 정보가 파일 안에 들어 있습니다.</source>
+        <translation>PDF/A-2b の保存用コピーを作成しました。フォントと色の情報はファイル内に含まれています。</translation>
     </message>
 </context>
 <context>

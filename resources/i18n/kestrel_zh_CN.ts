@@ -865,6 +865,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
         <translation>校正期间第 %1 页发生了变化，因此未更改任何页面。请重试。</translation>
     </message>
+    <message>
+        <source>%1쪽 표</source>
+        <translation>第 %1 页表格</translation>
+    </message>
+    <message>
+        <source>%1쪽 표%2</source>
+        <translation>第 %1 页表格 %2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
+        <translation>没有可导出的文字。如果是扫描文档，请先进行文字识别（OCR）。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1647,6 +1663,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>나눈 파일을 저장할 폴더</source>
         <translation>保存拆分文件的文件夹</translation>
     </message>
+    <message>
+        <source>_인쇄용</source>
+        <translation>_打印版</translation>
+    </message>
+    <message>
+        <source>내보내기</source>
+        <translation>导出</translation>
+    </message>
 </context>
 <context>
     <name>DocumentCommands</name>
@@ -2326,6 +2350,42 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>고칠 글자를 드래그해서 감싸 주세요</source>
         <translation>请拖动框选要修改的文字</translation>
+    </message>
+    <message>
+        <source>표를 Excel로 내보내기</source>
+        <translation>将表格导出到 Excel</translation>
+    </message>
+    <message>
+        <source>PowerPoint로 변환</source>
+        <translation>转换为 PowerPoint</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF (글자 아웃라인)</source>
+        <translation>打印用 PDF（文字转轮廓）</translation>
+    </message>
+    <message>
+        <source>Word로 변환</source>
+        <translation>转换为 Word</translation>
+    </message>
+    <message>
+        <source>이미지로 변환 (PNG)</source>
+        <translation>转换为图像 (PNG)</translation>
+    </message>
+    <message>
+        <source>텍스트로 변환</source>
+        <translation>转换为文本</translation>
+    </message>
+    <message>
+        <source>ODT로 변환</source>
+        <translation>转换为 ODT</translation>
+    </message>
+    <message>
+        <source>HTML로 변환</source>
+        <translation>转换为 HTML</translation>
+    </message>
+    <message>
+        <source>글자 인식 (OCR)</source>
+        <translation>文字识别 (OCR)</translation>
     </message>
 </context>
 <context>
@@ -4217,6 +4277,46 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>이미지 추출</source>
         <translation>提取图像</translation>
+    </message>
+    <message>
+        <source>텍스트</source>
+        <translation>文本</translation>
+    </message>
+    <message>
+        <source>글자 인식 (OCR)</source>
+        <translation>文字识别 (OCR)</translation>
+    </message>
+    <message>
+        <source>스캔 문서를 검색·복사 가능한 PDF로 만듭니다</source>
+        <translation>将扫描文档制作为可搜索、可复制的 PDF</translation>
+    </message>
+    <message>
+        <source>OCR 언어 데이터가 설치되어 있지 않습니다.</source>
+        <translation>未安装 OCR 语言数据。</translation>
+    </message>
+    <message>
+        <source>Excel (표)</source>
+        <translation>Excel (表格)</translation>
+    </message>
+    <message>
+        <source>문서의 표를 Excel 파일로 내보냅니다</source>
+        <translation>将文档中的表格导出为 Excel 文件</translation>
+    </message>
+    <message>
+        <source>PDF/A (보관용)</source>
+        <translation>PDF/A (存档)</translation>
+    </message>
+    <message>
+        <source>오래 보관할 문서를 위한 PDF/A-2b 사본을 만듭니다. 글꼴과 색 정보를 파일 안에 넣고 스크립트·첨부 파일처럼 보관에 맞지 않는 내용을 뺍니다.</source>
+        <translation>为长期保存的文档制作 PDF/A-2b 副本。字体和颜色信息嵌入文件中，并去除脚本、附件等不适合存档的内容。</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF</source>
+        <translation>打印用 PDF</translation>
+    </message>
+    <message>
+        <source>글자를 아웃라인(도형)으로 바꾼 사본을 만듭니다. 글꼴 없이도 어디서나 똑같이 보여 인쇄소에 맡길 때 좋습니다. 사본에서는 글자 검색·복사가 되지 않고, 파일이 커질 수 있습니다.</source>
+        <translation>制作将文字转换为轮廓（图形）的副本。无需字体即可在任何地方显示一致，适合交付印刷厂。副本中的文字无法搜索或复制，文件可能会变大。</translation>
     </message>
 </context>
 <context>
@@ -7268,6 +7368,80 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>已校正 %n 页</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>편집이 끝난 뒤 다시 시도하세요.</source>
+        <translation>请在编辑完成后重试。</translation>
+    </message>
+    <message>
+        <source>글자 인식(OCR) 중</source>
+        <translation>正在识别文字 (OCR)</translation>
+    </message>
+    <message>
+        <source>변환 중</source>
+        <translation>正在转换</translation>
+    </message>
+    <message>
+        <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
+        <translation>未安装文字识别数据。</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 형식입니다: %1</source>
+        <translation>不支持的格式：%1</translation>
+    </message>
+    <message>
+        <source>변환을 마쳤습니다.</source>
+        <translation>转换完成。</translation>
+    </message>
+    <message>
+        <source>표를 Excel로 내보내는 중</source>
+        <translation>正在将表格导出到 Excel</translation>
+    </message>
+    <message numerus="yes">
+        <source>시트 %n개로 Excel 파일을 만들었습니다.</source>
+        <translation>
+            <numerusform>已创建包含 %n 个工作表的 Excel 文件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PowerPoint로 변환 중</source>
+        <translation>正在转换为 PowerPoint</translation>
+    </message>
+    <message numerus="yes">
+        <source>슬라이드 %n장으로 PowerPoint 파일을 만들었습니다.</source>
+        <translation>
+            <numerusform>已创建包含 %n 张幻灯片的 PowerPoint 文件。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>글자를 아웃라인으로 바꾸는 중</source>
+        <translation>正在将文字转换为轮廓</translation>
+    </message>
+    <message>
+        <source>인쇄용 PDF를 만들었습니다. 글꼴 없이도 어디서나 똑같이 보입니다.</source>
+        <translation>已创建打印用 PDF。即使没有字体，在任何地方看起来都一样。</translation>
+    </message>
+    <message>
+        <source>열려 있는 원본 파일에는 쓸 수 없습니다. 다른 이름을 고르세요.</source>
+        <translation>无法覆盖已打开的原始文件。请选择其他名称。</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환하는 중</source>
+        <translation>正在转换为 PDF/A</translation>
+    </message>
+    <message>
+        <source>글꼴과 색 정보를 넣는 중</source>
+        <translation>正在嵌入字体和颜色信息</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환하지 못했습니다.
+%1</source>
+        <translation>无法转换为 PDF/A。
+%1</translation>
+    </message>
+    <message>
+        <source>PDF/A-2b 보관용 사본을 만들었습니다. 글꼴과 색 정보가 파일 안에 들어 있습니다.</source>
+        <translation>已创建 PDF/A-2b 存档副本。字体和颜色信息已包含在文件中。</translation>
     </message>
 </context>
 <context>

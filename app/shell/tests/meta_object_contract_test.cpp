@@ -373,6 +373,11 @@ private slots:
                                      "method void batchProcess(QList<QUrl> files, QVariantMap options, QUrl outputDir)",
                                      "method void enhanceScans(PdfDocument* doc, QList<int> pages, bool deskew, bool clean, "
                                      "bool onlyScans)",
+                                     "method void exportDocument(PdfDocument* doc, QString format, QUrl output, int dpi)",
+                                     "method void exportDocument(PdfDocument* doc, QString format, QUrl output) (defaults)",
+                                     "method void exportOffice(PdfDocument* doc, QString format, QUrl output)",
+                                     "method void exportOutlined(PdfDocument* doc, QUrl output)",
+                                     "method void exportPdfA(PdfDocument* doc, QUrl output)",
                                      "method void cancel()",
                                      "method void recognizeArea(PdfDocument* doc, int page, QRectF rect)",
                                      "method void analyzeImageArea(PdfDocument* doc, int page, QRectF rect)",

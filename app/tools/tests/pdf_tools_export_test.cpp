@@ -1,0 +1,419 @@
+// Exporting an open document on the real engine and PdfTools: text, HTML,
+// ODT and Word read back by pdftotext, python, unzip and LibreOffice; page
+// images against pdftoppm with their stored resolution; the searchable scan
+// copy against tesseract and pdfimages; cancels and failures that leave no
+// file of their own and never touch another.
+
+#include <QHash>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/scan_fixture.h"
+#include "export/tests/office_readback.h"
+#include "shell/engine_setup.h"
+#include "tests/reference_pixels.h"
+#include "tools/pdf_tools.h"
+#include "tools/tests/finished_job.h"
+
+namespace {
+
+// Pages of Helvetica lines, each page its own media box.
+QByteArray linesPdf(const QList<QByteArrayList>& pages, const QList<QByteArray>& boxes) {
+  QByteArray kids;
+  for (qsizetype i = 0; i < pages.size(); ++i)
+    kids += QByteArray::number(4 + 2 * i) + " 0 R ";
+  QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>",
+                            "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>",
+                            "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    QByteArray ops = "BT /F1 18 Tf 60 " + QByteArray::number(boxes[i].split(' ').last().toInt() - 80) + " Td ";
+    for (const QByteArray& line : pages[i])
+      ops += "(" + line + ") Tj 0 -30 Td ";
+    ops += "ET";
+    objects.append("<< /Type /Page /Parent 2 0 R /MediaBox [" + boxes[i] + "] /Contents " +
+                   QByteArray::number(5 + 2 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >>");
+    objects.append("<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream");
+  }
+  return pdfFromObjects(objects);
+}
+
+QByteArray wordsPdf() {
+  return linesPdf({{"Kestrel exports quiet harbour pages", "alpha beta gamma 2027"},
+                   {"second page holds lantern words", "delta epsilon"},
+                   {"third page closes with meadow"}},
+                  {"0 0 595 842", "0 0 842 595", "0 0 400 300"});
+}
+
+QStringList wordsOf(const QString& text) {
+  return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+}
+
+// The share of the reference's words (counted with repeats) found in ours.
+double shareFound(const QStringList& reference, const QStringList& ours) {
+  QHash<QString, int> left;
+  for (const QString& word : ours)
+    ++left[word];
+  int found = 0;
+  for (const QString& word : reference)
+    if (left.value(word) > 0) {
+      --left[word];
+      ++found;
+    }
+  return reference.isEmpty() ? 0.0 : double(found) / double(reference.size());
+}
+
+QString pdftotextOf(const QString& pdf) { return QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {pdf, "-"})); }
+
+// The text python's html.parser reads between the tags.
+QString htmlText(const QString& path) {
+  return QString::fromUtf8(
+      runTool(QStringLiteral("python3"),
+              {QStringLiteral("-c"),
+               QStringLiteral("import sys, html.parser\n"
+                              "class P(html.parser.HTMLParser):\n"
+                              "    out = []\n"
+                              "    def handle_data(self, d): self.out.append(d)\n"
+                              "p = P(); p.feed(open(sys.argv[1], encoding='utf-8').read()); p.close()\n"
+                              "print(' '.join(p.out))\n"),
+               path}));
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The resolution a PNG file records (pHYs, per metre), -1 without one.
+int pngDotsPerMetre(const QString& path) {
+  const QByteArray bytes = fileBytes(path);
+  const qsizetype at = bytes.indexOf("pHYs");
+  if (at < 0 || at + 13 > bytes.size() || bytes[at + 12] != 1)
+    return -1;
+  const quint32 x = qFromBigEndian<quint32>(bytes.constData() + at + 4);
+  const quint32 y = qFromBigEndian<quint32>(bytes.constData() + at + 8);
+  return x == y ? int(x) : -2;
+}
+
+// The density a JPEG file's JFIF header records in dots per inch, -1 without.
+int jpegDotsPerInch(const QString& path) {
+  const QByteArray bytes = fileBytes(path);
+  const qsizetype at = bytes.indexOf("JFIF");
+  if (at < 0 || at + 12 > bytes.size() || bytes[at + 7] != 1)
+    return -1;
+  return qFromBigEndian<quint16>(bytes.constData() + at + 8);
+}
+
+}  // namespace
+
+class PdfToolsExportTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_dir;
+  QString m_words;  // three pages of known words in three shapes
+
+  QString path(const QString& name) const { return m_dir.filePath(name); }
+
+  static Finished exportNow(PdfDocument& doc, const QString& format, const QString& target, int dpi = 150) {
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    tools.exportDocument(&doc, format, QUrl::fromLocalFile(target), dpi);
+    return waitFinished(tools, finished);
+  }
+
+  // The words an exported file holds, as read by tools of others.
+  QStringList exportedWords(const QString& format, const QString& file) {
+    if (format == QLatin1String("txt"))
+      return wordsOf(QString::fromUtf8(fileBytes(file)));
+    if (format == QLatin1String("html"))
+      return wordsOf(htmlText(file));
+    QTemporaryDir work(m_dir.filePath(QStringLiteral("lo-XXXXXX")));
+    const QString text = sofficeConvert(file, QStringLiteral("txt:Text (encoded):UTF8"), work.path());
+    return wordsOf(QString::fromUtf8(fileBytes(text)));
+  }
+
+private slots:
+  void initTestCase() {
+    QVERIFY(m_dir.isValid());
+    initEngineOnce();
+    m_words = writeFile(QDir(m_dir.path()), QStringLiteral("words.pdf"), wordsPdf());
+    QVERIFY(!m_words.isEmpty());
+  }
+
+  void textFormatsHoldTheWords_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("minimumShare");  // of pdftotext's words
+    const QString paper = corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"));
+    QTest::newRow("txt, fixture") << QString() << "txt" << 1.0;
+    QTest::newRow("txt, paper") << paper << "txt" << 0.97;
+    QTest::newRow("html, fixture") << QString() << "html" << 1.0;
+    QTest::newRow("odt, fixture") << QString() << "odt" << 1.0;
+    QTest::newRow("docx, fixture") << QString() << "docx" << 1.0;
+    QTest::newRow("docx, paper") << paper << "docx" << 0.95;
+  }
+
+  void textFormatsHoldTheWords() {
+    QFETCH(QString, source);
+    QFETCH(QString, format);
+    QFETCH(double, minimumShare);
+    if (source.isEmpty())
+      source = m_words;
+    if ((format == QLatin1String("odt") || format == QLatin1String("docx")) && !haveSoffice())
+      QSKIP("LibreOffice is not installed");
+    PdfDocument doc;
+    QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    const QString target = path(QStringLiteral("%1.%2").arg(QTest::currentDataTag(), format).replace(' ', '_'));
+    tools.exportDocument(&doc, format, QUrl::fromLocalFile(target));
+    QCOMPARE(tools.status(), QStringLiteral("변환 중"));
+    const Finished result = waitFinished(tools, finished);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.message, QStringLiteral("변환을 마쳤습니다."));
+    QCOMPARE(result.outputPath, target);
+    if (format != QLatin1String("txt") && format != QLatin1String("html"))
+      QVERIFY(unzipChecks(target));
+    const QStringList reference = wordsOf(pdftotextOf(source));
+    QVERIFY(reference.size() > 10);
+    const double share = shareFound(reference, exportedWords(format, target));
+    QVERIFY2(share >= minimumShare, qPrintable(QString::number(share)));
+  }
+
+  // A cancel stops the job with its message: a file the job began is gone,
+  // one that was there before is as it was.
+  void cancelLeavesNoFileOfItsOwn_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("existing");
+    for (const char* format : {"txt", "html", "odt", "docx"}) {
+      QTest::addRow("%s, new file", format) << format << false;
+      QTest::addRow("%s, existing file", format) << format << true;
+    }
+  }
+
+  void cancelLeavesNoFileOfItsOwn() {
+    QFETCH(QString, format);
+    QFETCH(bool, existing);
+    PdfDocument doc;
+    QCOMPARE(doc.open(corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf")), {}), PdfDocument::Opened);
+    const QString target = path(QStringLiteral("cancel-%1.%2").arg(existing).arg(format));
+    QFile::remove(target);
+    const QByteArray before = "the user's own file\n";
+    if (existing)
+      QVERIFY(!writeFile(QDir(m_dir.path()), QFileInfo(target).fileName(), before).isEmpty());
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    {
+      // The body waits for the document while the cancel is asked for.
+      QMutexLocker lock(&doc.engineMutex());
+      tools.exportDocument(&doc, format, QUrl::fromLocalFile(target));
+      tools.cancel();
+    }
+    const Finished result = waitFinished(tools, finished);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, QStringLiteral("취소했습니다."));
+    QCOMPARE(result.outputPath, QString());
+    if (existing)
+      QCOMPARE(fileBytes(target), before);
+    else
+      QVERIFY(!QFileInfo::exists(target));
+    // Nothing of the job is left beside the target either.
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("cancel-%1.%2*").arg(existing).arg(format)}, QDir::Files),
+             existing ? QStringList{QFileInfo(target).fileName()} : QStringList());
+  }
+
+  void failuresSayWhyAndWriteNothing_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("name");     // below the test folder
+    QTest::addColumn<QString>("message");  // %1: the target in native separators
+    QTest::newRow("capital PNG") << "PNG"
+                                 << "f.png" << QStringLiteral("지원하지 않는 형식입니다: PNG");
+    QTest::newRow("pdf") << "pdf"
+                         << "f.pdf" << QStringLiteral("지원하지 않는 형식입니다: pdf");
+    QTest::newRow("no format") << ""
+                               << "f" << QStringLiteral("지원하지 않는 형식입니다: ");
+    QTest::newRow("txt into a missing folder") << "txt"
+                                               << "missing/f.txt" << QStringLiteral("파일을 저장할 수 없습니다: %1");
+    QTest::newRow("html into a missing folder") << "html"
+                                                << "missing/f.html" << QStringLiteral("파일을 저장할 수 없습니다: %1");
+  }
+
+  void failuresSayWhyAndWriteNothing() {
+    QFETCH(QString, format);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QString target = path(name);
+    const Finished result = exportNow(doc, format, target);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message,
+             message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(target)) : message);
+    QVERIFY(!QFileInfo::exists(target));
+  }
+
+  void pageImagesMatchPdftoppm_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("stored");  // PNG: per metre; JPEG: per inch
+    QTest::newRow("png at 150") << "png" << 150 << 5906;
+    QTest::newRow("jpg at 150") << "jpg" << 150 << 150;
+    QTest::newRow("png at 0 dpi") << "png" << 0 << 39;
+  }
+
+  void pageImagesMatchPdftoppm() {
+    QFETCH(QString, format);
+    QFETCH(int, dpi);
+    QFETCH(int, stored);
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QString folder = path(QStringLiteral("images-%1-%2").arg(format).arg(dpi));
+    QVERIFY(QDir().mkpath(folder));
+    const Finished result = exportNow(doc, format, QDir(folder).filePath(QStringLiteral("report.") + format), dpi);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.outputPath, QDir(folder).filePath(QStringLiteral("report-%d.") + format));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"report-1." + format, "report-2." + format, "report-3." + format}));
+    const QString reference = QDir(folder).filePath(QStringLiteral("ref"));
+    QVERIFY(!runTool(QStringLiteral("pdftoppm"), {"-r", QString::number(std::max(dpi, 1)), "-png", m_words, reference})
+                 .isNull());
+    for (int page = 1; page <= 3; ++page) {
+      const QString file = QDir(folder).filePath(QStringLiteral("report-%1.").arg(page) + format);
+      const QImage ours(file);
+      const QImage theirs(QStringLiteral("%1-%2.png").arg(reference).arg(page));
+      QVERIFY2(!ours.isNull() && !theirs.isNull(), qPrintable(file));
+      QVERIFY2(std::abs(ours.width() - theirs.width()) <= 1 && std::abs(ours.height() - theirs.height()) <= 1,
+               qPrintable(QStringLiteral("%1: %2x%3, pdftoppm %4x%5")
+                              .arg(file)
+                              .arg(ours.width())
+                              .arg(ours.height())
+                              .arg(theirs.width())
+                              .arg(theirs.height())));
+      QCOMPARE(format == QLatin1String("png") ? pngDotsPerMetre(file) : jpegDotsPerInch(file), stored);
+      if (dpi == 150 && format == QLatin1String("png")) {
+        const Difference difference = compareToReference(ours.convertToFormat(QImage::Format_RGB32),
+                                                         theirs.convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(difference.shareOver16 < 0.01 && difference.flatMax <= 2, qPrintable(file));
+      }
+    }
+  }
+
+  // A page that cannot be saved stops the job; the pages before it stay.
+  void pageImagesWrittenBeforeAFailureStay() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QString folder = path(QStringLiteral("images-blocked"));
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("report-2.png"))));  // a folder in the way
+    const Finished result = exportNow(doc, QStringLiteral("png"), QDir(folder).filePath(QStringLiteral("report.png")));
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, QStringLiteral("파일을 저장할 수 없습니다: %1")
+                                 .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report-2.png")))));
+    QVERIFY(!QImage(QDir(folder).filePath(QStringLiteral("report-1.png"))).isNull());
+    QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("report-3.png"))));
+  }
+
+  // Word is made from a copy of the document: while an operation is open no
+  // copy can be taken, and the job says to wait rather than read the
+  // document as it changes.
+  void docxWaitsForAnOpenEdit() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    QCOMPARE(kx_doc_begin_op(doc.handle(), "edit"), KX_OK);
+    const QString target = path(QStringLiteral("mid-edit.docx"));
+    const Finished result = exportNow(doc, QStringLiteral("docx"), target);
+    kx_doc_end_op(doc.handle());
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, QStringLiteral("편집이 끝난 뒤 다시 시도하세요."));
+    QVERIFY(!QFileInfo::exists(target));
+  }
+
+  // Pages deleted while the conversion runs do not reach the Word file: it
+  // is made from the document as it was when the job began.
+  void docxIsNotReachedByLaterEdits() {
+    if (!haveSoffice())
+      QSKIP("LibreOffice is not installed");
+    const QString paper = corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"));
+    PdfDocument doc;
+    QCOMPARE(doc.open(paper, {}), PdfDocument::Opened);
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    QSignalSpy progress(&tools, &PdfTools::progressChanged);
+    const QString target = path(QStringLiteral("edited-meanwhile.docx"));
+    tools.exportDocument(&doc, QStringLiteral("docx"), QUrl::fromLocalFile(target));
+    progress.clear();
+    QVERIFY(progress.wait(30000));
+    QList<int> rest;
+    for (int page = 1; page < doc.pageCount(); ++page)
+      rest.append(page);
+    QVERIFY(doc.deletePages(rest));
+    QCOMPARE(doc.pageCount(), 1);
+    const Finished result = waitFinished(tools, finished);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    const double share = shareFound(wordsOf(pdftotextOf(paper)), exportedWords(QStringLiteral("docx"), target));
+    QVERIFY2(share >= 0.95, qPrintable(QString::number(share)));
+  }
+
+  // A page that is only a picture becomes a page of its 300-dpi scan with
+  // the words tesseract reads there as searchable text.
+  void ocrMakesTheScanSearchable() {
+    if (tessdataDir().isEmpty())
+      QSKIP("no trained OCR data on this machine");
+    const QString scanned = path(QStringLiteral("scanned.pdf"));
+    const ScanResult scan =
+        makeScannedPdf({corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {12}, 300, true, false, scanned});
+    QVERIFY2(scan.ok, qPrintable(scan.error));
+    QCOMPARE(pdftotextOf(scanned).trimmed(), QString());
+    PdfDocument doc;
+    QCOMPARE(doc.open(scanned, {}), PdfDocument::Opened);
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    const QString target = path(QStringLiteral("searchable.pdf"));
+    tools.exportDocument(&doc, QStringLiteral("ocr"), QUrl::fromLocalFile(target));
+    QCOMPARE(tools.status(), QStringLiteral("글자 인식(OCR) 중"));
+    const Finished result = waitFinished(tools, finished, 300000);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.outputPath, target);
+    QCOMPARE(tools.status(), QStringLiteral("저장 중"));
+
+    const QStringList reference = wordsOf(
+        QString::fromUtf8(runTool(QStringLiteral("tesseract"), {scan.renders[0], "-", "-l", tessdataLanguages()})));
+    QVERIFY(reference.size() > 100);
+    const double share = shareFound(reference, wordsOf(pdftotextOf(target)));
+    QVERIFY2(share >= 0.9, qPrintable(QString::number(share)));
+    const QList<QStringList> images = imageRows(target);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(images[0].value(12), QStringLiteral("300"));  // x-ppi
+    QCOMPARE(images[0].value(13), QStringLiteral("300"));  // y-ppi
+  }
+
+  void ocrWithoutRecognitionTouchesNothing() {
+    qputenv("KESTREL_NO_WINOCR", "1");
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QString existing = writeFile(QDir(m_dir.path()), QStringLiteral("kept.pdf"), "older");
+    const QString fresh = path(QStringLiteral("never.pdf"));
+    // Neither the program's folder nor the system's holds trained data.
+    const QTemporaryDir empty;
+    const QString dataDir = tessdataDirFrom(empty.path(), empty.path());
+    QCOMPARE(dataDir, QString());
+    for (const QString& target : {existing, fresh}) {
+      PdfTools tools;
+      QSignalSpy finished(&tools, &PdfTools::finished);
+      tools.exportDocument(&doc, QStringLiteral("ocr"), QUrl::fromLocalFile(target), 150, dataDir);
+      const Finished result = waitFinished(tools, finished);
+      QVERIFY(!result.ok);
+      QCOMPARE(result.message, QStringLiteral("글자 인식 데이터가 설치되어 있지 않습니다."));
+    }
+    QCOMPARE(fileBytes(existing), QByteArray("older"));
+    QVERIFY(!QFileInfo::exists(fresh));
+    qunsetenv("KESTREL_NO_WINOCR");
+  }
+};
+
+QTEST_MAIN(PdfToolsExportTest)
+#include "pdf_tools_export_test.moc"
