@@ -117,6 +117,7 @@ ApplicationWindow {
     property alias openDialog: fileChoosers.openDialog
     property alias newDocDialog: fileChoosers.newDocDialog
     property alias saveAsDialog: fileChoosers.saveAsDialog
+    property alias exportDialog: fileChoosers.exportDialog
     property alias officeDialog: fileChoosers.officeDialog
     property alias compareDialog: fileChoosers.compareDialog
     property alias insertDialog: fileChoosers.insertDialog
@@ -328,6 +329,7 @@ ApplicationWindow {
     function outputFree(url, except) { return fileChoosers.outputFree(url, except) }
     function replaceAsked(url, write) { fileChoosers.replaceAsked(url, write) }
     function saveAs(options) { fileChoosers.saveAs(options) }
+    function exportAs(format) { fileChoosers.exportAs(format) }
     function pasteImage() { documentCommands.pasteImage() }
     function openLink(uri) { documentCommands.openLink(uri) }
     function undo() { documentCommands.undo() }

@@ -122,8 +122,10 @@ Item {
                  shape: ["setPasswordButton", "removePasswordButton", "|", "redactTool", "redactTextButton", "applyRedactionsButton", "|",
                          "privacyButton", "sanitizeButton", "clearInfoButton"]},
                 {tag: "convert, a PDF", mode: "convert",
-                 shape: ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton", "extractImagesButton",
-                         "compareButton", "|", "grayscaleButton", "bookletButton"]},
+                 shape: ["wordButton", "textButton", "htmlButton", "pngButton", "jpgButton", "|", "ocrButton", "|",
+                         "compressButton", "mergeButton", "imagesToPdfButton", "officeButton", "extractImagesButton",
+                         "compareButton", "|", "excelButton", "powerPointButton", "pdfaButton", "printPdfButton",
+                         "grayscaleButton", "bookletButton"]},
                 {tag: "tools", mode: "tools",
                  shape: ["watermarkButton", "pageNumbersButton", "headerFooterButton", "batesButton", "mergeButton",
                          "compareButton", "extractImagesButton", "measureTool", "nupButton", "autoLinkButton",
@@ -169,15 +171,22 @@ Item {
         // save-as chooser; a PDF file does not.
         function test_pictureDocumentSavesAsPdf() {
             const win = openWindow(harness.copyFile(root.infoFile, "picture.pdf"), "convert")
-            compare(shape(rowOf(win)), ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton",
-                                        "extractImagesButton", "compareButton", "|", "grayscaleButton", "bookletButton"])
+            const exports = ["wordButton", "textButton", "htmlButton", "pngButton", "jpgButton", "|", "ocrButton", "|"]
+            const copies = ["excelButton", "powerPointButton", "pdfaButton", "printPdfButton", "grayscaleButton",
+                            "bookletButton"]
+            const files = ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton", "extractImagesButton",
+                           "compareButton", "|"]
+            compare(shape(rowOf(win)), exports.concat(files, copies))
             verify(harness.reopenAsPicture(win.doc, "scan.png"))
             tryVerify(() => !win.doc.isPdf)
             tryCompare(win, "mode", "convert")
-            tryVerify(() => shape(rowOf(win)).length === 10)
-            compare(shape(rowOf(win)), ["compressButton", "mergeButton", "imagesToPdfButton", "officeButton",
-                                        "extractImagesButton", "compareButton", "|", "grayscaleButton", "bookletButton",
-                                        "saveAsPdfButton"])
+            tryVerify(() => shape(rowOf(win)).length === 22)
+            compare(shape(rowOf(win)), exports.concat(files, copies, ["saveAsPdfButton"]))
+            // The archive copy is made of any document, the print copy of a
+            // PDF only.
+            verify(button(win, "pdfaButton").enabled)
+            verify(!button(win, "printPdfButton").enabled)
+            verify(!button(win, "grayscaleButton").enabled)
             mouseClick(button(win, "saveAsPdfButton"))
             const shown = win.saveAsDialog.visible
             win.saveAsDialog.reject()

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 113)
+            compare(win.commands.length, 122)
             compare(rows(win, false, false), 13)
-            compare(rows(win, true, false), 50)
-            compare(rows(win, true, true), 113)
+            compare(rows(win, true, false), 59)
+            compare(rows(win, true, true), 122)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)

@@ -114,6 +114,9 @@ QtObject {
          run: () => host.need(privacyDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("간인 찍기 · 모든 쪽에 도장"), icon: "stamp", needsPdf: true,
          run: () => host.need(sealAllDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("표를 Excel로 내보내기"), icon: "file-spreadsheet", needsDoc: true, run: () => host.exportAs("xlsx")},
+        {name: qsTr("PowerPoint로 변환"), icon: "presentation", needsDoc: true, run: () => host.exportAs("pptx")},
+        {name: qsTr("인쇄용 PDF (글자 아웃라인)"), icon: "printer", needsDoc: true, run: () => host.exportAs("outline")},
         {name: qsTr("스캔 문서 보정 (기울기·배경)"), icon: "scan", needsPdf: true,
          run: () => host.need(cleanupLoader).openScanFix()}, // qmllint disable unqualified
         {name: qsTr("흑백으로 바꾸기"), icon: "contrast", needsPdf: true, run: () => host.makeGrayscale()},
@@ -164,6 +167,12 @@ QtObject {
          run: () => host.need(watermarkDialogLoader).open()}, // qmllint disable unqualified
         {name: qsTr("페이지 번호 추가"), icon: "list-ordered", needsPdf: true,
          run: () => host.need(pageNumberDialogLoader).open()}, // qmllint disable unqualified
+        {name: qsTr("Word로 변환"), icon: "file-type", needsDoc: true, run: () => host.exportAs("docx")},
+        {name: qsTr("이미지로 변환 (PNG)"), icon: "file-image", needsDoc: true, run: () => host.exportAs("png")},
+        {name: qsTr("텍스트로 변환"), icon: "file-text", needsDoc: true, run: () => host.exportAs("txt")},
+        {name: qsTr("ODT로 변환"), icon: "file-text", needsDoc: true, run: () => host.exportAs("odt")},
+        {name: qsTr("HTML로 변환"), icon: "file-text", needsDoc: true, run: () => host.exportAs("html")},
+        {name: qsTr("글자 인식 (OCR)"), icon: "scan-text", needsDoc: true, run: () => host.exportAs("ocr")},
         {name: qsTr("주석 평면화"), icon: "layers", needsPdf: true, run: () => host.flattenComments()},
         {name: qsTr("문서 속성"), icon: "info", needsDoc: true,
          run: () => host.need(metadataDialogLoader).open()}, // qmllint disable unqualified

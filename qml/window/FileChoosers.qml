@@ -20,6 +20,7 @@ Item {
     property alias openDialog: openDialog
     property alias newDocDialog: newDocDialog
     property alias saveAsDialog: saveAsDialog
+    property alias exportDialog: exportDialog
     property alias officeDialog: officeDialog
     property alias compareDialog: compareDialog
     property alias insertDialog: insertDialog
@@ -113,6 +114,53 @@ Item {
         const suffix = options && options.suffix ? options.suffix : ""
         saveAsDialog.selectedFile = App.suggestedName(host.doc, suffix, "pdf")
         saveAsDialog.open()
+    }
+
+    // The extension and name suffix of an export format, or null for a
+    // format there is no export of.
+    function exportTarget(format) {
+        switch (format) {
+        case "docx": case "odt": case "txt": case "html": case "png": case "jpg": case "xlsx": case "pptx":
+            return {extension: format, suffix: ""}
+        // These two suffixes stay as they are in every language.
+        case "ocr":
+            return {extension: "pdf", suffix: "_ocr"}
+        case "pdfa":
+            return {extension: "pdf", suffix: "_PDFA"}
+        case "outline":
+            return {extension: "pdf", suffix: qsTr("_인쇄용")}
+        }
+        return null
+    }
+
+    // Proposes the document's name for the format, under the one filter of
+    // its extension, and asks where the export goes.
+    function exportAs(format) {
+        const doc = host.doc
+        const target = exportTarget(format)
+        if (!doc || !target)
+            return
+        exportDialog.format = format
+        exportDialog.pendingDocument = doc
+        exportDialog.nameFilters = [target.extension.toUpperCase() + " (*." + target.extension + ")"]
+        exportDialog.defaultSuffix = target.extension
+        exportDialog.selectedFile = App.suggestedName(doc, target.suffix, target.extension)
+        exportDialog.open()
+    }
+
+    // The background job that writes format; its end reaches the window's
+    // finished handler. (App hands its tools out as a plain object.)
+    function startExport(doc, format, url) {
+        // qmllint disable type
+        if (format === "xlsx" || format === "pptx")
+            App.tools.exportOffice(doc, format, url)
+        else if (format === "outline")
+            App.tools.exportOutlined(doc, url)
+        else if (format === "pdfa")
+            App.tools.exportPdfA(doc, url)
+        else
+            App.tools.exportDocument(doc, format, url, 150)
+        // qmllint enable type
     }
 
     FileChooser {
@@ -209,6 +257,32 @@ Item {
             })
         }
         onRejected: pendingOptions = ({})
+    }
+
+    FileChooser {
+        id: exportDialog
+
+        property string format: "docx"
+        // The document the chooser was opened for (null once its tab
+        // closed).
+        property PdfDocument pendingDocument: null
+
+        drawn: drawnChooser
+        window: choosers.host
+        title: qsTr("내보내기")
+        fileMode: FileDialog.SaveFile
+        // The filter and suffix are the format's, set by exportAs.
+        onAccepted: {
+            const url = selectedFile
+            const doc = pendingDocument
+            const kind = format
+            if (!doc)
+                return
+            choosers.writeTo(url, null, () => {
+                if (App.indexOfDocument(doc) >= 0)
+                    choosers.startJob(() => choosers.startExport(doc, kind, url))
+            })
+        }
     }
 
     FileChooser {
