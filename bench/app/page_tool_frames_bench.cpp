@@ -122,18 +122,6 @@ void runTool(QQuickWindow* window, ProgramShell& shell, const QString& doc, cons
   harness::spin([] { return false; }, 300);
 }
 
-// The same window left alone for a second with the document open, asking
-// for a frame after every frame: what the machine gives without any tool.
-void idleFrames(QQuickWindow* window, int run) {
-  SwapTimer timer(window);
-  SwapTimings timings;
-  timer.record(&timings);
-  keepFraming(window, 1000);
-  timer.record(nullptr);
-  std::printf("# run %d, idle\n", run);
-  printFrames("idle", timings, QStringLiteral("run %1, idle").arg(run));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,7 +149,7 @@ int main(int argc, char** argv) {
       QStringLiteral("win.nupDialog.selectedFile = App.fileUrl(\"%1\"); win.nupDialog.accepted()").arg(out);
   std::printf("measure\tvalue\tgoal\n");
   for (int run = 1; run <= runs; ++run) {
-    idleFrames(window, run);
+    harness::printIdleFrames(*timedApp, window, run, kFrameBudgetMs);
     const Tool tools[] = {
         {"4-up", openChooser, fourUp, QStringLiteral("모아찍기 문서를 만드는 중입니다…"), "qpdf --empty --pages",
          harness::toolMs(QStringLiteral("qpdf"), {"--empty", "--pages", doc, "--", peerOut}), 10},

@@ -7,6 +7,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+
+#include "document_window.h"
 #include "event_timing.h"
 #include "frame_recording.h"
 #include "swap_timer.h"
@@ -19,6 +22,20 @@ void printSwapFrames(const TimedEventsApplication<Application>& app, const QByte
   printFrameRows(prefix, {timings.intervals, timings.guiWork},
                  {.budgetMs = budgetMs, .p99 = true, .busyWithinBudget = true});
   app.printLongIntervals(timings.intervals, timings.swapAtSteadyMs, budgetMs, label);
+}
+
+// The window left alone for a second, asking for a frame after every
+// frame, as the rows "idle": what the machine gives without any job.
+template <typename Application>
+void printIdleFrames(const TimedEventsApplication<Application>& app, QQuickWindow* window, int run,
+                     double budgetMs = 16.0) {
+  SwapTimer timer(window);
+  SwapTimings timings;
+  timer.record(&timings);
+  keepFraming(window, 1000);
+  timer.record(nullptr);
+  std::printf("# run %d, idle\n", run);
+  printSwapFrames(app, "idle", timings, QStringLiteral("run %1, idle").arg(run), budgetMs);
 }
 
 }  // namespace harness

@@ -110,16 +110,6 @@ void runJob(QQuickWindow* window, ProgramShell& shell, const QString& doc, const
   printFrames(prefix, timings, QStringLiteral("run %1, %2").arg(run).arg(QLatin1String(job.name)));
 }
 
-void idleFrames(QQuickWindow* window, int run) {
-  SwapTimer timer(window);
-  SwapTimings timings;
-  timer.record(&timings);
-  keepFraming(window, 1000);
-  timer.record(nullptr);
-  std::printf("# run %d, idle\n", run);
-  printFrames("idle", timings, QStringLiteral("run %1, idle").arg(run));
-}
-
 QString urlList(const QStringList& paths) {
   QStringList urls;
   for (const QString& path : paths)
@@ -149,7 +139,7 @@ int main(int argc, char** argv) {
   QQuickWindow* window = shell.window();
   std::printf("measure\tvalue\tgoal\n");
   for (int run = 1; run <= runs; ++run) {
-    idleFrames(window, run);
+    harness::printIdleFrames(*timedApp, window, run, kFrameBudgetMs);
     const QString merged = folder.filePath(QStringLiteral("merged.pdf"));
     const QString peerMerged = folder.filePath(QStringLiteral("peer-merged.pdf"));
     const QString parts = freshFolder(folder, "parts");
