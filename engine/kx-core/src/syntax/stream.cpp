@@ -13,8 +13,10 @@ namespace kx {
 namespace {
 
 // Data from this size on is deflated in slices on the worker pool: a 12-
-// megapixel picture an edit adds takes 350 ms on one thread.
+// megapixel picture an edit adds takes 350 ms on one thread. At most a few
+// pool threads help, so a long save leaves the other cores to the window.
 constexpr size_t kSlicedFrom = size_t{4} << 20;
+constexpr size_t kSliceHelpers = 3;
 constexpr size_t kSlice = size_t{1} << 20;
 constexpr size_t kWindow = size_t{32} << 10;
 constexpr int kLevel = 6;
@@ -83,7 +85,7 @@ std::optional<std::vector<uint8_t>> deflate_sliced(Bytes data) {
   std::vector<std::vector<uint8_t>> slices(count);
   std::vector<uLong> adlers(count, 0);
   std::atomic<bool> failed{false};
-  parallel_for(count, [&](size_t i) {
+  parallel_for_helped(count, kSliceHelpers, [&](size_t i) {
     const size_t begin = i * kSlice;
     const size_t end = std::min(data.size(), begin + kSlice);
     if (!deflate_slice(data, begin, end, slices[i], adlers[i])) failed.store(true);
