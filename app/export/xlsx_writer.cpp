@@ -28,11 +28,35 @@ const QRegularExpression& numberPattern() {
   return pattern;
 }
 
+// The first length units of text, less a high surrogate whose low half
+// would be cut off.
+QString leftWhole(const QString& text, qsizetype length) {
+  QString left = text.left(length);
+  if (left.size() < text.size() && !left.isEmpty() && left.back().isHighSurrogate())
+    left.chop(1);
+  return left;
+}
+
+QString withoutLoneSurrogates(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar ch = text.at(i);
+    if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+      out.append(ch);
+      out.append(text.at(++i));
+    } else if (!ch.isSurrogate()) {
+      out.append(ch);
+    }
+  }
+  return out;
+}
+
 QString cleanSheetName(const QString& name, int number) {
   // The characters a workbook forbids in a name, and the ones XML cannot
   // hold (dropped here so that two names escaping alike count as one).
   static const QRegularExpression forbidden(QStringLiteral("[\\[\\]:*?/\\\\\\x{0}-\\x{1F}\\x{FFFE}\\x{FFFF}]"));
-  QString cleaned = QString(name).remove(forbidden).left(kSheetNameLength).trimmed();
+  QString cleaned = leftWhole(withoutLoneSurrogates(name).remove(forbidden), kSheetNameLength).trimmed();
   if (cleaned.isEmpty())
     cleaned = QStringLiteral("Sheet") + QString::number(number);
   return cleaned;
@@ -47,7 +71,7 @@ QStringList uniqueSheetNames(const QList<XlsxSheet>& sheets) {
     QString name = cleaned;
     for (int counter = 2; used.contains(name.toCaseFolded()); ++counter) {
       const QString suffix = QStringLiteral(" (") + QString::number(counter) + u')';
-      name = cleaned.left(kMaxSheetNameLength - suffix.size()) + suffix;
+      name = leftWhole(cleaned, kMaxSheetNameLength - suffix.size()) + suffix;
     }
     used.insert(name.toCaseFolded());
     names.append(name);

@@ -34,12 +34,14 @@ struct ExportTarget {
   QString path;  // the file, or the pattern with "%d" for page images
   bool pattern = false;
   bool existed = false;
+  qint64 sizeBefore = -1;  // of the file that existed
   QDir folder;
   QString base;
   QString format;
 
   QString pageFile(int page) const {
-    return folder.filePath(QStringLiteral("%1-%2.%3").arg(base).arg(page + 1).arg(format));
+    // Joined, not formatted: a "%1" in the chosen name is part of it.
+    return folder.filePath(base + u'-' + QString::number(page + 1) + u'.' + format);
   }
 };
 
@@ -54,16 +56,21 @@ ExportTarget exportTarget(const QString& format, const QUrl& output) {
     target.path = target.folder.filePath(target.base + QStringLiteral("-%d.") + format);
     target.pattern = true;
   }
-  target.existed = !target.pattern && QFileInfo::exists(target.path);
+  const QFileInfo file(target.path);
+  target.existed = !target.pattern && file.exists();
+  if (target.existed)
+    target.sizeBefore = file.size();
   return target;
 }
 
 // What a failed or cancelled single-file export leaves: nothing of its own.
+// A file that was there stays unless the job emptied it; one that was
+// empty already is the user's as it is.
 void dropUnfinished(const ExportTarget& target) {
   if (target.pattern)
     return;
   const QFileInfo file(target.path);
-  if (file.exists() && (!target.existed || file.size() == 0))
+  if (file.exists() && (!target.existed || (file.size() == 0 && target.sizeBefore != 0)))
     QFile::remove(target.path);
 }
 

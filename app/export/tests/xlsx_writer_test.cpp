@@ -171,6 +171,15 @@ private slots:
     QTest::newRow("28 characters then trimmed")
         << QStringList{QString(27, u'가') + QStringLiteral(" tail")} << QStringList{QString(27, u'가')};
     QTest::newRow("escaped") << QStringList{"R&D <1>"} << QStringList{"R&D <1>"};
+    // A name that escapes to an earlier one's text is that name: a pair cut
+    // at the 28th character, or a lone surrogate, is no character in XML.
+    QTest::newRow("pair cut at 28 characters")
+        << QStringList{QString(27, u'a') + QString::fromUcs4(U"\U0001F600"),
+                       QString(27, u'a') + QString::fromUcs4(U"\U00020000")}
+        << QStringList{QString(27, u'a'), QString(27, u'a') + " (2)"};
+    QTest::newRow("lone surrogate removed before comparing")
+        << QStringList{QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"), "xy"}
+        << QStringList{"xy", "xy (2)"};
     QTest::newRow("controls removed before comparing")
         << QStringList{"a\fb", "ab", "\t"} << QStringList{"ab", "ab (2)", "Sheet3"};
     // At most 31 characters with the counter, which spreadsheet programs

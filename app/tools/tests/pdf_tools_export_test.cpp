@@ -257,6 +257,37 @@ private slots:
     QVERIFY(!QFileInfo::exists(target));
   }
 
+  // A file that was empty before the job is the user's like any other: a
+  // failed or cancelled export that never wrote it leaves it there.
+  void failuresKeepTheUsersEmptyFile_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("unsupported format") << "PNG" << false;
+    QTest::newRow("cancelled txt") << "txt" << true;
+    QTest::newRow("cancelled docx") << "docx" << true;
+  }
+  void failuresKeepTheUsersEmptyFile() {
+    QFETCH(QString, format);
+    QFETCH(bool, cancel);
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QString target = path(QStringLiteral("empty-%1.%2").arg(QTest::currentDataTag()).arg(format));
+    QVERIFY(!writeFile(QDir(m_dir.path()), QFileInfo(target).fileName(), QByteArray()).isEmpty());
+    QVERIFY(QFileInfo::exists(target));
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    {
+      QMutexLocker lock(&doc.engineMutex());
+      tools.exportDocument(&doc, format, QUrl::fromLocalFile(target));
+      if (cancel)
+        tools.cancel();
+    }
+    const Finished result = waitFinished(tools, finished);
+    QVERIFY(!result.ok);
+    QVERIFY2(QFileInfo::exists(target), qPrintable(result.message));
+    QCOMPARE(QFileInfo(target).size(), 0);
+  }
+
   void pageImagesMatchPdftoppm_data() {
     QTest::addColumn<QString>("format");
     QTest::addColumn<int>("dpi");
@@ -315,6 +346,21 @@ private slots:
                                  .arg(QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral("report-2.png")))));
     QVERIFY(!QImage(QDir(folder).filePath(QStringLiteral("report-1.png"))).isNull());
     QVERIFY(!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("report-3.png"))));
+  }
+
+  // The chosen name is taken as it is: a "%1" or "%2" in it is no place for
+  // the page number, and the files are the ones the reported pattern names.
+  void pageImagesKeepPercentSignsOfTheName() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QString folder = path(QStringLiteral("images-percent"));
+    QVERIFY(QDir().mkpath(folder));
+    const Finished result =
+        exportNow(doc, QStringLiteral("png"), QDir(folder).filePath(QStringLiteral("q%1 %2 %3.png")), 10);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.outputPath, QDir(folder).filePath(QStringLiteral("q%1 %2 %3-%d.png")));
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+             (QStringList{"q%1 %2 %3-1.png", "q%1 %2 %3-2.png", "q%1 %2 %3-3.png"}));
   }
 
   // Word is made from a copy of the document: while an operation is open no
