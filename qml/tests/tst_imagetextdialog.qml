@@ -39,7 +39,7 @@ Item {
         }
 
         function cleanup() {
-            tryVerify(() => !App.tools.recognizing, 30000)
+            tryVerify(() => !App.tools.recognizing, 90000)
             while (App.count > 0)
                 App.closeDocument(0, true)
         }
@@ -509,7 +509,9 @@ Item {
             mouseDrag(win.view, from.x, from.y, from.width, from.height)
             compare(toastOf(win).message, "글자를 읽는 중입니다…")
             const dialog = dialogOf(win)
-            tryVerify(() => dialog.visible, 30000)
+            // Reading the box under the sanitizers on a loaded machine has
+            // taken over 30 s.
+            tryVerify(() => dialog.visible, 90000)
             compare(dialog.liveText.replace(/\s+/g, " ").trim(), root.firstLine)
             verify(dialog.fontSize >= 12 && dialog.fontSize <= 20, dialog.fontSize)
             compare(win.tool, "imgtext")
