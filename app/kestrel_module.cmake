@@ -398,6 +398,9 @@ qt_add_qml_module(kestrel_qml
     app/desktop/link_target.cpp app/desktop/link_target.h
     app/desktop/address_opener.cpp app/desktop/address_opener.h
     app/shell/app_controller_desktop.cpp
+    # Autosave copies of unsaved documents, and their recovery after a crash
+    app/shell/recovery_manager.cpp app/shell/recovery_manager.h
+    app/shell/recovery_scan.cpp app/shell/recovery_folder.cpp
     # The file choosers: the desktop's dialogs or the drawn one, its folder
     # listing, typed paths, start folders and suggested names
     app/choosers/desktop_file_dialogs.cpp app/choosers/desktop_file_dialogs.h

@@ -6,6 +6,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
@@ -19,11 +20,10 @@
 #include "shell/openmp_limit.h"
 #include "shell/scene_graph_choice.h"
 #include "shell/program_shell.h"
+#include "shell/recovery_manager.h"
 #include "shell/single_instance.h"
 #include "shell/startup_trace.h"
 #include "view/render_queue.h"
-// joined when recovery lands:
-// #include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -139,7 +139,9 @@ int main(int argc, char* argv[]) {
     shell.controller.restoreLastSession();
   shell.openPaths(launch.files);
   startupTrace("files opened");
-  // joined when recovery lands:
-  // QTimer::singleShot(1200, shell.controller.recovery(), [&shell] { shell.controller.recovery()->check(); });
+  // Records an abnormal end left behind, offered once the window is up;
+  // scripted runs scan for themselves.
+  if (!launch.scripted())
+    QTimer::singleShot(1200, shell.controller.recovery(), [&shell] { shell.controller.recovery()->check(); });
   return QApplication::exec();
 }

@@ -16,6 +16,7 @@
 #include "frame_incubation.h"
 #include "kestrel_version.h"
 #include "recent_files_model.h"
+#include "recovery_manager.h"
 #include "tools/pdf_tools.h"
 
 namespace {
@@ -31,6 +32,7 @@ AppController::AppController(QObject* parent)
       m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
   m_tools = new PdfTools(this);
+  m_recovery = new RecoveryManager(this);
   m_savePool = new QThreadPool(this);
   m_savePool->setMaxThreadCount(1);
   connectClipboard();
@@ -58,6 +60,7 @@ AppController::~AppController() {
 }
 
 QObject* AppController::tools() const { return m_tools; }
+QObject* AppController::recoveryObject() const { return m_recovery; }
 
 void AppController::setThemeMode(const QString& mode) {
   if (mode == m_themeMode)

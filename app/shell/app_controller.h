@@ -29,6 +29,7 @@ class PdfTools;
 class QQmlEngine;
 class QThreadPool;
 class QTranslator;
+class RecoveryManager;
 
 class AppController : public QObject {
   Q_OBJECT
@@ -68,6 +69,8 @@ class AppController : public QObject {
   // A save running on its worker thread, and how far it is (0 to 1).
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(double saveProgress READ saveProgress NOTIFY saveProgressChanged)
+  // Autosave copies of unsaved documents and their recovery.
+  Q_PROPERTY(QObject* recovery READ recoveryObject CONSTANT)
 
 public:
   // The settings store is named after the organisation and application
@@ -180,6 +183,10 @@ public:
   // A favourite's page waiting for its file's first query, once; otherwise
   // the recent files' page and zoom (0 and 0 for a file not listed).
   Q_INVOKABLE QVariantMap lastPosition(const QString& path);
+  // The same without using up a favourite's page.
+  QVariantMap storedPosition(const QString& path) const;
+  RecoveryManager* recovery() const { return m_recovery; }
+  QObject* recoveryObject() const;
   // The crash log left by an earlier run as a file URL, once per log;
   // empty when there is none to offer.
   Q_INVOKABLE QString takeCrashReport();
@@ -369,6 +376,8 @@ public:
   void setLinkOpener(LinkOpener opener) { m_linkOpener = std::move(opener); }
 
 private:
+  // It hands restored documents to the open ones.
+  friend class RecoveryManager;
   void installTranslator();
   // Desktop integration: clipboardChanged follows the system clipboard.
   void connectClipboard();
@@ -456,4 +465,5 @@ private:
   bool m_saveRunning = false;
   double m_saveProgress = 0;
   LinkOpener m_linkOpener;
+  RecoveryManager* m_recovery = nullptr;
 };

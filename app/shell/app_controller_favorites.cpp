@@ -140,6 +140,14 @@ QVariantMap AppController::lastPosition(const QString& path) {
   return {{kPage, entry.page}, {QStringLiteral("zoom"), entry.zoom}};
 }
 
+QVariantMap AppController::storedPosition(const QString& path) const {
+  const auto pending = m_pendingJumps.constFind(fileIdentity(path));
+  if (pending != m_pendingJumps.cend())
+    return {{kPage, pending.value()}, {QStringLiteral("zoom"), 0.0}};
+  const RecentFilesModel::Entry entry = m_recent->entry(path);
+  return {{kPage, entry.page}, {QStringLiteral("zoom"), entry.zoom}};
+}
+
 void AppController::saveSession() {
   QStringList paths;
   for (int i = 0; i < count(); ++i)

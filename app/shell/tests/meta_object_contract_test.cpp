@@ -17,7 +17,9 @@
 #include "models/annotation_model.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
+#include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "shell/recovery_manager.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 #include "tools/pdf_tools.h"
@@ -101,6 +103,31 @@ private slots:
                                           "method void check() (defaults)",
                                           "method void openDownloadPage()",
                                       };
+
+    // App.recovery, owned by its controller.
+    const auto app = std::make_shared<AppController>();
+    QTest::newRow("RecoveryManager") << std::shared_ptr<QObject>(app, app->recovery())
+                                     << QStringList{
+                                            "base QObject",
+                                            "property bool enabled read/write settingsChanged = true",
+                                            "property int minutes read/write settingsChanged = 3",
+                                            "property int edits read/write settingsChanged = 20",
+                                            "property QVariantList pending read-only pendingChanged = ",
+                                            "signal void settingsChanged()",
+                                            "signal void pendingChanged()",
+                                            "signal void available()",
+                                            "signal void written(PdfDocument* doc, bool ok, QString path)",
+                                            "signal void restored(PdfDocument* doc, int page, double zoom)",
+                                            "signal void errorMessage(QString message)",
+                                            "method QString idOf(PdfDocument* doc)",
+                                            "method bool autosaveNow(PdfDocument* doc)",
+                                            "method bool writing(PdfDocument* doc)",
+                                            "method QVariantList scan()",
+                                            "method int restore(QString id, QString password)",
+                                            "method int restore(QString id)",
+                                            "method void discard(QString id)",
+                                            "method void discardAll()",
+                                        };
 
     QTest::newRow("WindowChrome") << std::shared_ptr<QObject>(new WindowChrome)
                                   << QStringList{
