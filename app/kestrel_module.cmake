@@ -137,6 +137,8 @@ qt_add_qml_module(kestrel_qml
     # Personal data found and marked, and the clean copy
     qml/dialogs/PrivacyDialog.qml
     qml/dialogs/CleanupDialogs.qml
+    # The whole document read for damage, and its rewritten copy
+    qml/dialogs/RepairDialog.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml
     qml/dialogs/ProgressDialog.qml

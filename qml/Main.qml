@@ -111,6 +111,7 @@ ApplicationWindow {
     readonly property var aiSettings: aiSettingsLoader.item
     readonly property var imageTextDialog: imageTextDialogLoader.item
     readonly property var sealAllDialog: sealAllDialogLoader.item
+    readonly property var repairDialog: repairDialogLoader.item
     readonly property var cleanup: cleanupLoader.item
 
     // ---- The file choosers (qml/window/FileChoosers.qml)
@@ -1189,6 +1190,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            RepairDialog {}
+        }
         onLoaded: item.objectName = "repairDialog"
     }
 

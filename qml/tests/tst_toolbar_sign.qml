@@ -130,7 +130,7 @@ Item {
                  shape: ["watermarkButton", "pageNumbersButton", "headerFooterButton", "batesButton", "mergeButton",
                          "compareButton", "extractImagesButton", "measureTool", "nupButton", "autoLinkButton",
                          "commentsExportButton", "|", "scanFixButton", "autoBookmarksButton", "batchButton", "qrButton",
-                         "|", "propertiesButton", "printButton",
+                         "|", "propertiesButton", "repairButton", "printButton",
                          "copyPageTextButton", "snapshotTool", "ocrAreaTool"]},
             ]
         }

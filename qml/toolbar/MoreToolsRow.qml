@@ -6,9 +6,9 @@ import Kestrel
 // pictures saved as files, measuring, copies with several pages on each
 // sheet, links made from printed web addresses, the comment list, an outline
 // made from the headings, many files changed at once, a QR code to place,
-// straightened and cleaned scans, the document's properties, printing,
-// copying the current page's text, capturing an area as a picture and
-// reading the text of an area.
+// straightened and cleaned scans, the document's properties, a check of the
+// whole file with a rewritten copy, printing, copying the current page's
+// text, capturing an area as a picture and reading the text of an area.
 ToolRow {
     id: toolsRow
 
@@ -158,6 +158,16 @@ ToolRow {
         iconName: "info"
         text: qsTr("문서 속성")
         onClicked: win.need(metadataDialogLoader).open()
+    }
+
+    ToolButton2 {
+        objectName: "repairButton"
+        iconName: "file-search"
+        text: qsTr("PDF 검사·복구")
+        tip: qsTr("문서 전체를 읽어 손상된 부분을 찾고, 정리한 사본으로 저장합니다")
+        // A picture document is read and rewritten as well.
+        enabled: win.doc !== null
+        onClicked: win.need(repairDialogLoader).start()
     }
 
     ToolButton2 {
