@@ -4464,6 +4464,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)</source>
         <translation>Drag over text in a picture to take it out as text (a click takes the whole page)</translation>
     </message>
+    <message>
+        <source>PDF 검사·복구</source>
+        <translation>Check and repair PDF</translation>
+    </message>
+    <message>
+        <source>문서 전체를 읽어 손상된 부분을 찾고, 정리한 사본으로 저장합니다</source>
+        <translation>Reads the whole document to find damaged parts and saves a cleaned-up copy</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -7823,6 +7831,80 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>배경색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
         <translation>Click where to take the background colour from · Esc to cancel</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryManager</name>
+    <message>
+        <source>복구 정보를 찾을 수 없습니다.</source>
+        <translation>Recovery information not found.</translation>
+    </message>
+    <message>
+        <source>다른 창에서 이미 열린 복구 문서입니다.</source>
+        <translation>Another window has already opened this recovered document.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 복구하지 못했습니다.
+%2</source>
+        <translation>Couldn&apos;t recover &apos;%1&apos;.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>RepairDialog</name>
+    <message numerus="yes">
+        <source>파일 구조가 손상되어 읽으면서 복구했습니다. 문제 %n개</source>
+        <translation>
+            <numerusform>The file structure was damaged and was repaired while reading. %n problem</numerusform>
+            <numerusform>The file structure was damaged and was repaired while reading. %n problems</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문제를 찾지 못했습니다. 이 문서는 정상입니다.</source>
+        <translation>No problems found. This document is fine.</translation>
+    </message>
+    <message numerus="yes">
+        <source>읽으면서 처리한 문제 %n개</source>
+        <translation>
+            <numerusform>%n problem handled while reading</numerusform>
+            <numerusform>%n problems handled while reading</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>복구한 문서 저장</source>
+        <translation>Save repaired document</translation>
+    </message>
+    <message>
+        <source>PDF 검사·복구</source>
+        <translation>Check and repair PDF</translation>
+    </message>
+    <message>
+        <source>_복구</source>
+        <translation>_repaired</translation>
+    </message>
+    <message>
+        <source>다른 작업이 끝난 뒤 다시 시도하세요.</source>
+        <translation>Try again when the other task has finished.</translation>
+    </message>
+    <message>
+        <source>모든 개체와 쪽을 읽는 중입니다…</source>
+        <translation>Reading every object and page…</translation>
+    </message>
+    <message>
+        <source>%1쪽 · 개체 %2개</source>
+        <translation>%1 pages · %2 objects</translation>
+    </message>
+    <message>
+        <source>&apos;복구해서 저장&apos;은 문서를 처음부터 다시 써서 깨진 구조와 쓰이지 않는 개체를 정리한 사본을 만듭니다. 화면에 보이는 내용(편집 포함)이 그대로 저장됩니다.</source>
+        <translation>&apos;Repair and save&apos; rewrites the document from scratch, making a copy without the broken structure and the objects nothing uses. What is on screen, edits included, is saved as it is.</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>복구해서 저장</source>
+        <translation>Repair and save</translation>
     </message>
 </context>
 </TS>

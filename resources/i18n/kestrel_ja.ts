@@ -4437,6 +4437,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)</source>
         <translation>画像内の文字をドラッグしてテキストとして取り出します（クリックでページ全体）</translation>
     </message>
+    <message>
+        <source>PDF 검사·복구</source>
+        <translation>PDF の検査・修復</translation>
+    </message>
+    <message>
+        <source>문서 전체를 읽어 손상된 부분을 찾고, 정리한 사본으로 저장합니다</source>
+        <translation>文書全体を読み込んで破損した部分を見つけ、整理したコピーとして保存します</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -7780,6 +7788,78 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>배경색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
         <translation>背景色にする場所をクリックしてください · Esc でキャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryManager</name>
+    <message>
+        <source>복구 정보를 찾을 수 없습니다.</source>
+        <translation>復元情報が見つかりません。</translation>
+    </message>
+    <message>
+        <source>다른 창에서 이미 열린 복구 문서입니다.</source>
+        <translation>この復元文書は別のウィンドウですでに開かれています。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 복구하지 못했습니다.
+%2</source>
+        <translation>&apos;%1&apos;を復元できませんでした。
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>RepairDialog</name>
+    <message numerus="yes">
+        <source>파일 구조가 손상되어 읽으면서 복구했습니다. 문제 %n개</source>
+        <translation>
+            <numerusform>ファイル構造が破損していたため、読み込みながら修復しました。問題 %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문제를 찾지 못했습니다. 이 문서는 정상입니다.</source>
+        <translation>問題は見つかりませんでした。この文書は正常です。</translation>
+    </message>
+    <message numerus="yes">
+        <source>읽으면서 처리한 문제 %n개</source>
+        <translation>
+            <numerusform>読み込みながら処理した問題 %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>복구한 문서 저장</source>
+        <translation>修復した文書を保存</translation>
+    </message>
+    <message>
+        <source>PDF 검사·복구</source>
+        <translation>PDF の検査・修復</translation>
+    </message>
+    <message>
+        <source>_복구</source>
+        <translation>_修復</translation>
+    </message>
+    <message>
+        <source>다른 작업이 끝난 뒤 다시 시도하세요.</source>
+        <translation>ほかの処理が終わってから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>모든 개체와 쪽을 읽는 중입니다…</source>
+        <translation>すべてのオブジェクトとページを読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>%1쪽 · 개체 %2개</source>
+        <translation>%1 ページ · オブジェクト %2 個</translation>
+    </message>
+    <message>
+        <source>&apos;복구해서 저장&apos;은 문서를 처음부터 다시 써서 깨진 구조와 쓰이지 않는 개체를 정리한 사본을 만듭니다. 화면에 보이는 내용(편집 포함)이 그대로 저장됩니다.</source>
+        <translation>「修復して保存」は文書を最初から書き直し、壊れた構造と使われていないオブジェクトを取り除いたコピーを作ります。画面に表示されている内容（編集を含む）はそのまま保存されます。</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>복구해서 저장</source>
+        <translation>修復して保存</translation>
     </message>
 </context>
 </TS>

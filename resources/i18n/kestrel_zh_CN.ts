@@ -4437,6 +4437,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이미지 속 글자를 드래그해 텍스트로 꺼냅니다 (클릭하면 쪽 전체)</source>
         <translation>拖动选择图片中的文字以提取为文本（单击则为整页）</translation>
     </message>
+    <message>
+        <source>PDF 검사·복구</source>
+        <translation>检查和修复 PDF</translation>
+    </message>
+    <message>
+        <source>문서 전체를 읽어 손상된 부분을 찾고, 정리한 사본으로 저장합니다</source>
+        <translation>读取整个文档以查找损坏的部分，并保存为整理后的副本</translation>
+    </message>
 </context>
 <context>
     <name>CommentRow</name>
@@ -7780,6 +7788,78 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>배경색으로 쓸 곳을 클릭하세요 · Esc 취소</source>
         <translation>点击要作为背景颜色的位置 · Esc 取消</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryManager</name>
+    <message>
+        <source>복구 정보를 찾을 수 없습니다.</source>
+        <translation>找不到恢复信息。</translation>
+    </message>
+    <message>
+        <source>다른 창에서 이미 열린 복구 문서입니다.</source>
+        <translation>此恢复文档已在另一个窗口中打开。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 복구하지 못했습니다.
+%2</source>
+        <translation>无法恢复“%1”。
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>RepairDialog</name>
+    <message numerus="yes">
+        <source>파일 구조가 손상되어 읽으면서 복구했습니다. 문제 %n개</source>
+        <translation>
+            <numerusform>文件结构已损坏，已在读取时修复。问题 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문제를 찾지 못했습니다. 이 문서는 정상입니다.</source>
+        <translation>未发现问题。此文档正常。</translation>
+    </message>
+    <message numerus="yes">
+        <source>읽으면서 처리한 문제 %n개</source>
+        <translation>
+            <numerusform>读取时处理的问题 %n 个</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>복구한 문서 저장</source>
+        <translation>保存修复后的文档</translation>
+    </message>
+    <message>
+        <source>PDF 검사·복구</source>
+        <translation>检查和修复 PDF</translation>
+    </message>
+    <message>
+        <source>_복구</source>
+        <translation>_已修复</translation>
+    </message>
+    <message>
+        <source>다른 작업이 끝난 뒤 다시 시도하세요.</source>
+        <translation>请在其他任务完成后重试。</translation>
+    </message>
+    <message>
+        <source>모든 개체와 쪽을 읽는 중입니다…</source>
+        <translation>正在读取所有对象和页面…</translation>
+    </message>
+    <message>
+        <source>%1쪽 · 개체 %2개</source>
+        <translation>%1 页 · %2 个对象</translation>
+    </message>
+    <message>
+        <source>&apos;복구해서 저장&apos;은 문서를 처음부터 다시 써서 깨진 구조와 쓰이지 않는 개체를 정리한 사본을 만듭니다. 화면에 보이는 내용(편집 포함)이 그대로 저장됩니다.</source>
+        <translation>“修复并保存”会从头重写文档，生成去除损坏结构和未使用对象的副本。屏幕上显示的内容（包括编辑）将原样保存。</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>복구해서 저장</source>
+        <translation>修复并保存</translation>
     </message>
 </context>
 </TS>
