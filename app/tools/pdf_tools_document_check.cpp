@@ -27,6 +27,8 @@ constexpr WarningRow kWarningRows[] = {
     {"^page tree nested too deeply",
      QT_TRANSLATE_NOOP("PdfTools", "쪽 구조가 너무 깊게 중첩되어 일부를 건너뛰었습니다")},
     {"^page tree too large", QT_TRANSLATE_NOOP("PdfTools", "쪽이 너무 많아 나머지 쪽을 건너뛰었습니다")},
+    {"^the page tree declares (\\d+) page\\(s\\) but fewer could be found",
+     QT_TRANSLATE_NOOP("PdfTools", "쪽 구조에는 %1쪽이 있다고 되어 있지만 그보다 적게 찾아 나머지는 빈 쪽으로 채웠습니다")},
     {"^page (\\d+): the page object could not be loaded", QT_TRANSLATE_NOOP("PdfTools", "%1쪽을 읽을 수 없습니다")},
     {"^page (\\d+): /Contents ignored: (.*)$",
      QT_TRANSLATE_NOOP("PdfTools", "%1쪽의 내용 일부를 읽지 못해 건너뛰었습니다")},

@@ -7494,6 +7494,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>PDF/A-2b 보관용 사본을 만들었습니다. 글꼴과 색 정보가 파일 안에 들어 있습니다.</source>
         <translation>PDF/A-2b archive copy created. Fonts and colour information are inside the file.</translation>
     </message>
+    <message>
+        <source>쪽 구조에는 %1쪽이 있다고 되어 있지만 그보다 적게 찾아 나머지는 빈 쪽으로 채웠습니다</source>
+        <translation>The page structure says there are %1 pages, but fewer were found; empty pages stand in for the rest</translation>
+    </message>
 </context>
 <context>
     <name>ProgressDialog</name>

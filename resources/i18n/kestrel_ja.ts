@@ -7451,6 +7451,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>PDF/A-2b 보관용 사본을 만들었습니다. 글꼴과 색 정보가 파일 안에 들어 있습니다.</source>
         <translation>PDF/A-2b の保存用コピーを作成しました。フォントと色の情報はファイル内に含まれています。</translation>
     </message>
+    <message>
+        <source>쪽 구조에는 %1쪽이 있다고 되어 있지만 그보다 적게 찾아 나머지는 빈 쪽으로 채웠습니다</source>
+        <translation>ページ構造には %1 ページあるとされていますが、それより少ししか見つからなかったため、残りは空白ページで補いました</translation>
+    </message>
 </context>
 <context>
     <name>ProgressDialog</name>

@@ -7451,6 +7451,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>PDF/A-2b 보관용 사본을 만들었습니다. 글꼴과 색 정보가 파일 안에 들어 있습니다.</source>
         <translation>已创建 PDF/A-2b 存档副本。字体和颜色信息已包含在文件中。</translation>
     </message>
+    <message>
+        <source>쪽 구조에는 %1쪽이 있다고 되어 있지만 그보다 적게 찾아 나머지는 빈 쪽으로 채웠습니다</source>
+        <translation>页面结构声明有 %1 页，但找到的较少，其余以空白页代替</translation>
+    </message>
 </context>
 <context>
     <name>ProgressDialog</name>

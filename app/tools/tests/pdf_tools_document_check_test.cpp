@@ -55,6 +55,9 @@ private slots:
         << "page tree nested too deeply: subtree ignored" << "쪽 구조가 너무 깊게 중첩되어 일부를 건너뛰었습니다";
     QTest::newRow("4 large tree") << "page tree too large: remaining pages ignored"
                                   << "쪽이 너무 많아 나머지 쪽을 건너뛰었습니다";
+    QTest::newRow("4 fewer pages than declared, the engine's remedy left out")
+        << "the page tree declares 3 page(s) but fewer could be found: empty pages stand in for the rest"
+        << "쪽 구조에는 3쪽이 있다고 되어 있지만 그보다 적게 찾아 나머지는 빈 쪽으로 채웠습니다";
     QTest::newRow("5 one group, no parentheses")
         << "page 3: the page object could not be loaded" << "3쪽을 읽을 수 없습니다";
     QTest::newRow("6 contents ignored") << "page 2: /Contents ignored: syntax: expected dictionary"
