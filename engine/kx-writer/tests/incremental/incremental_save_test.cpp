@@ -126,8 +126,11 @@ TEST(IncrementalSave, ClassicSectionsChainToThePreviousOne) {
             std::string::npos);
   EXPECT_NE(update.find("xref\n3 2\n"), std::string::npos);
   EXPECT_NE(update.find("7 1\n0000000000 00001 f\r\n9 1\n"), std::string::npos);
-  EXPECT_NE(update.find("trailer\n<</Size 11/Prev " + last_startxref(original) + "/Root 1 0 R/ID[<01><"),
-            std::string::npos);
+  // The second identifier is new random bytes: a hex string when over a
+  // third of them are unprintable, else a literal one.
+  EXPECT_NE(update.find("trailer\n<</Size 11/Prev " + last_startxref(original) + "/Root 1 0 R/ID[<01>"),
+            std::string::npos)
+      << update.substr(update.find("trailer"));
   DocPtr again = open(bytes);
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->was_repaired());
