@@ -41,6 +41,7 @@
 
 #include "document_window.h"
 #include "event_timing.h"
+#include "finished_watch.h"
 #include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
@@ -126,16 +127,7 @@ void runExport(QQuickWindow* window, ProgramShell& shell, const QString& doc, co
     std::fprintf(stderr, "export_bench: cannot open %s\n", qPrintable(doc));
     return;
   }
-  auto* tools = static_cast<PdfTools*>(shell.controller.tools());
-  bool answered = false;
-  bool ok = false;
-  QString message;
-  const QMetaObject::Connection finished =
-      QObject::connect(tools, &PdfTools::finished, [&](bool done, const QString& text, const QString&) {
-        answered = true;
-        ok = done;
-        message = text;
-      });
+  FinishedWatch finished(static_cast<PdfTools*>(shell.controller.tools()));
   const QString output = folder + QLatin1Char('/') + QLatin1String(job.file);
   const qint64 residentBefore = statusKiB("VmRSS");
   const bool peakReset = resetPeakResident();
@@ -150,17 +142,16 @@ void runExport(QQuickWindow* window, ProgramShell& shell, const QString& doc, co
                        .arg(QLatin1String(job.format), output));
   harness::spin([&] {
     window->update();
-    return answered;
+    return finished.answered;
   }, 1800000);
   const double elapsed = timer.nowMs() - begin;
   const qint64 peak = statusKiB("VmHWM");
   // The toast and the dialog closing.
   keepFraming(window, 200);
   timer.record(nullptr);
-  QObject::disconnect(finished);
 
-  std::printf("# run %d, %s: %s \"%s\"\n", run, job.format, answered ? (ok ? "ok" : "failed") : "timed out",
-              qPrintable(message));
+  std::printf("# run %d, %s: %s \"%s\"\n", run, job.format, finished.outcome(),
+              qPrintable(finished.message));
   row((prefix + ": start to finished ms").constData(), elapsed, "");
   for (qsizetype i = 0; i < job.peers.size(); ++i) {
     const QByteArray goal = i == 0 ? QByteArray(job.goal) : QByteArray();

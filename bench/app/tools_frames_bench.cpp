@@ -30,6 +30,7 @@
 
 #include "document_window.h"
 #include "event_timing.h"
+#include "finished_watch.h"
 #include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
@@ -73,16 +74,7 @@ void runJob(QQuickWindow* window, ProgramShell& shell, const QString& doc, const
     std::fprintf(stderr, "tools_frames_bench: cannot open %s\n", qPrintable(doc));
     return;
   }
-  auto* tools = static_cast<PdfTools*>(shell.controller.tools());
-  bool answered = false;
-  bool ok = false;
-  QString message;
-  const QMetaObject::Connection finished =
-      QObject::connect(tools, &PdfTools::finished, [&](bool done, const QString& text, const QString&) {
-        answered = true;
-        ok = done;
-        message = text;
-      });
+  FinishedWatch finished(static_cast<PdfTools*>(shell.controller.tools()));
   SwapTimer timer(window);
   SwapTimings timings;
   timer.record(&timings);
@@ -91,17 +83,16 @@ void runJob(QQuickWindow* window, ProgramShell& shell, const QString& doc, const
   evaluate(window, job.script + QStringLiteral("; progressDialog.open()"));
   harness::spin([&] {
     window->update();
-    return answered;
+    return finished.answered;
   }, 600000);
   const double elapsed = timer.nowMs() - begin;
   // The toast and the dialog closing.
   keepFraming(window, 200);
   timer.record(nullptr);
-  QObject::disconnect(finished);
 
   const QByteArray prefix(job.name);
-  std::printf("# run %d, %s: %s \"%s\"\n", run, job.name, answered ? (ok ? "ok" : "failed") : "timed out",
-              qPrintable(message));
+  std::printf("# run %d, %s: %s \"%s\"\n", run, job.name, finished.outcome(),
+              qPrintable(finished.message));
   row((prefix + ": start to finished ms").constData(), elapsed, "");
   if (job.peerName) {
     row((prefix + ": " + job.peerName + " ms").constData(), job.peerMs, "");
