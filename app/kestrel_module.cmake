@@ -138,6 +138,7 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/PrivacyDialog.qml
     qml/dialogs/CleanupDialogs.qml
     # The whole document read for damage, and its rewritten copy
+    qml/dialogs/RecoveryDialog.qml
     qml/dialogs/RepairDialog.qml
     qml/dialogs/ErrorDialog.qml
     qml/dialogs/SaveProgressDialog.qml

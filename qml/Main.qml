@@ -111,6 +111,7 @@ ApplicationWindow {
     readonly property var aiSettings: aiSettingsLoader.item
     readonly property var imageTextDialog: imageTextDialogLoader.item
     readonly property var sealAllDialog: sealAllDialogLoader.item
+    readonly property var recoveryDialog: recoveryDialogLoader.item
     readonly property var repairDialog: repairDialogLoader.item
     readonly property var cleanup: cleanupLoader.item
 
@@ -534,6 +535,20 @@ ApplicationWindow {
                 if (win.view)
                     win.view.goToPage(page, -1, false)
             })
+        }
+    }
+
+    // What the start-up scan found of an earlier run's unsaved documents is
+    // offered at once, built on the spot if the loader has not finished.
+    Connections {
+        target: App.recovery
+
+        function onAvailable() {
+            (win.need(recoveryDialogLoader) as AppDialog).open()
+        }
+
+        function onErrorMessage(message) {
+            errorDialog.show(message)
         }
     }
 
@@ -1182,6 +1197,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            RecoveryDialog {}
+        }
         onLoaded: item.objectName = "recoveryDialog"
     }
 

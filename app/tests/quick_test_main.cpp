@@ -8,6 +8,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <cstdlib>
 #include <memory>
@@ -25,6 +27,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
@@ -36,6 +39,7 @@
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "shell/program_object.h"
+#include "shell/recovery_manager.h"
 #include "shell/tests/test_http_server.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
@@ -351,6 +355,43 @@ public:
     const QString target = m_dir.filePath(name);
     QFile::remove(target);
     return QFile::copy(path, target) ? target : QString();
+  }
+
+  // Leaves an autosave record as a run that ended without saving would: a
+  // copy of the file and its facts ("time" in local time, written as UTC as
+  // the program writes it). Returns the record's id, empty on failure.
+  Q_INVOKABLE QString leaveRecoveryRecord(const QString& copyOf, const QVariantMap& facts) const {
+    const QString dir = RecoveryManager::directory();
+    if (!QDir().mkpath(dir))
+      return {};
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString id = QUuid::createUuid().toString(QUuid::Id128);
+    QJsonObject record = QJsonObject::fromVariantMap(facts);
+    record[QStringLiteral("version")] = 1;
+    record[QStringLiteral("id")] = id;
+    // A process that has ended.
+    record[QStringLiteral("pid")] = 999999;
+    const QDateTime time = QDateTime::fromString(facts.value(QStringLiteral("time")).toString(), Qt::ISODate);
+    if (time.isValid())
+      record[QStringLiteral("time")] = time.toUTC().toString(Qt::ISODate);
+    QFile json(dir + "/" + id + ".json");
+    if (!QFile::copy(copyOf, dir + "/" + id + ".pdf") || !json.open(QIODevice::WriteOnly))
+      return {};
+    json.write(QJsonDocument(record).toJson());
+    return id;
+  }
+
+  Q_INVOKABLE QString recoveryFolder() const { return RecoveryManager::directory(); }
+  // The check the program makes shortly after it starts.
+  Q_INVOKABLE void checkRecovery() const { m_app->recovery()->check(); }
+  Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+  // Spaces after the end of a file, up to a size: readers skip them.
+  Q_INVOKABLE bool padFile(const QString& path, qint64 size) const {
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || file.size() > size)
+      return false;
+    file.write(QByteArray(size - file.size(), ' '));
+    return file.flush() && file.size() == size;
   }
 
   // Leaves a crash log as a run that crashed would, for the next start.

@@ -21,6 +21,8 @@ AppDialog {
     // How the area eraser fills the spot it cleared, and the stored one's row.
     readonly property var eraseFills: ["auto", "paper", "blend"]
     property int eraseFillIndex: 0
+    // The autosave intervals offered, in minutes.
+    readonly property var autosaveMinutes: [1, 3, 5, 10, 15, 30]
     readonly property bool hasServer: Updater.serverHost !== ""
 
     // The footer's "Kestrel 정보": the window opens its about dialog.
@@ -359,6 +361,46 @@ AppDialog {
         text: qsTr("도장·서명 사진을 넣을 때 흰 바탕을 투명하게")
         Accessible.name: text
         onToggled: App.setSetting("stampClearBackground", checked)
+    }
+
+    Section {
+        text: qsTr("자동 저장 · 복구")
+    }
+
+    AppSwitch {
+        objectName: "autosaveSwitch"
+        Layout.fillWidth: true
+        text: qsTr("편집 중인 문서를 자동으로 백업 (프로그램이 갑자기 꺼져도 복구)")
+        Accessible.name: text
+        checked: App.recovery.enabled // qmllint disable type
+        onToggled: App.recovery.enabled = checked
+    }
+
+    RowLayout {
+        objectName: "autosaveRow"
+        spacing: 8
+        enabled: App.recovery.enabled // qmllint disable type
+        opacity: enabled ? 1 : 0.5
+
+        RowLabel {
+            text: qsTr("백업 간격")
+        }
+
+        AppComboBox {
+            objectName: "autosaveMinutes"
+            Layout.fillWidth: true
+            Accessible.name: qsTr("백업 간격")
+            model: dialog.autosaveMinutes.map(minutes => qsTr("%n분마다", "", minutes))
+            // A stored interval the list does not offer shows the first item
+            // and keeps working until another is picked.
+            choice: Math.max(0, dialog.autosaveMinutes.indexOf(App.recovery.minutes)) // qmllint disable type
+            onActivated: index => App.recovery.minutes = dialog.autosaveMinutes[index]
+        }
+    }
+
+    Note {
+        objectName: "autosaveNote"
+        text: qsTr("편집을 %n번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.", "", App.recovery.edits) // qmllint disable type
     }
 
     Section {

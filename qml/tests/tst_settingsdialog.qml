@@ -417,6 +417,41 @@ Item {
             verify(!toggle.checked)
         }
 
+        // A stored interval the box does not offer shows its first item and
+        // keeps working; the edit count is only shown.
+        function test_autosave() {
+            App.recovery.enabled = true
+            App.recovery.minutes = 7
+            App.recovery.edits = 20
+            show()
+            const toggle = part("autosaveSwitch")
+            const row = part("autosaveRow")
+            const box = part("autosaveMinutes")
+            verify(toggle.checked)
+            verify(row.enabled)
+            compare(box.count, 6)
+            compare(box.currentIndex, 0)
+            compare(box.displayText, "1분마다")
+            compare(App.recovery.minutes, 7)
+            compare(part("autosaveNote").text, "편집을 20번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.")
+            pick(box, 3)
+            compare(App.recovery.minutes, 10)
+            compare(stored().autosaveMinutes, "10")
+            compare(box.displayText, "10분마다")
+
+            mouseClick(toggle)
+            verify(!App.recovery.enabled)
+            compare(stored().autosave, "false")
+            verify(!row.enabled)
+            compare(row.opacity, 0.5)
+            // Changed elsewhere: the open dialog follows.
+            App.recovery.enabled = true
+            App.recovery.edits = 1
+            verify(toggle.checked)
+            verify(row.enabled)
+            compare(part("autosaveNote").text, "편집을 1번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.")
+        }
+
         function test_signName() {
             show()
             const field = part("signNameField")

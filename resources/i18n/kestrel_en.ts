@@ -3453,6 +3453,32 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <source>도장·서명 사진을 넣을 때 흰 바탕을 투명하게</source>
         <translation>Make the white background transparent when inserting a seal or signature photo</translation>
     </message>
+    <message>
+        <source>자동 저장 · 복구</source>
+        <translation>Autosave and recovery</translation>
+    </message>
+    <message>
+        <source>편집 중인 문서를 자동으로 백업 (프로그램이 갑자기 꺼져도 복구)</source>
+        <translation>Back up documents being edited automatically (recoverable even if the program stops suddenly)</translation>
+    </message>
+    <message>
+        <source>백업 간격</source>
+        <translation>Backup interval</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n분마다</source>
+        <translation>
+            <numerusform>Every minute</numerusform>
+            <numerusform>Every %n minutes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>편집을 %n번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.</source>
+        <translation>
+            <numerusform>A backup is also made after every edit. The original file changes only when you save.</numerusform>
+            <numerusform>A backup is also made after every %n edits. The original file changes only when you save.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -7909,6 +7935,65 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>복구해서 저장</source>
         <translation>Repair and save</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryDialog</name>
+    <message>
+        <source>복구할 수 있는 문서가 있습니다</source>
+        <translation>Documents can be recovered</translation>
+    </message>
+    <message>
+        <source>Kestrel가 정상적으로 종료되지 않았습니다. 자동 저장된 편집 내용을 되살릴 수 있습니다.</source>
+        <translation>Kestrel didn&apos;t close normally. You can bring back the automatically saved edits.</translation>
+    </message>
+    <message>
+        <source>암호가 맞지 않습니다.</source>
+        <translation>The password isn&apos;t correct.</translation>
+    </message>
+    <message>
+        <source>복구했습니다. 저장하면 원래 파일에 반영됩니다.</source>
+        <translation>Recovered. Saving writes it to the original file.</translation>
+    </message>
+    <message>
+        <source>%1에 자동 저장 · %2쪽 · %3</source>
+        <translation>Autosaved %1 · %2 pages · %3</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>%1 삭제</source>
+        <translation>Delete %1</translation>
+    </message>
+    <message>
+        <source>복구</source>
+        <translation>Recover</translation>
+    </message>
+    <message>
+        <source>%1 복구</source>
+        <translation>Recover %1</translation>
+    </message>
+    <message>
+        <source>이 문서의 암호</source>
+        <translation>Password of this document</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>나중에 결정하려면 닫으세요. 다음에 시작할 때 다시 묻습니다.</source>
+        <translation>Close to decide later. You&apos;ll be asked again the next time Kestrel starts.</translation>
+    </message>
+    <message>
+        <source>모두 삭제</source>
+        <translation>Delete all</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
     </message>
 </context>
 </TS>

@@ -3430,6 +3430,30 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>도장·서명 사진을 넣을 때 흰 바탕을 투명하게</source>
         <translation>印鑑・署名の写真を入れるとき白い背景を透明にする</translation>
     </message>
+    <message>
+        <source>자동 저장 · 복구</source>
+        <translation>自動保存・復元</translation>
+    </message>
+    <message>
+        <source>편집 중인 문서를 자동으로 백업 (프로그램이 갑자기 꺼져도 복구)</source>
+        <translation>編集中の文書を自動でバックアップ (プログラムが突然終了しても復元)</translation>
+    </message>
+    <message>
+        <source>백업 간격</source>
+        <translation>バックアップの間隔</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n분마다</source>
+        <translation>
+            <numerusform>%n 分ごと</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>편집을 %n번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.</source>
+        <translation>
+            <numerusform>%n 回編集するごとにもバックアップします。元のファイルは保存したときだけ変わります。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -7864,6 +7888,65 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>복구해서 저장</source>
         <translation>修復して保存</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryDialog</name>
+    <message>
+        <source>복구할 수 있는 문서가 있습니다</source>
+        <translation>復元できる文書があります</translation>
+    </message>
+    <message>
+        <source>Kestrel가 정상적으로 종료되지 않았습니다. 자동 저장된 편집 내용을 되살릴 수 있습니다.</source>
+        <translation>Kestrel が正常に終了しませんでした。自動保存された編集内容を復元できます。</translation>
+    </message>
+    <message>
+        <source>암호가 맞지 않습니다.</source>
+        <translation>パスワードが正しくありません。</translation>
+    </message>
+    <message>
+        <source>복구했습니다. 저장하면 원래 파일에 반영됩니다.</source>
+        <translation>復元しました。保存すると元のファイルに反映されます。</translation>
+    </message>
+    <message>
+        <source>%1에 자동 저장 · %2쪽 · %3</source>
+        <translation>%1 に自動保存 · %2 ページ · %3</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>%1 삭제</source>
+        <translation>%1 を削除</translation>
+    </message>
+    <message>
+        <source>복구</source>
+        <translation>復元</translation>
+    </message>
+    <message>
+        <source>%1 복구</source>
+        <translation>%1 を復元</translation>
+    </message>
+    <message>
+        <source>이 문서의 암호</source>
+        <translation>この文書のパスワード</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>나중에 결정하려면 닫으세요. 다음에 시작할 때 다시 묻습니다.</source>
+        <translation>後で決める場合は閉じてください。次回の起動時にもう一度確認します。</translation>
+    </message>
+    <message>
+        <source>모두 삭제</source>
+        <translation>すべて削除</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
     </message>
 </context>
 </TS>

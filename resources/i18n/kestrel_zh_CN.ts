@@ -3430,6 +3430,30 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>도장·서명 사진을 넣을 때 흰 바탕을 투명하게</source>
         <translation>插入印章或签名照片时使白色背景透明</translation>
     </message>
+    <message>
+        <source>자동 저장 · 복구</source>
+        <translation>自动保存与恢复</translation>
+    </message>
+    <message>
+        <source>편집 중인 문서를 자동으로 백업 (프로그램이 갑자기 꺼져도 복구)</source>
+        <translation>自动备份正在编辑的文档（程序意外关闭也能恢复）</translation>
+    </message>
+    <message>
+        <source>백업 간격</source>
+        <translation>备份间隔</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n분마다</source>
+        <translation>
+            <numerusform>每 %n 分钟</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>편집을 %n번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.</source>
+        <translation>
+            <numerusform>每编辑 %n 次也会备份。原文件只在保存时才会更改。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -7864,6 +7888,65 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>복구해서 저장</source>
         <translation>修复并保存</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryDialog</name>
+    <message>
+        <source>복구할 수 있는 문서가 있습니다</source>
+        <translation>有可以恢复的文档</translation>
+    </message>
+    <message>
+        <source>Kestrel가 정상적으로 종료되지 않았습니다. 자동 저장된 편집 내용을 되살릴 수 있습니다.</source>
+        <translation>Kestrel 未正常关闭。可以恢复自动保存的编辑内容。</translation>
+    </message>
+    <message>
+        <source>암호가 맞지 않습니다.</source>
+        <translation>密码不正确。</translation>
+    </message>
+    <message>
+        <source>복구했습니다. 저장하면 원래 파일에 반영됩니다.</source>
+        <translation>已恢复。保存后将写入原文件。</translation>
+    </message>
+    <message>
+        <source>%1에 자동 저장 · %2쪽 · %3</source>
+        <translation>%1 自动保存 · %2 页 · %3</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>%1 삭제</source>
+        <translation>删除 %1</translation>
+    </message>
+    <message>
+        <source>복구</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>%1 복구</source>
+        <translation>恢复 %1</translation>
+    </message>
+    <message>
+        <source>이 문서의 암호</source>
+        <translation>此文档的密码</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>나중에 결정하려면 닫으세요. 다음에 시작할 때 다시 묻습니다.</source>
+        <translation>如需稍后决定，请关闭。下次启动时会再次询问。</translation>
+    </message>
+    <message>
+        <source>모두 삭제</source>
+        <translation>全部删除</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
     </message>
 </context>
 </TS>
