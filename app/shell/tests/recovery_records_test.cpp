@@ -1,6 +1,7 @@
 // Autosave on the real controller and engine: what a record holds, the
 // modes of the folder and its files, when a copy is written, when the files
-// go again, the settings, an encrypted document's copy, and a full disk.
+// go again, the settings, an encrypted document's copy, and a full disk
+// (and a run killed on it).
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "document/tests/pdf_fixture.h"
@@ -283,19 +285,11 @@ private slots:
       return;
     }
     const QString mount = m_dir->filePath("state");
-    QVERIFY(QDir().mkpath(mount));
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("KESTREL_FULL_DISK", "1");
-    environment.insert("XDG_STATE_HOME", mount);
-    child.setProcessEnvironment(environment);
-    child.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
-                            "mount -t tmpfs -o size=2m tmpfs \"$1\" && exec \"$0\" diskFull",
-                            QCoreApplication::applicationFilePath(), mount});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(child.exitCode(), 0);
+    runOnSmallDisk(&child, mount, "diskFull", "1");
+    if (QTest::currentTestFailed())
+      return;
     // Each failed copy told on standard error.
     const QRegularExpression told("^autosave of " + QRegularExpression::escape(mount) +
                                       "/[^ ]+/recovery/[0-9a-f]{32}\\.pdf failed: .+$",
@@ -304,7 +298,139 @@ private slots:
     QCOMPARE(errors.count(told), 5);
   }
 
+  // Killed while the disk is full: the copy that could not be written
+  // leaves the one before it, which the next run offers and restores.
+  void killedWhileDiskFull() {
+    if (qEnvironmentVariable("KESTREL_FULL_DISK") == "writer") {
+      copyFillAndWait(qEnvironmentVariable("KESTREL_FULL_DISK_FILE"));
+      return;
+    }
+    if (qEnvironmentVariable("KESTREL_FULL_DISK") == "killed") {
+      killWriterAndRestore();
+      return;
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    runOnSmallDisk(&child, m_dir->filePath("state"), "killedWhileDiskFull", "killed");
+  }
+
 private:
+  // Runs this test's slot again with a 2 MiB tmpfs, in a private mount
+  // namespace, as the state folder; KESTREL_FULL_DISK tells it which side
+  // it is.
+  static void runOnSmallDisk(QProcess* child, const QString& mount, const QString& slot, const QString& mode) {
+    QVERIFY(QDir().mkpath(mount));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTREL_FULL_DISK", mode);
+    environment.insert("XDG_STATE_HOME", mount);
+    child->setProcessEnvironment(environment);
+    child->start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                             "mount -t tmpfs -o size=2m tmpfs \"$1\" && exec \"$0\" \"$2\"",
+                             QCoreApplication::applicationFilePath(), mount, slot});
+    QVERIFY(child->waitForFinished(120000));
+    QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child->exitCode(), 0);
+  }
+
+  // Fills what is left of the disk.
+  static void fillDisk(const QString& filler) {
+    QFile file(filler);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(65536, 'x');
+    while (file.write(block) > 0) {
+    }
+    const QByteArray byte(1, 'x');
+    while (file.write(byte) > 0) {
+    }
+  }
+
+  // The run to be killed: the first page turned and copied; when told,
+  // the disk filled, the second page turned and its copy failed; then a
+  // wait for the kill.
+  static void copyFillAndWait(const QString& path) {
+    AppController app;
+    RecoveryManager* recovery = app.recovery();
+    recovery->setEdits(10000);
+    QVERIFY(app.openPath(path));
+    PdfDocument* doc = app.current();
+    QSignalSpy written(recovery, &RecoveryManager::written);
+    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(recovery->autosaveNow(doc));
+    QVERIFY(written.wait(20000));
+    QVERIFY(written.takeFirst().at(1).toBool());
+    std::fputs("copied\n", stdout);
+    std::fflush(stdout);
+    // Until the other side has taken note of the copy.
+    QFile input;
+    QVERIFY(input.open(stdin, QIODevice::ReadOnly));
+    input.readLine();
+    fillDisk(qEnvironmentVariable("XDG_STATE_HOME") + "/filler");
+    QVERIFY(doc->rotatePages({1}, 90));
+    QVERIFY(recovery->autosaveNow(doc));
+    QVERIFY(written.wait(20000));
+    QVERIFY(!written.takeFirst().at(1).toBool());
+    std::fputs("full\n", stdout);
+    std::fflush(stdout);
+    QTest::qWait(60000);
+  }
+
+  // Inside the namespace: the writer killed with SIGKILL on the full disk;
+  // its earlier copy, as it was, is offered and restored (the disk still
+  // full), and saved onto the original.
+  void killWriterAndRestore() {
+    const QString path = writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842", "0 0 595 842"}));
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTREL_FULL_DISK", "writer");
+    environment.insert("KESTREL_FULL_DISK_FILE", path);
+    writer.setProcessEnvironment(environment);
+    writer.start(QCoreApplication::applicationFilePath(), {"killedWhileDiskFull"});
+    QByteArray said;
+    // Waited for only while the writer runs: a failed one ends at once.
+    const auto told = [&](const char* word) {
+      said += writer.readAllStandardOutput();
+      return said.contains(word) || writer.state() == QProcess::NotRunning;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(told("copied"), 30000);
+    QVERIFY2(said.contains("copied"), said.constData());
+    const QStringList records = QDir(RecoveryManager::directory()).entryList({"*.json"}, QDir::Files);
+    QCOMPARE(records.size(), 1);
+    const QString id = records.first().chopped(5);
+    const QString copy = RecoveryManager::directory() + "/" + id + ".pdf";
+    const QString json = RecoveryManager::directory() + "/" + id + ".json";
+    const QByteArray copyDigest = fileDigest(copy);
+    const QByteArray jsonDigest = fileDigest(json);
+    writer.write("fill\n");
+    QTRY_VERIFY_WITH_TIMEOUT(told("full"), 30000);
+    QVERIFY2(said.contains("full"), said.constData());
+    writer.kill();
+    QVERIFY(writer.waitForFinished());
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(fileDigest(copy), copyDigest);
+    QCOMPARE(fileDigest(json), jsonDigest);
+
+    AppController app;
+    RecoveryManager* recovery = app.recovery();
+    const QVariantList pending = recovery->scan();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending.first().toMap()["id"].toString(), id);
+    QCOMPARE(pending.first().toMap()["pages"].toInt(), 2);
+    QCOMPARE(recovery->restore(id), 0);
+    PdfDocument* doc = app.current();
+    QCOMPARE(doc->filePath(), path);
+    QVERIFY(doc->modified());
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QVERIFY(app.saveCurrent());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.first().at(1).toBool());
+    QVERIFY(qpdfChecks(path));
+    // The first page turned, as the earlier copy had it; not the second.
+    const QByteArray qdf = runTool("qpdf", {"--qdf", "--object-streams=disable", path, "-"});
+    QCOMPARE(qdf.count("/Rotate 90"), 1);
+    QCOMPARE(qpdfPageCount(path), 2);
+  }
+
   // Inside the namespace: after one good copy the disk fills; five failed
   // copies leave the good one and its record as they were, and once space
   // is free the next tick writes, with no edit in between.
@@ -327,16 +453,7 @@ private:
     const QJsonObject record = readJson(json);
 
     const QString filler = qEnvironmentVariable("XDG_STATE_HOME") + "/filler";
-    {
-      QFile file(filler);
-      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-      const QByteArray block(65536, 'x');
-      while (file.write(block) > 0) {
-      }
-      const QByteArray byte(1, 'x');
-      while (file.write(byte) > 0) {
-      }
-    }
+    fillDisk(filler);
     for (int attempt = 0; attempt < 5; ++attempt) {
       QTest::qWait(1100);  // a new second: a rewritten record would show
       QVERIFY(doc->rotatePages({1}, 90));
