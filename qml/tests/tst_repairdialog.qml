@@ -161,11 +161,10 @@ Item {
                  summary: "문제를 찾지 못했습니다. 이 문서는 정상입니다."},
                 {tag: "cross-reference rebuilt", file: "qpdf/zero-offset.pdf", dot: Theme.warning, pages: 1, rows: 1,
                  summary: "파일 구조가 손상되어 읽으면서 복구했습니다. 문제 1개"},
-                // The cycle, the pages the tree promised but lacks (in the
-                // engine's words: the check has no sentence for it), and the
-                // two pages that stand in for them.
+                // The cycle, and the two pages the tree promised but lacks:
+                // one finding, however many empty pages stand in.
                 {tag: "page tree cycles", file: "pyhanko/circular-page-tree.pdf", dot: Theme.warning, pages: 3,
-                 rows: 4, summary: "읽으면서 처리한 문제 4개"},
+                 rows: 2, summary: "읽으면서 처리한 문제 2개"},
             ]
         }
 
@@ -214,8 +213,10 @@ Item {
         }
 
         // The rewritten copy of a damaged file: qpdf reads it without
-        // rebuilding anything, as it must for the original, and opened again
-        // it needs no repair.
+        // rebuilding anything, as it must for the original, and decodes every
+        // stream (the original's page 8 breaks off inside its deflate data);
+        // opened again it needs no repair. The garbled operators the
+        // original's content holds stay qpdf's warnings.
         function test_repairedCopy() {
             const source = harness.copyFile(harness.corpusFile("openpreserve/govdocs1-error-pdfs/error_set_2/050734.pdf"),
                                             "damaged.pdf")
@@ -230,10 +231,14 @@ Item {
             verify(/^저장했습니다 · .+ → .+$/.test(toastOf(win).message), toastOf(win).message)
             const qpdfCheck = path => harness.runTool("sh", ["-c", "qpdf --check \"$0\" 2>&1", path])
             const damage = /file is damaged|xref not found|reconstruct/
-            verify(damage.test(qpdfCheck(source)))
+            const undecodable = /error decoding stream data|errors detected|^ERROR/m
+            const original = qpdfCheck(source)
+            verify(damage.test(original))
+            verify(undecodable.test(original))
             const check = qpdfCheck(target)
             verify(/^PDF Version: 1\.\d$/m.test(check), check)
             verify(!damage.test(check), check)
+            verify(!undecodable.test(check), check)
 
             while (App.count > 0)
                 App.closeDocument(0, true)

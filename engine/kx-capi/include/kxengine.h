@@ -233,6 +233,9 @@ KX_API char* kx_doc_warning(KxDocument* doc, int index);
  * content left undecoded then counts as a problem ("left unchecked: ...").
  * An object whose bytes can no longer be
  * read (the file changed on disk) counts as a problem with that I/O error.
+ * Each empty page standing in for one the page tree's root counts but the
+ * tree lacks is a problem, all of them kept as the one warning "the page
+ * tree declares N page(s) but fewer could be found: ...".
  * Returns the number of problems, -13 when progress returned 0 ("inspection
  * cancelled"), or minus the error code. progress may be NULL; it is called
  * on this thread. */
@@ -262,7 +265,10 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  * file was repaired or its encryption key is unknown. A document holding
  * applied redactions (the opened file still has what they removed) takes
  * no update (3 for incremental=yes): it is rewritten whole with objects no
- * longer referenced dropped, and garbage=no fails with 10. */
+ * longer referenced dropped, and garbage=no fails with 10. Rewriting a
+ * repaired file, a stream whose deflate data breaks off (refused, cut short,
+ * a bad checksum) is written as what it decodes to, deflated again (plain
+ * under compression=none); other streams keep their stored bytes. */
 
 /* Writes the document to path (UTF-8). The file is written under a new
  * random name beside the target, synced, and moved over it when complete:

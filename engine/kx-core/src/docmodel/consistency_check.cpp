@@ -328,6 +328,12 @@ uint64_t Document::inspect(const std::function<bool(uint64_t, uint64_t)>& progre
     if (!(step ? reporter.report(j + objects, total) : reporter.tick(j + objects, total))) return log.count();
     if (!list) list = page_list();
     const std::string number = std::to_string(j + 1);
+    if (j < list->size() && (*list)[j].is_shortfall_stand_in()) {
+      // No page object lies behind it: the tree's one shortfall, which the
+      // list recorded when it was built, counted for each page it left out.
+      log.record(page_shortfall_warning(list->size()));
+      continue;
+    }
     if (j >= list->size() || (*list)[j].is_placeholder) {
       log.record("page " + number + ": the page object could not be loaded");
       continue;

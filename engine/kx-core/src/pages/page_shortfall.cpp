@@ -1,7 +1,6 @@
 #include "page_shortfall.h"
 
 #include <algorithm>
-#include <string>
 
 namespace kx {
 
@@ -19,8 +18,7 @@ PageAttrs root_page_attrs(const Document& doc) {
 
 void warn_page_shortfall(const Document& doc, uint64_t declared) {
   if (!doc.source().page_shortfall_warned().exchange(true)) {
-    doc.warn("the page tree declares " + std::to_string(declared) +
-             " page(s) but fewer could be found: empty pages stand in for the rest");
+    doc.warn(page_shortfall_warning(declared));
   }
 }
 

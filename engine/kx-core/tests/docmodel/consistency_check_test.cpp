@@ -148,24 +148,34 @@ TEST(Inspect, DamagedFileTwice) {
             std::vector<std::string>{"the cross-reference table was damaged: the file was read by scanning it"});
 }
 
+// Pages the root's /Count promises beyond the tree are one finding, the
+// shortfall, however many stand in: no page object lies behind them.
 TEST(Inspect, PagesPromisedButMissing) {
-  // The root trusts its /Count of 3 while its only kid holds one page.
-  std::string file = PdfFixture::from_template(
-                         "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
-                         "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 3 >> endobj\n"
-                         "{{object 3 0}} << /Type /Pages /Parent 2 0 R /Kids [4 0 R] /Count 3 >> endobj\n"
-                         "{{object 4 0}} << /Type /Page /Parent 3 0 R >> endobj\n"
-                         "{{xref}}{{trailer}}{{startxref}}")
-                         .bytes;
-  DocPtr doc = open_doc(file);
-  ASSERT_TRUE(doc);
-  ASSERT_EQ(doc->page_count(), 3u);
-  EXPECT_EQ(doc->inspect(nullptr), 2u);
-  EXPECT_EQ(doc->warnings(),
-            (std::vector<std::string>{"the page tree declares 3 page(s) but fewer could be found: empty pages "
-                                      "stand in for the rest",
-                                      "page 2: the page object could not be loaded",
-                                      "page 3: the page object could not be loaded"}));
+  const std::string shortfall =
+      "the page tree declares 3 page(s) but fewer could be found: empty pages stand in for the rest";
+  struct Case {
+    const char* why;
+    const char* kids;  // object 3's
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a node that holds fewer pages than it counts", "4 0 R", {shortfall}},
+      {"a node that lists itself", "4 0 R 3 0 R", {"cycle in page tree ignored", shortfall}},
+  };
+  for (const Case& c : cases) {
+    std::string file = PdfFixture::from_template(
+                           "{{header}}{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+                           "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 3 >> endobj\n"
+                           "{{object 3 0}} << /Type /Pages /Parent 2 0 R /Kids [" + std::string(c.kids) +
+                           "] /Count 3 >> endobj\n"
+                           "{{object 4 0}} << /Type /Page /Parent 3 0 R >> endobj\n"
+                           "{{xref}}{{trailer}}{{startxref}}")
+                           .bytes;
+    DocPtr doc = open_doc(file);
+    ASSERT_TRUE(doc) << c.why;
+    ASSERT_EQ(doc->page_count(), 3u) << c.why;
+    EXPECT_EQ(doc->inspect(nullptr), 2u) << c.why;  // counted for each page left out
+    EXPECT_EQ(doc->warnings(), c.warnings) << c.why;
+  }
 }
 
 // --- streams that decode to much more than they store -----------------------------

@@ -60,7 +60,7 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
     } else if (r.data_kind == DataKind::FileRange) {
       raw = FileByteRange{r.range_begin, r.range_end};
     }
-    return prepare_output_object(doc, object, raw, mapper, plan.compression, encryption);
+    return prepare_output_object(doc, object, raw, mapper, plan.compression, encryption, plan.damaged_deflate);
   };
 
   std::deque<Item> pending;

@@ -5,10 +5,11 @@
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/page.h"
 #include "kx/core/stream_decoder.h"
-#include "kx/writer/work_batch.h"
+#include "kx/writer/deflate_check.h"
 #include "kx/writer/encrypt_strings.h"
 #include "kx/writer/output_record.h"
 #include "kx/writer/stream_output.h"
+#include "kx/writer/work_batch.h"
 #include "kx/writer/zlib_compress.h"
 
 namespace kx {
@@ -98,6 +99,38 @@ std::optional<Decoded> decode_capped(const Document& doc, const Stream& stream) 
   return out;
 }
 
+bool starts_with_deflate(const Chain& chain) {
+  return !chain.names.empty() && (chain.names[0] == "FlateDecode" || chain.names[0] == "Fl");
+}
+
+// A stream whose stored deflate data breaks off, given what it decodes to
+// (as far as the damage, as the readers show it): deflated again, or plain
+// when `plain`; an image codec's data behind the deflate filter keeps that
+// one filter. False, nothing changed, when it does not decode within the cap.
+bool recover_damaged_deflate(const Document& doc, const Chain& chain, const Stream& stored, bool plain, Dict& dict,
+                             PreparedStreamData& data) {
+  std::optional<Decoded> decoded = decode_capped(doc, stored);
+  if (!decoded) return false;
+  if (decoded->image_filter) {
+    if (decoded->image_filter->name != full_image_name(chain.names.back().view())) return false;
+    const Name names[] = {decoded->image_filter->name};
+    const Object parms[] = {decoded->image_filter->parms ? Object::from_dict(*decoded->image_filter->parms)
+                                                         : Object()};
+    set_stream_filters(dict, names, parms);
+    data = std::move(decoded->data);
+    return true;
+  }
+  dict.remove("DecodeParms");
+  if (plain) {
+    dict.remove("Filter");
+    data = std::move(decoded->data);
+  } else {
+    dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
+    data = zlib_compress(decoded->data, 6);
+  }
+  return true;
+}
+
 Result<PreparedObject> prepare_plain(const Object& object, const RefMapper& mapper,
                                      const std::optional<OutputEncryption>& encryption) {
   std::string text;
@@ -116,7 +149,8 @@ Result<PreparedObject> prepare_plain(const Object& object, const RefMapper& mapp
 Result<PreparedObject> prepare_output_object(const Document& doc, const Object& object,
                                              std::optional<FileByteRange> raw_range, const RefMapper& mapper,
                                              CompressionMode compression,
-                                             const std::optional<OutputEncryption>& encryption) {
+                                             const std::optional<OutputEncryption>& encryption,
+                                             DamagedDeflate damaged) {
   const Stream* stream = object.as_stream();
   if (stream == nullptr) return prepare_plain(object, mapper, encryption);
 
@@ -137,7 +171,20 @@ Result<PreparedObject> prepare_output_object(const Document& doc, const Object& 
   };
 
   const bool metadata = dict.get_type() == "Metadata";
-  if (compression == CompressionMode::Flate) {
+  bool recovered = false;
+  if (damaged == DamagedDeflate::Recover && starts_with_deflate(chain)) {
+    // Read where it lies; only damaged data is copied out to be decoded.
+    const std::optional<Bytes> stored = stream_source_bytes(data, &doc.source().file());
+    if (stored && deflate_end(*stored, kMaxRecodeBytes) == DeflateEnd::Damaged) {
+      if (const std::optional<Stream> s = stored_stream()) {
+        const bool plain = metadata || compression == CompressionMode::None;
+        recovered = recover_damaged_deflate(doc, chain, *s, plain, dict, data);
+      }
+    }
+  }
+  if (recovered) {
+    // Written as what the damaged data decodes to.
+  } else if (compression == CompressionMode::Flate) {
     if (chain.names.empty()) {
       const uint64_t size = stream_source_size(data);
       if (!metadata && size > 0) {

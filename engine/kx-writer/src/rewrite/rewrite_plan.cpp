@@ -263,6 +263,7 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
   RewritePlan plan;
   plan.batch_bytes = std::max<uint64_t>(tuning.batch_bytes, 1);
   plan.compression = options.compression;
+  if (doc.was_repaired()) plan.damaged_deflate = DamagedDeflate::Recover;
   OutputTable& table = plan.table;
 
   const Dict trailer = doc.trailer();

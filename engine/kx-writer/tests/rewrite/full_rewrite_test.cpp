@@ -12,6 +12,8 @@
 #include "kx/core/worker_pool.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/zlib_deflate.h"
+#include "kx/writer/deflate_check.h"
 #include "kx/writer/save.h"
 #include "kx/writer/work_batch.h"
 #include "save_test_util.h"
@@ -344,6 +346,65 @@ TEST(FullRewrite, RecodingStopsAtTheCap) {
   DocPtr out = open_doc(bytes);
   Result<Object> s = out->resolve(*out->catalog()->get("S"));
   EXPECT_EQ(s->as_stream()->dict.get_name("Filter"), "FlateDecode");
+}
+
+// A repaired file's stream whose deflate data breaks off is written as what
+// it decodes to, so that the copy holds no damage; its whole streams are
+// still copied as stored, and so is every stream of a sound file.
+TEST(FullRewrite, DamagedDeflateOfARepairedFileIsWrittenAsDecoded) {
+  const std::string kept = "BT /F1 12 Tf 10 10 Td (kept) Tj ET\n";
+  // A stored block of `kept`, then a final block of the reserved type.
+  std::string broken = std::string("\x78\x01", 2) + '\0';
+  broken += static_cast<char>(kept.size());
+  broken += '\0';
+  broken += static_cast<char>(~kept.size() & 0xff);
+  broken += '\xff';
+  broken += kept + '\x07';
+  const std::string whole = testing::zlib_deflate(std::string(3000, 'w'));
+  const std::string extra = "{{object 40 0}} << /Length {{streamlen}} /Filter /FlateDecode >>\nstream\n" + broken +
+                            "\nendstream\nendobj\n{{object 41 0}} << /Length {{streamlen}} /Filter /FlateDecode >>\n"
+                            "stream\n" + whole + "\nendstream\nendobj\n";
+  const PdfFixture sound = PdfFixture::from_template(pages_fixture(1, extra, "/S [40 0 R 41 0 R]"));
+  PdfFixture damaged = sound;
+  DocPtr repaired = open_doc(damaged.set_startxref(3).zero_xref().bytes);
+  DocPtr intact = open_doc(sound.bytes);
+  ASSERT_TRUE(repaired && intact);
+  ASSERT_TRUE(repaired->was_repaired());
+  struct Case {
+    const Document* doc;
+    const char* options;
+    const char* filter40;  // nullptr: none
+    bool recovered;        // stream 40 written anew, else its stored bytes copied
+  };
+  const Case cases[] = {{repaired.get(), "", "FlateDecode", true},
+                        {repaired.get(), "compression=flate", "FlateDecode", true},
+                        {repaired.get(), "compression=none", nullptr, true},
+                        {repaired.get(), "object-streams=yes", "FlateDecode", true},
+                        {intact.get(), "compression=flate", "FlateDecode", false}};
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.doc == repaired.get() ? "repaired " : "sound ") + c.options;
+    const std::string bytes = rewrite(*c.doc, c.options);
+    DocPtr out = open_doc(bytes);
+    ASSERT_TRUE(out) << label;
+    EXPECT_FALSE(out->was_repaired()) << label;
+    const Array& s = *out->catalog()->get_array("S");
+    Result<Object> s40 = out->resolve(s[0]);
+    Result<Object> s41 = out->resolve(s[1]);
+    ASSERT_TRUE(s40.ok() && s40->is_stream() && s41.ok() && s41->is_stream()) << label;
+    const Stream& written = *s40->as_stream();
+    EXPECT_EQ(written.dict.get_name("Filter"), c.filter40 ? std::optional<std::string_view>(c.filter40) : std::nullopt)
+        << label;
+    EXPECT_EQ(testing::as_text(*out->stream_data(written)), kept) << label;
+    if (!c.recovered) {
+      EXPECT_EQ(written.data.view(), broken) << label;
+      continue;
+    }
+    if (c.filter40 != nullptr) {
+      EXPECT_EQ(deflate_end(written.data.span(), 1 << 20), DeflateEnd::Whole) << label;
+      EXPECT_EQ(s41->as_stream()->data.view(), whole) << label;
+    }
+    expect_qpdf_check(bytes);
+  }
 }
 
 TEST(FullRewrite, StreamsReadAgainWhenWrittenOrTheSaveFails) {

@@ -54,7 +54,16 @@ struct PageEntry {
   // reference nor a dictionary, for a page the root's /Count promises
   // beyond those the tree holds.
   bool is_placeholder = false;
+
+  bool is_shortfall_stand_in() const { return is_placeholder && !reference && direct == kNoDirect; }
 };
+
+// The one warning for all the stand-ins of a tree whose root's /Count
+// promises `declared` pages.
+inline std::string page_shortfall_warning(uint64_t declared) {
+  return "the page tree declares " + std::to_string(declared) +
+         " page(s) but fewer could be found: empty pages stand in for the rest";
+}
 
 // The flattened tree in document order; immutable once built and shared
 // by reference count (holders keep it alive after the cache drops it).

@@ -32,13 +32,19 @@ struct OutputEncryption {
   bool encrypt_strings = true;
 };
 
+// What becomes of a stream whose stored deflate data breaks off before its
+// end: copied as stored, or written as what it decodes to (re-encoded with
+// FlateDecode, or plain under compression=none), as the readers show it.
+enum class DamagedDeflate : uint8_t { Copy, Recover };
+
 // The object ready for the file. `raw_range` is the stream's encoded data in
 // the source file (the stream's own data is then empty). Errors: the
 // nesting error, and the random source failing under AES.
 Result<PreparedObject> prepare_output_object(const Document& doc, const Object& object,
                                              std::optional<FileByteRange> raw_range, const RefMapper& mapper,
                                              CompressionMode compression,
-                                             const std::optional<OutputEncryption>& encryption);
+                                             const std::optional<OutputEncryption>& encryption,
+                                             DamagedDeflate damaged = DamagedDeflate::Copy);
 
 // A copy of a stream whose data is the document's stored data of `key`
 // again; fails with an I/O error when it can no longer be read as a stream.

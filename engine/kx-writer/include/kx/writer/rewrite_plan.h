@@ -17,6 +17,7 @@
 #include "kx/writer/file_writer.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/output_record.h"
+#include "kx/writer/prepare_object.h"
 #include "kx/writer/save_options.h"
 
 namespace kx {
@@ -41,6 +42,9 @@ struct RewritePlan {
   uint64_t batch_bytes = uint64_t{32} << 20;
   PdfVersion version;
   CompressionMode compression = CompressionMode::Keep;
+  // Recover for a repaired file: its streams are checked before they are
+  // copied, since damage to the table seldom comes alone.
+  DamagedDeflate damaged_deflate = DamagedDeflate::Copy;
   // Objects that could not be read and were left out.
   uint64_t dropped_objects = 0;
 };
