@@ -173,25 +173,27 @@ int PdfDocument::adoptDocument(KxDocument* document, bool isPdf, const QString& 
 
 int PdfDocument::openRecovered(const QString& copyPath, const QString& documentPath, const QString& password,
                                QString* message) {
-  QFile copy(copyPath);
-  if (!copy.open(QIODevice::ReadOnly)) {
+  const QFileInfo copy(copyPath);
+  if (!copy.isFile() || !copy.isReadable()) {
     if (message)
       *message = tr("복구 파일을 읽을 수 없습니다.");
     return OpenFailed;
   }
-  const QByteArray bytes = copy.readAll();
-  copy.close();
   KxDocument* opened = nullptr;
   {
     QMutexLocker lock(&m_engineMutex);
     close();
     const QByteArray pw = enginePassword(password);
-    const int status = kx_open_memory(bytes.constData(), size_t(bytes.size()), orNull(pw), &opened);
+    // Read as any file is, in blocks as pages ask for them, so a large copy
+    // shows its first page as soon as its file would. The engine keeps the
+    // copy open: a later autosave that replaces it, or the record's removal,
+    // leaves what it reads as it was.
+    const int status = kx_open(enginePath(copyPath).constData(), orNull(pw), &opened);
     if (status == KX_ERR_PASSWORD)
       return PasswordNeeded;
     if (status != KX_OK || !opened) {
       if (message)
-        *message = engineErrorText();
+        *message = status == KX_ERR_IO ? tr("복구 파일을 읽을 수 없습니다.") : engineErrorText();
       return OpenFailed;
     }
   }
@@ -203,7 +205,7 @@ int PdfDocument::openRecovered(const QString& copyPath, const QString& documentP
     QMutexLocker lock(&m_engineMutex);
     m_needsFullRewrite = true;
     m_modified = true;
-    m_fileSize = document.exists() ? document.size() : bytes.size();
+    m_fileSize = document.exists() ? document.size() : copy.size();
   }
   emit modifiedChanged();
   emit fileChanged();

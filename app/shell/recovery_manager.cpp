@@ -224,12 +224,18 @@ bool RecoveryManager::autosaveNow(PdfDocument* doc) {
   promise->start();
   m_copies.append(copy);
   QThreadPool::globalInstance()->start([this, promise, snapshot, target, guarded, id, record] {
-    const QString error = writeCopy(snapshot, target);
+    QString error = writeCopy(snapshot, target);
+    // Only now that the copy is in place does the record describe it. It is
+    // written here, as the copy is, so its sync to disk holds up no frame;
+    // nothing deletes the record's files while its copy is being written,
+    // so the handler still decides whether they stay. A record left behind
+    // its copy counts as a failed write, so the next tick writes both again.
+    if (error.isEmpty() && !writeRecord(id, record))
+      error = QStringLiteral("the record could not be written");
     // Posted to this object: dropped when it is gone, which waits for the
     // copy and then stands in for the handler.
     QMetaObject::invokeMethod(
-        this, [this, guarded, id, target, record, error] { copyFinished(guarded, id, target, record, error); },
-        Qt::QueuedConnection);
+        this, [this, guarded, id, target, error] { copyFinished(guarded, id, target, error); }, Qt::QueuedConnection);
     promise->addResult(error);
     promise->finish();
   });
@@ -252,7 +258,7 @@ QString RecoveryManager::writeCopy(KxDocument* snapshot, const QString& target) 
 }
 
 void RecoveryManager::copyFinished(const QPointer<PdfDocument>& doc, const QString& id, const QString& target,
-                                   const QJsonObject& record, const QString& error) {
+                                   const QString& error) {
   m_copies.removeIf([](const QFuture<QString>& copy) { return copy.isFinished(); });
   auto it = doc ? m_entries.find(doc.data()) : m_entries.end();
   if (it != m_entries.end())
@@ -273,9 +279,6 @@ void RecoveryManager::copyFinished(const QPointer<PdfDocument>& doc, const QStri
     // The next tick tries again.
     if (it != m_entries.end() && !removed)
       it->dirty = true;
-  } else if (!removed) {
-    // Only now that the copy is in place does the record describe it.
-    writeRecord(id, record);
   }
   emit written(doc.data(), error.isEmpty() && !dropped, target);
 }

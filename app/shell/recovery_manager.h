@@ -87,8 +87,7 @@ private:
   QJsonObject recordOf(PdfDocument* doc, const QString& id) const;
   static bool writeRecord(const QString& id, const QJsonObject& record);
   static QString writeCopy(KxDocument* snapshot, const QString& target);
-  void copyFinished(const QPointer<PdfDocument>& doc, const QString& id, const QString& target,
-                    const QJsonObject& record, const QString& error);
+  void copyFinished(const QPointer<PdfDocument>& doc, const QString& id, const QString& target, const QString& error);
   bool isOwn(const QString& id) const;
 
   // The folder, file modes and locks (recovery_folder.cpp).

@@ -298,6 +298,53 @@ private slots:
     QCOMPARE(QDir(RecoveryManager::directory()).entryList(QDir::Files), QStringList());
   }
 
+  // A copy large enough to be read in blocks, restored and its pages not
+  // yet read: its own next autosave replaces the file it was read from,
+  // and the save still finds every page's bytes in the copy as it was.
+  void largeCopyOutlivesItsFile() {
+    QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "",
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+    QByteArray kids;
+    constexpr int kPages = 40;
+    for (int page = 1; page <= kPages; ++page) {
+      // Comments pad each page to 8 KB: 320 KB in all, read in 64 KB blocks.
+      const QByteArray ops = "BT /F1 12 Tf 72 720 Td (Marker " + QByteArray::number(page) + ") Tj ET\n" +
+                             QByteArray(8000, '%') + "\n";
+      objects << "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream";
+      objects << "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
+                 "/Contents " + QByteArray::number(objects.size()) + " 0 R >>";
+      kids += QByteArray::number(objects.size()) + " 0 R ";
+    }
+    objects[1] = "<< /Type /Pages /Count " + QByteArray::number(kPages) + " /Kids [" + kids + "] >>";
+    QTemporaryDir dir;
+    const QString path = writeFile(QDir(dir.path()), "scan.pdf", pdfWithPages({"0 0 595 842"}));
+    const QString id = newId();
+    plant(id, "2026-03-01T08:15:00Z", false,
+          QJsonDocument(QJsonObject{{"version", 1}, {"id", id}, {"original", path}, {"name", "scan.pdf"},
+                                    {"time", "2026-03-01T08:15:00Z"}, {"pages", kPages}})
+              .toJson());
+    QVERIFY(!writeFile(QDir(RecoveryManager::directory()), id + ".pdf", pdfFromObjects(objects)).isEmpty());
+    AppController app;
+    RecoveryManager* recovery = app.recovery();
+    QCOMPARE(recovery->scan().size(), 1);
+    QCOMPARE(recovery->restore(id), 0);
+    PdfDocument* doc = app.current();
+    QCOMPARE(doc->filePath(), path);
+    QVERIFY(doc->rotatePages({0}, 90));
+    QSignalSpy written(recovery, &RecoveryManager::written);
+    QVERIFY(recovery->autosaveNow(doc));
+    QVERIFY(written.wait(20000));
+    QVERIFY(written.first().at(1).toBool());
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QVERIFY(app.saveCurrent());
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.first().at(1).toBool());
+    QVERIFY(qpdfChecks(path));
+    const QByteArray text = runTool("pdftotext", {path, "-"});
+    for (int page = 1; page <= kPages; ++page)
+      QVERIFY2(text.contains("Marker " + QByteArray::number(page) + "\n"), qPrintable(QString::number(page)));
+  }
+
   void discardDeletesTheRecord() {
     const QString first = newId();
     const QString second = newId();
