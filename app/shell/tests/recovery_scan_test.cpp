@@ -58,6 +58,20 @@ bool lockIsFree(const QString& id) {
   return free;
 }
 
+// The restored document's own next copy (which replaces the file it was
+// read from), then its save to its original.
+void autosaveThenSave(AppController& app, PdfDocument* doc) {
+  RecoveryManager* recovery = app.recovery();
+  QSignalSpy written(recovery, &RecoveryManager::written);
+  QVERIFY(recovery->autosaveNow(doc));
+  QVERIFY(written.wait(20000));
+  QVERIFY(written.first().at(1).toBool());
+  QSignalSpy finished(&app, &AppController::saveFinished);
+  QVERIFY(app.saveCurrent());
+  QVERIFY(finished.wait(20000));
+  QVERIFY(finished.first().at(1).toBool());
+}
+
 QStringList idsOf(const QVariantList& pending) {
   QStringList ids;
   for (const QVariant& entry : pending)
@@ -283,14 +297,7 @@ private slots:
     QVERIFY(doc->modified());
     // Its next copy replaces the one it was read from.
     QVERIFY(doc->rotatePages({2}, 90));
-    QSignalSpy written(recovery, &RecoveryManager::written);
-    QVERIFY(recovery->autosaveNow(doc));
-    QVERIFY(written.wait(20000));
-    QVERIFY(written.first().at(1).toBool());
-    QSignalSpy finished(&app, &AppController::saveFinished);
-    QVERIFY(app.saveCurrent());
-    QVERIFY(finished.wait(20000));
-    QVERIFY(finished.first().at(1).toBool());
+    autosaveThenSave(app, doc);
     QVERIFY(qpdfChecks(path));
     const QByteArray qdf = runTool("qpdf", {"--qdf", "--object-streams=disable", path, "-"});
     QCOMPARE(qdf.count("/Rotate 90"), 3);
@@ -331,14 +338,7 @@ private slots:
     PdfDocument* doc = app.current();
     QCOMPARE(doc->filePath(), path);
     QVERIFY(doc->rotatePages({0}, 90));
-    QSignalSpy written(recovery, &RecoveryManager::written);
-    QVERIFY(recovery->autosaveNow(doc));
-    QVERIFY(written.wait(20000));
-    QVERIFY(written.first().at(1).toBool());
-    QSignalSpy finished(&app, &AppController::saveFinished);
-    QVERIFY(app.saveCurrent());
-    QVERIFY(finished.wait(20000));
-    QVERIFY(finished.first().at(1).toBool());
+    autosaveThenSave(app, doc);
     QVERIFY(qpdfChecks(path));
     const QByteArray text = runTool("pdftotext", {path, "-"});
     for (int page = 1; page <= kPages; ++page)
