@@ -165,7 +165,13 @@ void bannerChecks(QQuickWindow* window, ProgramShell& shell, int run) {
       QElapsedTimer clock;
       clock.start();
       doc->checkImagePage(page);
-      harness::spin([&] { return answered; }, 60000);
+      // Frames asked for throughout, as while reading: a check changes
+      // nothing on screen, and an interval without a frame asked for would
+      // time nothing.
+      harness::spin([&] {
+        window->update();
+        return answered;
+      }, 60000);
       times << double(clock.nsecsElapsed()) / 1e6;
       QObject::disconnect(done);
     }
