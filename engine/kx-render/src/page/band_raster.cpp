@@ -188,6 +188,30 @@ uint32_t mesh_band_rows(uint32_t width) {
   return static_cast<uint32_t>(std::max(kMeshBandRows, kMeshBandPixels / std::max<uint32_t>(width, 1)));
 }
 
+namespace {
+
+// How many threads draw a page's bands: those of band_lanes, except that a
+// heavy page's bands take milliseconds each however small the page is (a
+// million edges crossing a page drawn at 50 dpi took 2.4 s on one thread
+// while the pool waited), so it takes the whole pool.
+uint32_t drawing_lanes(uint32_t width, uint32_t height, bool heavy) {
+  if (!heavy) return band_lanes(width, height);
+  const size_t workers = pool_running_here() ? worker_thread_count() : expected_pool_threads();
+  return static_cast<uint32_t>(std::clamp<size_t>(workers, 1, UINT32_MAX));
+}
+
+// Every band places each edge of the page again, which on a heavy page
+// costs as much as drawing several rows: a million edges crossing a letter
+// page at 150 dpi spent a fifth of a one-thread render placing them in
+// 16-row bands. Such pages take bands as tall as a mesh's, but only as tall
+// as still leaves a band to each of the `lanes` threads that draw the page.
+uint32_t heavy_band_rows(uint32_t width, uint32_t height, uint32_t lanes) {
+  const uint64_t n = std::max<uint32_t>(lanes, 1);
+  return static_cast<uint32_t>(std::min<uint64_t>(mesh_band_rows(width), (uint64_t{height} + n - 1) / n));
+}
+
+}  // namespace
+
 void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bool gray, bool alpha) {
   const size_t pixels = src.size() / 4;
   const uint8_t* s = src.data();
@@ -262,22 +286,16 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   uint64_t rows = std::max<uint32_t>(params.band_rows, 1);
   if (holds_mesh_work_per_band(items)) rows = std::max<uint64_t>(rows, mesh_band_rows(width));
   const bool heavy = path_edges(items) >= kHeavyPathEdges;
+  // A large page's bands are shared among a few pool threads, a heavy
+  // page's among all of them.
+  const uint32_t lanes = drawing_lanes(width, height, heavy);
+  const bool pool_page = lanes >= 2;
+  if (heavy) rows = std::max<uint64_t>(rows, heavy_band_rows(width, height, lanes));
   const uint64_t bands = (height + rows - 1) / rows;
   const bool append = params.append_rows && !over_existing;
   const BandUse use = plan_bands(items, rows, bands, width, height);
   const bool fill_unused = (params.fill_unused || append) && !over_existing;
   const size_t page_bytes = size_t{height} * target.stride;
-  // Whole bands of background already appended (by a fill beside the
-  // recording) stay: those bands write only what they draw, in place.
-  const size_t band_bytes = static_cast<size_t>(rows) * target.stride;
-  const uint64_t filled_bands =
-      !append ? 0 : target.data.size() >= page_bytes ? bands : target.data.size() / band_bytes;
-  if (append) target.data.resize(std::min(static_cast<size_t>(filled_bands) * band_bytes, page_bytes));
-  const auto open_row = static_cast<uint32_t>(std::min<uint64_t>(filled_bands * rows, height));
-  // While the buffer is being built, the other rows come in order and are
-  // appended from bytes already converted, so no row is zeroed before it is
-  // written.
-  bool appending = append;
   const size_t row_bytes = size_t{width} * target.channels;
   // One output row of background: what a band's fresh canvas converts to
   // where nothing draws, so those pixels are written from it directly.
@@ -289,6 +307,23 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   }
   const bool blank_uniform =
       std::all_of(blank_row.begin(), blank_row.end(), [&](uint8_t v) { return v == blank_row[0]; });
+  // A heavy page on the pool appends the rest of its background at once, a
+  // small cost beside its bands: every band is then drawn in place on any
+  // thread, where appended rows are written by one thread in order.
+  if (append && heavy && pool_page && use.any && blank_uniform && target.stride == row_bytes) {
+    target.data.resize(page_bytes, blank_row[0]);
+  }
+  // Whole bands of background already appended (by a fill beside the
+  // recording) stay: those bands write only what they draw, in place.
+  const size_t band_bytes = static_cast<size_t>(rows) * target.stride;
+  const uint64_t filled_bands =
+      !append ? 0 : target.data.size() >= page_bytes ? bands : target.data.size() / band_bytes;
+  if (append) target.data.resize(std::min(static_cast<size_t>(filled_bands) * band_bytes, page_bytes));
+  const auto open_row = static_cast<uint32_t>(std::min<uint64_t>(filled_bands * rows, height));
+  // While the buffer is being built, the other rows come in order and are
+  // appended from bytes already converted, so no row is zeroed before it is
+  // written.
+  bool appending = append;
   // A large buffer's background rows written in place go around the caches
   // (rows are not read again here; appended ones grow the vector itself).
   // Drawn rows keep ordinary stores: streaming them in pieces beside the
@@ -329,7 +364,6 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   };
   // Bands drawn in place from the background write every row (a spare
   // buffer holds an older page): the background is work to share too.
-  const bool pool_page = band_lanes(width, height) >= 2;
   const bool writes_every_row = !append && fill_unused;
   if (!use.any) {
     if (!fill_unused) return ok_status();

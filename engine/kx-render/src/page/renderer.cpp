@@ -17,6 +17,7 @@
 #include "kx/render/contained_render.h"
 #include "kx/render/page_preload.h"
 #include "kx/render/render_interpreter.h"
+#include "kx/render/render_statics.h"
 #include "kx/render/side_tasks.h"
 #include "kx/render/spare_page_buffer.h"
 
@@ -78,7 +79,12 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   // Counted at the taller bands a page with meshes may be drawn in: the
   // content is not read yet.
   const uint64_t counted_rows = std::max<uint64_t>(r, mesh_band_rows(width));
-  const uint64_t buffers = std::min<uint64_t>(height, counted_rows) * width * std::min<uint64_t>(lanes, bands) * 4;
+  // A small page with heavy paths is drawn on the whole pool all the same,
+  // its bands at once holding up to the page's canvas.
+  const uint64_t small_on_pool_rows = lanes < 2 && expected_pool_threads() > 1 ? height : 0;
+  const uint64_t buffers =
+      std::max(std::min<uint64_t>(height, counted_rows) * std::min<uint64_t>(lanes, bands), small_on_pool_rows) *
+      width * 4;
   const uint32_t channels = (gray ? 1 : 3) + (options.alpha ? 1 : 0);
   if (Status s = check_page_pixmap_budget(width, height, channels, buffers, limits_); !s) return s.error();
 

@@ -360,15 +360,12 @@ TEST(RasteriseInBands, LargePagesOnThePoolMatchOneBand) {
   EXPECT_EQ(built.data, one.data);
 }
 
-// A page whose paths hold kHeavyPathEdges edges draws its bands on every
-// pool thread: the pixels are still those of one band.
-TEST(RasteriseInBands, HeavyPagesMatchOneBand) {
-  constexpr uint32_t kW = 800, kH = 700;
-  DisplayItems items = random_items(4, kW, kH);
-  // A zigzag of that many lines over the top 30 rows (cheap to draw).
+// A fill of kHeavyPathEdges lines zigzagging over the top 30 rows of a page
+// `w` wide (cheap to draw), which makes the page heavy.
+DisplayItem heavy_zigzag(uint32_t w) {
   auto list = std::make_shared<EdgeList>();
   std::mt19937 rng(5);
-  std::uniform_real_distribution<float> x(-20, kW + 20);
+  std::uniform_real_distribution<float> x(-20, static_cast<float>(w) + 20);
   float x0 = x(rng);
   for (uint64_t i = 0; i < kHeavyPathEdges; ++i) {
     const float x1 = x(rng);
@@ -376,12 +373,21 @@ TEST(RasteriseInBands, HeavyPagesMatchOneBand) {
     x0 = x1;
   }
   list->edges.push_back({x0, 0.5f, list->edges[0].x0, 0.5f});
-  list->bounds = {-20, 0.5f, kW + 20, 30.5f};
+  list->bounds = {-20, 0.5f, static_cast<float>(w) + 20, 30.5f};
   auto f = std::make_shared<FillRecord>();
   f->bounds = list->bounds.round_out();
   f->shape = PathShape{list, FillRule::EvenOdd};
   f->paint = SolidColour{20, 40, 200};
-  items.insert(items.begin() + 1, DisplayItem::fill(f));
+  return DisplayItem::fill(f);
+}
+
+// A page whose paths hold kHeavyPathEdges edges draws its bands on every
+// pool thread, in taller bands than asked: the pixels are still those of
+// one band.
+TEST(RasteriseInBands, HeavyPagesMatchOneBand) {
+  constexpr uint32_t kW = 800, kH = 700;
+  DisplayItems items = random_items(4, kW, kH);
+  items.insert(items.begin() + 1, heavy_zigzag(kW));
   BandParams p;
   p.band_rows = kH;
   const Pixmap one = draw(items, kW, kH, p);
@@ -396,24 +402,34 @@ TEST(RasteriseInBands, BandsOfBackgroundAlreadyAppendedAreDrawnOver) {
   // background before the bands are drawn: those are drawn in place (on the
   // pool when the page is large), the rest appended, and the bytes are
   // those of a cleared target. A part band left over is dropped and redrawn.
+  // A heavy page draws taller bands than the fill appended, so whole bands
+  // of the fill may be a part band of the drawing.
   struct Case {
     uint32_t w, h;
     bool alpha;
     double filled;  // bands of background already there, in bands
+    bool heavy;
     const char* why;
   };
   const Case cases[] = {
-      {64, 64, false, 0, "none filled"},         {64, 64, false, 2, "some bands, small page"},
-      {64, 64, true, 4, "all bands, with alpha"}, {64, 64, false, 1.5, "a part band after one"},
-      {1500, 1500, false, 17, "some bands, pool"}, {1500, 1500, true, 1500.0 / 37, "every row, pool"},
-      {1500, 1500, false, 3.25, "a part band, pool"},
+      {64, 64, false, 0, false, "none filled"},
+      {64, 64, false, 2, false, "some bands, small page"},
+      {64, 64, true, 4, false, "all bands, with alpha"},
+      {64, 64, false, 1.5, false, "a part band after one"},
+      {1500, 1500, false, 17, false, "some bands, pool"},
+      {1500, 1500, true, 1500.0 / 37, false, "every row, pool"},
+      {1500, 1500, false, 3.25, false, "a part band, pool"},
+      {600, 400, false, 2, true, "some bands, small heavy page"},
+      {1500, 1500, false, 17, true, "some bands, heavy page on the pool"},
+      {1500, 1500, true, 1500.0 / 37, true, "every row, heavy page on the pool"},
   };
   for (const Case& c : cases) {
     BandParams p;
     p.band_rows = c.w == 64 ? 16 : 37;
     p.alpha = c.alpha;
     p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
-    const DisplayItems items = random_items(11, static_cast<float>(c.w), static_cast<float>(c.h));
+    DisplayItems items = random_items(11, static_cast<float>(c.w), static_cast<float>(c.h));
+    if (c.heavy) items.insert(items.begin() + 1, heavy_zigzag(c.w));
     const Pixmap expected = draw(items, c.w, c.h, p);
     Pixmap built = Pixmap::create(c.w, 0, ColorKind::rgb(), c.alpha).value();
     built.height = c.h;
