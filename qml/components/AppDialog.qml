@@ -91,9 +91,15 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
+        id: dim
+
         color: Theme.overlay
 
+        // The software scene graph repaints the whole window for each step
+        // of a fade over it (7-8 ms a frame over a scanned page): there the
+        // dim comes at once and only the dialog fades in.
         Behavior on opacity {
+            enabled: dim.GraphicsInfo.api !== GraphicsInfo.Software
             NumberAnimation { duration: Theme.normal }
         }
     }
