@@ -404,6 +404,11 @@ qt_add_qml_module(kestrel_qml
     # Autosave copies of unsaved documents, and their recovery after a crash
     app/shell/recovery_manager.cpp app/shell/recovery_manager.h
     app/shell/recovery_scan.cpp app/shell/recovery_folder.cpp
+    # Reading aloud: the voice pack's folder and state, and the speech worker
+    # with its two voices (the pack's library, espeak-ng)
+    app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
+    app/reader/speech_worker.cpp app/reader/speech_worker_ai.cpp app/reader/speech_worker.h
+    app/reader/speech_records.h app/reader/system_voice.cpp app/reader/system_voice.h
     # The file choosers: the desktop's dialogs or the drawn one, its folder
     # listing, typed paths, start folders and suggested names
     app/choosers/desktop_file_dialogs.cpp app/choosers/desktop_file_dialogs.h
@@ -442,6 +447,11 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::PrintSupport)
 # Certificates, PKCS#12 files and CMS signatures.
 find_package(OpenSSL REQUIRED)
 target_link_libraries(kestrel_qml PUBLIC OpenSSL::Crypto)
+# The system voice speaks through espeak-ng; the natural voice's library is
+# opened at run time from the voice pack.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
+target_link_libraries(kestrel_qml PRIVATE PkgConfig::ESPEAK_NG ${CMAKE_DL_LIBS})
 # The thumbnail switch and the desktop entry's escapes are the thumbnailer's
 # own registration code.
 target_link_libraries(kestrel_qml PRIVATE kestrel_thumb_registration)

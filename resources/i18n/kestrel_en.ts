@@ -7996,4 +7996,38 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>AudioOut</name>
+    <message>
+        <source>소리를 낼 장치를 열 수 없습니다</source>
+        <translation>Can&apos;t open the sound device</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAloud</name>
+    <message>
+        <source>시스템 음성을 사용할 수 없습니다.</source>
+        <translation>The system voice isn&apos;t available.</translation>
+    </message>
+    <message>
+        <source>시스템 음성으로 읽지 못했습니다.</source>
+        <translation>Couldn&apos;t read with the system voice.</translation>
+    </message>
+    <message>
+        <source>AI 음성 파일이 손상되었습니다. 설정에서 음성을 지우고 다시 받아 주세요.</source>
+        <translation>The AI voice files are damaged. Remove the voice in Settings and download it again.</translation>
+    </message>
+    <message>
+        <source>AI 음성 엔진을 불러오지 못했습니다.</source>
+        <translation>Couldn&apos;t load the AI voice engine.</translation>
+    </message>
+    <message>
+        <source>AI 음성 엔진의 버전이 맞지 않습니다.</source>
+        <translation>The AI voice engine version doesn&apos;t match.</translation>
+    </message>
+    <message>
+        <source>이 문장을 읽지 못했습니다.</source>
+        <translation>Couldn&apos;t read this sentence.</translation>
+    </message>
+</context>
 </TS>

@@ -7949,4 +7949,38 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>閉じる</translation>
     </message>
 </context>
+<context>
+    <name>AudioOut</name>
+    <message>
+        <source>소리를 낼 장치를 열 수 없습니다</source>
+        <translation>音声デバイスを開けません</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAloud</name>
+    <message>
+        <source>시스템 음성을 사용할 수 없습니다.</source>
+        <translation>システム音声を使用できません。</translation>
+    </message>
+    <message>
+        <source>시스템 음성으로 읽지 못했습니다.</source>
+        <translation>システム音声で読み上げられませんでした。</translation>
+    </message>
+    <message>
+        <source>AI 음성 파일이 손상되었습니다. 설정에서 음성을 지우고 다시 받아 주세요.</source>
+        <translation>AI音声ファイルが破損しています。設定で音声を削除してから、もう一度ダウンロードしてください。</translation>
+    </message>
+    <message>
+        <source>AI 음성 엔진을 불러오지 못했습니다.</source>
+        <translation>AI音声エンジンを読み込めませんでした。</translation>
+    </message>
+    <message>
+        <source>AI 음성 엔진의 버전이 맞지 않습니다.</source>
+        <translation>AI音声エンジンのバージョンが一致しません。</translation>
+    </message>
+    <message>
+        <source>이 문장을 읽지 못했습니다.</source>
+        <translation>この文を読み上げられませんでした。</translation>
+    </message>
+</context>
 </TS>

@@ -7949,4 +7949,38 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>关闭</translation>
     </message>
 </context>
+<context>
+    <name>AudioOut</name>
+    <message>
+        <source>소리를 낼 장치를 열 수 없습니다</source>
+        <translation>无法打开声音设备</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAloud</name>
+    <message>
+        <source>시스템 음성을 사용할 수 없습니다.</source>
+        <translation>系统语音不可用。</translation>
+    </message>
+    <message>
+        <source>시스템 음성으로 읽지 못했습니다.</source>
+        <translation>无法用系统语音朗读。</translation>
+    </message>
+    <message>
+        <source>AI 음성 파일이 손상되었습니다. 설정에서 음성을 지우고 다시 받아 주세요.</source>
+        <translation>AI 语音文件已损坏。请在设置中删除该语音后重新下载。</translation>
+    </message>
+    <message>
+        <source>AI 음성 엔진을 불러오지 못했습니다.</source>
+        <translation>无法加载 AI 语音引擎。</translation>
+    </message>
+    <message>
+        <source>AI 음성 엔진의 버전이 맞지 않습니다.</source>
+        <translation>AI 语音引擎的版本不匹配。</translation>
+    </message>
+    <message>
+        <source>이 문장을 읽지 못했습니다.</source>
+        <translation>无法朗读这句话。</translation>
+    </message>
+</context>
 </TS>

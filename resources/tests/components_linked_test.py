@@ -28,6 +28,7 @@ RUNTIME = ("libc", "libm", "libstdc++", "libgcc_s", "libasan", "libubsan", "libt
 # Words that only a licence's own text holds (not a mention of its name), one
 # of each inner tuple required.
 LICENCE_WORDS = {
+    "GPL-3.0": (("GNU GENERAL PUBLIC LICENSE",), ("Version 3, 29 June 2007",)),
     "LGPL-3.0": (("GNU LESSER GENERAL PUBLIC LICENSE",), ("Version 3, 29 June 2007",)),
     "LGPL-2.1": (("GNU LESSER GENERAL PUBLIC LICENSE",), ("Version 2.1, February 1999",)),
     "FTL": (("The FreeType Project LICENSE",),),
