@@ -409,6 +409,9 @@ qt_add_qml_module(kestrel_qml
     app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
     app/reader/speech_worker.cpp app/reader/speech_worker_ai.cpp app/reader/speech_worker.h
     app/reader/speech_records.h app/reader/system_voice.cpp app/reader/system_voice.h
+    # The read-aloud controller (App.reader) and where its runs start
+    app/reader/read_aloud.cpp app/reader/read_aloud_fill.cpp app/reader/read_aloud.h
+    app/reader/sentence_seek.cpp app/reader/sentence_seek.h
     # The file choosers: the desktop's dialogs or the drawn one, its folder
     # listing, typed paths, start folders and suggested names
     app/choosers/desktop_file_dialogs.cpp app/choosers/desktop_file_dialogs.h
@@ -452,6 +455,10 @@ target_link_libraries(kestrel_qml PUBLIC OpenSSL::Crypto)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
 target_link_libraries(kestrel_qml PRIVATE PkgConfig::ESPEAK_NG ${CMAKE_DL_LIBS})
+# The read-aloud clips and the voice sample play through Qt Multimedia
+# (found here, so that every folder that links the module sees it).
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
+target_link_libraries(kestrel_qml PRIVATE kestrel_audio_out)
 # The thumbnail switch and the desktop entry's escapes are the thumbnailer's
 # own registration code.
 target_link_libraries(kestrel_qml PRIVATE kestrel_thumb_registration)

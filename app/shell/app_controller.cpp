@@ -15,6 +15,7 @@
 #include "documents_model.h"
 #include "frame_incubation.h"
 #include "kestrel_version.h"
+#include "reader/read_aloud.h"
 #include "recent_files_model.h"
 #include "recovery_manager.h"
 #include "tools/pdf_tools.h"
@@ -32,6 +33,7 @@ AppController::AppController(QObject* parent)
       m_recent(new RecentFilesModel(this)) {
   m_tabs = new DocumentsModel(&m_documents, this);
   m_tools = new PdfTools(this);
+  m_reader = new ReadAloud(this);
   m_recovery = new RecoveryManager(this);
   m_savePool = new QThreadPool(this);
   m_savePool->setMaxThreadCount(1);
@@ -60,6 +62,7 @@ AppController::~AppController() {
 }
 
 QObject* AppController::tools() const { return m_tools; }
+QObject* AppController::readerObject() const { return m_reader; }
 QObject* AppController::recoveryObject() const { return m_recovery; }
 
 void AppController::setThemeMode(const QString& mode) {

@@ -29,6 +29,7 @@ class PdfTools;
 class QQmlEngine;
 class QThreadPool;
 class QTranslator;
+class ReadAloud;
 class RecoveryManager;
 
 class AppController : public QObject {
@@ -69,6 +70,8 @@ class AppController : public QObject {
   // A save running on its worker thread, and how far it is (0 to 1).
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(double saveProgress READ saveProgress NOTIFY saveProgressChanged)
+  // Reading the open document aloud.
+  Q_PROPERTY(QObject* reader READ readerObject CONSTANT)
   // Autosave copies of unsaved documents and their recovery.
   Q_PROPERTY(QObject* recovery READ recoveryObject CONSTANT)
 
@@ -185,6 +188,8 @@ public:
   Q_INVOKABLE QVariantMap lastPosition(const QString& path);
   // The same without using up a favourite's page.
   QVariantMap storedPosition(const QString& path) const;
+  ReadAloud* reader() const { return m_reader; }
+  QObject* readerObject() const;
   RecoveryManager* recovery() const { return m_recovery; }
   QObject* recoveryObject() const;
   // The crash log left by an earlier run as a file URL, once per log;
@@ -465,5 +470,6 @@ private:
   bool m_saveRunning = false;
   double m_saveProgress = 0;
   LinkOpener m_linkOpener;
+  ReadAloud* m_reader = nullptr;
   RecoveryManager* m_recovery = nullptr;
 };

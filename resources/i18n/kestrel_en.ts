@@ -8029,5 +8029,21 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>이 문장을 읽지 못했습니다.</source>
         <translation>Couldn&apos;t read this sentence.</translation>
     </message>
+    <message>
+        <source>안녕하세요. 이 목소리로 문서를 읽어 드릴게요.</source>
+        <translation>Hello. I&apos;ll read your documents in this voice.</translation>
+    </message>
+    <message>
+        <source>읽을 글자가 없습니다 (스캔 문서는 먼저 글자 인식을 해 주세요)</source>
+        <translation>There is no text to read (run text recognition on scanned documents first)</translation>
+    </message>
+    <message>
+        <source>글자가 없는 쪽은 건너뜁니다 (스캔 문서는 먼저 글자 인식을 해 주세요)</source>
+        <translation>Pages without text are skipped (run text recognition on scanned documents first)</translation>
+    </message>
+    <message>
+        <source>시스템 음성으로 이어서 읽습니다.</source>
+        <translation>Continuing with the system voice.</translation>
+    </message>
 </context>
 </TS>

@@ -7982,5 +7982,21 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이 문장을 읽지 못했습니다.</source>
         <translation>この文を読み上げられませんでした。</translation>
     </message>
+    <message>
+        <source>안녕하세요. 이 목소리로 문서를 읽어 드릴게요.</source>
+        <translation>こんにちは。この声で文書を読み上げます。</translation>
+    </message>
+    <message>
+        <source>읽을 글자가 없습니다 (스캔 문서는 먼저 글자 인식을 해 주세요)</source>
+        <translation>読み上げる文字がありません（スキャン文書は先に文字認識を行ってください）</translation>
+    </message>
+    <message>
+        <source>글자가 없는 쪽은 건너뜁니다 (스캔 문서는 먼저 글자 인식을 해 주세요)</source>
+        <translation>文字のないページは飛ばします（スキャン文書は先に文字認識を行ってください）</translation>
+    </message>
+    <message>
+        <source>시스템 음성으로 이어서 읽습니다.</source>
+        <translation>システム音声で読み上げを続けます。</translation>
+    </message>
 </context>
 </TS>

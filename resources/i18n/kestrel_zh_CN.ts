@@ -7982,5 +7982,21 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이 문장을 읽지 못했습니다.</source>
         <translation>无法朗读这句话。</translation>
     </message>
+    <message>
+        <source>안녕하세요. 이 목소리로 문서를 읽어 드릴게요.</source>
+        <translation>您好。我会用这个声音为您朗读文档。</translation>
+    </message>
+    <message>
+        <source>읽을 글자가 없습니다 (스캔 문서는 먼저 글자 인식을 해 주세요)</source>
+        <translation>没有可朗读的文字（扫描文档请先进行文字识别）</translation>
+    </message>
+    <message>
+        <source>글자가 없는 쪽은 건너뜁니다 (스캔 문서는 먼저 글자 인식을 해 주세요)</source>
+        <translation>将跳过没有文字的页面（扫描文档请先进行文字识别）</translation>
+    </message>
+    <message>
+        <source>시스템 음성으로 이어서 읽습니다.</source>
+        <translation>将继续用系统语音朗读。</translation>
+    </message>
 </context>
 </TS>
