@@ -204,6 +204,9 @@ bool writeMarker(const QString& dir) {
   QSaveFile marker(dir + QLatin1Char('/') + QLatin1String(kMarkerName));
   if (!marker.open(QIODevice::WriteOnly) || marker.write(text) != text.size())
     return false;
+  // The check refuses a marker others may write; the umask may allow it.
+  if (!marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return false;
   return marker.commit();
 }
 

@@ -75,7 +75,11 @@ ReadAloud::~ReadAloud() {
   m_audio->onStarted = nullptr;
   m_audio->onFinished = nullptr;
   m_audio->onFailed = nullptr;
-  clearRun();
+  // Only the run is ended: a reset would open a new stream on the way out,
+  // which a hung sound server could hold up; the output closes its own.
+  ++m_generation;
+  m_sharedGeneration->store(m_generation);
+  m_queue.clear();
   m_thread.quit();
   m_thread.wait();
 }
@@ -129,6 +133,13 @@ void ReadAloud::start(PdfDocument* doc, int page, QPointF from) {
   if (m_doc != doc) {
     if (m_doc) disconnect(m_doc, &QObject::destroyed, this, nullptr);
     m_doc = doc;
+    // Nothing of the other document's position is kept: its sentences
+    // would be marked on this one's view, and a speed change before the
+    // first clip would restart there.
+    m_spokenPage = -1;
+    m_spokenSentence = -1;
+    m_spokenSentences.clear();
+    emit positionChanged();
     // A closed document ends its reading.
     connect(doc, &QObject::destroyed, this, [this] {
       if (m_active && !m_previewing) stop();

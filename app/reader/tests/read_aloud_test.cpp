@@ -411,9 +411,15 @@ class ReadAloudTest : public QObject {
     reader.start(first, 0);
     QCOMPARE(reader.document(), first);
     QTRY_VERIFY_WITH_TIMEOUT(!marks.seen.isEmpty(), 10000);
+    // The other document's first sentence is marked, from its own
+    // sentences, though the page and sentence numbers are those just heard.
+    const qsizetype before = marks.seen.size();
     reader.start(second, 0);
     QCOMPARE(reader.document(), second);
-    QTRY_VERIFY_WITH_TIMEOUT(marks.seen.size() >= 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(marks.seen.size() > before, 10000);
+    QCOMPARE(marks.seen[before].page, 0);
+    QCOMPARE(marks.seen[before].sentence, 0);
+    QCOMPARE(reader.sentenceCount(), 2);
     QSignalSpy state(&reader, &ReadAloud::stateChanged);
     removeDocument(second->docId());
     deleteWhenUnleased(second);
