@@ -62,8 +62,8 @@ QString sineWav(const QTemporaryDir& dir, double seconds) {
 QStringList playbackStreams() {
   QStringList specs;
   const QString listing = run("pactl", {"list", "sink-inputs"});
-  static const QRegularExpression spec("Sample Specification:\\s*(.+)");
-  for (auto it = spec.globalMatch(listing); it.hasNext();) specs << it.next().captured(1).trimmed();
+  static const QRegularExpression formatLine("Sample Specification:\\s*(.+)");
+  for (auto it = formatLine.globalMatch(listing); it.hasNext();) specs << it.next().captured(1).trimmed();
   return specs;
 }
 

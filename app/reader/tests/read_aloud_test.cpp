@@ -436,10 +436,10 @@ class ReadAloudTest : public QObject {
   void ideographsTakeTheSystemVoice() {
     const QString pack = m_dir.filePath(QStringLiteral("cjk pack"));
     QVERIFY(pack_fixture::make(
-        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_STUB_SPEECH_LIBRARY)}},
+        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
         pack_fixture::smallModel()));
-    const QString log = m_dir.filePath(QStringLiteral("stub.log"));
-    qputenv("KESTREL_STUB_SPEECH_LOG", QFile::encodeName(log));
+    const QString log = m_dir.filePath(QStringLiteral("voice_calls.log"));
+    qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(log));
     PdfDocument doc;
     QVERIFY(open(doc, write(QStringLiteral("cjk.pdf"),
                             textPages({{QStringLiteral("The natural voice reads this."),
@@ -463,19 +463,19 @@ class ReadAloudTest : public QObject {
     QVERIFY(spoken.contains(QStringLiteral("text=") + sentences[0].text));
     QVERIFY(spoken.contains(QStringLiteral("text=") + sentences[2].text));
     QVERIFY(!spoken.contains(QStringLiteral("中文")));
-    qunsetenv("KESTREL_STUB_SPEECH_LOG");
+    qunsetenv("KESTREL_SINE_VOICE_LOG");
   }
 
-  // A natural voice (our stub library) that fails on one sentence: the
+  // A natural voice (our sine voice library) that fails on one sentence: the
   // worker's message with the switch to the system voice, which then reads
   // that sentence; the setting keeps "ai".
   void failedNaturalVoiceGoesOnWithTheSystemVoice() {
-    const QString pack = m_dir.filePath(QStringLiteral("stub pack"));
+    const QString pack = m_dir.filePath(QStringLiteral("sine pack"));
     QVERIFY(pack_fixture::make(
-        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_STUB_SPEECH_LIBRARY)}},
+        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
         pack_fixture::smallModel()));
     PdfDocument doc;
-    // The stub gives no samples for the text "nothing".
+    // The sine voice gives no samples for the text "nothing".
     QVERIFY(open(doc, write(QStringLiteral("fails.pdf"),
                             textPages({{QStringLiteral("The natural voice reads this."),
                                         QStringLiteral("Then nothing."), QStringLiteral("nothing")}}))));

@@ -1,5 +1,5 @@
 // The speech worker on its own thread: the records it hands the speech
-// library (our stub, which writes them down), the real library's loading
+// library (our sine voice, which writes them down), the real library's loading
 // and refusals, the clip's shaping, its failures, a run no longer current,
 // and the system voice against the espeak-ng program.
 
@@ -124,8 +124,8 @@ class SpeechWorkerTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(m_tmp.isValid());
-    m_log = m_tmp.path() + "/stub.log";
-    qputenv("KESTREL_STUB_SPEECH_LOG", QFile::encodeName(m_log));
+    m_log = m_tmp.path() + "/voice_calls.log";
+    qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(m_log));
     m_worker = new SpeechWorker(m_generation);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
@@ -143,7 +143,7 @@ class SpeechWorkerTest : public QObject {
   }
 
   void recordsHandedToTheLibrary() {
-    const QString dir = pack("records", KESTREL_STUB_SPEECH_LIBRARY, pack_fixture::smallModel());
+    const QString dir = pack("records", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
     QVERIFY(!dir.isEmpty());
     const Answer a = ask("안녕하세요.", "ko", "ai", dir, 1.5, 3);
     QVERIFY2(!a.pcm.isEmpty(), qPrintable(a.message));
@@ -234,17 +234,17 @@ class SpeechWorkerTest : public QObject {
       const char* name;
       QString dir;
       QString message;
-      bool stubLoaded;  // our stub's code ran in the process
+      bool sineVoiceLoaded;  // our sine voice's code ran in the process
     };
     const QString garbage = m_tmp.path() + "/garbage.so";
     QVERIFY(pack_fixture::writeFile(garbage, QByteArray(8192, 'x')));
-    const QString changedStub = pack("changed model byte", KESTREL_STUB_SPEECH_LIBRARY, pack_fixture::smallModel());
-    QVERIFY(pack_fixture::flipByte(changedStub + "/model/vector_estimator.int8.onnx"));
+    const QString changedSineVoice = pack("changed model byte", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    QVERIFY(pack_fixture::flipByte(changedSineVoice + "/model/vector_estimator.int8.onnx"));
     // Bytes the real library would end the process on.
     const QString changedReal = pack("changed model byte, real library", real, noise);
     QVERIFY(pack_fixture::flipByte(changedReal + "/model/voice.bin", 100));
-    const QString openStub = pack("group-writable model", KESTREL_STUB_SPEECH_LIBRARY, pack_fixture::smallModel());
-    QVERIFY(QFile::setPermissions(openStub + "/model", QFile::permissions(openStub + "/model") | QFile::WriteGroup));
+    const QString openSineVoice = pack("group-writable model", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    QVERIFY(QFile::setPermissions(openSineVoice + "/model", QFile::permissions(openSineVoice + "/model") | QFile::WriteGroup));
     // The real library keeps one-time allocations it never frees; held
     // mapped after the worker lets it go, they are named by the leak
     // checker (and suppressed there as another project's) rather than
@@ -256,15 +256,15 @@ class SpeechWorkerTest : public QObject {
         {"no pack folder", m_tmp.path() + "/none", cantLoad, false},
         {"library of no library's bytes", pack("garbage library", garbage, pack_fixture::smallModel()), cantLoad,
          false},
-        {"no marker", pack("no marker", KESTREL_STUB_SPEECH_LIBRARY, pack_fixture::smallModel(), false), damaged,
+        {"no marker", pack("no marker", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel(), false), damaged,
          false},
-        {"an entry point missing", pack("old library", KESTREL_STUB_SPEECH_LIBRARY_OLD, pack_fixture::smallModel()),
+        {"an entry point missing", pack("old library", KESTREL_SINE_VOICE_LIBRARY_OLD, pack_fixture::smallModel()),
          version, true},
         {"the real library without model files", realPack, damaged, false},
-        {"our stub without model files", pack("stub, no model", KESTREL_STUB_SPEECH_LIBRARY, {}), damaged, true},
-        {"changed model byte", changedStub, damaged, false},
+        {"our sine voice without model files", pack("sine voice, no model", KESTREL_SINE_VOICE_LIBRARY, {}), damaged, true},
+        {"changed model byte", changedSineVoice, damaged, false},
         {"changed model byte, real library", changedReal, damaged, false},
-        {"group-writable model folder", openStub, damaged, false},
+        {"group-writable model folder", openSineVoice, damaged, false},
     };
     for (const Case& c : cases) {
       QVERIFY2(!c.dir.isEmpty(), c.name);
@@ -272,14 +272,14 @@ class SpeechWorkerTest : public QObject {
       const Answer a = ask("hello", "en", "ai", c.dir);
       QVERIFY2(a.pcm.isEmpty() && a.sampleRate == 0, c.name);
       QVERIFY2(a.message == c.message, qPrintable(QString(c.name) + ": " + a.message));
-      QVERIFY2(logLines().contains("loaded") == c.stubLoaded, c.name);
+      QVERIFY2(logLines().contains("loaded") == c.sineVoiceLoaded, c.name);
       // A failed load leaves nothing of ours loaded.
-      if (c.stubLoaded)
+      if (c.sineVoiceLoaded)
         QVERIFY2(!pack_fixture::mapped(c.dir + "/engine/libsherpa-onnx-c-api.so"), c.name);
     }
 
     // A text the library gives no audio for, or no samples.
-    const QString good = pack("good", KESTREL_STUB_SPEECH_LIBRARY, pack_fixture::smallModel());
+    const QString good = pack("good", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
     for (const char* text : {"nothing", "zero"}) {
       clearLog();
       const Answer a = ask(text, "en", "ai", good);
@@ -304,7 +304,7 @@ class SpeechWorkerTest : public QObject {
   }
 
   void staleGenerationGetsNoReply() {
-    const QString dir = pack("stale", KESTREL_STUB_SPEECH_LIBRARY, pack_fixture::smallModel());
+    const QString dir = pack("stale", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
     m_generation->store(5);
     const int before = m_answers.size();
     ask("earlier run", "en", "ai", dir, 1.0, 0, 4, false);

@@ -22,10 +22,10 @@ class VoicePackTest : public QObject {
  private:
   QTemporaryDir m_tmp;
 
-  // A complete pack with our stub as its library.
+  // A complete pack with our sine voice as its library.
   QString makePack(const QString& name) {
     const QString dir = m_tmp.path() + "/" + name;
-    if (!pack_fixture::make(dir, {{"libsherpa-onnx-c-api.so", KESTREL_STUB_SPEECH_LIBRARY}},
+    if (!pack_fixture::make(dir, {{"libsherpa-onnx-c-api.so", KESTREL_SINE_VOICE_LIBRARY}},
                             pack_fixture::smallModel()))
       return {};
     return dir;

@@ -1,6 +1,7 @@
-/* A stand-in for the speech library's four C entry points: it writes what
- * it is handed, as the library's header lays it out, to the file named by
- * KESTREL_STUB_SPEECH_LOG, and speaks a 440 Hz tone at 24000 Hz. Built a
+/* A speech library of our own with the four C entry points the worker
+ * calls, whose voice is a 440 Hz tone at 24000 Hz: the voice model itself
+ * cannot be fetched here. It writes what it is handed, as the library's
+ * header lays it out, to the file named by KESTREL_SINE_VOICE_LOG. Built a
  * second time without one entry point. */
 
 #include <math.h>
@@ -15,7 +16,7 @@
 static void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 static void say(const char* format, ...) {
-  const char* path = getenv("KESTREL_STUB_SPEECH_LOG");
+  const char* path = getenv("KESTREL_SINE_VOICE_LOG");
   if (!path)
     return;
   FILE* f = fopen(path, "a");
@@ -107,7 +108,7 @@ EXPORT const struct audio* SherpaOnnxOfflineTtsGenerateWithConfig(const void* tt
   return a;
 }
 
-#ifndef STUB_WITHOUT_DESTROY_AUDIO
+#ifndef SINE_VOICE_WITHOUT_DESTROY_AUDIO
 EXPORT void SherpaOnnxDestroyOfflineTtsGeneratedAudio(const struct audio* a) {
   say("destroy-audio");
   free((void*)a->samples);
