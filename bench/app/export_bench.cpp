@@ -44,6 +44,7 @@
 #include "finished_watch.h"
 #include "frame_recording.h"
 #include "frame_window.h"
+#include "../peak_memory.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
 #include "swap_frames.h"
@@ -84,16 +85,6 @@ QString freshFolder(const QTemporaryDir& root, const QString& name) {
   return dir.path();
 }
 
-// The process's resident size and its peak since the last reset, in KiB.
-qint64 statusKiB(const QByteArray& field) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly))
-    return -1;
-  for (const QByteArray& line : status.readAll().split('\n'))
-    if (line.startsWith(field + ':'))
-      return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
-  return -1;
-}
 
 // The peak resident size starts again from the present one (Linux's
 // clear_refs "5").
@@ -129,7 +120,7 @@ void runExport(QQuickWindow* window, ProgramShell& shell, const QString& doc, co
   }
   FinishedWatch finished(static_cast<PdfTools*>(shell.controller.tools()));
   const QString output = folder + QLatin1Char('/') + QLatin1String(job.file);
-  const qint64 residentBefore = statusKiB("VmRSS");
+  const qint64 residentBefore = kx_bench::status_kib("VmRSS:");
   const bool peakReset = resetPeakResident();
   SwapTimer timer(window);
   SwapTimings timings;
@@ -145,7 +136,7 @@ void runExport(QQuickWindow* window, ProgramShell& shell, const QString& doc, co
     return finished.answered;
   }, 1800000);
   const double elapsed = timer.nowMs() - begin;
-  const qint64 peak = statusKiB("VmHWM");
+  const qint64 peak = kx_bench::status_kib("VmHWM:");
   // The toast and the dialog closing.
   keepFraming(window, 200);
   timer.record(nullptr);

@@ -46,7 +46,6 @@
 #include <QTimer>
 #include <QUuid>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,6 +57,7 @@
 #include "document_window.h"
 #include "event_timing.h"
 #include "frame_recording.h"
+#include "../peak_memory.h"
 #include "harness_figures.h"
 #include "pdf_checks.h"
 #include "scan_heavy_book.h"
@@ -80,13 +80,7 @@ using harness::maximum;
 using harness::percentile;
 using harness::row;
 
-double residentMiB() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly))
-    return -1;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? double(fields[1].toLongLong()) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20) : -1;
-}
+double residentMiB() { return double(kx_bench::status_kib("VmRSS:")) / 1024.0; }
 
 // The highest resident size seen by a thread looking every 2 ms.
 class ResidentPeak {
