@@ -365,6 +365,32 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
+// A string as qpdf shows it, in hex: random bytes come out as <hex> when
+// enough of them are unprintable, else as a literal (with backslash escapes).
+std::string shown_hex(const std::string& token) {
+  if (token.front() == '<') return token.substr(1, token.size() - 2);
+  std::string bytes;
+  for (size_t i = 1; i + 1 < token.size(); ++i) {
+    if (token[i] != '\\') {
+      bytes += token[i];
+      continue;
+    }
+    const char e = token[++i];
+    if (e >= '0' && e <= '7') {
+      int value = 0;
+      for (int digits = 0; digits < 3 && i < token.size() - 1 && token[i] >= '0' && token[i] <= '7'; ++digits, ++i)
+        value = value * 8 + (token[i] - '0');
+      --i;
+      bytes += static_cast<char>(value);
+    } else {
+      static const std::string kFrom = "nrtbf", kTo = "\n\r\t\b\f";
+      const size_t at = kFrom.find(e);
+      bytes += at == std::string::npos ? e : kTo[at];
+    }
+  }
+  return hex(bytes);
+}
+
 // The value of pdfinfo's "Title:" line.
 std::string pdfinfo_title(const std::string& out) {
   const size_t at = out.find("Title:");
@@ -421,7 +447,8 @@ void expect_updates_renew_id(const IdCase& c) {
   testing::write_file(path, c.bytes);
   const auto source_check = testing::run_tool({"qpdf", "--check", "--password=" + c.password, path});
   ASSERT_TRUE(source_check.has_value());
-  const std::regex qpdf_id("/ID \\[ <([0-9a-f]*)> <([0-9a-f]*)> \\]");
+  const std::string shown_string = "(<[0-9a-f]*>|\\((?:[^\\\\)]|\\\\.)*\\))";
+  const std::regex qpdf_id("/ID \\[ " + shown_string + " " + shown_string + " \\]");
   std::string before = c.bytes;
   for (const std::string title : {"Revision 1", "Revision 2"}) {
     SCOPED_TRACE(title);
@@ -450,8 +477,8 @@ void expect_updates_renew_id(const IdCase& c) {
       }
       EXPECT_EQ(id->second.size(), 16u);
       ASSERT_TRUE(qpdf_found_id) << trailer->out;
-      EXPECT_EQ(shown[1].str(), hex(id->first));
-      EXPECT_EQ(shown[2].str(), hex(id->second));
+      EXPECT_EQ(shown_hex(shown[1].str()), hex(id->first));
+      EXPECT_EQ(shown_hex(shown[2].str()), hex(id->second));
     }
     previous = id;
     // qpdf finds nothing wrong, or (the encrypted file without /ID) what it found before.
