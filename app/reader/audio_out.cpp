@@ -88,6 +88,14 @@ void AudioOut::reset() {
   m_pollTimer.stop();
 }
 
+void AudioOut::clear() {
+  // What the stream took stays counted in m_deviceWritten: the next clip's
+  // end lies behind it.
+  m_clips.clear();
+  m_clock.invalidate();
+  m_pollTimer.stop();
+}
+
 void AudioOut::writeAhead() {
   if (!m_device || m_device->failed()) return;
   for (const auto& clip : m_clips) {

@@ -53,8 +53,15 @@ public:
   void enqueue(int seq, const QByteArray& pcm, int sampleRate);
   int clipCount() const { return int(m_clips.size()); }
   void setPaused(bool paused);
-  // Drops every clip; the device stays open at its rate.
+  // Drops every clip and silences the stream at once; the device stays
+  // open at its rate. Qt's stream forgets what it holds only by closing, so
+  // this opens it again when it still held unplayed sound.
   void reset();
+  // Drops every clip but lets the stream play out what it was handed (at
+  // most its buffer, some 0.15 s), so that the next clip of the same rate
+  // follows in the same stream: a jump, where opening a stream again would
+  // make the GUI thread wait for the sound server.
+  void clear();
   // The timer's work, also done at once by enqueue: writes ahead, starts
   // and ends clips. The callbacks may call back into this object.
   void poll();

@@ -48,6 +48,7 @@ ReadAloud::ReadAloud(QObject* parent)
         worker, [worker] { worker->unload(); }, Qt::QueuedConnection);
   });
 
+  connect(m_worker, &SpeechWorker::released, this, &ReadAloud::onWorkerReleased);
   connect(m_pack, &VoicePack::changed, this, &ReadAloud::settingsChanged);
   connect(m_pack, &VoicePack::finished, this, [this](bool ok) {
     if (ok) setEngine(kAi);
@@ -86,7 +87,10 @@ ReadAloud::~ReadAloud() {
 
 bool ReadAloud::systemAvailable() const { return m_systemAvailable->load() == 1; }
 
-QObject* ReadAloud::packObject() const { return m_pack; }
+QStringList ReadAloud::voiceNames() {
+  return {tr("여성 1"), tr("여성 2"), tr("여성 3"), tr("여성 4"), tr("여성 5"),
+          tr("남성 1"), tr("남성 2"), tr("남성 3"), tr("남성 4"), tr("남성 5")};
+}
 
 void ReadAloud::useSystemVoice() {
   if (m_engine == kSystem) return;
@@ -128,7 +132,9 @@ void ReadAloud::setVoice(int value) {
 
 void ReadAloud::start(PdfDocument* doc, int page, QPointF from) {
   if (!doc || doc->pageCount() <= 0) return;
-  if (m_engine == kAi && !m_pack->installed()) useSystemVoice();
+  // A pack not looked at yet is left to the worker, which checks it before
+  // loading and goes on with the system voice when it fails.
+  if (m_engine == kAi && !m_pack->installed() && m_pack->known()) useSystemVoice();
   m_previewing = false;
   if (m_doc != doc) {
     if (m_doc) disconnect(m_doc, &QObject::destroyed, this, nullptr);
@@ -177,7 +183,7 @@ void ReadAloud::previous() {
 
 void ReadAloud::stop() {
   if (m_sample) m_sample->stop();
-  clearRun();
+  clearRun(true);
   const bool wasActive = m_active;
   m_active = m_paused = m_waitingFlag = m_previewing = false;
   m_audio->setPaused(false);
@@ -218,18 +224,30 @@ void ReadAloud::playSample() {
 void ReadAloud::removeAi() {
   stop();
   m_idleTimer.stop();
-  // The library must be unloaded before its folder goes.
+  // The library must be unloaded before its folder goes, and the worker may
+  // be in the middle of a synthesis: the folder goes when it answers. Till
+  // then the pack reads as not installed, so nothing loads it again.
+  m_pack->beginRemoval();
+  m_removingAi = true;
   SpeechWorker* worker = m_worker;
   QMetaObject::invokeMethod(
-      worker, [worker] { worker->unload(); }, Qt::BlockingQueuedConnection);
-  m_pack->remove();
+      worker, [worker] { worker->release(); }, Qt::QueuedConnection);
   useSystemVoice();
 }
 
-void ReadAloud::clearRun() {
+void ReadAloud::onWorkerReleased() {
+  if (!m_removingAi) return;
+  m_removingAi = false;
+  m_pack->remove();
+}
+
+void ReadAloud::clearRun(bool silence) {
   ++m_generation;
   m_sharedGeneration->store(m_generation);
-  m_audio->reset();
+  if (silence)
+    m_audio->reset();
+  else
+    m_audio->clear();
   m_queue.clear();
   m_seeking = false;
 }

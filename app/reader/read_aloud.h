@@ -14,19 +14,22 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <memory>
 
 #include "document/pdf_document.h"
 #include "sentence_seek.h"
+#include "voice_pack.h"
 
 class AudioOut;
 class AudioSample;
 class SpeechWorker;
-class VoicePack;
 
 class ReadAloud : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The program's reader is App.reader")
   Q_DISABLE_COPY_MOVE(ReadAloud)
   Q_PROPERTY(bool active READ active NOTIFY stateChanged FINAL)
   Q_PROPERTY(bool paused READ paused NOTIFY stateChanged FINAL)
@@ -38,7 +41,9 @@ class ReadAloud : public QObject {
   Q_PROPERTY(int voice READ voice WRITE setVoice NOTIFY settingsChanged FINAL)
   Q_PROPERTY(double speed READ speed WRITE setSpeed NOTIFY settingsChanged FINAL)
   Q_PROPERTY(bool systemAvailable READ systemAvailable NOTIFY settingsChanged FINAL)
-  Q_PROPERTY(QObject* pack READ packObject CONSTANT FINAL)
+  Q_PROPERTY(VoicePack* pack READ voicePack CONSTANT FINAL)
+  // The natural voice's speakers by number, as the bar and the settings name them.
+  Q_PROPERTY(QStringList voiceNames READ voiceNames CONSTANT FINAL)
   // The document being read, null while idle: only its view shows the mark.
   Q_PROPERTY(PdfDocument* document READ document NOTIFY stateChanged FINAL)
 
@@ -71,7 +76,7 @@ class ReadAloud : public QObject {
   int voice() const { return m_voice; }
   double speed() const { return m_speed; }
   bool systemAvailable() const;
-  QObject* packObject() const;
+  static QStringList voiceNames();
   VoicePack* voicePack() const { return m_pack; }
   PdfDocument* document() const { return m_active ? m_doc.data() : nullptr; }
 
@@ -109,7 +114,8 @@ class ReadAloud : public QObject {
  private:
   void restartAt(int page, int sentence);
   void restart(const sentence_seek::Request& request);
-  void clearRun();
+  // Ends the run; silence also cuts off what the stream still holds.
+  void clearRun(bool silence);
   void fill();
   void feed();
   void walkOn();
@@ -123,6 +129,7 @@ class ReadAloud : public QObject {
   void setWaiting(bool waiting);
   Chunk* chunkOf(int seq);
   void useSystemVoice();
+  void onWorkerReleased();
 
   QPointer<PdfDocument> m_doc;
   VoicePack* m_pack = nullptr;
@@ -137,6 +144,8 @@ class ReadAloud : public QObject {
   bool m_paused = false;
   bool m_waitingFlag = false;
   bool m_previewing = false;
+  // removeAi waits for the worker to let the library go.
+  bool m_removingAi = false;
   int m_generation = 0;
   std::shared_ptr<std::atomic<int>> m_sharedGeneration;
   std::shared_ptr<std::atomic<int>> m_systemAvailable;  // -1 until the worker knows

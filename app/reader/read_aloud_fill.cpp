@@ -24,7 +24,9 @@ void postToGui(Function function) {
 void ReadAloud::restartAt(int page, int sentence) { restart({page, sentence}); }
 
 void ReadAloud::restart(const sentence_seek::Request& request) {
-  clearRun();
+  // A jump keeps the stream: the next sentence follows the little of the
+  // last one the stream still holds.
+  clearRun(false);
   m_idleTimer.stop();
   m_audio->timeScale = timeScale;
   m_active = true;

@@ -46,6 +46,11 @@ void SpeechWorker::unload() {
   m_library = nullptr;
 }
 
+void SpeechWorker::release() {
+  unload();
+  emit released();
+}
+
 QByteArray SpeechWorker::synthesizeSystem(const QString& text, const QString& language, double speed, int* sampleRate,
                                           QString* message) {
   if (!system_voice::available()) {

@@ -14,6 +14,8 @@
 #include <memory>
 
 class SpeechWorker : public QObject {
+  Q_OBJECT
+
  public:
   // (seq, generation, pcm, sampleRate, message): a clip, or no samples and
   // the reason. Called on the worker thread; it must only post.
@@ -29,6 +31,8 @@ class SpeechWorker : public QObject {
              double speed, const QString& libraryPath, const QString& modelDir, const Reply& reply);
   // Releases the synthesiser and the speech library.
   void unload();
+  // The same, then released(): the library's folder may go once it comes.
+  void release();
 
   // Samples limited to -1..1, times 32767, truncated.
   static QByteArray floatToPcm16(const float* samples, int count);
@@ -37,6 +41,9 @@ class SpeechWorker : public QObject {
   static QByteArray shapeClip(const QByteArray& pcm, int sampleRate, const QString& text, double speed);
   // The synthesiser's threads: half the machine's, 2 to 4.
   static int threadCount();
+
+ signals:
+  void released();
 
  private:
   bool loadAi(const QString& libraryPath, const QString& modelDir, QString* message);

@@ -4,7 +4,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +44,7 @@ bool VoicePack::makeDir() const {
 
 void VoicePack::setDir(const QString& path) {
   m_dir = QDir::cleanPath(path);
+  forget();
   emit changed();
 }
 
@@ -54,13 +58,105 @@ QString VoicePack::archivePath(const Source& source) const {
   return m_dir + QStringLiteral("/download/") + source.fileName;
 }
 
-bool VoicePack::installed() const {
-  if (!QFileInfo::exists(m_dir + QLatin1Char('/') + QLatin1String(pack_files::kMarkerName)) ||
-      !QFileInfo::exists(enginePath()) || !QFileInfo::exists(m_dir + QLatin1Char('/') + QLatin1String(kVoiceFile)))
+bool VoicePack::present() const {
+  return QFileInfo::exists(m_dir + QLatin1Char('/') + QLatin1String(pack_files::kMarkerName)) &&
+         QFileInfo::exists(enginePath()) && QFileInfo::exists(m_dir + QLatin1Char('/') + QLatin1String(kVoiceFile));
+}
+
+VoicePack::Look VoicePack::lookAt(const QString& dir, pack_files::DigestCache* digests) {
+  Look look;
+  const pack_files::Listing listing = pack_files::check(dir, digests);
+  look.installed = listing.ok && listing.paths.contains(QLatin1String(kLibrary)) &&
+                   listing.paths.contains(QLatin1String(kVoiceFile));
+  if (!look.installed)
+    return look;
+  QDirIterator it(dir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    look.diskBytes += it.fileInfo().size();
+  }
+  return look;
+}
+
+bool VoicePack::installed() {
+  if (m_removing)
     return false;
-  const pack_files::Listing listing = pack_files::check(m_dir, &m_digests);
-  return listing.ok && listing.paths.contains(QLatin1String(kLibrary)) &&
-         listing.paths.contains(QLatin1String(kVoiceFile));
+  // The three files are only looked for here; a pack without them needs no
+  // look on the pool to be told apart.
+  if (!present()) {
+    // Gone since a look found them: told outside this read, which a binding
+    // may be making.
+    if (m_installed)
+      QMetaObject::invokeMethod(this, &VoicePack::refresh, Qt::QueuedConnection);
+    return false;
+  }
+  refresh();
+  return m_installed;
+}
+
+qlonglong VoicePack::diskBytes() {
+  return installed() ? m_diskBytes : 0;
+}
+
+bool VoicePack::known() const { return m_removing || m_knownSerial == m_serial || !present(); }
+
+void VoicePack::refresh() {
+  if (m_removing)
+    return;
+  if (!present()) {
+    const bool differs = m_installed || m_diskBytes != 0;
+    m_installed = false;
+    m_diskBytes = 0;
+    if (differs)
+      emit changed();
+    return;
+  }
+  if (m_looking) {
+    m_lookAgain = true;
+    return;
+  }
+  m_looking = true;
+  m_lookAgain = false;
+  const int serial = m_serial;
+  const QString dir = m_dir;
+  const std::shared_ptr<pack_files::DigestCache> digests = m_digests;
+  auto promise = std::make_shared<QPromise<Look>>();
+  // Owned by this pack: once it is gone nothing is delivered.
+  auto* watcher = new QFutureWatcher<Look>(this);
+  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
+    watcher->deleteLater();
+    const QFuture<Look> future = watcher->future();
+    looked(serial, future.resultCount() > 0 ? future.result() : Look{});
+  });
+  watcher->setFuture(promise->future());
+  promise->start();
+  QThreadPool::globalInstance()->start([promise, dir, digests] {
+    promise->addResult(lookAt(dir, digests.get()));
+    promise->finish();
+  });
+}
+
+void VoicePack::looked(int serial, const Look& look) {
+  m_looking = false;
+  if (serial == m_serial) {
+    const bool differs =
+        m_knownSerial != serial || look.installed != m_installed || look.diskBytes != m_diskBytes;
+    m_knownSerial = serial;
+    m_installed = look.installed;
+    m_diskBytes = look.diskBytes;
+    if (differs)
+      emit changed();
+  }
+  // A read came while the disk was being looked at: it may have followed a
+  // change the look had already passed.
+  if (m_lookAgain && !m_removing)
+    refresh();
+}
+
+void VoicePack::forget() {
+  ++m_serial;
+  m_installed = false;
+  m_diskBytes = 0;
 }
 
 qlonglong VoicePack::downloadBytes() const {
@@ -70,20 +166,16 @@ qlonglong VoicePack::downloadBytes() const {
   return sum;
 }
 
-qlonglong VoicePack::diskBytes() const {
-  if (!installed())
-    return 0;
-  qlonglong sum = 0;
-  QDirIterator it(m_dir, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-  while (it.hasNext()) {
-    it.next();
-    sum += it.fileInfo().size();
-  }
-  return sum;
+void VoicePack::beginRemoval() {
+  m_removing = true;
+  forget();
+  emit changed();
 }
 
 void VoicePack::remove() {
   // Its outcome is not told: whatever is left reads as not installed.
   QDir(m_dir).removeRecursively();
+  m_removing = false;
+  forget();
   emit changed();
 }

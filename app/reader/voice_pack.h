@@ -4,7 +4,9 @@
 // "Kestrel/voices" (or KESTREL_VOICE_DIR): a library loaded from a folder
 // other accounts can write would run their code, so no shared folder is
 // ever taken, and a pack counts as installed only when its marker vouches
-// for every file (pack_files.h).
+// for every file (pack_files.h). That check reads every file of the pack
+// (some 130 MB), so it runs on the pool: reads give the latest answer and
+// changed() tells a new one.
 
 #include "pack_files.h"
 
@@ -13,9 +15,14 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
 
 class VoicePack : public QObject {
   Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The reader owns its voice pack")
   Q_DISABLE_COPY_MOVE(VoicePack)
   Q_PROPERTY(bool installed READ installed NOTIFY changed FINAL)
   Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
@@ -39,13 +46,24 @@ class VoicePack : public QObject {
   explicit VoicePack(QObject* parent = nullptr);
   ~VoicePack() override;
 
-  bool installed() const;
+  // Each read asks for a fresh look at the disk unless one is under way
+  // (then one more follows it), so they are not const. Until the first
+  // look at the folder ends, installed reads false.
+  bool installed();
   bool busy() const { return m_busy; }
   double progress() const { return m_progress; }
   QString status() const { return m_status; }
   QString error() const { return m_error; }
   qlonglong downloadBytes() const;
-  qlonglong diskBytes() const;
+  qlonglong diskBytes();
+  // Whether the answer installed gives is the folder's: a look at it has
+  // ended since it was set, or its files are not all there at all.
+  bool known() const;
+  // Looks at the disk again (one look at a time, then one more): what
+  // another program did to the folder is told by changed().
+  Q_INVOKABLE void refresh();
+  // Whether a look at the disk is under way.
+  bool checking() const { return m_looking; }
 
   QString dir() const { return m_dir; }
   QString enginePath() const;
@@ -62,6 +80,9 @@ class VoicePack : public QObject {
   // when it cannot be made or is not the user's own private folder.
   bool makeDir() const;
 
+  // The pack reads as not installed from now on, so that nothing loads its
+  // library again while the caller has it released before remove().
+  void beginRemoval();
   // Deletes the pack folder with everything in it. The caller has released
   // the speech library loaded from it.
   Q_INVOKABLE void remove();
@@ -78,7 +99,26 @@ class VoicePack : public QObject {
   double m_progress = 0;
   QString m_status;
   QString m_error;
-  // Each read of installed looks at the disk; the digests of files
-  // unchanged since are not worked out again.
-  mutable pack_files::DigestCache m_digests;
+
+  struct Look {
+    bool installed = false;
+    qlonglong diskBytes = 0;
+  };
+  static Look lookAt(const QString& dir, pack_files::DigestCache* digests);
+  bool present() const;
+  void looked(int serial, const Look& look);
+  void forget();
+
+  bool m_installed = false;
+  qlonglong m_diskBytes = 0;
+  bool m_looking = false;
+  bool m_lookAgain = false;
+  bool m_removing = false;
+  // Counts the folder's changes (another folder, a removal): a look begun
+  // before one tells nothing of the folder now.
+  int m_serial = 0;
+  int m_knownSerial = -1;
+  // The digests of files unchanged since an earlier look are not worked out
+  // again. Handed to one look at a time, which may outlive this object.
+  std::shared_ptr<pack_files::DigestCache> m_digests = std::make_shared<pack_files::DigestCache>();
 };

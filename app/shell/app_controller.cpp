@@ -62,7 +62,6 @@ AppController::~AppController() {
 }
 
 QObject* AppController::tools() const { return m_tools; }
-QObject* AppController::readerObject() const { return m_reader; }
 QObject* AppController::recoveryObject() const { return m_recovery; }
 
 void AppController::setThemeMode(const QString& mode) {

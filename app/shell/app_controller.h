@@ -35,6 +35,7 @@ class RecoveryManager;
 class AppController : public QObject {
   Q_OBJECT
   Q_MOC_INCLUDE("document/pdf_document.h")
+  Q_MOC_INCLUDE("reader/read_aloud.h")
   Q_DISABLE_COPY_MOVE(AppController)
   // Open documents and tabs.
   Q_PROPERTY(QVariantList documents READ documents NOTIFY documentsChanged)
@@ -71,7 +72,7 @@ class AppController : public QObject {
   Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(double saveProgress READ saveProgress NOTIFY saveProgressChanged)
   // Reading the open document aloud.
-  Q_PROPERTY(QObject* reader READ readerObject CONSTANT)
+  Q_PROPERTY(ReadAloud* reader READ reader CONSTANT)
   // Autosave copies of unsaved documents and their recovery.
   Q_PROPERTY(QObject* recovery READ recoveryObject CONSTANT)
 
@@ -189,7 +190,6 @@ public:
   // The same without using up a favourite's page.
   QVariantMap storedPosition(const QString& path) const;
   ReadAloud* reader() const { return m_reader; }
-  QObject* readerObject() const;
   RecoveryManager* recovery() const { return m_recovery; }
   QObject* recoveryObject() const;
   // The crash log left by an earlier run as a file URL, once per log;

@@ -67,6 +67,14 @@ QStringList playbackStreams() {
   return specs;
 }
 
+// The server's playback streams by number: a stream opened again gets a new one.
+QStringList streamIds() {
+  QStringList ids;
+  for (const QString& line : run("pactl", {"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts))
+    ids << line.section('\t', 0, 0);
+  return ids;
+}
+
 QStringList corkedStates() {
   QStringList states;
   static const QRegularExpression corked("Corked:\\s*(\\w+)");
@@ -400,6 +408,26 @@ private slots:
     // The stream starts late by what it buffers ahead (about 0.1 s): what
     // it held at the reset would have added as much again.
     QVERIFY2(heard >= 0.25 && heard <= 0.47, qPrintable(QString("heard %1 s").arg(heard)));
+  }
+
+  // A jump drops the clips but keeps the stream, which plays out the little
+  // it holds before the next clip of the same rate.
+  void clearKeepsTheStream() {
+    if (!needServer()) return;
+    AudioOut out;
+    Events events;
+    events.attach(out);
+    warmUp(out, events);
+    const QStringList before = streamIds();
+    QCOMPARE(before.size(), 1);
+    out.enqueue(1, sine(22050, 22050), 22050);
+    QTest::qWait(300);
+    out.clear();
+    QCOMPARE(out.clipCount(), 0);
+    out.enqueue(2, sine(2205, 22050), 22050);
+    QTRY_COMPARE_WITH_TIMEOUT(events.calls, (QStringList{"s1", "s2", "f2"}), 5000);
+    QCOMPARE(streamIds(), before);
+    QVERIFY(events.failures.isEmpty());
   }
 
   void samplePlaysAndStops() {

@@ -3,6 +3,7 @@
 // with the files beside it, model files of given bytes, and the marker.
 
 #include "reader/pack_files.h"
+#include "reader/voice_pack.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,16 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace pack_fixture {
+
+// What the pack's look at the disk, begun by this read, finds.
+inline bool lookedInstalled(VoicePack& pack) {
+  pack.installed();
+  QTest::qWaitFor([&] { return !pack.checking(); }, 20000);
+  return pack.installed();
+}
 
 // The model files the worker hands the library, and the others a pack holds.
 inline const QStringList kModelFiles = {"duration_predictor.int8.onnx",

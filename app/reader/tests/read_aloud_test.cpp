@@ -450,7 +450,7 @@ class ReadAloudTest : public QObject {
     ReadAloud reader;
     quick(reader);
     reader.voicePack()->setDir(pack);
-    QVERIFY(reader.voicePack()->installed());
+    QVERIFY(pack_fixture::lookedInstalled(*reader.voicePack()));
     QSignalSpy notices(&reader, &ReadAloud::notice);
     QSignalSpy ended(&reader, &ReadAloud::ended);
     reader.start(&doc, 0);
@@ -489,7 +489,7 @@ class ReadAloudTest : public QObject {
     ReadAloud reader;
     quick(reader);
     reader.voicePack()->setDir(pack);
-    QVERIFY(reader.voicePack()->installed());
+    QVERIFY(pack_fixture::lookedInstalled(*reader.voicePack()));
     reader.setEngine(QStringLiteral("ai"));
     QSignalSpy notices(&reader, &ReadAloud::notice);
     QStringList heard;
@@ -517,12 +517,46 @@ class ReadAloudTest : public QObject {
     QCOMPARE(reader.page(), -1);
     QVERIFY(pack_fixture::mapped(pack + QStringLiteral("/engine/libsherpa-onnx-c-api.so")));
     reader.removeAi();
-    QVERIFY(!pack_fixture::mapped(pack + QStringLiteral("/engine/libsherpa-onnx-c-api.so")));
-    QVERIFY(!QFileInfo::exists(pack));
     QVERIFY(!reader.voicePack()->installed());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pack), 10000);
+    QVERIFY(!pack_fixture::mapped(pack + QStringLiteral("/engine/libsherpa-onnx-c-api.so")));
     // Without a pack a preview does nothing.
     reader.preview(3);
     QVERIFY(!reader.active());
+    QSettings().remove(QStringLiteral("readEngine"));
+  }
+
+  // Removing the pack while the worker is in a long synthesis: the call
+  // returns at once, the pack reads as not installed from then on, and the
+  // folder goes only once the worker has let the library go.
+  void removalWaitsForTheWorker() {
+    const QString pack = m_dir.filePath(QStringLiteral("held pack"));
+    QVERIFY(pack_fixture::make(
+        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
+        pack_fixture::smallModel()));
+    const QString library = pack + QStringLiteral("/engine/libsherpa-onnx-c-api.so");
+    const QString hold = m_dir.filePath(QStringLiteral("hold"));
+    QVERIFY(pack_fixture::writeFile(hold, {}));
+    qputenv("KESTREL_SINE_VOICE_HOLD", QFile::encodeName(hold));
+    ReadAloud reader;
+    quick(reader);
+    reader.voicePack()->setDir(pack);
+    QVERIFY(pack_fixture::lookedInstalled(*reader.voicePack()));
+    reader.preview(0);
+    QTRY_VERIFY_WITH_TIMEOUT(pack_fixture::mapped(library), 10000);
+    QElapsedTimer clock;
+    clock.start();
+    reader.removeAi();
+    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!reader.voicePack()->installed());
+    QCOMPARE(reader.engine(), QStringLiteral("system"));
+    QTest::qWait(100);
+    QVERIFY(QFileInfo::exists(pack));
+    QVERIFY(QFile::remove(hold));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pack), 10000);
+    QVERIFY(!pack_fixture::mapped(library));
+    QVERIFY(!pack_fixture::lookedInstalled(*reader.voicePack()));
+    qunsetenv("KESTREL_SINE_VOICE_HOLD");
     QSettings().remove(QStringLiteral("readEngine"));
   }
 

@@ -1,8 +1,10 @@
 /* A speech library of our own with the four C entry points the worker
  * calls, whose voice is a 440 Hz tone at 24000 Hz: the voice model itself
  * cannot be fetched here. It writes what it is handed, as the library's
- * header lays it out, to the file named by KESTREL_SINE_VOICE_LOG. Built a
- * second time without one entry point. */
+ * header lays it out, to the file named by KESTREL_SINE_VOICE_LOG, and
+ * while the file named by KESTREL_SINE_VOICE_HOLD exists (10 s at most) a
+ * generation waits, as a long synthesis keeps the worker. Built a second
+ * time without one entry point. */
 
 #include <math.h>
 #include <stdarg.h>
@@ -10,6 +12,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 #define EXPORT __attribute__((visibility("default")))
 
@@ -94,6 +98,11 @@ EXPORT const struct audio* SherpaOnnxOfflineTtsGenerateWithConfig(const void* tt
   say("generate tts=%d text=%s f0=%g speed=%g speaker=%d f40=%d extra=%s callback=%d zero-elsewhere=%d", tts != NULL,
       text, f0, speed, speaker, f40, pointer_at(r, 48), callback != NULL || arg != NULL,
       zero_elsewhere(r, 56, fields, 5));
+  const char* hold = getenv("KESTREL_SINE_VOICE_HOLD");
+  for (int i = 0; hold && i < 1000 && access(hold, F_OK) == 0; ++i) {
+    const struct timespec tick = {0, 10 * 1000 * 1000};
+    nanosleep(&tick, NULL);
+  }
   if (strcmp(text, "nothing") == 0)
     return NULL;
   struct audio* a = calloc(1, sizeof *a);

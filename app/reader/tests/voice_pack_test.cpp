@@ -59,8 +59,35 @@ class VoicePackTest : public QObject {
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(pack.dir()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, mode_t(0700));
-    QVERIFY(!pack.installed());
+    QVERIFY(!pack_fixture::lookedInstalled(pack));
     QCOMPARE(pack.diskBytes(), 0);
+  }
+
+  // The look reads every file of the pack: a read never waits for it, but
+  // answers what is known and tells the look's answer by changed().
+  void installedIsLookedAtOffTheCallersThread() {
+    const QString dir = makePack("looked");
+    QVERIFY(!dir.isEmpty());
+    VoicePack pack;
+    QSignalSpy changed(&pack, &VoicePack::changed);
+    pack.setDir(dir);
+    changed.clear();
+    QVERIFY(!pack.known());
+    QVERIFY(!pack.installed());
+    QVERIFY(pack.checking());
+    QTRY_COMPARE(changed.count(), 1);
+    QVERIFY(pack.known());
+    QVERIFY(pack.installed());
+    QCOMPARE(pack.diskBytes(), bytesUnder(dir));
+    // Looks that find the same answer tell nothing.
+    QVERIFY(pack_fixture::lookedInstalled(pack));
+    QCOMPARE(changed.count(), 1);
+    // A folder without its files is known at once, with no look.
+    QTRY_VERIFY(!pack.checking());
+    pack.setDir(m_tmp.path() + "/nothing here");
+    QVERIFY(pack.known());
+    QVERIFY(!pack.installed());
+    QVERIFY(!pack.checking());
   }
 
   void installedNeedsEveryFileVouchedFor_data() {
@@ -108,12 +135,12 @@ class VoicePackTest : public QObject {
     QVERIFY(!dir.isEmpty());
     VoicePack pack;
     pack.setDir(dir);
-    QVERIFY(pack.installed());
+    QVERIFY(pack_fixture::lookedInstalled(pack));
     QCOMPARE(pack.diskBytes(), bytesUnder(dir));
-    // Read again after the damage: digests read before must not stand for
-    // files changed since.
+    // Looked at again after the damage: digests read before must not stand
+    // for files changed since.
     QVERIFY(apply(dir));
-    QVERIFY(!pack.installed());
+    QVERIFY(!pack_fixture::lookedInstalled(pack));
     QCOMPARE(pack.diskBytes(), 0);
   }
 
@@ -122,7 +149,7 @@ class VoicePackTest : public QObject {
     QVERIFY(!dir.isEmpty());
     VoicePack pack;
     pack.setDir(dir);
-    QVERIFY(pack.installed());
+    QVERIFY(pack_fixture::lookedInstalled(pack));
 
     QThread thread;
     auto generation = std::make_shared<std::atomic<int>>(1);

@@ -60,7 +60,7 @@ private slots:
         {"smoothScrolling", "bool", "setter", "settingsChanged"},
         {"saving", "bool", "read-only", "savingChanged"},
         {"saveProgress", "double", "read-only", "saveProgressChanged"},
-        {"reader", "QObject*", "constant", ""},
+        {"reader", "ReadAloud*", "constant", ""},
         {"recovery", "QObject*", "constant", ""},
     };
     const QMetaObject& meta = AppController::staticMetaObject;
