@@ -97,6 +97,7 @@ qt_add_qml_module(kestrel_qml
     qml/chrome/ModeBar.qml
     qml/chrome/Toast.qml
     qml/chrome/UpdateBanner.qml
+    qml/chrome/ReadingBar.qml
     qml/chrome/CommandPalette.qml
     qml/chrome/StatusBar.qml
     qml/components/SoftShadow.qml
@@ -176,6 +177,7 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/FileChooserDialog.qml
     qml/dialogs/FileChooserRow.qml
     qml/window/DocumentCommands.qml
+    qml/window/ReadAloudHost.qml
     qml/window/CommandTable.qml
     # Side-by-side reading, dropped files, auto-scroll, presentation, keys
     qml/window/AutoScrollPill.qml

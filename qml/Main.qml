@@ -352,6 +352,8 @@ ApplicationWindow {
     function reverseAll() { documentCommands.reverseAll() }
     function removeBlankPages() { documentCommands.removeBlankPages() }
     function autoLink() { documentCommands.autoLink() }
+    function startReading(page, point) { readAloudHost.start(page, point) }
+    function toggleReading() { readAloudHost.toggle() }
     function makeGrayscale() { documentCommands.makeGrayscale() }
     function makeBookmarks() { documentCommands.makeBookmarks() }
     function addHeaderFooter(doc, options) { documentCommands.addHeaderFooter(doc, options) }
@@ -816,6 +818,16 @@ ApplicationWindow {
         }
     }
 
+    ReadingBar {
+        id: readingBar
+
+        objectName: "readingBar"
+        z: 900
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: Theme.statusBarHeight + 18
+    }
+
     UpdateBanner {
         id: updateBanner
 
@@ -952,6 +964,13 @@ ApplicationWindow {
         id: documentCommands
 
         host: win
+    }
+
+    ReadAloudHost {
+        id: readAloudHost
+
+        win: win
+        pages: docRepeater
     }
 
     CommandTable {

@@ -36,6 +36,8 @@
 #include "kestrel_version.h"
 #include "models/tests/outline_fixture.h"
 #include "models/tests/text_fixture.h"
+#include "reader/read_aloud.h"
+#include "reader/tests/pack_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "shell/program_object.h"
@@ -385,6 +387,30 @@ public:
   // The check the program makes shortly after it starts.
   Q_INVOKABLE void checkRecovery() const { m_app->recovery()->check(); }
   Q_INVOKABLE bool exists(const QString& path) const { return QFileInfo::exists(path); }
+  // Clips play silently, this many times faster: no sound server is needed.
+  Q_INVOKABLE void setReadingTimeScale(double scale) const { m_app->reader()->timeScale = scale; }
+  Q_INVOKABLE QString spokenText() const { return m_app->reader()->spokenText; }
+  // A voice pack whose library is the tests' sine voice, in the reader's
+  // folder, or none.
+  Q_INVOKABLE bool installVoicePack() const {
+    return pack_fixture::make(m_app->reader()->voicePack()->dir(),
+                              {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
+                              pack_fixture::smallModel());
+  }
+  Q_INVOKABLE void removeVoicePack() const { m_app->reader()->voicePack()->remove(); }
+  // Each sentence of a page as its text and the union of its boxes.
+  Q_INVOKABLE QVariantList sentences(PdfDocument* document, int page) const {
+    QVariantList found;
+    if (!document)
+      return found;
+    for (const PdfDocument::Sentence& sentence : document->pageSentences(page)) {
+      QRectF box;
+      for (const QRectF& part : sentence.boxes)
+        box |= part;
+      found.append(QVariantMap{{"text", sentence.text}, {"box", box}});
+    }
+    return found;
+  }
   // Spaces after the end of a file, up to a size: readers skip them.
   Q_INVOKABLE bool padFile(const QString& path, qint64 size) const {
     QFile file(path);

@@ -159,7 +159,8 @@ void PdfView::paintReadingMark(QSGNode* root, int page) {
     const QRectF mark =
         QRectF(pageToView(page, rect.topLeft()), rect.size() * scale).normalized().adjusted(-2, -1, 2, 1);
     addRectNode(root, mark, withAlpha(m_accentColor, 40));
-    addRectNode(root, QRectF(mark.left(), mark.bottom(), mark.width(), 2), withAlpha(m_accentColor, 210));
+    // The underline is the accent itself, so it reads the same on any paper.
+    addRectNode(root, QRectF(mark.left(), mark.bottom(), mark.width(), 2), m_accentColor);
   }
 }
 

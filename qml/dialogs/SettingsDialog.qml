@@ -23,6 +23,8 @@ AppDialog {
     property int eraseFillIndex: 0
     // The autosave intervals offered, in minutes.
     readonly property var autosaveMinutes: [1, 3, 5, 10, 15, 30]
+    readonly property bool aiVoiceReady: App.reader.pack.installed
+    readonly property bool aiVoiceChosen: aiVoiceReady && App.reader.engine === "ai"
     readonly property bool hasServer: Updater.serverHost !== ""
 
     // The footer's "Kestrel 정보": the window opens its about dialog.
@@ -43,6 +45,9 @@ AppDialog {
         eraseFillIndex = Math.max(0, eraseFills.indexOf(App.setting("eraseFill", "auto")))
         signNameField.text = App.setting("signName", App.userName)
         clearBackgroundSwitch.checked = App.setting("stampClearBackground", true)
+        // The natural voice is offered while its pack is installed, which
+        // another window may have changed.
+        App.reader.pack.refresh()
     }
 
     onAboutToShow: readStored()
@@ -401,6 +406,46 @@ AppDialog {
     Note {
         objectName: "autosaveNote"
         text: qsTr("편집을 %n번 할 때마다도 백업합니다. 원본 파일은 저장할 때만 바뀝니다.", "", App.recovery.edits) // qmllint disable type
+    }
+
+    Section {
+        text: qsTr("소리 내어 읽기")
+    }
+
+    RowLayout {
+        spacing: 8
+
+        AppComboBox {
+            id: readEngineBox
+
+            objectName: "readEngineBox"
+            Layout.fillWidth: true
+            Accessible.name: qsTr("소리 내어 읽기")
+            // The AI voice is offered once its pack is installed.
+            model: dialog.aiVoiceReady ? [qsTr("AI 음성 (자연스러움)"), qsTr("시스템 기본 음성")] : [qsTr("시스템 기본 음성")]
+            choice: dialog.aiVoiceReady && App.reader.engine !== "ai" ? 1 : 0
+            onActivated: index => App.reader.engine = dialog.aiVoiceReady && index === 0 ? "ai" : "system"
+        }
+
+        AppComboBox {
+            id: readVoiceBox
+
+            objectName: "readVoiceBox"
+            visible: dialog.aiVoiceChosen
+            Layout.preferredWidth: 104
+            Accessible.name: qsTr("목소리")
+            model: App.reader.voiceNames
+            choice: App.reader.voice
+            onActivated: index => App.reader.voice = index
+        }
+
+        IconButton {
+            objectName: "readPreviewButton"
+            visible: dialog.aiVoiceChosen
+            iconName: "play"
+            tip: qsTr("이 목소리 들어 보기")
+            onClicked: App.reader.preview(readVoiceBox.currentIndex)
+        }
     }
 
     Section {

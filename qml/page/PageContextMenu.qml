@@ -99,6 +99,19 @@ AppMenu {
         onTriggered: menu.host.useTool("ocrarea")
     }
 
+    // Reading starts at the sentence under the click; between pages no
+    // page lies there, so nothing is read.
+    AppMenuItem {
+        visible: !menu.onAnnot
+        text: qsTr("여기서부터 읽기")
+        iconName: "audio-lines"
+        onTriggered: {
+            const page = menu.view.pageAtViewPoint(menu.viewX, menu.viewY)
+            if (page >= 0)
+                menu.host.startReading(page, menu.view.pagePointAt(menu.viewX, menu.viewY))
+        }
+    }
+
     AppMenuItem {
         visible: menu.elsewhere
         text: qsTr("영역 캡처")

@@ -326,14 +326,14 @@ Item {
             verify(!row.squeeze)
             const buttons = labelledOf(row)
             const n = buttons.length
-            compare(buttons[n - 1].objectName, "sideBySideButton")
+            compare(buttons[n - 1].objectName, "readAloudButton")
             const at = row.measureCount
             win.width = full + 19
             tryVerify(() => row.measureCount > at)
             verify(row.squeeze)
             verify(buttons[n - 1].squeezed)
             verify(!buttons[0].squeezed)
-            compare(buttons[n - 1].Accessible.name, "나란히")
+            compare(buttons[n - 1].Accessible.name, "소리 내어 읽기")
         }
 
         // A language change measures once, with the new labels; requests in

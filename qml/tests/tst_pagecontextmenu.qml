@@ -155,18 +155,18 @@ Item {
             tryVerify(() => App.clipboardHasImage)
 
             let menu = rightClick(win, 0, 300, 400)
-            compare(shown(menu), ["영역 글자 인식", "영역 캡처", "이미지 붙여넣기", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택",
+            compare(shown(menu), ["영역 글자 인식", "여기서부터 읽기", "영역 캡처", "이미지 붙여넣기", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택",
                                   "메모 추가", "텍스트 편집", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             copyText("words")
             tryVerify(() => !App.clipboardHasImage)
-            compare(shown(menu), ["영역 글자 인식", "영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가",
+            compare(shown(menu), ["영역 글자 인식", "여기서부터 읽기", "영역 캡처", "이 쪽을 이미지로 복사", "이 쪽 텍스트 모두 선택", "메모 추가",
                                   "텍스트 편집", "-", "쪽 회전", "이 쪽에 책갈피 추가", "인쇄…"])
             menu.close()
             tryVerify(() => !menu.visible)
 
             win.view.selectAllOnPage(0)
             menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "문서 전체에서 바꾸기…", "-", "쪽 회전", "이 쪽에 책갈피 추가",
+            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "문서 전체에서 바꾸기…", "여기서부터 읽기", "-", "쪽 회전", "이 쪽에 책갈피 추가",
                                   "인쇄…"])
             choose(menu, "복사")
             win.view.clearSelection()
@@ -304,7 +304,7 @@ Item {
             tryVerify(() => !win.doc.isPdf)
             win.view.selectAllOnPage(0)
             const menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "-", "[쪽 회전]", "[이 쪽에 책갈피 추가]", "인쇄…"])
+            compare(shown(menu), ["복사", "여기서부터 읽기", "-", "[쪽 회전]", "[이 쪽에 책갈피 추가]", "인쇄…"])
         }
 
         // "영역 캡처" switches the capture tool on, and off again when it

@@ -41,12 +41,14 @@ Item {
             failOnWarning(/.?/)
             harness.forgetUpdateServer()
             for (const key of ["updateDismissed", "lastUpdateCheck", "checkUpdates", "updateIntervalDays",
-                               "startDarkPages", "signName", "eraseFill", "stampClearBackground"])
+                               "startDarkPages", "signName", "eraseFill", "stampClearBackground", "readEngine", "readVoice"])
                 harness.removeSetting(key)
             root.dialog = createTemporaryObject(dialogComponent, root)
         }
 
         function cleanup() {
+            App.reader.stop()
+            harness.removeVoicePack()
             App.language = "ko"
             App.themeMode = "system"
             harness.forgetUpdateServer()
@@ -470,6 +472,50 @@ Item {
             App.setSetting("signName", "홍길동")
             show()
             compare(field.text, "홍길동")
+        }
+
+        // The reading section: the natural voice is offered only while its
+        // pack is installed (looked at again at each opening); choosing it
+        // shows the speakers and the preview, which speaks in that voice.
+        function test_readAloud() {
+            harness.setReadingTimeScale(25)
+            show()
+            const engine = part("readEngineBox")
+            const voice = part("readVoiceBox")
+            const preview = part("readPreviewButton")
+            compare(engine.count, 1)
+            compare(engine.displayText, "시스템 기본 음성")
+            verify(!voice.visible)
+            verify(!preview.visible)
+
+            verify(harness.installVoicePack())
+            reopen()
+            tryCompare(engine, "count", 2)
+            compare(engine.textAt(0), "AI 음성 (자연스러움)")
+            pick(engine, 1)
+            compare(App.reader.engine, "system")
+            compare(stored().readEngine, "system")
+            verify(!voice.visible)
+            pick(engine, 0)
+            compare(App.reader.engine, "ai")
+            compare(stored().readEngine, "ai")
+            tryVerify(() => voice.visible && preview.visible)
+            compare(voice.count, 10)
+            compare(voice.textAt(5), "남성 1")
+            pick(voice, 6)
+            compare(App.reader.voice, 6)
+            compare(stored().readVoice, "6")
+            mouseClick(preview)
+            verify(App.reader.active)
+            tryVerify(() => !App.reader.active, 10000)
+
+            pick(engine, 1)
+            compare(App.reader.engine, "system")
+            compare(stored().readEngine, "system")
+            verify(!voice.visible)
+            harness.removeVoicePack()
+            tryCompare(engine, "count", 1)
+            compare(engine.displayText, "시스템 기본 음성")
         }
     }
 }

@@ -246,4 +246,13 @@ ToolRow {
                 win.openSideBySide()
         }
     }
+
+    ToolButton2 {
+        objectName: "readAloudButton"
+        iconName: "languages"
+        text: App.reader.active ? qsTr("읽기 멈춤") : qsTr("소리 내어 읽기")
+        tip: qsTr("문장을 하나씩 읽고 읽는 곳을 표시합니다 (F9)")
+        checked: App.reader.active
+        onClicked: win.toggleReading()
+    }
 }

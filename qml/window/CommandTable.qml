@@ -236,6 +236,7 @@ QtObject {
         {name: qsTr("문서 비교"), icon: "git-compare", needsDoc: true, run: () => host.compareDialog.open()},
         {name: qsTr("이미지 모두 추출"), icon: "image", needsDoc: true, run: () => host.imagesDirDialog.open()},
         {name: qsTr("Office·한글 파일을 PDF로"), icon: "file-plus", run: () => host.officeDialog.open()},
+        {name: qsTr("소리 내어 읽기"), icon: "languages", needsDoc: true, run: () => host.toggleReading()},
         {name: qsTr("단축키 보기"), icon: "keyboard", key: "F1", run: () => host.showShortcuts()},
         {name: qsTr("Kestrel 정보"), icon: "info", run: () => host.showAbout()},
     ]

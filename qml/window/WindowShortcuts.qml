@@ -253,6 +253,19 @@ Item {
         onActivated: keys.presenter.start()
     }
 
+    // Under way, the key only pauses and resumes; it never stops reading.
+    Shortcut {
+        sequence: "F9"
+        autoRepeat: false
+        enabled: keys.hasDoc
+        onActivated: {
+            if (App.reader.active)
+                App.reader.togglePause()
+            else
+                keys.win.toggleReading()
+        }
+    }
+
     Shortcut {
         sequence: "Ctrl+B"
         autoRepeat: false

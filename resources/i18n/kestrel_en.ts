@@ -2407,6 +2407,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>글자 인식 (OCR)</source>
         <translation>Text recognition (OCR)</translation>
     </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>Read aloud</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2745,6 +2749,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>고칠 글자를 드래그해서 감싸 주세요</source>
         <translation>Drag a box around the text to change</translation>
+    </message>
+    <message>
+        <source>여기서부터 읽기</source>
+        <translation>Read from here</translation>
     </message>
 </context>
 <context>
@@ -3478,6 +3486,26 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
             <numerusform>A backup is also made after every edit. The original file changes only when you save.</numerusform>
             <numerusform>A backup is also made after every %n edits. The original file changes only when you save.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>Read aloud</translation>
+    </message>
+    <message>
+        <source>AI 음성 (자연스러움)</source>
+        <translation>AI voice (natural)</translation>
+    </message>
+    <message>
+        <source>시스템 기본 음성</source>
+        <translation>System default voice</translation>
+    </message>
+    <message>
+        <source>목소리</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>이 목소리 들어 보기</source>
+        <translation>Listen to this voice</translation>
     </message>
 </context>
 <context>
@@ -5325,6 +5353,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다</source>
         <translation>Recognize text in area: drag over text in a picture to take it out as text</translation>
+    </message>
+    <message>
+        <source>읽기 멈춤</source>
+        <translation>Stop reading</translation>
+    </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>Read aloud</translation>
+    </message>
+    <message>
+        <source>문장을 하나씩 읽고 읽는 곳을 표시합니다 (F9)</source>
+        <translation>Reads sentence by sentence and marks where it is reading (F9)</translation>
     </message>
 </context>
 <context>
@@ -8044,6 +8084,93 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>시스템 음성으로 이어서 읽습니다.</source>
         <translation>Continuing with the system voice.</translation>
+    </message>
+    <message>
+        <source>여성 1</source>
+        <translation>Female 1</translation>
+    </message>
+    <message>
+        <source>여성 2</source>
+        <translation>Female 2</translation>
+    </message>
+    <message>
+        <source>여성 3</source>
+        <translation>Female 3</translation>
+    </message>
+    <message>
+        <source>여성 4</source>
+        <translation>Female 4</translation>
+    </message>
+    <message>
+        <source>여성 5</source>
+        <translation>Female 5</translation>
+    </message>
+    <message>
+        <source>남성 1</source>
+        <translation>Male 1</translation>
+    </message>
+    <message>
+        <source>남성 2</source>
+        <translation>Male 2</translation>
+    </message>
+    <message>
+        <source>남성 3</source>
+        <translation>Male 3</translation>
+    </message>
+    <message>
+        <source>남성 4</source>
+        <translation>Male 4</translation>
+    </message>
+    <message>
+        <source>남성 5</source>
+        <translation>Male 5</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingBar</name>
+    <message>
+        <source>이전 문장</source>
+        <translation>Previous sentence</translation>
+    </message>
+    <message>
+        <source>이어 읽기 (F9)</source>
+        <translation>Resume (F9)</translation>
+    </message>
+    <message>
+        <source>잠시 멈춤 (F9)</source>
+        <translation>Pause (F9)</translation>
+    </message>
+    <message>
+        <source>다음 문장</source>
+        <translation>Next sentence</translation>
+    </message>
+    <message>
+        <source>읽는 속도</source>
+        <translation>Reading speed</translation>
+    </message>
+    <message>
+        <source>배</source>
+        <translation>×</translation>
+    </message>
+    <message>
+        <source>목소리</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>준비 중…</source>
+        <translation>Preparing…</translation>
+    </message>
+    <message>
+        <source>%1쪽 · %2 / %3 문장</source>
+        <translation>Page %1 · sentence %2 / %3</translation>
+    </message>
+    <message>
+        <source>시스템 음성</source>
+        <translation>System voice</translation>
+    </message>
+    <message>
+        <source>읽기 끝내기</source>
+        <translation>Stop reading</translation>
     </message>
 </context>
 </TS>

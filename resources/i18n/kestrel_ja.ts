@@ -2387,6 +2387,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>글자 인식 (OCR)</source>
         <translation>文字認識 (OCR)</translation>
     </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>読み上げ</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2725,6 +2729,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>고칠 글자를 드래그해서 감싸 주세요</source>
         <translation>修正する文字をドラッグして囲んでください</translation>
+    </message>
+    <message>
+        <source>여기서부터 읽기</source>
+        <translation>ここから読み上げ</translation>
     </message>
 </context>
 <context>
@@ -3453,6 +3461,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%n 回編集するごとにもバックアップします。元のファイルは保存したときだけ変わります。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>読み上げ</translation>
+    </message>
+    <message>
+        <source>AI 음성 (자연스러움)</source>
+        <translation>AI 音声 (自然)</translation>
+    </message>
+    <message>
+        <source>시스템 기본 음성</source>
+        <translation>システム標準の音声</translation>
+    </message>
+    <message>
+        <source>목소리</source>
+        <translation>声</translation>
+    </message>
+    <message>
+        <source>이 목소리 들어 보기</source>
+        <translation>この声を聞いてみる</translation>
     </message>
 </context>
 <context>
@@ -5295,6 +5323,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다</source>
         <translation>領域の文字認識: 画像内の文字をドラッグしてテキストとして取り出します</translation>
+    </message>
+    <message>
+        <source>읽기 멈춤</source>
+        <translation>読み上げを停止</translation>
+    </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>読み上げ</translation>
+    </message>
+    <message>
+        <source>문장을 하나씩 읽고 읽는 곳을 표시합니다 (F9)</source>
+        <translation>一文ずつ読み上げ、読んでいる箇所を示します (F9)</translation>
     </message>
 </context>
 <context>
@@ -7997,6 +8037,93 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>시스템 음성으로 이어서 읽습니다.</source>
         <translation>システム音声で読み上げを続けます。</translation>
+    </message>
+    <message>
+        <source>여성 1</source>
+        <translation>女性 1</translation>
+    </message>
+    <message>
+        <source>여성 2</source>
+        <translation>女性 2</translation>
+    </message>
+    <message>
+        <source>여성 3</source>
+        <translation>女性 3</translation>
+    </message>
+    <message>
+        <source>여성 4</source>
+        <translation>女性 4</translation>
+    </message>
+    <message>
+        <source>여성 5</source>
+        <translation>女性 5</translation>
+    </message>
+    <message>
+        <source>남성 1</source>
+        <translation>男性 1</translation>
+    </message>
+    <message>
+        <source>남성 2</source>
+        <translation>男性 2</translation>
+    </message>
+    <message>
+        <source>남성 3</source>
+        <translation>男性 3</translation>
+    </message>
+    <message>
+        <source>남성 4</source>
+        <translation>男性 4</translation>
+    </message>
+    <message>
+        <source>남성 5</source>
+        <translation>男性 5</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingBar</name>
+    <message>
+        <source>이전 문장</source>
+        <translation>前の文</translation>
+    </message>
+    <message>
+        <source>이어 읽기 (F9)</source>
+        <translation>続きを読む (F9)</translation>
+    </message>
+    <message>
+        <source>잠시 멈춤 (F9)</source>
+        <translation>一時停止 (F9)</translation>
+    </message>
+    <message>
+        <source>다음 문장</source>
+        <translation>次の文</translation>
+    </message>
+    <message>
+        <source>읽는 속도</source>
+        <translation>読む速さ</translation>
+    </message>
+    <message>
+        <source>배</source>
+        <translation>倍</translation>
+    </message>
+    <message>
+        <source>목소리</source>
+        <translation>声</translation>
+    </message>
+    <message>
+        <source>준비 중…</source>
+        <translation>準備中…</translation>
+    </message>
+    <message>
+        <source>%1쪽 · %2 / %3 문장</source>
+        <translation>%1ページ · %2 / %3 文</translation>
+    </message>
+    <message>
+        <source>시스템 음성</source>
+        <translation>システム音声</translation>
+    </message>
+    <message>
+        <source>읽기 끝내기</source>
+        <translation>読み上げを終了</translation>
     </message>
 </context>
 </TS>

@@ -2387,6 +2387,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>글자 인식 (OCR)</source>
         <translation>文字识别 (OCR)</translation>
     </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>朗读</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2725,6 +2729,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>고칠 글자를 드래그해서 감싸 주세요</source>
         <translation>请拖动框选要修改的文字</translation>
+    </message>
+    <message>
+        <source>여기서부터 읽기</source>
+        <translation>从这里朗读</translation>
     </message>
 </context>
 <context>
@@ -3453,6 +3461,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>每编辑 %n 次也会备份。原文件只在保存时才会更改。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>朗读</translation>
+    </message>
+    <message>
+        <source>AI 음성 (자연스러움)</source>
+        <translation>AI 语音 (自然)</translation>
+    </message>
+    <message>
+        <source>시스템 기본 음성</source>
+        <translation>系统默认语音</translation>
+    </message>
+    <message>
+        <source>목소리</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>이 목소리 들어 보기</source>
+        <translation>试听此声音</translation>
     </message>
 </context>
 <context>
@@ -5295,6 +5323,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>영역 글자 인식: 이미지 속 글자를 드래그해 텍스트로 꺼냅니다</source>
         <translation>识别区域文字：拖动选择图片中的文字以提取为文本</translation>
+    </message>
+    <message>
+        <source>읽기 멈춤</source>
+        <translation>停止朗读</translation>
+    </message>
+    <message>
+        <source>소리 내어 읽기</source>
+        <translation>朗读</translation>
+    </message>
+    <message>
+        <source>문장을 하나씩 읽고 읽는 곳을 표시합니다 (F9)</source>
+        <translation>逐句朗读并标出正在朗读的位置 (F9)</translation>
     </message>
 </context>
 <context>
@@ -7997,6 +8037,93 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>시스템 음성으로 이어서 읽습니다.</source>
         <translation>将继续用系统语音朗读。</translation>
+    </message>
+    <message>
+        <source>여성 1</source>
+        <translation>女声 1</translation>
+    </message>
+    <message>
+        <source>여성 2</source>
+        <translation>女声 2</translation>
+    </message>
+    <message>
+        <source>여성 3</source>
+        <translation>女声 3</translation>
+    </message>
+    <message>
+        <source>여성 4</source>
+        <translation>女声 4</translation>
+    </message>
+    <message>
+        <source>여성 5</source>
+        <translation>女声 5</translation>
+    </message>
+    <message>
+        <source>남성 1</source>
+        <translation>男声 1</translation>
+    </message>
+    <message>
+        <source>남성 2</source>
+        <translation>男声 2</translation>
+    </message>
+    <message>
+        <source>남성 3</source>
+        <translation>男声 3</translation>
+    </message>
+    <message>
+        <source>남성 4</source>
+        <translation>男声 4</translation>
+    </message>
+    <message>
+        <source>남성 5</source>
+        <translation>男声 5</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingBar</name>
+    <message>
+        <source>이전 문장</source>
+        <translation>上一句</translation>
+    </message>
+    <message>
+        <source>이어 읽기 (F9)</source>
+        <translation>继续朗读 (F9)</translation>
+    </message>
+    <message>
+        <source>잠시 멈춤 (F9)</source>
+        <translation>暂停 (F9)</translation>
+    </message>
+    <message>
+        <source>다음 문장</source>
+        <translation>下一句</translation>
+    </message>
+    <message>
+        <source>읽는 속도</source>
+        <translation>朗读速度</translation>
+    </message>
+    <message>
+        <source>배</source>
+        <translation>倍</translation>
+    </message>
+    <message>
+        <source>목소리</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>준비 중…</source>
+        <translation>准备中…</translation>
+    </message>
+    <message>
+        <source>%1쪽 · %2 / %3 문장</source>
+        <translation>第 %1 页 · 第 %2 / %3 句</translation>
+    </message>
+    <message>
+        <source>시스템 음성</source>
+        <translation>系统语音</translation>
+    </message>
+    <message>
+        <source>읽기 끝내기</source>
+        <translation>结束朗读</translation>
     </message>
 </context>
 </TS>
