@@ -75,17 +75,17 @@ void AudioOut::setPaused(bool paused) {
 void AudioOut::reset() {
   // Only a stream still holding unplayed sound needs dropping: a new stream
   // starts late on some servers.
-  if (m_device && !m_device->failed()) {
-    bool unplayed = false;
-    for (const auto& clip : m_clips) unplayed = unplayed || clip->written > 0;
-    if (unplayed) {
-      m_device->drop();
-      m_deviceWritten = 0;
-    }
-  }
+  bool unplayed = false;
+  for (const auto& clip : m_clips) unplayed = unplayed || clip->written > 0;
+  // Cleared first: the drop runs the event loop, where a poll must find
+  // nothing left to write.
   m_clips.clear();
   m_clock.invalidate();
   m_pollTimer.stop();
+  if (unplayed && m_device && !m_device->failed()) {
+    m_device->drop();
+    m_deviceWritten = 0;
+  }
 }
 
 void AudioOut::clear() {

@@ -12,6 +12,9 @@ class QIODevice;
 
 class AudioOutDevice {
 public:
+  // What the stream holds ahead of what is heard.
+  static constexpr int kBufferMs = 80;
+
   // The default output opened at sampleRate, or null when there is none (no
   // sound server, no output device, or the stream was refused).
   static std::unique_ptr<AudioOutDevice> open(int sampleRate);
