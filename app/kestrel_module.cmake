@@ -409,6 +409,10 @@ qt_add_qml_module(kestrel_qml
     # Reading aloud: the voice pack's folder and state, and the speech worker
     # with its two voices (the pack's library, espeak-ng)
     app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
+    app/reader/tar_bz2.cpp app/reader/tar_bz2.h
+    # Its installation: download with resume, digest as the bytes arrive, the archive reader
+    app/reader/voice_pack_install.cpp app/reader/voice_pack_sources.cpp app/reader/sha256_stream.cpp
+    app/reader/sha256_stream.h
     app/reader/speech_worker.cpp app/reader/speech_worker_ai.cpp app/reader/speech_worker.h
     app/reader/speech_records.h app/reader/system_voice.cpp app/reader/system_voice.h
     # The read-aloud controller (App.reader) and where its runs start
@@ -457,6 +461,9 @@ target_link_libraries(kestrel_qml PUBLIC OpenSSL::Crypto)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ESPEAK_NG REQUIRED IMPORTED_TARGET espeak-ng)
 target_link_libraries(kestrel_qml PRIVATE PkgConfig::ESPEAK_NG ${CMAKE_DL_LIBS})
+# The voice pack's archives are unpacked through libbz2.
+find_package(BZip2 REQUIRED)
+target_link_libraries(kestrel_qml PRIVATE BZip2::BZip2)
 # The read-aloud clips and the voice sample play through Qt Multimedia
 # (found here, so that every folder that links the module sees it).
 find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)

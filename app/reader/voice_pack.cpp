@@ -1,5 +1,7 @@
 #include "voice_pack.h"
 
+#include "sha256_stream.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -19,9 +21,17 @@ constexpr char kVoiceFile[] = "model/voice.bin";
 
 }  // namespace
 
-VoicePack::VoicePack(QObject* parent) : QObject(parent), m_dir(defaultDir()) { emit changed(); }
+VoicePack::VoicePack(QObject* parent) : QObject(parent), m_sources(defaultSources()), m_dir(defaultDir()) {
+  emit changed();
+}
 
-VoicePack::~VoicePack() = default;
+VoicePack::~VoicePack() {
+  // The unpacking task writes into this pack's folder: it stops at its next
+  // block once told.
+  if (m_cancelFlag) m_cancelFlag->store(true);
+  m_future.waitForFinished();
+  closePart();
+}
 
 QString VoicePack::defaultDir() {
   const QString chosen = qEnvironmentVariable("KESTREL_VOICE_DIR");
@@ -173,6 +183,8 @@ void VoicePack::beginRemoval() {
 }
 
 void VoicePack::remove() {
+  cancel();
+  m_future.waitForFinished();
   // Its outcome is not told: whatever is left reads as not installed.
   QDir(m_dir).removeRecursively();
   m_removing = false;

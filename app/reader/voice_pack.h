@@ -10,14 +10,21 @@
 
 #include "pack_files.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class Sha256Stream;
 
 class VoicePack : public QObject {
   Q_OBJECT
@@ -31,6 +38,7 @@ class VoicePack : public QObject {
   Q_PROPERTY(QString error READ error NOTIFY changed FINAL)
   Q_PROPERTY(qlonglong downloadBytes READ downloadBytes CONSTANT FINAL)
   Q_PROPERTY(qlonglong diskBytes READ diskBytes NOTIFY changed FINAL)
+  Q_PROPERTY(bool available READ available NOTIFY changed FINAL)
 
  public:
   // One archive of the pack.
@@ -76,9 +84,23 @@ class VoicePack : public QObject {
   // The folder the constructor takes: KESTREL_VOICE_DIR cleaned, else the
   // writable generic data location's "Kestrel/voices".
   static QString defaultDir();
+  // The built-in archives, at the release site of the setting "voicePackSite".
+  static QList<Source> defaultSources();
   // Makes the pack folder when missing, for its user only (0700); false
   // when it cannot be made or is not the user's own private folder.
   bool makeDir() const;
+
+  // Whether every archive has its published size and digest: nothing is
+  // fetched that could not be vouched for.
+  bool available() const;
+  // Downloads (resuming a part left by an earlier run), verifies and
+  // unpacks every archive, then writes the marker; nothing while a run is
+  // under way. finished() comes once at the end of every run.
+  Q_INVOKABLE void install();
+  // Ends the run under way at once; its part and archives stay for the next.
+  Q_INVOKABLE void cancel();
+  // A download ends when no data arrive for this long.
+  int transferTimeoutMs = 60000;
 
   // The pack reads as not installed from now on, so that nothing loads its
   // library again while the caller has it released before remove().
@@ -99,6 +121,34 @@ class VoicePack : public QObject {
   double m_progress = 0;
   QString m_status;
   QString m_error;
+
+  void setProgress(const QString& status, double progress);
+  void advance();
+  void startDownload(const Source& source);
+  void sendRequest(const Source& source, qint64 offset, std::shared_ptr<Sha256Stream> digest);
+  void takeData(QNetworkReply* reply);
+  void writeFailed(QNetworkReply* reply);
+  void closePart();
+  void downloadFinished(QNetworkReply* reply, const Source& source);
+  void extract(const Source& source);
+  void fail(const QString& message);
+
+  // The installation run. m_run counts runs, so that what an ended run's
+  // download or tasks tell later is dropped.
+  int m_run = 0;
+  int m_current = -1;
+  qint64 m_doneBytes = 0;
+  QNetworkAccessManager* m_nam = nullptr;
+  QPointer<QNetworkReply> m_reply;
+  int m_partFd = -1;
+  qint64 m_offset = 0;
+  qint64 m_received = 0;
+  bool m_accepted = false;
+  bool m_refused = false;
+  bool m_writeFailed = false;
+  std::shared_ptr<Sha256Stream> m_digest;
+  std::shared_ptr<std::atomic<bool>> m_cancelFlag;
+  QFuture<QString> m_future;
 
   struct Look {
     bool installed = false;

@@ -8127,6 +8127,33 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     </message>
 </context>
 <context>
+    <name>TarBz2</name>
+    <message>
+        <source>압축 파일을 열 수 없습니다: %1</source>
+        <translation>Cannot open the archive: %1</translation>
+    </message>
+    <message>
+        <source>압축을 풀 준비를 하지 못했습니다.</source>
+        <translation>Could not prepare to unpack.</translation>
+    </message>
+    <message>
+        <source>압축 파일 형식이 올바르지 않습니다.</source>
+        <translation>The archive format is not valid.</translation>
+    </message>
+    <message>
+        <source>압축 파일이 손상되었습니다 (bzip2 오류 %1).</source>
+        <translation>The archive is damaged (bzip2 error %1).</translation>
+    </message>
+    <message>
+        <source>파일을 쓸 수 없습니다: %1</source>
+        <translation>Cannot write the file: %1</translation>
+    </message>
+    <message>
+        <source>압축 파일이 끝까지 읽히지 않았습니다.</source>
+        <translation>The archive could not be read to the end.</translation>
+    </message>
+</context>
+<context>
     <name>ReadingBar</name>
     <message>
         <source>이전 문장</source>
@@ -8171,6 +8198,45 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>읽기 끝내기</source>
         <translation>Stop reading</translation>
+    </message>
+</context>
+<context>
+    <name>VoicePack</name>
+    <message>
+        <source>음성 파일을 저장할 수 없습니다: %1</source>
+        <translation>Can&apos;t save the voice files: %1</translation>
+    </message>
+    <message>
+        <source>설치를 마쳤습니다</source>
+        <translation>Installed</translation>
+    </message>
+    <message>
+        <source>음성 파일의 내용이 예상과 다릅니다.</source>
+        <translation>The voice files are not as expected.</translation>
+    </message>
+    <message>
+        <source>받는 중 %1 / %2 MB</source>
+        <translation>Downloading %1 / %2 MB</translation>
+    </message>
+    <message>
+        <source>음성 파일을 받지 못했습니다. 인터넷 연결을 확인하세요. (%1)</source>
+        <translation>Couldn&apos;t download the voice. Check your internet connection. (%1)</translation>
+    </message>
+    <message>
+        <source>받은 음성 파일이 손상되었거나 원본과 다릅니다. 다시 시도해 주세요.</source>
+        <translation>The downloaded voice files are damaged or not the originals. Please try again.</translation>
+    </message>
+    <message>
+        <source>설치하는 중…</source>
+        <translation>Installing…</translation>
+    </message>
+    <message>
+        <source>음성 파일의 압축을 풀지 못했습니다. (%1)</source>
+        <translation>Could not unpack the voice files. (%1)</translation>
+    </message>
+    <message>
+        <source>취소했습니다</source>
+        <translation>Canceled</translation>
     </message>
 </context>
 </TS>

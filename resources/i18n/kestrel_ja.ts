@@ -8080,6 +8080,33 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>TarBz2</name>
+    <message>
+        <source>압축 파일을 열 수 없습니다: %1</source>
+        <translation>アーカイブを開けません: %1</translation>
+    </message>
+    <message>
+        <source>압축을 풀 준비를 하지 못했습니다.</source>
+        <translation>展開の準備ができませんでした。</translation>
+    </message>
+    <message>
+        <source>압축 파일 형식이 올바르지 않습니다.</source>
+        <translation>アーカイブの形式が正しくありません。</translation>
+    </message>
+    <message>
+        <source>압축 파일이 손상되었습니다 (bzip2 오류 %1).</source>
+        <translation>アーカイブが破損しています (bzip2 エラー %1)。</translation>
+    </message>
+    <message>
+        <source>파일을 쓸 수 없습니다: %1</source>
+        <translation>ファイルに書き込めません: %1</translation>
+    </message>
+    <message>
+        <source>압축 파일이 끝까지 읽히지 않았습니다.</source>
+        <translation>アーカイブを最後まで読み取れませんでした。</translation>
+    </message>
+</context>
+<context>
     <name>ReadingBar</name>
     <message>
         <source>이전 문장</source>
@@ -8124,6 +8151,45 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>읽기 끝내기</source>
         <translation>読み上げを終了</translation>
+    </message>
+</context>
+<context>
+    <name>VoicePack</name>
+    <message>
+        <source>음성 파일을 저장할 수 없습니다: %1</source>
+        <translation>音声ファイルを保存できません: %1</translation>
+    </message>
+    <message>
+        <source>설치를 마쳤습니다</source>
+        <translation>インストールが完了しました</translation>
+    </message>
+    <message>
+        <source>음성 파일의 내용이 예상과 다릅니다.</source>
+        <translation>音声ファイルの内容が想定と異なります。</translation>
+    </message>
+    <message>
+        <source>받는 중 %1 / %2 MB</source>
+        <translation>ダウンロード中 %1 / %2 MB</translation>
+    </message>
+    <message>
+        <source>음성 파일을 받지 못했습니다. 인터넷 연결을 확인하세요. (%1)</source>
+        <translation>音声をダウンロードできませんでした。インターネット接続を確認してください。(%1)</translation>
+    </message>
+    <message>
+        <source>받은 음성 파일이 손상되었거나 원본과 다릅니다. 다시 시도해 주세요.</source>
+        <translation>ダウンロードした音声ファイルが破損しているか、元のファイルと異なります。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>설치하는 중…</source>
+        <translation>インストール中…</translation>
+    </message>
+    <message>
+        <source>음성 파일의 압축을 풀지 못했습니다. (%1)</source>
+        <translation>音声ファイルを展開できませんでした。(%1)</translation>
+    </message>
+    <message>
+        <source>취소했습니다</source>
+        <translation>キャンセルしました</translation>
     </message>
 </context>
 </TS>

@@ -8080,6 +8080,33 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>TarBz2</name>
+    <message>
+        <source>압축 파일을 열 수 없습니다: %1</source>
+        <translation>无法打开压缩文件：%1</translation>
+    </message>
+    <message>
+        <source>압축을 풀 준비를 하지 못했습니다.</source>
+        <translation>无法准备解压。</translation>
+    </message>
+    <message>
+        <source>압축 파일 형식이 올바르지 않습니다.</source>
+        <translation>压缩文件格式无效。</translation>
+    </message>
+    <message>
+        <source>압축 파일이 손상되었습니다 (bzip2 오류 %1).</source>
+        <translation>压缩文件已损坏（bzip2 错误 %1）。</translation>
+    </message>
+    <message>
+        <source>파일을 쓸 수 없습니다: %1</source>
+        <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
+        <source>압축 파일이 끝까지 읽히지 않았습니다.</source>
+        <translation>无法将压缩文件读到末尾。</translation>
+    </message>
+</context>
+<context>
     <name>ReadingBar</name>
     <message>
         <source>이전 문장</source>
@@ -8124,6 +8151,45 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>읽기 끝내기</source>
         <translation>结束朗读</translation>
+    </message>
+</context>
+<context>
+    <name>VoicePack</name>
+    <message>
+        <source>음성 파일을 저장할 수 없습니다: %1</source>
+        <translation>无法保存语音文件: %1</translation>
+    </message>
+    <message>
+        <source>설치를 마쳤습니다</source>
+        <translation>安装完成</translation>
+    </message>
+    <message>
+        <source>음성 파일의 내용이 예상과 다릅니다.</source>
+        <translation>语音文件的内容与预期不符。</translation>
+    </message>
+    <message>
+        <source>받는 중 %1 / %2 MB</source>
+        <translation>正在下载 %1 / %2 MB</translation>
+    </message>
+    <message>
+        <source>음성 파일을 받지 못했습니다. 인터넷 연결을 확인하세요. (%1)</source>
+        <translation>无法下载语音。请检查网络连接。(%1)</translation>
+    </message>
+    <message>
+        <source>받은 음성 파일이 손상되었거나 원본과 다릅니다. 다시 시도해 주세요.</source>
+        <translation>下载的语音文件已损坏或与原文件不同。请重试。</translation>
+    </message>
+    <message>
+        <source>설치하는 중…</source>
+        <translation>正在安装…</translation>
+    </message>
+    <message>
+        <source>음성 파일의 압축을 풀지 못했습니다. (%1)</source>
+        <translation>无法解压语音文件。(%1)</translation>
+    </message>
+    <message>
+        <source>취소했습니다</source>
+        <translation>已取消</translation>
     </message>
 </context>
 </TS>

@@ -40,6 +40,8 @@ LICENCE_WORDS = {
     "Apache-2.0": (("Apache License",), ("Version 2.0, January 2004",)),
     "OFL-1.1": (("SIL OPEN FONT LICENSE",),),
     "ISC": (("Permission to use, copy, modify, and/or distribute",),),
+    "bzip2-1.0.6": (("Redistribution and use in source and binary forms",),
+                    ("not claim that you wrote the original software",)),
 }
 # Kestrel's terms as the about dialog's notice words them, in both languages.
 TERMS = ("pass it on unchanged", "그대로 나눠 줄 수 있습니다")

@@ -18,7 +18,8 @@ namespace pack_fixture {
 // What the pack's look at the disk, begun by this read, finds.
 inline bool lookedInstalled(VoicePack& pack) {
   pack.installed();
-  QTest::qWaitFor([&] { return !pack.checking(); }, 20000);
+  if (!QTest::qWaitFor([&] { return !pack.checking(); }, 20000))
+    return false;
   return pack.installed();
 }
 

@@ -1,0 +1,359 @@
+// The pack's installation against a loopback HTTP server of the test's own:
+// whole downloads, resumes answered with 206 or 200, a 503 page, a body cut
+// off, a stall, a changed byte, an archive already in place, cancels. The
+// archives are made here by tar and their digests by sha256sum; the server's
+// log of requests is the reference for what was asked.
+
+#include "pack_fixture.h"
+#include "reader/voice_pack.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments, const QString& folder = {}) {
+  QProcess process;
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+  process.start(program, arguments);
+  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Serves files from a folder. Each request is logged as "GET /name" with
+// " bytes=N-" when it asked for a range; `mode` says how it is answered.
+class FileServer : public QObject {
+ public:
+  enum Mode { Ranges, IgnoreRanges, Unavailable, CutHalfway, Stall };
+
+  explicit FileServer(const QString& folder) : m_folder(folder) {
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+    m_server.listen(QHostAddress::LocalHost);
+  }
+
+  QUrl url(const QString& name) const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name));
+  }
+
+  Mode mode = Ranges;
+  // A mode of its own for some paths ("/model.tar.bz2").
+  QHash<QByteArray, Mode> modeFor;
+  QStringList log;
+  int aborted = 0;
+
+ private:
+  void answer(QTcpSocket* socket) {
+    QByteArray& request = m_requests[socket];
+    request += socket->readAll();
+    if (!request.contains("\r\n\r\n")) return;
+    const QList<QByteArray> lines = request.split('\n');
+    const QByteArray path = lines.first().split(' ').value(1);
+    qint64 from = -1;
+    for (const QByteArray& line : lines)
+      if (line.toLower().startsWith("range: bytes=")) from = line.mid(13).trimmed().chopped(1).toLongLong();
+    log << QStringLiteral("GET %1%2").arg(QString::fromLatin1(path), from >= 0 ? QStringLiteral(" bytes=%1-").arg(from) : QString());
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++aborted; });
+    const Mode mode = modeFor.value(path, this->mode);
+    QFile file(m_folder + QString::fromLatin1(path));
+    const QByteArray body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (mode == Unavailable) {
+      const QByteArray page = "<html><body>busy, try later</body></html>";
+      socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html\r\nContent-Length: " +
+                    QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
+      socket->disconnectFromHost();
+      return;
+    }
+    const bool partial = mode == Ranges && from > 0 && from < body.size();
+    const QByteArray sent = partial ? body.mid(from) : body;
+    QByteArray head = partial ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) + '-' +
+                                    QByteArray::number(body.size() - 1) + '/' + QByteArray::number(body.size()) + "\r\n"
+                              : QByteArray("HTTP/1.1 200 OK\r\n");
+    head += "Content-Length: " + QByteArray::number(sent.size()) + "\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+    if (mode == CutHalfway) {
+      socket->write(sent.left(sent.size() / 2));
+      socket->flush();
+      socket->disconnectFromHost();
+    } else if (mode == Stall) {
+      socket->write(sent.left(1000));
+    } else {
+      socket->write(sent);
+      socket->disconnectFromHost();
+    }
+  }
+
+  QString m_folder;
+  QTcpServer m_server;
+  QHash<QTcpSocket*, QByteArray> m_requests;
+};
+
+}  // namespace
+
+class VoicePackInstallTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir m_tmp;
+  QString m_served;
+  QList<VoicePack::Source> m_sources;
+  int m_packs = 0;
+
+  // An archive of files under a top folder, made by tar into the served folder.
+  VoicePack::Source archive(const QString& name, const QString& subdir, const QMap<QString, QByteArray>& files,
+                            const QStringList& keep) {
+    const QString staging = m_tmp.filePath("staging-" + name);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+      QDir().mkpath(QFileInfo(staging + "/top/" + it.key()).path());
+      pack_fixture::writeFile(staging + "/top/" + it.key(), it.value());
+    }
+    const QString path = m_served + "/" + name;
+    run("tar", {"-cjf", path, "-C", staging, "top"});
+    VoicePack::Source source;
+    source.fileName = name;
+    source.sha256 = run("sha256sum", {path}).left(64).toLatin1();
+    source.size = QFileInfo(path).size();
+    source.subdir = subdir;
+    source.keep = keep;
+    return source;
+  }
+
+  QString newPackDir() { return m_tmp.filePath(QStringLiteral("pack%1").arg(++m_packs)); }
+
+  QList<VoicePack::Source> servedBy(const FileServer& server) const {
+    QList<VoicePack::Source> sources = m_sources;
+    for (VoicePack::Source& source : sources) source.url = server.url(source.fileName);
+    return sources;
+  }
+
+  static bool finishes(QSignalSpy& finished, int timeoutMs = 20000) {
+    return QTest::qWaitFor([&] { return finished.count() > 0; }, timeoutMs);
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(m_tmp.isValid());
+    m_served = m_tmp.filePath("served");
+    QVERIFY(QDir().mkpath(m_served));
+    QFile library(KESTREL_SINE_VOICE_LIBRARY);
+    QVERIFY(library.open(QIODevice::ReadOnly));
+    m_sources << archive("engine.tar.bz2", "engine",
+                         {{"lib/libsherpa-onnx-c-api.so", library.readAll()}, {"lib/libonnxruntime.so", "runtime"},
+                          {"LICENSE", "licence"}, {"lib/unwanted.txt", "left out"}},
+                         {"lib/libsherpa-onnx-c-api.so", "lib/libonnxruntime.so", "LICENSE"});
+    QMap<QString, QByteArray> model = pack_fixture::smallModel();
+    // Enough bytes bzip2 cannot shrink that a download comes in many
+    // pieces and can be cut.
+    QByteArray noise(3 << 20, Qt::Uninitialized);
+    QRandomGenerator random(103);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    model["voice.bin"] = noise;
+    m_sources << archive("model.tar.bz2", "model", model,
+                         {"*.onnx", "tts.json", "unicode_indexer.bin", "voice.bin", "LICENSE", "README.md"});
+    for (const VoicePack::Source& source : std::as_const(m_sources)) {
+      QCOMPARE(source.sha256.size(), 64);
+      QVERIFY(source.size > 0);
+    }
+  }
+
+  // A whole run: both archives fetched without a range, unpacked under their
+  // plain names, the download folder gone and the marker vouching for every
+  // file as sha256sum reads it.
+  void installs() {
+    FileServer server(m_served);
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    pack.setSources(servedBy(server));
+    QVERIFY(pack.available());
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    QList<double> progress;
+    connect(&pack, &VoicePack::progressChanged, this, [&] { progress << pack.progress(); });
+    pack.install();
+    QVERIFY(pack.busy());
+    // A second call while it runs changes nothing.
+    QSignalSpy changed(&pack, &VoicePack::changed);
+    pack.install();
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(finishes(finished));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY2(finished.first().first().toBool(), qPrintable(pack.error()));
+    QCOMPARE(server.log, (QStringList{"GET /engine.tar.bz2", "GET /model.tar.bz2"}));
+    QCOMPARE(pack.status(), QStringLiteral("설치를 마쳤습니다"));
+    QCOMPARE(pack.progress(), 1.0);
+    // Each archive's download moves it by its share of the bytes, below
+    // 0.95; its unpacking above.
+    for (const double value : std::as_const(progress)) QVERIFY2(value >= 0 && value <= 1, qPrintable(QString::number(value)));
+    QVERIFY(progress.contains(1.0));
+    QVERIFY(!QFileInfo::exists(pack.dir() + "/download"));
+    QVERIFY(QFileInfo::exists(pack.dir() + "/engine/libsherpa-onnx-c-api.so"));
+    QVERIFY(!QFileInfo::exists(pack.dir() + "/engine/unwanted.txt"));
+    QVERIFY(pack_fixture::lookedInstalled(pack));
+    QFile marker(pack.dir() + "/installed.txt");
+    QVERIFY(marker.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.first(), QString::fromLatin1(pack_files::kMarkerLine));
+    for (const QString& line : lines.mid(1)) {
+      const QStringList fields = line.split(' ');
+      const QString file = pack.dir() + "/" + fields[2];
+      QCOMPARE(fields[0].toLongLong(), QFileInfo(file).size());
+      QCOMPARE(fields[1], run("sha256sum", {file}).left(64));
+    }
+    QCOMPARE(lines.size(), 1 + 3 + pack_fixture::kModelFiles.size());
+  }
+
+  // A body cut off leaves the bytes received in the part; the next run asks
+  // for the rest, and installs whether the server answers 206 or the whole
+  // archive with 200.
+  void resumes_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("206") << int(FileServer::Ranges);
+    QTest::newRow("200") << int(FileServer::IgnoreRanges);
+  }
+
+  void resumes() {
+    QFETCH(int, mode);
+    FileServer server(m_served);
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    pack.setSources(servedBy(server));
+    const VoicePack::Source source = pack.sources().last();
+    // The library comes whole, the model is cut off.
+    server.modeFor["/model.tar.bz2"] = FileServer::CutHalfway;
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    pack.install();
+    QVERIFY(finishes(finished));
+    QCOMPARE(server.log, (QStringList{"GET /engine.tar.bz2", "GET /model.tar.bz2"}));
+    QVERIFY(!finished.takeFirst().first().toBool());
+    QVERIFY(pack.error().startsWith(QStringLiteral("음성 파일을 받지 못했습니다. 인터넷 연결을 확인하세요. (")));
+    const qint64 kept = QFileInfo(pack.archivePath(source) + ".part").size();
+    QVERIFY2(kept > 0 && kept < source.size, qPrintable(QString::number(kept)));
+    server.modeFor.clear();
+    server.mode = FileServer::Mode(mode);
+    pack.install();
+    QVERIFY(finishes(finished));
+    QVERIFY2(finished.first().first().toBool(), qPrintable(pack.error()));
+    QCOMPARE(server.log.last(), QStringLiteral("GET /model.tar.bz2 bytes=%1-").arg(kept));
+    QVERIFY(pack_fixture::lookedInstalled(pack));
+  }
+
+  // Bodies that are not the archive: a 503 page is never written into the
+  // part; a stall ends in a failure, not a wait for ever.
+  void refusedAndStalled_data() {
+    QTest::addColumn<int>("mode");
+    QTest::newRow("503") << int(FileServer::Unavailable);
+    QTest::newRow("stall") << int(FileServer::Stall);
+  }
+
+  void refusedAndStalled() {
+    QFETCH(int, mode);
+    FileServer server(m_served);
+    server.mode = FileServer::Mode(mode);
+    VoicePack pack;
+    pack.transferTimeoutMs = 700;
+    pack.setDir(newPackDir());
+    pack.setSources(servedBy(server).mid(1));
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    pack.install();
+    QVERIFY(finishes(finished, 10000));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!finished.first().first().toBool());
+    QVERIFY(pack.error().startsWith(QStringLiteral("음성 파일을 받지 못했습니다. 인터넷 연결을 확인하세요. (")));
+    QFile part(pack.archivePath(pack.sources().first()) + ".part");
+    if (part.open(QIODevice::ReadOnly)) QVERIFY(!part.readAll().contains("<html"));
+    QVERIFY(!pack.busy());
+  }
+
+  // One byte unlike the published digest: the part is deleted and nothing is
+  // unpacked. An archive already in place and verified is not fetched again.
+  void digestDecides() {
+    FileServer server(m_served);
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    QList<VoicePack::Source> sources = servedBy(server).mid(0, 1);
+    sources[0].sha256[10] = sources[0].sha256[10] == 'a' ? 'b' : 'a';
+    pack.setSources(sources);
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    pack.install();
+    QVERIFY(finishes(finished));
+    QVERIFY(!finished.takeFirst().first().toBool());
+    QCOMPARE(pack.error(), QStringLiteral("받은 음성 파일이 손상되었거나 원본과 다릅니다. 다시 시도해 주세요."));
+    QVERIFY(!QFileInfo::exists(pack.archivePath(sources[0]) + ".part"));
+    QVERIFY(!QFileInfo::exists(pack.dir() + "/engine"));
+
+    pack.setSources(servedBy(server).mid(0, 1));
+    QVERIFY(QFile::copy(m_served + "/engine.tar.bz2", pack.archivePath(pack.sources().first())));
+    server.log.clear();
+    pack.install();
+    QVERIFY(finishes(finished));
+    QVERIFY2(finished.first().first().toBool(), qPrintable(pack.error()));
+    QCOMPARE(server.log, QStringList());
+  }
+
+  // A cancel ends the run at once, with one finished(false), while it
+  // downloads or unpacks; the server sees the download dropped.
+  void cancels() {
+    FileServer server(m_served);
+    server.mode = FileServer::Stall;
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    pack.setSources(servedBy(server));
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    pack.install();
+    QTRY_VERIFY(pack.status().startsWith(QStringLiteral("받는 중 ")));
+    pack.cancel();
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!finished.first().first().toBool());
+    QCOMPARE(pack.status(), QStringLiteral("취소했습니다"));
+    QVERIFY(pack.error().isEmpty());
+    QTRY_COMPARE(server.aborted, 1);
+
+    server.mode = FileServer::Ranges;
+    finished.clear();
+    connect(&pack, &VoicePack::progressChanged, this, [&] {
+      if (pack.busy() && pack.status() == QStringLiteral("설치하는 중…")) pack.cancel();
+    });
+    pack.install();
+    QVERIFY(finishes(finished));
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!finished.first().first().toBool());
+    QCOMPARE(pack.status(), QStringLiteral("취소했습니다"));
+    // The verified archive stays for the next run, which unpacks it without a download.
+    QVERIFY(QFileInfo::exists(pack.archivePath(pack.sources().first())));
+  }
+
+  // Nothing to fetch: the marker is written and the run ends well at once.
+  void emptyListFinishes() {
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    pack.setSources({});
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    pack.install();
+    QVERIFY(finishes(finished));
+    QVERIFY(finished.first().first().toBool());
+    QVERIFY(QFileInfo::exists(pack.dir() + "/installed.txt"));
+  }
+
+  // The built-in archives have no published digest here: the pack is not
+  // offered, and a run fetches nothing.
+  void builtInSourcesAreNotOffered() {
+    VoicePack pack;
+    QCOMPARE(pack.sources().size(), 2);
+    QCOMPARE(pack.sources()[1].url.toString(),
+             QStringLiteral("https://github.com/k2-fsa/sherpa-onnx/releases/download/tts-models/"
+                            "sherpa-onnx-supertonic-3-tts-int8-2026-05-11.tar.bz2"));
+    QVERIFY(!pack.available());
+  }
+};
+
+QTEST_GUILESS_MAIN(VoicePackInstallTest)
+#include "voice_pack_install_test.moc"
