@@ -136,6 +136,8 @@ class VoicePack : public QObject {
   // The installation run. m_run counts runs, so that what an ended run's
   // download or tasks tell later is dropped.
   int m_run = 0;
+  // install() came while a cancelled run's task was still stopping.
+  bool m_installQueued = false;
   int m_current = -1;
   qint64 m_doneBytes = 0;
   QNetworkAccessManager* m_nam = nullptr;

@@ -31,6 +31,7 @@ namespace {
 // far past that is no pack of ours.
 constexpr qint64 kMemberLimit = qint64(2) << 30;
 constexpr qint64 kTotalLimit = qint64(4) << 30;
+constexpr qint64 kReadBufferBytes = qint64(1) << 20;
 
 // Runs `work` on the global pool and hands its result to `done` on the
 // receiver's thread, unless the receiver is gone by then.
@@ -78,10 +79,22 @@ bool VoicePack::available() const {
 }
 
 void VoicePack::install() {
-  if (m_busy) return;
-  // An unpacking task of a cancelled run may still be stopping: it must not
-  // write into the folders this run makes again.
-  m_future.waitForFinished();
+  if (m_busy || m_installQueued) return;
+  // An unpacking task of a cancelled run may still be finishing its block
+  // (tens of milliseconds): it must not write into the folders this run
+  // makes again, and the window does not wait for it.
+  if (m_future.isRunning()) {
+    m_installQueued = true;
+    auto* stopping = new QFutureWatcher<QString>(this);
+    connect(stopping, &QFutureWatcherBase::finished, this, [this, stopping] {
+      stopping->deleteLater();
+      if (!m_installQueued) return;
+      m_installQueued = false;
+      install();
+    });
+    stopping->setFuture(m_future);
+    return;
+  }
   m_busy = true;
   ++m_run;
   m_error.clear();
@@ -187,6 +200,9 @@ void VoicePack::sendRequest(const Source& source, qint64 offset, std::shared_ptr
   if (offset > 0) request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
   if (!m_nam) m_nam = new QNetworkAccessManager(this);
   QNetworkReply* reply = m_nam->get(request);
+  // Each piece is written and hashed on this thread: a bounded buffer keeps
+  // every piece small however fast the bytes come.
+  reply->setReadBufferSize(kReadBufferBytes);
   m_reply = reply;
   const int run = m_run;
   connect(reply, &QIODevice::readyRead, this, [this, reply] { takeData(reply); });
@@ -357,6 +373,7 @@ void VoicePack::fail(const QString& message) {
 }
 
 void VoicePack::cancel() {
+  m_installQueued = false;
   if (!m_busy) return;
   // The run ends here; what its download or unpacking still tells is for
   // a run that is over.
