@@ -58,22 +58,19 @@ QString sineWav(const QTemporaryDir& dir, double seconds) {
   return path;
 }
 
-// The sample specifications of the server's playback streams.
-QStringList playbackStreams() {
-  QStringList specs;
-  const QString listing = run("pactl", {"list", "sink-inputs"});
-  static const QRegularExpression formatLine("Sample Specification:\\s*(.+)");
-  for (auto it = formatLine.globalMatch(listing); it.hasNext();) specs << it.next().captured(1).trimmed();
-  return specs;
+// One column of the server's playback streams, a stream a line, from
+// `pactl list short sink-inputs`: 0 the stream's number (a stream opened
+// again gets a new one), 4 its format ("s16le 1ch 22050Hz").
+QStringList sinkInputColumn(int column) {
+  QStringList values;
+  for (const QString& line : run("pactl", {"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts))
+    values << line.section('\t', column, column).trimmed();
+  return values;
 }
 
-// The server's playback streams by number: a stream opened again gets a new one.
-QStringList streamIds() {
-  QStringList ids;
-  for (const QString& line : run("pactl", {"list", "short", "sink-inputs"}).split('\n', Qt::SkipEmptyParts))
-    ids << line.section('\t', 0, 0);
-  return ids;
-}
+QStringList playbackStreams() { return sinkInputColumn(4); }
+
+QStringList streamIds() { return sinkInputColumn(0); }
 
 QStringList corkedStates() {
   QStringList states;
