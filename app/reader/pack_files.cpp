@@ -1,10 +1,10 @@
 #include "pack_files.h"
 
+#include "sha256_stream.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <openssl/evp.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -79,29 +79,6 @@ bool packFiles(const QString& dir, QStringList* out) {
   return true;
 }
 
-QByteArray digestOfFd(int fd) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1)
-    return {};
-  QByteArray buffer(1 << 20, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), static_cast<size_t>(buffer.size()));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0)
-      return {};
-    if (n == 0)
-      break;
-    if (EVP_DigestUpdate(ctx.get(), buffer.constData(), static_cast<size_t>(n)) != 1)
-      return {};
-  }
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), md, &length) != 1)
-    return {};
-  return QByteArray(reinterpret_cast<const char*>(md), static_cast<int>(length)).toHex();
-}
-
 struct MarkerEntry {
   qint64 size;
   QByteArray digest;
@@ -151,12 +128,8 @@ QByteArray DigestCache::digest(const QString& path, dev_t dev, ino_t ino, off_t 
 }
 
 QByteArray fileDigest(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0)
-    return {};
-  const QByteArray d = digestOfFd(fd);
-  ::close(fd);
-  return d;
+  Sha256Stream digest;
+  return digest.addFile(path) ? digest.hex() : QByteArray();
 }
 
 Listing check(const QString& dir, DigestCache* cache) {

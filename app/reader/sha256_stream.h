@@ -1,8 +1,10 @@
 #pragma once
 // A SHA-256 digest worked out over bytes as they come (a download as it
-// arrives), so that no file is read again to be checked.
+// arrives, a file read in blocks), so that nothing is held whole or read
+// again to be checked.
 
 #include <QByteArray>
+#include <QString>
 
 #include <memory>
 
@@ -15,11 +17,15 @@ class Sha256Stream {
   Sha256Stream(const Sha256Stream&) = delete;
   Sha256Stream& operator=(const Sha256Stream&) = delete;
 
-  void add(const char* data, qint64 size);
-  // The first `size` bytes of a file added; false when fewer could be read.
-  bool addFile(const QString& path, qint64 size);
-  // The digest so far as 64 lower-case hexadecimal digits; the stream goes
-  // on from there.
+  // False once the digest cannot go on (the stream then gives no digest).
+  bool add(const char* data, qint64 size);
+  // The first `size` bytes of an open file, or all of it from where it
+  // stands when `size` is negative; false when fewer could be read.
+  bool addFd(int fd, qint64 size = -1);
+  // The same for a file opened here, never through a link.
+  bool addFile(const QString& path, qint64 size = -1);
+  // The digest so far as 64 lower-case hexadecimal digits, empty after a
+  // failure; the stream goes on from there.
   QByteArray hex() const;
 
  private:
@@ -27,4 +33,5 @@ class Sha256Stream {
     void operator()(evp_md_ctx_st* context) const;
   };
   std::unique_ptr<evp_md_ctx_st, Free> m_context;
+  bool m_failed = false;
 };
