@@ -412,7 +412,7 @@ qt_add_qml_module(kestrel_qml
     app/reader/tar_bz2.cpp app/reader/tar_bz2.h
     # Its installation: download with resume, digest as the bytes arrive, the archive reader
     app/reader/voice_pack_install.cpp app/reader/voice_pack_sources.cpp app/reader/sha256_stream.cpp
-    app/reader/sha256_stream.h
+    app/reader/sha256_stream.h app/reader/pool_task.h
     app/reader/speech_worker.cpp app/reader/speech_worker_ai.cpp app/reader/speech_worker.h
     app/reader/speech_records.h app/reader/system_voice.cpp app/reader/system_voice.h
     # The read-aloud controller (App.reader) and where its runs start

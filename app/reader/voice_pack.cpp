@@ -1,15 +1,13 @@
 #include "voice_pack.h"
 
+#include "pool_task.h"
 #include "sha256_stream.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,20 +128,9 @@ void VoicePack::refresh() {
   const int serial = m_serial;
   const QString dir = m_dir;
   const std::shared_ptr<pack_files::DigestCache> digests = m_digests;
-  auto promise = std::make_shared<QPromise<Look>>();
-  // Owned by this pack: once it is gone nothing is delivered.
-  auto* watcher = new QFutureWatcher<Look>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, serial] {
-    watcher->deleteLater();
-    const QFuture<Look> future = watcher->future();
-    looked(serial, future.resultCount() > 0 ? future.result() : Look{});
-  });
-  watcher->setFuture(promise->future());
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, dir, digests] {
-    promise->addResult(lookAt(dir, digests.get()));
-    promise->finish();
-  });
+  runOnPool<Look>(
+      this, [dir, digests] { return lookAt(dir, digests.get()); },
+      [this, serial](const Look& look) { looked(serial, look); });
 }
 
 void VoicePack::looked(int serial, const Look& look) {

@@ -5,19 +5,17 @@
 
 #include "voice_pack.h"
 
+#include "pool_task.h"
 #include "sha256_stream.h"
 #include "tar_bz2.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,30 +25,7 @@
 
 namespace {
 
-// The pack's archives are some 20 and 123 MB: a member or a whole archive
-// far past that is no pack of ours.
-constexpr qint64 kMemberLimit = qint64(2) << 30;
-constexpr qint64 kTotalLimit = qint64(4) << 30;
 constexpr qint64 kReadBufferBytes = qint64(1) << 20;
-
-// Runs `work` on the global pool and hands its result to `done` on the
-// receiver's thread, unless the receiver is gone by then.
-template <class Result, class Work, class Done>
-void onPool(QObject* receiver, Work work, Done done) {
-  auto promise = std::make_shared<QPromise<Result>>();
-  auto* watcher = new QFutureWatcher<Result>(receiver);
-  QObject::connect(watcher, &QFutureWatcherBase::finished, receiver, [watcher, done] {
-    watcher->deleteLater();
-    const QFuture<Result> future = watcher->future();
-    done(future.resultCount() > 0 ? future.result() : Result{});
-  });
-  watcher->setFuture(promise->future());
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, work] {
-    promise->addResult(work());
-    promise->finish();
-  });
-}
 
 // The first byte of a "bytes FIRST-LAST/TOTAL" range; -1 when there is none.
 qint64 rangeStart(const QByteArray& contentRange) {
@@ -119,7 +94,7 @@ void VoicePack::advance() {
     // The marker vouches for every file by its digest: reading them all is
     // the pool's work.
     const QString dir = m_dir;
-    onPool<bool>(
+    runOnPool<bool>(
         this, [dir] { return pack_files::writeMarker(dir); },
         [this, run](bool) {
           if (run != m_run || !m_busy) return;
@@ -143,7 +118,7 @@ void VoicePack::advance() {
     startDownload(source);
     return;
   }
-  onPool<QByteArray>(
+  runOnPool<QByteArray>(
       this, [path] { return pack_files::fileDigest(path); },
       [this, run, source](const QByteArray& digest) {
         if (run != m_run || !m_busy) return;
@@ -171,7 +146,7 @@ void VoicePack::startDownload(const Source& source) {
   // The digest of what is already there is read on the pool; the download
   // then adds to it.
   const int run = m_run;
-  onPool<std::shared_ptr<Sha256Stream>>(
+  runOnPool<std::shared_ptr<Sha256Stream>>(
       this,
       [part, offset] {
         auto digest = std::make_shared<Sha256Stream>();
@@ -328,39 +303,32 @@ void VoicePack::extract(const Source& source) {
         },
         Qt::QueuedConnection);
   };
-  auto promise = std::make_shared<QPromise<QString>>();
-  auto* watcher = new QFutureWatcher<QString>(this);
-  connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run, archive, target, cancelFlag] {
-    watcher->deleteLater();
-    const QFuture<QString> future = watcher->future();
-    const QString result = future.resultCount() > 0 ? future.result() : QString();
-    if (cancelFlag->load() || run != m_run || !m_busy) return;
-    if (!result.isEmpty()) {
-      fail(tr("음성 파일의 압축을 풀지 못했습니다. (%1)").arg(result));
-      return;
-    }
-    QFile::remove(archive);
-    if (QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty()) {
-      fail(tr("음성 파일의 내용이 예상과 다릅니다."));
-      return;
-    }
-    advance();
-  });
-  m_future = promise->future();
-  watcher->setFuture(m_future);
-  promise->start();
-  QThreadPool::globalInstance()->start([promise, archive, target, patterns, progress, cancelFlag] {
-    QString error;
-    const auto keep = [&patterns](const QString& path) {
-      for (const QRegularExpression& pattern : patterns)
-        if (pattern.match(path).hasMatch()) return true;
-      return false;
-    };
-    const bool ok = TarBz2::extract(archive, target, keep, &error, progress, cancelFlag.get(),
-                                    TarBz2::Limits{kMemberLimit, kTotalLimit});
-    promise->addResult(ok ? QString() : error.isEmpty() ? tr("취소했습니다") : error);
-    promise->finish();
-  });
+  m_future = runOnPool<QString>(
+      this,
+      [archive, target, patterns, progress, cancelFlag] {
+        QString error;
+        const auto keep = [&patterns](const QString& path) {
+          for (const QRegularExpression& pattern : patterns)
+            if (pattern.match(path).hasMatch()) return true;
+          return false;
+        };
+        // The reader's default limits are the pack's.
+        const bool ok = TarBz2::extract(archive, target, keep, &error, progress, cancelFlag.get());
+        return ok ? QString() : error.isEmpty() ? tr("취소했습니다") : error;
+      },
+      [this, run, archive, target, cancelFlag](const QString& result) {
+        if (cancelFlag->load() || run != m_run || !m_busy) return;
+        if (!result.isEmpty()) {
+          fail(tr("음성 파일의 압축을 풀지 못했습니다. (%1)").arg(result));
+          return;
+        }
+        QFile::remove(archive);
+        if (QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty()) {
+          fail(tr("음성 파일의 내용이 예상과 다릅니다."));
+          return;
+        }
+        advance();
+      });
 }
 
 void VoicePack::fail(const QString& message) {
