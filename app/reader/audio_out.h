@@ -58,7 +58,7 @@ public:
   // this opens it again when it still held unplayed sound.
   void reset();
   // Drops every clip but lets the stream play out what it was handed (at
-  // most its buffer, some 0.15 s), so that the next clip of the same rate
+  // most its buffer, AudioOutDevice::kBufferMs), so that the next clip of the same rate
   // follows in the same stream: a jump, where opening a stream again would
   // make the GUI thread wait for the sound server.
   void clear();

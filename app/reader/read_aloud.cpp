@@ -76,11 +76,9 @@ ReadAloud::~ReadAloud() {
   m_audio->onStarted = nullptr;
   m_audio->onFinished = nullptr;
   m_audio->onFailed = nullptr;
-  // Only the run is ended: a reset would open a new stream on the way out,
-  // which a hung sound server could hold up; the output closes its own.
-  ++m_generation;
-  m_sharedGeneration->store(m_generation);
-  m_queue.clear();
+  // The run ends without silencing: a reset would open a new stream on the
+  // way out, which a hung sound server could hold up; the output closes its own.
+  clearRun(false);
   m_thread.quit();
   m_thread.wait();
 }
