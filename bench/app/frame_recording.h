@@ -23,6 +23,15 @@ inline void row(const char* measure, double value, const char* goal, int decimal
   std::fflush(stdout);
 }
 
+// The rows "<measure> min", "median" (with the goal) and "max" of the runs' values.
+inline void printSpread(const QByteArray& measure, const QList<double>& values, const char* goal, int decimals = 2) {
+  if (values.isEmpty())
+    return;
+  row((measure + " min").constData(), *std::min_element(values.begin(), values.end()), "", decimals);
+  row((measure + " median").constData(), percentile(values, 0.5), goal, decimals);
+  row((measure + " max").constData(), maximum(values), "", decimals);
+}
+
 // A 600 x 400 scene whose square turns at every frame, with more items
 // (and the imports they need) beside it.
 inline QByteArray turningSquareScene(const QByteArray& imports = {}, const QByteArray& items = {}) {

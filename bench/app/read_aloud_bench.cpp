@@ -377,13 +377,7 @@ bool framingUntil(QQuickWindow* window, Done done, int timeoutMs) {
 // The median of each run's values, with the smallest and the largest.
 struct Spread {
   QList<double> values;
-  void print(const QByteArray& measure, const char* goal) const {
-    if (values.isEmpty())
-      return;
-    row((measure + " median").constData(), percentile(values, 0.5), goal);
-    row((measure + " min").constData(), *std::min_element(values.begin(), values.end()), "");
-    row((measure + " max").constData(), maximum(values), "");
-  }
+  void print(const QByteArray& measure, const char* goal) const { harness::printSpread(measure, values, goal); }
 };
 
 struct FrameSpread {

@@ -78,6 +78,7 @@ constexpr double kFrameBudgetMs = 16.0;
 
 using harness::maximum;
 using harness::percentile;
+using harness::printSpread;
 using harness::row;
 
 double residentMiB() { return double(kx_bench::status_kib("VmRSS:")) / 1024.0; }
@@ -111,12 +112,6 @@ class ResidentPeak {
   std::atomic<bool> m_stop{false};
   std::thread m_sampler;
 };
-
-void printSpread(const QByteArray& measure, const QList<double>& values, const char* goal, int decimals = 2) {
-  row((measure + " min").constData(), *std::min_element(values.begin(), values.end()), "", decimals);
-  row((measure + " median").constData(), percentile(values, 0.5), goal, decimals);
-  row((measure + " max").constData(), maximum(values), "", decimals);
-}
 
 // A record with its copy and lock file, as a run that ended abnormally
 // leaves them.

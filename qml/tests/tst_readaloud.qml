@@ -146,7 +146,6 @@ Item {
             open(win, root.paper)
             win.view.goToPage(2, -1, false)
             tryCompare(win.view, "currentPage", 2)
-            const button = findChild(win.contentItem, "readAloudButton")
             if (data.tag === "View row") {
                 win.setMode("view")
                 tryVerify(() => findChild(win.contentItem, "readAloudButton") !== null)
