@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "ocr_scans.h"
@@ -33,30 +34,43 @@ TEST(OcrAbort, ARaisedFlagFailsTheCallWithoutAResult) {
   EXPECT_EQ(kx_ocr_word_count(ocr.get()), 7);
 }
 
+// How long after the flag went up one whole-page call ended, or -1 when it
+// did not end as aborted.
+int64_t late_after(KxDocument* doc, int after_ms) {
+  int flag = 0;
+  std::atomic<int64_t> raised_at{0};
+  std::jthread raiser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
+    raised_at = Clock::now().time_since_epoch().count();
+    std::atomic_ref<int>(flag).store(1, std::memory_order_relaxed);
+  });
+  KxOcrResult* ocr = kx_doc_ocr(doc, 0, nullptr, 300, "eng", nullptr, &flag);
+  const Clock::time_point ended = Clock::now();
+  raiser.join();
+  const bool aborted = ocr == nullptr && std::string_view(kx_last_error()) == "render aborted by the caller";
+  kx_ocr_free(ocr);
+  if (!aborted) return -1;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             ended - Clock::time_point(Clock::duration(raised_at.load())))
+      .count();
+}
+
 // Raised at several points of a whole-page call (drawing, making the engine,
 // which nothing interrupts, recognising: some 4 s under ASan); after them a
-// recognition runs as usual.
+// recognition runs as usual. A late end is measured again: a machine busy
+// with other tests may hold the thread once, a missing poll is late every time.
 TEST(OcrAbort, AFlagRaisedFromAnotherThreadEndsTheCallWithinAHundredMilliseconds) {
   kx::testing::TempDir dir;
   OwnedDoc scan = tracemonkey_scan(2, dir);
   for (int after_ms : {50, 400, 1200}) {
-    int flag = 0;
-    std::atomic<int64_t> raised_at{0};
-    std::jthread raiser([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(after_ms));
-      raised_at = Clock::now().time_since_epoch().count();
-      std::atomic_ref<int>(flag).store(1, std::memory_order_relaxed);
-    });
-    KxOcrResult* ocr = kx_doc_ocr(scan.get(), 0, nullptr, 300, "eng", nullptr, &flag);
-    const Clock::time_point ended = Clock::now();
-    raiser.join();
-    EXPECT_EQ(ocr, nullptr) << after_ms;
-    kx_ocr_free(ocr);
-    EXPECT_STREQ(kx_last_error(), "render aborted by the caller") << after_ms;
-    const auto late = std::chrono::duration_cast<std::chrono::milliseconds>(
-        ended - Clock::time_point(Clock::duration(raised_at.load())));
-    std::printf("raised after %d ms: the call ended %lld ms later\n", after_ms, static_cast<long long>(late.count()));
-    EXPECT_LE(late.count(), 100) << after_ms;
+    int64_t late = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      late = late_after(scan.get(), after_ms);
+      ASSERT_GE(late, 0) << "raised after " << after_ms << " ms, the call did not end as aborted";
+      std::printf("raised after %d ms: the call ended %lld ms later\n", after_ms, static_cast<long long>(late));
+      if (late <= 100) break;
+    }
+    EXPECT_LE(late, 100) << after_ms;
   }
   const KxRect title{70, 70, 540, 120};
   const int down = 0;

@@ -18,7 +18,7 @@ constexpr uint64_t kPlainAllocMax = 0x3FFFFFF;
 constexpr uint64_t kImageBufferMax = uint64_t{1} << 30;
 constexpr uint64_t kShortCheckFloor = 0x1000000;
 // Bytes of samples read between two questions to the render's monitor.
-constexpr size_t kReadPiece = size_t{4} << 20;
+constexpr size_t kReadPiece = size_t{1} << 18;
 
 std::optional<int64_t> integer_of(const Object& value) { return value.to_integer(); }
 
