@@ -4,101 +4,15 @@
 // archives are made here by tar and their digests by sha256sum; the server's
 // log of requests is the reference for what was asked.
 
+#include "file_server.h"
 #include "pack_fixture.h"
 #include "reader/voice_pack.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-
-namespace {
-
-QString run(const QString& program, const QStringList& arguments, const QString& folder = {}) {
-  QProcess process;
-  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
-  process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// Serves files from a folder. Each request is logged as "GET /name" with
-// " bytes=N-" when it asked for a range; `mode` says how it is answered.
-class FileServer : public QObject {
- public:
-  enum Mode { Ranges, IgnoreRanges, Unavailable, CutHalfway, Stall };
-
-  explicit FileServer(const QString& folder) : m_folder(folder) {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-      }
-    });
-    m_server.listen(QHostAddress::LocalHost);
-  }
-
-  QUrl url(const QString& name) const {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(m_server.serverPort()).arg(name));
-  }
-
-  Mode mode = Ranges;
-  // A mode of its own for some paths ("/model.tar.bz2").
-  QHash<QByteArray, Mode> modeFor;
-  QStringList log;
-  int aborted = 0;
-
- private:
-  void answer(QTcpSocket* socket) {
-    QByteArray& request = m_requests[socket];
-    request += socket->readAll();
-    if (!request.contains("\r\n\r\n")) return;
-    const QList<QByteArray> lines = request.split('\n');
-    const QByteArray path = lines.first().split(' ').value(1);
-    qint64 from = -1;
-    for (const QByteArray& line : lines)
-      if (line.toLower().startsWith("range: bytes=")) from = line.mid(13).trimmed().chopped(1).toLongLong();
-    log << QStringLiteral("GET %1%2").arg(QString::fromLatin1(path), from >= 0 ? QStringLiteral(" bytes=%1-").arg(from) : QString());
-    connect(socket, &QTcpSocket::disconnected, this, [this] { ++aborted; });
-    const Mode mode = modeFor.value(path, this->mode);
-    QFile file(m_folder + QString::fromLatin1(path));
-    const QByteArray body = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (mode == Unavailable) {
-      const QByteArray page = "<html><body>busy, try later</body></html>";
-      socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/html\r\nContent-Length: " +
-                    QByteArray::number(page.size()) + "\r\nConnection: close\r\n\r\n" + page);
-      socket->disconnectFromHost();
-      return;
-    }
-    const bool partial = mode == Ranges && from > 0 && from < body.size();
-    const QByteArray sent = partial ? body.mid(from) : body;
-    QByteArray head = partial ? "HTTP/1.1 206 Partial Content\r\nContent-Range: bytes " + QByteArray::number(from) + '-' +
-                                    QByteArray::number(body.size() - 1) + '/' + QByteArray::number(body.size()) + "\r\n"
-                              : QByteArray("HTTP/1.1 200 OK\r\n");
-    head += "Content-Length: " + QByteArray::number(sent.size()) + "\r\nConnection: close\r\n\r\n";
-    socket->write(head);
-    if (mode == CutHalfway) {
-      socket->write(sent.left(sent.size() / 2));
-      socket->flush();
-      socket->disconnectFromHost();
-    } else if (mode == Stall) {
-      socket->write(sent.left(1000));
-    } else {
-      socket->write(sent);
-      socket->disconnectFromHost();
-    }
-  }
-
-  QString m_folder;
-  QTcpServer m_server;
-  QHash<QTcpSocket*, QByteArray> m_requests;
-};
-
-}  // namespace
 
 class VoicePackInstallTest : public QObject {
   Q_OBJECT
@@ -111,17 +25,7 @@ class VoicePackInstallTest : public QObject {
   // An archive of files under a top folder, made by tar into the served folder.
   VoicePack::Source archive(const QString& name, const QString& subdir, const QMap<QString, QByteArray>& files,
                             const QStringList& keep) {
-    const QString staging = m_tmp.filePath("staging-" + name);
-    for (auto it = files.begin(); it != files.end(); ++it) {
-      QDir().mkpath(QFileInfo(staging + "/top/" + it.key()).path());
-      pack_fixture::writeFile(staging + "/top/" + it.key(), it.value());
-    }
-    const QString path = m_served + "/" + name;
-    run("tar", {"-cjf", path, "-C", staging, "top"});
-    VoicePack::Source source;
-    source.fileName = name;
-    source.sha256 = run("sha256sum", {path}).left(64).toLatin1();
-    source.size = QFileInfo(path).size();
+    VoicePack::Source source = pack_fixture::archive(m_tmp.filePath("staging-" + name), m_served, name, "top", files);
     source.subdir = subdir;
     source.keep = keep;
     return source;
@@ -197,17 +101,10 @@ class VoicePackInstallTest : public QObject {
     QVERIFY(QFileInfo::exists(pack.dir() + "/engine/libsherpa-onnx-c-api.so"));
     QVERIFY(!QFileInfo::exists(pack.dir() + "/engine/unwanted.txt"));
     QVERIFY(pack_fixture::lookedInstalled(pack));
-    QFile marker(pack.dir() + "/installed.txt");
-    QVERIFY(marker.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(marker.readAll()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(lines.first(), QString::fromLatin1(pack_files::kMarkerLine));
-    for (const QString& line : lines.mid(1)) {
-      const QStringList fields = line.split(' ');
-      const QString file = pack.dir() + "/" + fields[2];
-      QCOMPARE(fields[0].toLongLong(), QFileInfo(file).size());
-      QCOMPARE(fields[1], run("sha256sum", {file}).left(64));
-    }
-    QCOMPARE(lines.size(), 1 + 3 + pack_fixture::kModelFiles.size());
+    QString wrong;
+    const QStringList listed = pack_fixture::markerPaths(pack.dir(), &wrong);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QCOMPARE(listed.size(), 3 + pack_fixture::kModelFiles.size());
   }
 
   // A body cut off leaves the bytes received in the part; the next run asks
