@@ -135,6 +135,8 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/FieldPropertiesDialog.qml
     qml/dialogs/TabOrderDialog.qml
     qml/dialogs/FormDetectDialog.qml
+    # The offer of the natural voice and its download
+    qml/dialogs/VoiceDialog.qml
     # Personal data found and marked, and the clean copy
     qml/dialogs/PrivacyDialog.qml
     qml/dialogs/CleanupDialogs.qml

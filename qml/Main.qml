@@ -34,6 +34,9 @@ ApplicationWindow {
     // started itself (the scan clean-up offers an undo): toolFinished calls
     // it once with ok and the message in place of its own toast.
     property var toolEnding: null
+    // Where reading was asked to start (page and point) while the natural
+    // voice is offered; the offer's end reads from there.
+    property var pendingRead: null
     // The notice shown while a page area is read, with its cancel.
     readonly property string readingText: qsTr("글자를 인식하는 중입니다…")
     property bool lazyReady: false
@@ -353,6 +356,8 @@ ApplicationWindow {
     function removeBlankPages() { documentCommands.removeBlankPages() }
     function autoLink() { documentCommands.autoLink() }
     function startReading(page, point) { readAloudHost.start(page, point) }
+    // The natural voice's offer; with readAfterwards its end starts reading.
+    function offerVoice(readAfterwards) { (need(voiceDialogLoader) as VoiceDialog).offer(readAfterwards) }
     function toggleReading() { readAloudHost.toggle() }
     function makeGrayscale() { documentCommands.makeGrayscale() }
     function makeBookmarks() { documentCommands.makeBookmarks() }
@@ -1071,12 +1076,17 @@ ApplicationWindow {
         onLoaded: item.objectName = "formDetectDialog"
     }
 
-    // The voice dialog is declared here and names itself.
     Loader {
         id: voiceDialogLoader
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            VoiceDialog {
+                objectName: "voiceDialog"
+                onReadRequested: readAloudHost.offerEnded() // qmllint disable unqualified
+            }
+        }
     }
 
     Loader {
@@ -1099,6 +1109,7 @@ ApplicationWindow {
             SettingsDialog {
                 // (The linter of Qt 6.4 does not see the window's ids in a component.)
                 onAboutRequested: win.showAbout() // qmllint disable unqualified
+                onVoiceOfferRequested: win.offerVoice(false) // qmllint disable unqualified
             }
         }
         onLoaded: item.objectName = "settingsDialog"

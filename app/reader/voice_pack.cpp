@@ -56,7 +56,10 @@ void VoicePack::setDir(const QString& path) {
   emit changed();
 }
 
-void VoicePack::setSources(const QList<Source>& sources) { m_sources = sources; }
+void VoicePack::setSources(const QList<Source>& sources) {
+  m_sources = sources;
+  emit changed();
+}
 
 QString VoicePack::enginePath() const { return m_dir + QLatin1Char('/') + QLatin1String(kLibrary); }
 

@@ -36,9 +36,10 @@ class VoicePack : public QObject {
   Q_PROPERTY(double progress READ progress NOTIFY progressChanged FINAL)
   Q_PROPERTY(QString status READ status NOTIFY progressChanged FINAL)
   Q_PROPERTY(QString error READ error NOTIFY changed FINAL)
-  Q_PROPERTY(qlonglong downloadBytes READ downloadBytes CONSTANT FINAL)
-  Q_PROPERTY(qlonglong diskBytes READ diskBytes NOTIFY changed FINAL)
+  Q_PROPERTY(double downloadBytes READ downloadBytes NOTIFY changed FINAL)
+  Q_PROPERTY(double diskBytes READ diskBytes NOTIFY changed FINAL)
   Q_PROPERTY(bool available READ available NOTIFY changed FINAL)
+  Q_PROPERTY(bool known READ known NOTIFY changed FINAL)
 
  public:
   // One archive of the pack.

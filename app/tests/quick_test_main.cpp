@@ -38,6 +38,7 @@
 #include "models/tests/text_fixture.h"
 #include "reader/read_aloud.h"
 #include "reader/tests/pack_fixture.h"
+#include "reader/tests/served_pack.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "shell/program_object.h"
@@ -58,7 +59,13 @@ public:
   // Addresses the program hands to the desktop are caught here instead.
   // So are the links App.openLink hands over; no program takes them while
   // refuseLinks is set.
-  Harness(AppController* app, UpdateChecker* updater) : m_app(app), m_updater(updater) {
+  Harness(AppController* app, UpdateChecker* updater)
+      : m_app(app),
+        m_updater(updater),
+        m_voice(app->reader()->voicePack(), m_dir.filePath(QStringLiteral("voice-server")),
+                QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)) {
+    // The sine voice writes down what it is handed here.
+    qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(m_dir.filePath(QStringLiteral("sine_voice.log"))));
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
     app->setLinkOpener([this](const QUrl& url, const std::function<void(bool)>& done) {
@@ -398,6 +405,15 @@ public:
                               pack_fixture::smallModel());
   }
   Q_INVOKABLE void removeVoicePack() const { m_app->reader()->voicePack()->remove(); }
+  // The pack's archives served from loopback in a mode of ServedPack's.
+  Q_INVOKABLE bool serveVoicePack(const QString& mode) { return m_voice.serve(mode); }
+  Q_INVOKABLE QStringList voiceServerLog() const { return m_voice.log(); }
+  Q_INVOKABLE int voiceServerAborted() const { return m_voice.aborted(); }
+  Q_INVOKABLE void forgetVoiceServer() { m_voice.forget(); }
+  Q_INVOKABLE QString sineVoiceLog() const {
+    QFile log(m_dir.filePath(QStringLiteral("sine_voice.log")));
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+  }
   // Each sentence of a page as its text and the union of its boxes.
   Q_INVOKABLE QVariantList sentences(PdfDocument* document, int page) const {
     QVariantList found;
@@ -528,6 +544,7 @@ private:
   std::optional<QPalette> m_startPalette;
   AppController* m_app;
   UpdateChecker* m_updater;
+  ServedPack m_voice;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
   int m_webPort = 0;

@@ -25,10 +25,15 @@ AppDialog {
     readonly property var autosaveMinutes: [1, 3, 5, 10, 15, 30]
     readonly property bool aiVoiceReady: App.reader.pack.installed
     readonly property bool aiVoiceChosen: aiVoiceReady && App.reader.engine === "ai"
+    // The natural voice can be offered: installed, or fetchable.
+    readonly property bool aiVoiceOffered: aiVoiceReady || App.reader.pack.available
     readonly property bool hasServer: Updater.serverHost !== ""
 
     // The footer's "Kestrel 정보": the window opens its about dialog.
     signal aboutRequested()
+    // The natural voice was asked for while it is not installed: the window
+    // offers it, without reading afterwards.
+    signal voiceOfferRequested()
 
     title: qsTr("설정")
     iconName: "settings"
@@ -51,6 +56,18 @@ AppDialog {
     }
 
     onAboutToShow: readStored()
+
+    // The natural voice picked before its pack is installed: the box goes
+    // back to the system voice and the window offers the download.
+    function pickEngine(natural) {
+        if (natural && !aiVoiceReady) {
+            readEngineBox.showChoice()
+            close()
+            voiceOfferRequested()
+            return
+        }
+        App.reader.engine = natural ? "ai" : "system"
+    }
 
     Connections {
         target: Updater
@@ -421,10 +438,11 @@ AppDialog {
             objectName: "readEngineBox"
             Layout.fillWidth: true
             Accessible.name: qsTr("소리 내어 읽기")
-            // The AI voice is offered once its pack is installed.
-            model: dialog.aiVoiceReady ? [qsTr("AI 음성 (자연스러움)"), qsTr("시스템 기본 음성")] : [qsTr("시스템 기본 음성")]
-            choice: dialog.aiVoiceReady && App.reader.engine !== "ai" ? 1 : 0
-            onActivated: index => App.reader.engine = dialog.aiVoiceReady && index === 0 ? "ai" : "system"
+            // The AI voice shows as chosen only while its pack is installed;
+            // picked before, it is offered for download.
+            model: dialog.aiVoiceOffered ? [qsTr("AI 음성 (자연스러움)"), qsTr("시스템 기본 음성")] : [qsTr("시스템 기본 음성")]
+            choice: dialog.aiVoiceOffered && !dialog.aiVoiceChosen ? 1 : 0
+            onActivated: index => dialog.pickEngine(dialog.aiVoiceOffered && index === 0)
         }
 
         AppComboBox {
@@ -445,6 +463,38 @@ AppDialog {
             iconName: "play"
             tip: qsTr("이 목소리 들어 보기")
             onClicked: App.reader.preview(readVoiceBox.currentIndex)
+        }
+    }
+
+    RowLayout {
+        objectName: "voicePackRow"
+        visible: dialog.aiVoiceOffered
+        spacing: 8
+
+        Text {
+            objectName: "voicePackText"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSm
+            font.family: Theme.fontFamily
+            color: Theme.textTertiary
+            text: dialog.aiVoiceReady
+                  ? qsTr("AI 음성이 설치되어 있습니다 (%1MB)").arg(Math.round(App.reader.pack.diskBytes / 1048576))
+                  : qsTr("AI 음성은 필요할 때 한 번만 받습니다 (약 %1MB)").arg(Math.round(App.reader.pack.downloadBytes / 1048576))
+        }
+
+        SecondaryButton {
+            objectName: "voicePackButton"
+            text: dialog.aiVoiceReady ? qsTr("지우기") : qsTr("받기")
+            onClicked: {
+                if (dialog.aiVoiceReady) {
+                    App.reader.removeAi()
+                } else {
+                    dialog.close()
+                    dialog.voiceOfferRequested()
+                }
+            }
         }
     }
 

@@ -27,6 +27,13 @@ Item {
     }
 
     SignalSpy {
+        id: voiceOffer
+
+        target: root.dialog
+        signalName: "voiceOfferRequested"
+    }
+
+    SignalSpy {
         id: defaultAppChanged
 
         target: App
@@ -49,6 +56,7 @@ Item {
         function cleanup() {
             App.reader.stop()
             harness.removeVoicePack()
+            harness.forgetVoiceServer()
             App.language = "ko"
             App.themeMode = "system"
             harness.forgetUpdateServer()
@@ -516,6 +524,52 @@ Item {
             harness.removeVoicePack()
             tryCompare(engine, "count", 1)
             compare(engine.displayText, "시스템 기본 음성")
+            // Nothing to fetch: no line of the pack either.
+            verify(!part("voicePackRow").visible)
+        }
+
+        // With a pack to fetch, the natural voice is listed before it is
+        // installed: picking it, or "받기", closes the dialog for the
+        // window's offer and leaves the box on the system voice. Installed,
+        // the line tells its size, and "지우기" removes it.
+        function test_voicePackLine() {
+            verify(harness.serveVoicePack("ranges"))
+            voiceOffer.clear()
+            App.reader.engine = "ai"
+            show()
+            const engine = part("readEngineBox")
+            const text = part("voicePackText")
+            const button = part("voicePackButton")
+            compare(engine.count, 2)
+            compare(engine.displayText, "시스템 기본 음성")
+            verify(part("voicePackRow").visible)
+            compare(text.text, "AI 음성은 필요할 때 한 번만 받습니다 (약 "
+                    + Math.round(App.reader.pack.downloadBytes / 1048576) + "MB)")
+            compare(button.text, "받기")
+            pick(engine, 0)
+            tryCompare(root.dialog, "visible", false)
+            compare(voiceOffer.count, 1)
+            compare(engine.currentIndex, 1)
+            compare(App.reader.engine, "ai")
+
+            show()
+            mouseClick(button)
+            tryCompare(root.dialog, "visible", false)
+            compare(voiceOffer.count, 2)
+
+            verify(harness.installVoicePack())
+            show()
+            tryCompare(button, "text", "지우기")
+            verify(App.reader.pack.diskBytes > 0)
+            compare(text.text, "AI 음성이 설치되어 있습니다 ("
+                    + Math.round(App.reader.pack.diskBytes / 1048576) + "MB)")
+            compare(engine.displayText, "AI 음성 (자연스러움)")
+            mouseClick(button)
+            tryVerify(() => !App.reader.pack.installed)
+            compare(button.text, "받기")
+            compare(engine.displayText, "시스템 기본 음성")
+            verify(text.text.indexOf("AI 음성은 필요할 때") === 0)
+            compare(voiceOffer.count, 2)
         }
     }
 }

@@ -25,11 +25,40 @@ Item {
         return null
     }
 
+    // Read once at the window's start, so that the pack's folder has been
+    // looked at by the first start of reading.
+    readonly property bool packInstalled: App.reader.pack.installed
+
     // Page from 0; point in page units, or none: the page's first sentence.
+    // The first start without the natural voice offers it (once it can be
+    // fetched), and reading waits for the answer.
     function start(page, point) {
         if (!win.doc)
             return
+        const pack = App.reader.pack
+        if (pack.available && pack.known && !pack.installed && App.setting("voiceOffered", false) !== true) {
+            win.pendingRead = {page: page, point: point}
+            win.offerVoice(true)
+            return
+        }
+        read(page, point)
+    }
+
+    function read(page, point) {
         App.reader.start(win.doc, page, point === undefined || point === null ? Qt.point(-1, -1) : point)
+    }
+
+    // The offer ended with the pack installed or declined: reading starts
+    // where it was asked, on the document current now.
+    function offerEnded() {
+        const asked = win.pendingRead
+        win.pendingRead = null
+        if (!win.doc)
+            return
+        if (asked)
+            read(asked.page, asked.point)
+        else
+            read(win.view ? win.view.currentPage : 0)
     }
 
     function toggle() {

@@ -3507,6 +3507,18 @@ Press Ctrl+D on a page you often read to keep it here and open it directly later
         <source>이 목소리 들어 보기</source>
         <translation>Listen to this voice</translation>
     </message>
+    <message>
+        <source>AI 음성이 설치되어 있습니다 (%1MB)</source>
+        <translation>The AI voice is installed (%1 MB)</translation>
+    </message>
+    <message>
+        <source>AI 음성은 필요할 때 한 번만 받습니다 (약 %1MB)</source>
+        <translation>The AI voice is downloaded once, when needed (about %1 MB)</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Remove</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -8237,6 +8249,49 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>취소했습니다</source>
         <translation>Canceled</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceDialog</name>
+    <message>
+        <source>더 자연스러운 AI 음성으로 읽을까요?</source>
+        <translation>Read with a more natural AI voice?</translation>
+    </message>
+    <message>
+        <source>사람처럼 읽어 주는 음성을 한 번만 받으면 인터넷 없이 계속 쓸 수 있습니다.</source>
+        <translation>Download the human-like voice once and use it offline from then on.</translation>
+    </message>
+    <message>
+        <source>AI 음성을 설치했습니다</source>
+        <translation>AI voice installed</translation>
+    </message>
+    <message>
+        <source>미리 듣기</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>받는 크기 약 %1MB · 문서 내용은 밖으로 나가지 않습니다</source>
+        <translation>Download about %1 MB · your documents never leave this PC</translation>
+    </message>
+    <message>
+        <source>음성: Supertonic 3 (Supertone) · 엔진: sherpa-onnx, ONNX Runtime · &lt;a href=&quot;%1&quot;&gt;음성 이용 조건&lt;/a&gt;</source>
+        <translation>Voice: Supertonic 3 (Supertone) · Engine: sherpa-onnx, ONNX Runtime · &lt;a href=&quot;%1&quot;&gt;Voice terms of use&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>기본 음성으로 읽기</source>
+        <translation>Read with the built-in voice</translation>
+    </message>
+    <message>
+        <source>다시 받기</source>
+        <translation>Download again</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>Get it</translation>
     </message>
 </context>
 </TS>

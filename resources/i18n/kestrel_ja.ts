@@ -3482,6 +3482,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이 목소리 들어 보기</source>
         <translation>この声を聞いてみる</translation>
     </message>
+    <message>
+        <source>AI 음성이 설치되어 있습니다 (%1MB)</source>
+        <translation>AI 音声はインストール済みです (%1 MB)</translation>
+    </message>
+    <message>
+        <source>AI 음성은 필요할 때 한 번만 받습니다 (약 %1MB)</source>
+        <translation>AI 音声は必要なときに一度だけダウンロードします (約 %1 MB)</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>削除</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -8190,6 +8202,49 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>취소했습니다</source>
         <translation>キャンセルしました</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceDialog</name>
+    <message>
+        <source>더 자연스러운 AI 음성으로 읽을까요?</source>
+        <translation>より自然な AI 音声で読み上げますか?</translation>
+    </message>
+    <message>
+        <source>사람처럼 읽어 주는 음성을 한 번만 받으면 인터넷 없이 계속 쓸 수 있습니다.</source>
+        <translation>人のように読み上げる音声を一度ダウンロードすれば、その後はインターネットなしで使えます。</translation>
+    </message>
+    <message>
+        <source>AI 음성을 설치했습니다</source>
+        <translation>AI 音声をインストールしました</translation>
+    </message>
+    <message>
+        <source>미리 듣기</source>
+        <translation>試聴</translation>
+    </message>
+    <message>
+        <source>받는 크기 약 %1MB · 문서 내용은 밖으로 나가지 않습니다</source>
+        <translation>ダウンロードサイズ 約 %1 MB · 文書の内容が外部に送られることはありません</translation>
+    </message>
+    <message>
+        <source>음성: Supertonic 3 (Supertone) · 엔진: sherpa-onnx, ONNX Runtime · &lt;a href=&quot;%1&quot;&gt;음성 이용 조건&lt;/a&gt;</source>
+        <translation>音声: Supertonic 3 (Supertone) · エンジン: sherpa-onnx, ONNX Runtime · &lt;a href=&quot;%1&quot;&gt;音声の利用条件&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>기본 음성으로 읽기</source>
+        <translation>標準の音声で読む</translation>
+    </message>
+    <message>
+        <source>다시 받기</source>
+        <translation>再ダウンロード</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>ダウンロード</translation>
     </message>
 </context>
 </TS>

@@ -3482,6 +3482,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이 목소리 들어 보기</source>
         <translation>试听此声音</translation>
     </message>
+    <message>
+        <source>AI 음성이 설치되어 있습니다 (%1MB)</source>
+        <translation>AI 语音已安装 (%1 MB)</translation>
+    </message>
+    <message>
+        <source>AI 음성은 필요할 때 한 번만 받습니다 (약 %1MB)</source>
+        <translation>AI 语音只在需要时下载一次 (约 %1 MB)</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>删除</translation>
+    </message>
 </context>
 <context>
     <name>AboutDialog</name>
@@ -8190,6 +8202,49 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>취소했습니다</source>
         <translation>已取消</translation>
+    </message>
+</context>
+<context>
+    <name>VoiceDialog</name>
+    <message>
+        <source>더 자연스러운 AI 음성으로 읽을까요?</source>
+        <translation>要用更自然的 AI 语音朗读吗?</translation>
+    </message>
+    <message>
+        <source>사람처럼 읽어 주는 음성을 한 번만 받으면 인터넷 없이 계속 쓸 수 있습니다.</source>
+        <translation>只需下载一次像真人一样的语音,之后无需联网即可一直使用。</translation>
+    </message>
+    <message>
+        <source>AI 음성을 설치했습니다</source>
+        <translation>已安装 AI 语音</translation>
+    </message>
+    <message>
+        <source>미리 듣기</source>
+        <translation>试听</translation>
+    </message>
+    <message>
+        <source>받는 크기 약 %1MB · 문서 내용은 밖으로 나가지 않습니다</source>
+        <translation>下载大小约 %1 MB · 文档内容不会离开这台电脑</translation>
+    </message>
+    <message>
+        <source>음성: Supertonic 3 (Supertone) · 엔진: sherpa-onnx, ONNX Runtime · &lt;a href=&quot;%1&quot;&gt;음성 이용 조건&lt;/a&gt;</source>
+        <translation>语音: Supertonic 3 (Supertone) · 引擎: sherpa-onnx, ONNX Runtime · &lt;a href=&quot;%1&quot;&gt;语音使用条款&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>기본 음성으로 읽기</source>
+        <translation>用默认语音朗读</translation>
+    </message>
+    <message>
+        <source>다시 받기</source>
+        <translation>重新下载</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>받기</source>
+        <translation>下载</translation>
     </message>
 </context>
 </TS>
