@@ -154,24 +154,36 @@ Item {
             compare(harness.voiceServerLog().length, 2)
         }
 
-        // Escape during the download closes the offer and ends the transfer
-        // (the server sees the connection go); offered again, it starts
-        // over from "받기".
-        function test_escapeCancels() {
+        // Escape during the download closes the offer, "취소" keeps it open;
+        // either ends the transfer (the server sees the connection go), and
+        // the offer then starts over from "받기".
+        function test_cancelEndsTheDownload_data() {
+            return [{tag: "Escape"}, {tag: "취소"}]
+        }
+
+        function test_cancelEndsTheDownload(data) {
             const win = ready("stall")
             keyClick(Qt.Key_F9)
             offered(win)
             mouseClick(part(win, "voiceDownload"))
             tryVerify(() => App.reader.pack.status.indexOf("받는 중") === 0, 10000)
-            keyClick(Qt.Key_Escape)
-            tryVerify(() => !win.voiceDialog.visible)
+            if (data.tag === "Escape") {
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !win.voiceDialog.visible)
+            } else {
+                compare(part(win, "voiceDecline").text, "취소")
+                mouseClick(part(win, "voiceDecline"))
+                verify(win.voiceDialog.opened)
+            }
             verify(!App.reader.pack.busy)
             tryVerify(() => harness.voiceServerAborted() > 0)
             verify(!App.reader.active)
             compare(harness.storedSetting("voiceOffered"), "true")
 
-            win.offerVoice(true)
-            offered(win)
+            if (data.tag === "Escape") {
+                win.offerVoice(true)
+                offered(win)
+            }
             verify(!part(win, "voiceProgress").visible)
             compare(part(win, "voiceDownload").text, "받기")
             verify(part(win, "voiceDownload").enabled)
