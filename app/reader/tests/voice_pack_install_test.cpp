@@ -9,6 +9,7 @@
 #include "reader/voice_pack.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -226,6 +227,43 @@ class VoicePackInstallTest : public QObject {
     QCOMPARE(pack.status(), QStringLiteral("취소했습니다"));
     // The verified archive stays for the next run, which unpacks it without a download.
     QVERIFY(QFileInfo::exists(pack.archivePath(pack.sources().first())));
+  }
+
+  // A full disk: the pack folder on a 1 MiB tmpfs of a private mount
+  // namespace, this slot run again inside it. The part that does not fit
+  // ends the run with the message naming it, and nothing is installed.
+  void fullDisk() {
+    const QString inside = qEnvironmentVariable("KESTREL_FULL_DISK");
+    if (!inside.isEmpty()) {
+      FileServer server(m_served);
+      VoicePack pack;
+      pack.setDir(inside + "/pack");
+      pack.setSources(servedBy(server));
+      QSignalSpy finished(&pack, &VoicePack::finished);
+      pack.install();
+      QVERIFY(finishes(finished));
+      QCOMPARE(finished.count(), 1);
+      QVERIFY(!finished.first().first().toBool());
+      const QString part = pack.archivePath(pack.sources().last()) + ".part";
+      QCOMPARE(pack.error(), QStringLiteral("음성 파일을 저장할 수 없습니다: %1").arg(part));
+      QVERIFY(!pack.busy());
+      QVERIFY(!QFileInfo::exists(pack.dir() + "/installed.txt"));
+      QVERIFY(!pack_fixture::lookedInstalled(pack));
+      return;
+    }
+    const QString mount = m_tmp.filePath("small-disk");
+    QVERIFY(QDir().mkpath(mount));
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KESTREL_FULL_DISK", mount);
+    child.setProcessEnvironment(environment);
+    child.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
+                            "mount -t tmpfs -o size=1m tmpfs \"$1\" && exec \"$0\" fullDisk",
+                            QCoreApplication::applicationFilePath(), mount});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
   }
 
   // Nothing to fetch: the marker is written and the run ends well at once.
