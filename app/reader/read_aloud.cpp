@@ -208,6 +208,8 @@ void ReadAloud::preview(int voice) {
   emit stateChanged();
 }
 
+bool ReadAloud::sampleAvailable() { return QFile::exists(kSampleResource); }
+
 void ReadAloud::playSample() {
   stop();
   if (m_sampleWav.isEmpty()) {

@@ -44,6 +44,8 @@ class ReadAloud : public QObject {
   Q_PROPERTY(VoicePack* pack READ voicePack CONSTANT FINAL)
   // The natural voice's speakers by number, as the bar and the settings name them.
   Q_PROPERTY(QStringList voiceNames READ voiceNames CONSTANT FINAL)
+  // Whether a recording of the natural voice ships for playSample.
+  Q_PROPERTY(bool sampleAvailable READ sampleAvailable CONSTANT FINAL)
   // The document being read, null while idle: only its view shows the mark.
   Q_PROPERTY(PdfDocument* document READ document NOTIFY stateChanged FINAL)
 
@@ -91,6 +93,7 @@ class ReadAloud : public QObject {
   Q_INVOKABLE void stop();
   Q_INVOKABLE void preview(int voice);
   Q_INVOKABLE void playSample();
+  static bool sampleAvailable();
   Q_INVOKABLE void removeAi();
 
   static QString detectLanguage(const QString& text);

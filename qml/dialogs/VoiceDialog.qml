@@ -76,6 +76,7 @@ AppDialog {
 
             SecondaryButton {
                 objectName: "voiceSample"
+                visible: App.reader.sampleAvailable
                 text: qsTr("미리 듣기")
                 iconName: "play"
                 onClicked: App.reader.playSample()

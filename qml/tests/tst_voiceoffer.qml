@@ -95,6 +95,9 @@ Item {
             compare(part(win, "voiceSize").text,
                     "받는 크기 약 " + Math.round(App.reader.pack.downloadBytes / 1048576) + "MB · 문서 내용은 밖으로 나가지 않습니다")
             verify(!part(win, "voiceProgress").visible)
+            // No recording of the natural voice ships here: no button that
+            // would play nothing.
+            verify(!part(win, "voiceSample").visible)
             mouseClick(part(win, "voiceDecline"))
             tryVerify(() => !win.voiceDialog.visible)
             compare(harness.storedSetting("voiceOffered"), "true")
