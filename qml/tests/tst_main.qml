@@ -414,8 +414,11 @@ Item {
             compare(win.settingsDialog.objectName, "settingsDialog")
             compare(win.cleanup.objectName, "cleanupDialogs")
             compare(win.need(saveOptions), dialog)
-            // Loaders without a dialog yet (the voice dialog's) give null.
-            compare(win.need(loaders[8]), null)
+            // The voice dialog comes from a component of the window's own,
+            // which names it.
+            const voice = win.need(loaders[8])
+            compare(voice.objectName, "voiceDialog")
+            compare(win.voiceDialog, voice)
         }
 
         // need() while the background build runs finishes that build.
