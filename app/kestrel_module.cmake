@@ -412,8 +412,10 @@ qt_add_qml_module(kestrel_qml
     # with its two voices (the pack's library, espeak-ng)
     app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
     app/reader/tar_bz2.cpp app/reader/tar_bz2.h
-    # Its installation: download with resume, digest as the bytes arrive, the archive reader
-    app/reader/voice_pack_install.cpp app/reader/voice_pack_sources.cpp app/reader/sha256_stream.cpp
+    # Its installation: download with resume, written and hashed as the bytes arrive off
+    # the GUI thread, the archive reader
+    app/reader/voice_pack_install.cpp app/reader/voice_pack_download.cpp app/reader/voice_pack_sources.cpp
+    app/reader/part_writer.cpp app/reader/part_writer.h app/reader/sha256_stream.cpp
     app/reader/sha256_stream.h app/reader/pool_task.h
     app/reader/speech_worker.cpp app/reader/speech_worker_ai.cpp app/reader/speech_worker.h
     app/reader/speech_records.h app/reader/system_voice.cpp app/reader/system_voice.h

@@ -1,5 +1,6 @@
 #include "voice_pack.h"
 
+#include "part_writer.h"
 #include "pool_task.h"
 #include "sha256_stream.h"
 
@@ -24,6 +25,8 @@ VoicePack::VoicePack(QObject* parent) : QObject(parent), m_sources(defaultSource
 }
 
 VoicePack::~VoicePack() {
+  // The writer's thread posts its notices to this object: it ends first.
+  m_writer.reset();
   // The unpacking task writes into this pack's folder: it stops at its next
   // block once told.
   if (m_cancelFlag) m_cancelFlag->store(true);

@@ -20,8 +20,10 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
+class PartWriter;
 class QNetworkAccessManager;
 class QNetworkReply;
 class Sha256Stream;
@@ -127,12 +129,17 @@ class VoicePack : public QObject {
   void advance();
   void startDownload(const Source& source);
   void sendRequest(const Source& source, qint64 offset, std::shared_ptr<Sha256Stream> digest);
-  void takeData(QNetworkReply* reply);
-  void writeFailed(QNetworkReply* reply);
+  void takeData(QNetworkReply* reply, bool last);
+  void writerNews(int run);
+  void writeFailed();
   void closePart();
-  void downloadFinished(QNetworkReply* reply, const Source& source);
+  void downloadFinished(const QByteArray& digest);
   void extract(const Source& source);
   void fail(const QString& message);
+  // One step of the run on the pool that changes the pack's files: its
+  // message (empty when it went well) reaches `done` only while the run
+  // lasts, and a new run, remove() and the destructor wait for its end.
+  void runStep(std::function<QString()> work, std::function<void(const QString&)> done);
 
   // The installation run. m_run counts runs, so that what an ended run's
   // download or tasks tell later is dropped.
@@ -143,15 +150,21 @@ class VoicePack : public QObject {
   qint64 m_doneBytes = 0;
   QNetworkAccessManager* m_nam = nullptr;
   QPointer<QNetworkReply> m_reply;
+  // The part until its writer takes it.
   int m_partFd = -1;
   qint64 m_offset = 0;
   qint64 m_received = 0;
   bool m_accepted = false;
   bool m_refused = false;
-  bool m_writeFailed = false;
+  // Why the reply did not bring the archive, told once its writer is done.
+  QString m_replyFailure;
+  // The digest of the part's first m_offset bytes, until its writer takes it.
   std::shared_ptr<Sha256Stream> m_digest;
+  std::unique_ptr<PartWriter> m_writer;
   std::shared_ptr<std::atomic<bool>> m_cancelFlag;
-  QFuture<QString> m_future;
+  // The latest step that may still touch the pack's files: the writer, a
+  // rename, the unpacking, the marker.
+  QFuture<void> m_future;
 
   struct Look {
     bool installed = false;

@@ -1,45 +1,20 @@
 // The pack's installation run: each archive verified if already there, else
-// downloaded with resume and hashed as it arrives, then unpacked on the
-// pool; the marker last. Only the network and the run's state live on the
-// GUI thread: every read of a whole file is a pool task.
+// downloaded (voice_pack_download.cpp), then unpacked on the pool; the
+// marker last. Only the network and the run's state live on the GUI
+// thread: every read of a whole file, and every write or deletion that may
+// wait for the disk, is a pool task.
 
 #include "voice_pack.h"
 
+#include "part_writer.h"
 #include "pool_task.h"
-#include "sha256_stream.h"
 #include "tar_bz2.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-namespace {
-
-constexpr qint64 kReadBufferBytes = qint64(1) << 20;
-
-// The first byte of a "bytes FIRST-LAST/TOTAL" range; -1 when there is none.
-qint64 rangeStart(const QByteArray& contentRange) {
-  static const QRegularExpression form(QStringLiteral("^\\s*bytes\\s+(\\d+)-\\d+/(\\d+|\\*)\\s*$"));
-  const QRegularExpressionMatch match = form.match(QString::fromLatin1(contentRange));
-  return match.hasMatch() ? match.captured(1).toLongLong() : -1;
-}
-
-// Opened for this user alone, never through a link.
-int openPart(const QString& path) {
-  return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-}
-
-}  // namespace
 
 void VoicePack::setProgress(const QString& status, double progress) {
   m_status = status;
@@ -55,12 +30,12 @@ bool VoicePack::available() const {
 
 void VoicePack::install() {
   if (m_busy || m_installQueued) return;
-  // An unpacking task of a cancelled run may still be finishing its block
-  // (tens of milliseconds): it must not write into the folders this run
-  // makes again, and the window does not wait for it.
+  // A step of a cancelled run may still be finishing (the writer its piece,
+  // the unpacking its block, tens of milliseconds): it must not write into
+  // the files this run makes again, and the window does not wait for it.
   if (m_future.isRunning()) {
     m_installQueued = true;
-    auto* stopping = new QFutureWatcher<QString>(this);
+    auto* stopping = new QFutureWatcher<void>(this);
     connect(stopping, &QFutureWatcherBase::finished, this, [this, stopping] {
       stopping->deleteLater();
       if (!m_installQueued) return;
@@ -94,11 +69,15 @@ void VoicePack::advance() {
     // The marker vouches for every file by its digest: reading them all is
     // the pool's work.
     const QString dir = m_dir;
-    runOnPool<bool>(
-        this, [dir] { return pack_files::writeMarker(dir); },
-        [this, run](bool) {
-          if (run != m_run || !m_busy) return;
-          QDir(m_dir + QStringLiteral("/download")).removeRecursively();
+    const std::shared_ptr<std::atomic<bool>> cancelFlag = m_cancelFlag;
+    runStep(
+        [dir, cancelFlag] {
+          pack_files::writeMarker(dir);
+          // A cancelled run keeps its downloads for the next.
+          if (!cancelFlag->load()) QDir(dir + QStringLiteral("/download")).removeRecursively();
+          return QString();
+        },
+        [this](const QString&) {
           m_busy = false;
           forget();
           setProgress(tr("설치를 마쳤습니다"), 1.0);
@@ -129,155 +108,6 @@ void VoicePack::advance() {
       });
 }
 
-void VoicePack::startDownload(const Source& source) {
-  const QString part = archivePath(source) + QStringLiteral(".part");
-  m_partFd = openPart(part);
-  if (m_partFd < 0) {
-    fail(tr("음성 파일을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(part)));
-    return;
-  }
-  struct stat st;
-  const qint64 offset = ::fstat(m_partFd, &st) == 0 ? qint64(st.st_size) : 0;
-  // A part as long as the archive or longer is no part of it: fetched whole.
-  if (offset <= 0 || offset >= source.size) {
-    sendRequest(source, 0, std::make_shared<Sha256Stream>());
-    return;
-  }
-  // The digest of what is already there is read on the pool; the download
-  // then adds to it.
-  const int run = m_run;
-  runOnPool<std::shared_ptr<Sha256Stream>>(
-      this,
-      [part, offset] {
-        auto digest = std::make_shared<Sha256Stream>();
-        return digest->addFile(part, offset) ? digest : std::shared_ptr<Sha256Stream>();
-      },
-      [this, run, source, offset](const std::shared_ptr<Sha256Stream>& digest) {
-        if (run != m_run || !m_busy) return;
-        if (digest)
-          sendRequest(source, offset, digest);
-        else
-          sendRequest(source, 0, std::make_shared<Sha256Stream>());
-      });
-}
-
-void VoicePack::sendRequest(const Source& source, qint64 offset, std::shared_ptr<Sha256Stream> digest) {
-  m_offset = offset;
-  m_received = offset;
-  m_digest = std::move(digest);
-  m_writeFailed = false;
-  m_accepted = false;
-  m_refused = false;
-  QNetworkRequest request(source.url);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Kestrel"));
-  request.setTransferTimeout(transferTimeoutMs);
-  if (offset > 0) request.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
-  if (!m_nam) m_nam = new QNetworkAccessManager(this);
-  QNetworkReply* reply = m_nam->get(request);
-  // Each piece is written and hashed on this thread: a bounded buffer keeps
-  // every piece small however fast the bytes come.
-  reply->setReadBufferSize(kReadBufferBytes);
-  m_reply = reply;
-  const int run = m_run;
-  connect(reply, &QIODevice::readyRead, this, [this, reply] { takeData(reply); });
-  connect(reply, &QNetworkReply::finished, this, [this, reply, run, source] {
-    reply->deleteLater();
-    if (m_reply == reply) m_reply = nullptr;
-    // Cancelled by the user: cancel or remove has told it already. A time-out
-    // ends with the same error and is a failure like any other.
-    if (run != m_run || !m_busy) return;
-    takeData(reply);
-    downloadFinished(reply, source);
-  });
-}
-
-void VoicePack::takeData(QNetworkReply* reply) {
-  if (m_writeFailed || m_refused || m_partFd < 0) {
-    reply->readAll();
-    return;
-  }
-  if (!m_accepted) {
-    // What the body is decides where it goes: only the archive's bytes from
-    // where the part ends, or the whole archive from its start.
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status == 206 && rangeStart(reply->rawHeader("Content-Range")) == m_offset && m_offset > 0) {
-      ::lseek(m_partFd, m_offset, SEEK_SET);
-    } else if (status == 200) {
-      if (::ftruncate(m_partFd, 0) != 0) {
-        writeFailed(reply);
-        return;
-      }
-      ::lseek(m_partFd, 0, SEEK_SET);
-      m_offset = 0;
-      m_received = 0;
-      m_digest = std::make_shared<Sha256Stream>();
-    } else {
-      m_refused = true;
-      reply->readAll();
-      return;
-    }
-    m_accepted = true;
-  }
-  const QByteArray bytes = reply->readAll();
-  qint64 done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(m_partFd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      writeFailed(reply);
-      return;
-    }
-    done += wrote;
-  }
-  m_digest->add(bytes.constData(), bytes.size());
-  m_received += bytes.size();
-  const qint64 total = qMax<qint64>(downloadBytes(), 1);
-  const qint64 have = m_received + m_doneBytes;
-  setProgress(tr("받는 중 %1 / %2 MB").arg(have / 1048576).arg(total / 1048576), qMin(0.95, have * 0.95 / total));
-}
-
-void VoicePack::writeFailed(QNetworkReply* reply) {
-  m_writeFailed = true;
-  const Source source = m_sources.value(m_current);
-  closePart();
-  fail(tr("음성 파일을 저장할 수 없습니다: %1")
-           .arg(QDir::toNativeSeparators(archivePath(source) + QStringLiteral(".part"))));
-  reply->abort();
-}
-
-void VoicePack::closePart() {
-  if (m_partFd >= 0) ::close(m_partFd);
-  m_partFd = -1;
-}
-
-void VoicePack::downloadFinished(QNetworkReply* reply, const Source& source) {
-  closePart();
-  const QString part = archivePath(source) + QStringLiteral(".part");
-  if (reply->error() != QNetworkReply::NoError || m_refused || !m_accepted) {
-    // Nothing of a refused body was written: the part keeps only archive bytes.
-    const QString reason = reply->error() != QNetworkReply::NoError
-                               ? reply->errorString()
-                               : QStringLiteral("HTTP %1").arg(
-                                     reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
-    if (QFileInfo(part).size() == 0) QFile::remove(part);
-    fail(tr("음성 파일을 받지 못했습니다. 인터넷 연결을 확인하세요. (%1)").arg(reason));
-    return;
-  }
-  if (m_received != source.size || m_digest->hex() != source.sha256) {
-    QFile::remove(part);
-    fail(tr("받은 음성 파일이 손상되었거나 원본과 다릅니다. 다시 시도해 주세요."));
-    return;
-  }
-  const QString path = archivePath(source);
-  QFile::remove(path);
-  if (!QFile::rename(part, path)) {
-    fail(tr("음성 파일을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(path)));
-    return;
-  }
-  extract(source);
-}
-
 void VoicePack::extract(const Source& source) {
   const int n = qMax(1, int(m_sources.size()));
   const double base = 0.95 + 0.05 * m_current / n;
@@ -285,8 +115,6 @@ void VoicePack::extract(const Source& source) {
   // The report may have been answered by a cancel.
   if (!m_busy) return;
   const QString target = m_dir + QLatin1Char('/') + source.subdir;
-  QDir(target).removeRecursively();
-  QDir().mkpath(target);
   QList<QRegularExpression> patterns;
   for (const QString& pattern : source.keep)
     patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
@@ -303,9 +131,11 @@ void VoicePack::extract(const Source& source) {
         },
         Qt::QueuedConnection);
   };
-  m_future = runOnPool<QString>(
-      this,
+  runStep(
       [archive, target, patterns, progress, cancelFlag] {
+        // What an earlier unpacking left goes first.
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
         QString error;
         const auto keep = [&patterns](const QString& path) {
           for (const QRegularExpression& pattern : patterns)
@@ -313,25 +143,32 @@ void VoicePack::extract(const Source& source) {
           return false;
         };
         // The reader's default limits are the pack's.
-        const bool ok = TarBz2::extract(archive, target, keep, &error, progress, cancelFlag.get());
-        return ok ? QString() : error.isEmpty() ? tr("취소했습니다") : error;
-      },
-      [this, run, archive, target, cancelFlag](const QString& result) {
-        if (cancelFlag->load() || run != m_run || !m_busy) return;
-        if (!result.isEmpty()) {
-          fail(tr("음성 파일의 압축을 풀지 못했습니다. (%1)").arg(result));
-          return;
-        }
+        if (!TarBz2::extract(archive, target, keep, &error, progress, cancelFlag.get()))
+          return tr("음성 파일의 압축을 풀지 못했습니다. (%1)").arg(error.isEmpty() ? tr("취소했습니다") : error);
+        // A run cancelled by now keeps its archive for the next.
+        if (cancelFlag->load()) return tr("취소했습니다");
         QFile::remove(archive);
-        if (QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty()) {
-          fail(tr("음성 파일의 내용이 예상과 다릅니다."));
-          return;
-        }
-        advance();
+        if (QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
+          return tr("음성 파일의 내용이 예상과 다릅니다.");
+        return QString();
+      },
+      [this](const QString& message) {
+        if (message.isEmpty())
+          advance();
+        else
+          fail(message);
       });
 }
 
+void VoicePack::runStep(std::function<QString()> work, std::function<void(const QString&)> done) {
+  const int run = m_run;
+  m_future = QFuture<void>(runOnPool<QString>(this, std::move(work), [this, run, done](const QString& message) {
+    if (run == m_run && m_busy) done(message);
+  }));
+}
+
 void VoicePack::fail(const QString& message) {
+  if (m_writer) m_writer->stop();
   closePart();
   m_busy = false;
   m_error = message;
@@ -349,6 +186,9 @@ void VoicePack::cancel() {
   ++m_run;
   if (m_reply) m_reply->abort();
   m_reply = nullptr;
+  // The writer drops what it holds and closes the part on its own thread;
+  // a new run and remove() wait for it through m_future.
+  if (m_writer) m_writer->stop();
   if (m_cancelFlag) m_cancelFlag->store(true);
   closePart();
   m_error.clear();

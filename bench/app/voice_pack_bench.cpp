@@ -5,7 +5,9 @@
 //   buffers, 320 KiB, + 2 MiB);
 // - downloading 128 MiB from a loopback server (python's http.server)
 //   through VoicePack::install, from the call to the start of the unpacking,
-//   beside `curl -o` of the same file (goal 1.2x);
+//   beside `curl -o` of the same file (goal 1.2x), with the resident
+//   memory it adds at its peak (goal: the reply's read buffer, 256 KiB,
+//   and the writer's backlog, 512 KiB, + 2 MiB);
 // - verifying the archive already in the download folder, from the call to
 //   the start of the unpacking, beside `sha256sum` (goal 1.5x);
 // - a whole installation of the 42 MB archive;
@@ -163,7 +165,7 @@ int main(int argc, char** argv) {
   model.sha256 = sha256Of(archive);
   model.keep = {QStringLiteral("voice.bin"), QStringLiteral("tts.json")};
 
-  Figures downloadMs, curlMs, downloadStall, verifyMs, shaMs, verifyStall, installMs, installStall;
+  Figures downloadMs, curlMs, downloadStall, downloadPeakMiB, verifyMs, shaMs, verifyStall, installMs, installStall;
   for (int run = 0; run < runs; ++run) {
     VoicePack pack;
     pack.setDir(folder.filePath(QStringLiteral("pack%1").arg(run)));
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
 
     pack.setSources({big});
     double stall = 0;
-    downloadMs.values << installUntil(pack, unpacking, &stall);
+    downloadPeakMiB.values << kx_bench::peak_mib([&] { downloadMs.values << installUntil(pack, unpacking, &stall); });
     downloadStall.values << stall;
     curlMs.values << harness::toolMs(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"),
                                                               QStringLiteral("/dev/null"), big.url.toString()});
@@ -201,6 +203,7 @@ int main(int argc, char** argv) {
   curlMs.print("download 128 MiB: curl -o ms", "");
   row("download: beside curl", percentile(downloadMs.values, 0.5) / percentile(curlMs.values, 0.5), "<= 1.2");
   downloadStall.print("download: GUI thread longest stall ms", "< 16");
+  downloadPeakMiB.print("download: peak memory added MiB", "<= 2.75");
   verifyMs.print("verify in place: install to unpacking ms", "");
   shaMs.print("verify in place: sha256sum ms", "");
   row("verify: beside sha256sum", percentile(verifyMs.values, 0.5) / percentile(shaMs.values, 0.5), "<= 1.5");

@@ -1,8 +1,9 @@
 // The pack's installation against a loopback HTTP server of the test's own:
 // whole downloads, resumes answered with 206 or 200, a 503 page, a body cut
-// off, a stall, a changed byte, an archive already in place, cancels. The
-// archives are made here by tar and their digests by sha256sum; the server's
-// log of requests is the reference for what was asked.
+// off, a stall, a disk that refuses a write, a changed byte, an archive
+// already in place, cancels. The archives are made here by tar and their
+// digests by sha256sum; the server's log of requests is the reference for
+// what was asked.
 
 #include "file_server.h"
 #include "pack_fixture.h"
@@ -14,6 +15,36 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+namespace {
+
+// While it lives, no file of this process grows past `bytes`: the write
+// that would fails with EFBIG, SIGXFSZ being ignored.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : m_signal(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_signal);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit m_old{};
+  void (*m_signal)(int);
+};
+
+}  // namespace
 
 class VoicePackInstallTest : public QObject {
   Q_OBJECT
@@ -168,6 +199,31 @@ class VoicePackInstallTest : public QObject {
     QFile part(pack.archivePath(pack.sources().first()) + ".part");
     if (part.open(QIODevice::ReadOnly)) QVERIFY(!part.readAll().contains("<html"));
     QVERIFY(!pack.busy());
+  }
+
+  // A disk that takes only the part's first 512 bytes: the run ends once,
+  // with the message that names the part, and drops the download at once
+  // rather than at the stall's time-out.
+  void writeFailureEndsOnce() {
+    FileServer server(m_served);
+    server.mode = FileServer::Stall;
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    pack.setSources(servedBy(server).mid(1));
+    const QString part = pack.archivePath(pack.sources().first()) + ".part";
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    {
+      const FileSizeLimit limit(512);
+      pack.install();
+      QVERIFY(finishes(finished, 5000));
+    }
+    QVERIFY(!finished.first().first().toBool());
+    QCOMPARE(pack.error(), QStringLiteral("음성 파일을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(part)));
+    QTRY_COMPARE(server.aborted, 1);
+    QTest::qWait(200);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!pack.busy());
+    QCOMPARE(QFileInfo(part).size(), qint64(512));
   }
 
   // One byte unlike the published digest: the part is deleted and nothing is
