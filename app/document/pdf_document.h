@@ -439,6 +439,13 @@ public:
   // The page's fields in tab order: "id", "order" (from 1), "name", "type",
   // "rect".
   Q_INVOKABLE QVariantList pageFields(int page) const;
+  // The fields an assistant may read and fill: "name" (full), "label"
+  // (tooltip), "type" ("text", "checkbox", "radio", "choice", "signature",
+  // or "button" for anything else), "value", "page", "id", "readOnly", and
+  // "onState" for check boxes and radio buttons, "options" for choices. Page
+  // order, the engine's widget order within a page; the first 500 pages, no
+  // page begun once 300 entries are listed. Any thread.
+  Q_INVOKABLE QVariantList formFields() const;
   // The widget under a point (page points), signatures left out; 0 for none.
   Q_INVOKABLE int fieldAt(int page, double x, double y) const;
   // Further widgets of the field on the pages given, one step: their

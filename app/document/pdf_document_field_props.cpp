@@ -348,3 +348,81 @@ int PdfDocument::duplicateField(int page, int id, const QList<int>& pages) {
   scope.relayout = true;
   return added;
 }
+
+namespace {
+
+constexpr int kFieldListPages = 500;
+constexpr int kFieldListEntries = 300;
+
+QString formFieldTypeName(int kind) {
+  switch (kind) {
+  case KX_WIDGET_CHECKBOX:
+    return QStringLiteral("checkbox");
+  case KX_WIDGET_COMBOBOX:
+  case KX_WIDGET_LISTBOX:
+    return QStringLiteral("choice");
+  case KX_WIDGET_RADIOBUTTON:
+    return QStringLiteral("radio");
+  case KX_WIDGET_SIGNATURE:
+    return QStringLiteral("signature");
+  case KX_WIDGET_TEXT:
+    return QStringLiteral("text");
+  default:
+    return QStringLiteral("button");
+  }
+}
+
+// The first appearance state other than Off, from the normal appearances and
+// then the down ones; "Yes" when neither names one.
+QString onStateOf(const KxObjPtr& widget) {
+  for (const char* path : {"AP/N", "AP/D"}) {
+    const KxObjPtr states(kx_dict_getp(widget.get(), path));
+    if (!states || !kx_obj_is_dict(states.get()))
+      continue;
+    const int count = kx_dict_len(states.get());
+    for (int i = 0; i < count; ++i) {
+      const QString state = takeEngineText(kx_obj_to_name(KxObjPtr(kx_dict_key(states.get(), i)).get()));
+      if (!state.isEmpty() && state != QLatin1String("Off"))
+        return state;
+    }
+  }
+  return QStringLiteral("Yes");
+}
+
+}  // namespace
+
+QVariantList PdfDocument::formFields() const {
+  QMutexLocker lock(&m_engineMutex);
+  KxDocument* doc = m_handle.get();
+  if (!doc || !m_isPdf)
+    return {};
+  QVariantList fields;
+  const int pages = std::min(pageCount(), kFieldListPages);
+  for (int page = 0; page < pages && fields.size() < kFieldListEntries; ++page) {
+    for (unsigned widgetId : pageWidgetIds(doc, page)) {
+      const int id = int(widgetId);
+      const int kind = kx_widget_type(doc, page, id);
+      const KxObjPtr widget(kx_annot_obj(doc, page, id));
+      const bool hasDict = isDict(widget) && kx_obj_is_dict(widget.get());
+      // A kid widget's tooltip lives on its field.
+      QString label = hasDict ? dictText(widget, "TU") : QString();
+      if (label.isEmpty())
+        label = dictText(KxObjPtr(kx_widget_field(doc, page, id)), "TU");
+      QVariantMap entry{
+          {QStringLiteral("name"), fullName(doc, page, id)},
+          {QStringLiteral("label"), label},
+          {QStringLiteral("type"), formFieldTypeName(kind)},
+          {QStringLiteral("value"), takeEngineText(kx_widget_value(doc, page, id))},
+          {QStringLiteral("page"), page},
+          {QStringLiteral("id"), id},
+          {QStringLiteral("readOnly"), (fieldFlags(doc, page, id) & kReadOnly) != 0},
+      };
+      if ((kind == KX_WIDGET_CHECKBOX || kind == KX_WIDGET_RADIOBUTTON) && hasDict)
+        entry.insert(QStringLiteral("onState"), onStateOf(widget));
+      if (isChoice(kind))
+        entry.insert(QStringLiteral("options"), optionTexts(doc, page, id));
+      fields.append(entry);
+    }
+  }
+  return fields;
+}

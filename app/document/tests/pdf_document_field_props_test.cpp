@@ -500,6 +500,119 @@ private slots:
     QCOMPARE(doc.pageFields(2).size(), 1);
   }
 
+  // The list the assistant reads, against qpdf's reading of the same form.
+  void formFieldsMatchQpdf() {
+    PdfDocument doc;
+    QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
+    const QVariantList fields = doc.formFields();
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue& field : qpdfFields(corpusFile("qpdf/field-types.pdf")))
+      byName.insert(field["fullname"].toString(), field.toObject());
+    QVERIFY(!fields.isEmpty());
+    const QHash<QString, QString> types{{"/Tx", "text"}, {"/Ch", "choice"}, {"/Sig", "signature"}};
+    for (const QVariant& item : fields) {
+      const QVariantMap entry = item.toMap();
+      const QString name = entry["name"].toString();
+      QVERIFY2(byName.contains(name), qPrintable(name));
+      const QJsonObject theirs = byName[name];
+      QString type = types.value(theirs["fieldtype"].toString());
+      if (theirs["fieldtype"].toString() == "/Btn")
+        type = theirs["isradiobutton"].toBool() ? "radio" : theirs["ischeckbox"].toBool() ? "checkbox" : "button";
+      QCOMPARE(entry["type"].toString(), type);
+      QCOMPARE(entry["page"].toInt(), 0);
+      QCOMPARE(entry["readOnly"].toBool(), (theirs["fieldflags"].toInt() & 1) != 0);
+      QCOMPARE(entry.contains("options"), type == "choice");
+      QCOMPARE(entry.contains("onState"), type == "checkbox" || type == "radio");
+      if (type == "choice")
+        QCOMPARE(entry["options"].toStringList(), texts(theirs["choices"]));
+    }
+    QCOMPARE(PdfDocument().formFields(), QVariantList());
+  }
+
+  void formFieldStates_data() {
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QVariantMap>("expected");
+    const QByteArray box = "/FT /Btn /V /Off ";
+    QTest::newRow("check box's other state") << box + "/T (c) /AP << /N << /Off 6 0 R /Ja 6 0 R >> >>"
+                                             << QVariantMap{{"type", "checkbox"}, {"onState", "Ja"}};
+    QTest::newRow("down states when the normal has none")
+        << box + "/T (c) /AP << /N << /Off 6 0 R >> /D << /Off 6 0 R /Si 6 0 R >> >>"
+        << QVariantMap{{"onState", "Si"}};
+    QTest::newRow("no appearances") << box + "/T (c)" << QVariantMap{{"onState", "Yes"}, {"value", "Off"}};
+    QTest::newRow("radio button") << QByteArray("/FT /Btn /Ff 49152 /T (r) /AP << /N << /Off 6 0 R /2 6 0 R >> >>")
+                                  << QVariantMap{{"type", "radio"}, {"onState", "2"}};
+    QTest::newRow("read-only text with a tooltip")
+        << QByteArray("/FT /Tx /T (t) /Ff 1 /TU (Given name) /V (Kim)")
+        << QVariantMap{{"type", "text"}, {"readOnly", true}, {"label", "Given name"}, {"value", "Kim"}};
+    QTest::newRow("combo box without options") << QByteArray("/FT /Ch /Ff 131072 /T (c)")
+                                               << QVariantMap{{"type", "choice"}, {"options", QStringList()}};
+    QTest::newRow("push button") << QByteArray("/FT /Btn /Ff 65536 /T (p)") << QVariantMap{{"type", "button"}};
+  }
+
+  void formFieldStates() {
+    QFETCH(QByteArray, extra);
+    QFETCH(QVariantMap, expected);
+    PdfDocument doc;
+    QVERIFY(open(doc, formPdf({widget("20 360 120 380", extra), oldAppearance()}, {"4 0 R"}, "4 0 R")));
+    const QVariantList fields = doc.formFields();
+    QCOMPARE(fields.size(), 1);
+    const QVariantMap entry = fields[0].toMap();
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+      QVERIFY2(entry.value(it.key()) == it.value(), qPrintable(it.key() + ": " + entry.value(it.key()).toString()));
+    QCOMPARE(entry.contains("options"), entry["type"] == "choice");
+    QCOMPARE(entry.contains("onState"), entry["type"] == "checkbox" || entry["type"] == "radio");
+  }
+
+  // A kid widget's tooltip comes from its field.
+  void formFieldLabelOfAKid() {
+    PdfDocument doc;
+    QVERIFY(open(doc, formPdf({"<< /T (last) /FT /Tx /TU <FEFFC131> /Kids [5 0 R] >>",
+                               widget("20 360 120 380", "/Parent 4 0 R")},
+                              {"5 0 R"}, "4 0 R")));
+    const QVariantMap entry = doc.formFields().value(0).toMap();
+    QCOMPARE(entry["name"].toString(), QStringLiteral("last"));
+    QCOMPARE(entry["label"].toString(), QStringLiteral("성"));
+  }
+
+  // 500 pages at most, and no page begun once 300 entries are listed.
+  void formFieldListLimits_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("firstWithFields");  // earlier pages have none
+    QTest::addColumn<int>("firstPageWidgets");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<int>("lastPage");
+    QTest::newRow("pages past the 500th") << 600 << 450 << 1 << 50 << 499;
+    QTest::newRow("300 entries") << 400 << 0 << 1 << 300 << 299;
+    QTest::newRow("a page is listed whole") << 3 << 0 << 400 << 400 << 0;
+  }
+
+  void formFieldListLimits() {
+    QFETCH(int, pages);
+    QFETCH(int, firstWithFields);
+    QFETCH(int, firstPageWidgets);
+    QFETCH(int, listed);
+    QFETCH(int, lastPage);
+    QList<QByteArray> objects;
+    QList<QByteArray> annots;
+    QByteArray fields;
+    for (int page = 0; page < pages; ++page) {
+      const int count = page < firstWithFields ? 0 : page == 0 ? firstPageWidgets : 1;
+      QByteArray list;
+      for (int i = 0; i < count; ++i) {
+        const QByteArray ref = QByteArray::number(4 + objects.size()) + " 0 R ";
+        objects.append(widget("20 360 120 380", "/FT /Tx /T (f" + QByteArray::number(objects.size()) + ")"));
+        list += ref;
+        fields += ref;
+      }
+      annots.append(list);
+    }
+    PdfDocument doc;
+    QVERIFY(open(doc, formPdf(objects, annots, fields)));
+    const QVariantList listedFields = doc.formFields();
+    QCOMPARE(listedFields.size(), listed);
+    QCOMPARE(listedFields.last().toMap()["page"].toInt(), lastPage);
+  }
+
   void fieldAt_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<QPointF>("point");
