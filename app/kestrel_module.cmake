@@ -408,6 +408,8 @@ qt_add_qml_module(kestrel_qml
     # Autosave copies of unsaved documents, and their recovery after a crash
     app/shell/recovery_manager.cpp app/shell/recovery_manager.h
     app/shell/recovery_scan.cpp app/shell/recovery_folder.cpp
+    # The one store of secrets: AES-256-GCM under this user's key file
+    app/shell/secret_store.cpp app/shell/secret_store.h app/shell/secret_key_file.cpp app/shell/secret_key_file.h
     # Reading aloud: the voice pack's folder and state, and the speech worker
     # with its two voices (the pack's library, espeak-ng)
     app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
