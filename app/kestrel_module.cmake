@@ -431,9 +431,12 @@ qt_add_qml_module(kestrel_qml
     app/choosers/chooser_support.cpp app/choosers/chooser_support.h
     app/choosers/folder_model.cpp app/choosers/folder_model.h
     app/choosers/file_choice.cpp app/choosers/file_choice.h
-    # The assistant's questions: personal data masked, the pages chosen
+    # The assistant's questions: personal data masked, the pages chosen, the
+    # form fields listed and the prompts written
     app/ai/personal_mask.cpp app/ai/personal_mask.h
     app/ai/relevant_pages.cpp app/ai/relevant_pages.h
+    app/ai/ai_prompt_texts.h app/ai/ai_form_fields.cpp app/ai/ai_form_fields.h
+    app/ai/ai_question.cpp app/ai/ai_question.h
   RESOURCES
     resources/logo.png
     resources/logo.svg
