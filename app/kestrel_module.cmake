@@ -424,6 +424,12 @@ qt_add_qml_module(kestrel_qml
     # The read-aloud controller (App.reader) and where its runs start
     app/reader/read_aloud.cpp app/reader/read_aloud_fill.cpp app/reader/read_aloud.h
     app/reader/sentence_seek.cpp app/reader/sentence_seek.h
+    # The assistant (QML's Ai): services, settings and keys, the streamed chat,
+    # model lists; the wire formats and the addresses a key may go to
+    app/ai/ai_service.cpp app/ai/ai_service.h app/ai/ai_request.h app/ai/ai_providers.h
+    app/ai/ai_chat.cpp app/ai/ai_models.cpp app/ai/ai_singleton.h
+    app/ai/ai_wire.cpp app/ai/ai_wire.h app/ai/ai_stream.cpp app/ai/ai_stream.h
+    app/ai/ai_addresses.cpp app/ai/ai_addresses.h
     # The file choosers: the desktop's dialogs or the drawn one, its folder
     # listing, typed paths, start folders and suggested names
     app/choosers/desktop_file_dialogs.cpp app/choosers/desktop_file_dialogs.h
@@ -448,7 +454,7 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
 target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes: their headers are included by bare name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
-  "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader")
+  "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

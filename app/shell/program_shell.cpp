@@ -19,6 +19,7 @@ ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<Single
   }
   ProgramObject<AppController>::set(&controller);
   ProgramObject<WindowChrome>::set(&chrome);
+  ProgramObject<AiService>::set(&ai);
   ProgramObject<UpdateChecker>::set(&updater);
   // Qt 6.4 does not look for modules under the resource prefix on its own.
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -3,8 +3,10 @@
 // destroyed in the reverse, which is the shutdown order: the key filter,
 // the frame pacer, the animation driver, the single-instance server, the
 // QML engine, its script collector and incubation controller, the text
-// fields' primary selection, the update checker, the window chrome, and
-// last the controller (which closes the documents).
+// fields' primary selection, the update checker, the assistant (whose
+// question in preparation is stopped and waited for while the documents are
+// still open), the window chrome, and last the controller (which closes the
+// documents).
 
 #include <QQmlApplicationEngine>
 #include <QString>
@@ -12,6 +14,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "ai/ai_service.h"
 #include "app_controller.h"
 #include "desktop/text_field_selection.h"
 #include "frame_incubation.h"
@@ -49,6 +52,8 @@ public:
 
   AppController controller;
   WindowChrome chrome;
+  // The program has no scripted runs that point the assistant elsewhere.
+  AiService ai;
   UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
   // What the keyboard selects in a text field, as the primary selection.
   TextFieldSelection textFieldSelection;

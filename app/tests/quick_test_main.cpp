@@ -31,6 +31,7 @@
 #include <QQmlEngineExtensionPlugin>
 #include <QtQuickTest>
 
+#include "ai/ai_service.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "kestrel_version.h"
@@ -555,6 +556,8 @@ private:
 struct Program {
   AppController app;
   WindowChrome chrome;
+  // Scripted: KESTREL_AI_BASE may point it at a test's mock server.
+  AiService ai{true};
   UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
   Harness harness{&app, &updater};
 };
@@ -570,6 +573,7 @@ public slots:
     m_program.emplace();
     ProgramObject<AppController>::set(&m_program->app);
     ProgramObject<WindowChrome>::set(&m_program->chrome);
+    ProgramObject<AiService>::set(&m_program->ai);
     ProgramObject<UpdateChecker>::set(&m_program->updater);
   }
 
