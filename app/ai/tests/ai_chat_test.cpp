@@ -11,6 +11,7 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "document/pdf_document.h"
 
 namespace {
 
@@ -48,6 +49,27 @@ private slots:
   void init() {
     QSettings().clear();
     m_mock.reset();
+  }
+
+  // Refusals before a question starts, and the state a started one is in.
+  void acceptQuestion() {
+    AiService ai;
+    PdfDocument doc;
+    QSignalSpy finished(&ai, &AiService::finished);
+    QSignalSpy busy(&ai, &AiService::busyChanged);
+    QCOMPARE(ai.acceptQuestion(nullptr), 0);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(ai.acceptQuestion(&doc), 0);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(1).toString(),
+             QStringLiteral("AI 설정에서 서비스와 모델(클라우드는 API 키도)을 먼저 정해 주세요."));
+    pointAt(ai, QStringLiteral("custom"));
+    QCOMPARE(ai.acceptQuestion(&doc), 1);
+    QVERIFY(ai.busy());
+    QCOMPARE(busy.count(), 1);
+    QCOMPARE(ai.status(), QStringLiteral("문서를 읽는 중…"));
+    QCOMPARE(ai.acceptQuestion(&doc), 0);
+    QCOMPARE(finished.count(), 1);
   }
 
   void requests_data() {
@@ -119,6 +141,32 @@ private slots:
       QCOMPARE(sent["max_tokens"].toInt(), 4096);
     if (id == QLatin1String("anthropic"))
       QCOMPARE(sent["system"].toString(), QStringLiteral("S"));
+  }
+
+  void historyMasking_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("mask");
+    QTest::addColumn<QString>("sent");
+    const QString phone = QStringLiteral("전화 010-1234-5678");
+    QTest::newRow("cloud, masking on") << "openai" << true << QStringLiteral("전화 ") + QString(12, QChar(0x2592));
+    QTest::newRow("cloud, masking off") << "openai" << false << phone;
+    QTest::newRow("this PC") << "ollama" << true << phone;
+  }
+
+  // Earlier turns are masked on their way to a service elsewhere; the
+  // prepared system prompt and message go as they are.
+  void historyMasking() {
+    QFETCH(QString, id);
+    QFETCH(bool, mask);
+    QFETCH(QString, sent);
+    AiService ai;
+    pointAt(ai, id);
+    ai.setMaskPersonal(mask);
+    const QVariantList history{QVariantMap{{"role", "user"}, {"text", QStringLiteral("전화 010-1234-5678")}}};
+    QCOMPARE(run(ai, history).error, QString());
+    const QJsonArray messages = body(lastRequest(m_mock.log()))["messages"].toArray();
+    QCOMPARE(messages.size(), 3);
+    QCOMPARE(messages[1]["content"].toString(), sent);
   }
 
   void answers_data() {
