@@ -427,7 +427,7 @@ qt_add_qml_module(kestrel_qml
     # The assistant (QML's Ai): services, settings and keys, the streamed chat,
     # model lists; the wire formats and the addresses a key may go to
     app/ai/ai_service.cpp app/ai/ai_service.h app/ai/ai_request.h app/ai/ai_providers.h
-    app/ai/ai_chat.cpp app/ai/ai_models.cpp app/ai/ai_singleton.h
+    app/ai/ai_chat.cpp app/ai/ai_service_ask.cpp app/ai/ai_models.cpp app/ai/ai_singleton.h
     app/ai/ai_wire.cpp app/ai/ai_wire.h app/ai/ai_stream.cpp app/ai/ai_stream.h
     app/ai/ai_addresses.cpp app/ai/ai_addresses.h
     # The file choosers: the desktop's dialogs or the drawn one, its folder

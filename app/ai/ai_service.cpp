@@ -146,10 +146,11 @@ bool AiService::setApiKey(const QString& id, const QString& key) {
     return true;
   }
   QByteArray plain = trimmed.toUtf8();
-  const QString sealed = m_secrets.seal(plain, keyKey(id).toUtf8());
+  const QString sealed = m_secrets.seal(plain, keyKey(id).toUtf8(), &m_keyError);
   wipeSecret(plain);
   if (sealed.isEmpty())
     return false;
+  m_keyError.clear();
   QSettings().setValue(keyKey(id), sealed);
   changed();
   return true;

@@ -27,6 +27,7 @@
 class PdfDocument;
 class QNetworkReply;
 class QNetworkRequest;
+struct AiPrepared;
 
 class AiService : public QObject {
   Q_OBJECT
@@ -68,6 +69,8 @@ public:
   Q_INVOKABLE bool hasKey(const QString& id) const;
   // False when the key could not be sealed; nothing is stored then.
   Q_INVOKABLE bool setApiKey(const QString& id, const QString& key);
+  // Why the last key could not be stored; empty after a stored one.
+  Q_INVOKABLE QString keyError() const { return m_keyError; }
   Q_INVOKABLE QString modelFor(const QString& id) const;
   Q_INVOKABLE void setModelFor(const QString& id, const QString& model);
   Q_INVOKABLE QString baseUrl(const QString& id) const;
@@ -113,6 +116,9 @@ private:
   bool masksFor(const QString& id) const;
 
   void setStatus(const QString& text);
+  // The preparation's result, back on the GUI thread: the chat starts
+  // unless the question was stopped, failed or replaced meanwhile.
+  void prepared(int number, const QVariantList& history, const AiPrepared& result);
   // Ends the question: busy off, status cleared, the last chunk, finished.
   void endQuestion(const QString& answer, const QString& error);
   void readStream(QNetworkReply* reply);
@@ -152,4 +158,5 @@ private:
   // The preparation `ask` runs on the pool; the destructor stops it and
   // waits, so it never outlives what it reads.
   QFuture<void> m_preparation;
+  QString m_keyError;
 };
