@@ -163,6 +163,10 @@ void RenderInterpreter::show_type3_glyph(const RenderFont& font, uint32_t code, 
   int64_t px = 0;
   int64_t py = 0;
   if (std::isfinite(size) && size <= kMaxCachedType3Pixels) {
+    // A glyph past the last position is not drawn (as below); testing before
+    // the quarter-pixel rounding keeps a place beyond int64 (a kerning of
+    // 1e22) from being cast.
+    if (!(std::fabs(gm.e) < kMaxGlyphPosition) || !(std::fabs(gm.f) < kMaxGlyphPosition)) return;
     const int64_t rx = static_cast<int64_t>(round_half_away(static_cast<double>(gm.e) * 4));
     const int64_t ry = static_cast<int64_t>(round_half_away(static_cast<double>(gm.f) * 4));
     px = floor_quarter(rx);

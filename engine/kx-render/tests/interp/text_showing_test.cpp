@@ -339,5 +339,26 @@ TEST(Type3Glyphs, LargeClippingGlyphsRenderOnABoundedCanvas) {
   EXPECT_EQ(mask->x, 300);  // the square starts 10 units (200 px) into the glyph
 }
 
+TEST(Type3Glyphs, GlyphsPlacedPastTheLastPositionAreNotDrawn) {
+  // Kernings and moves that put the glyph 2^28 pixels and more away, out to
+  // 1e21 (four times which is past int64), draw nothing; the same glyph at
+  // a place that is usable still takes its mask.
+  struct Case {
+    const char* content;
+    const char* kinds;
+  } cases[] = {
+      {"BT /T3 20 Tf 10 20 Td [-44444444444444440000263 (U)] TJ ET", ""},
+      {"BT /T3 20 Tf 10 20 Td [44444444444444440000263 (U)] TJ ET", ""},
+      {"BT /T3 20 Tf 10 -1000000000000000000000 Td (U) Tj ET", ""},
+      {"BT /T3 20 Tf 300000000 20 Td (U) Tj ET", ""},
+      {"BT /T3 20 Tf 10 20 Td [-44444444444444440000263 (U)] TJ ET BT /T3 20 Tf 10 20 Td (U) Tj ET", "G"},
+  };
+  for (const Case& c : cases) {
+    InterpRun r(kType3Objects);
+    r.run(c.content);
+    EXPECT_EQ(item_kinds(r.interp->items()), c.kinds) << c.content;
+  }
+}
+
 }  // namespace
 }  // namespace kx
