@@ -277,6 +277,9 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_forms.cpp app/document/pdf_document_fields.cpp
     app/document/pdf_document_field_detect.cpp app/document/field_geometry.h
     app/document/pdf_document_field_props.cpp
+    # The assistant's proposed changes: the block in its answer, and the
+    # actions and written pages done as edits
+    app/ai/action_block.cpp app/ai/action_block.h app/document/pdf_document_ai.cpp
     # Redaction, erasing, region copies, personal data and clean copies
     app/document/pdf_document_redaction.cpp app/document/redaction_flags.h
     app/document/pdf_document_blend_fill.cpp app/document/grain_noise.h app/document/in_strips.h

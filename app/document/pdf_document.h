@@ -452,6 +452,23 @@ public:
   // number, or -1 with lastError.
   Q_INVOKABLE int duplicateField(int page, int id, const QList<int>& pages);
 
+  // ---- The assistant's proposed changes (pdf_document_ai.cpp) ----
+  // One proposed action ("action" names the kind, "currentPage" the page in
+  // view from 0) done through the ordinary edits, each leaving its own undo
+  // steps. The map says "ok", and "message" and "page" (from 0) where the
+  // kind gives them. A page number the document lacks, or one that is no
+  // number, refuses the action before anything changes.
+  Q_INVOKABLE QVariantMap applyAiAction(const QVariantMap& action);
+  // The actions in order as one undo step "AI 작업": refused ones are skipped,
+  // an engine failure in any takes back the whole set. "ok" (the step landed,
+  // or there was nothing to do), "applied", "results" (the map of each action
+  // tried), "page" (the first page changed, when any) and "message".
+  Q_INVOKABLE QVariantMap applyAiActions(const QVariantList& actions);
+  // New pages inserted at `at` (clamped to the document) holding the title
+  // on the first and the body across all of them, each page one step of its
+  // own after its insertion; the pages made, at most 201, 0 for none.
+  Q_INVOKABLE int addTextPages(int at, const QString& title, const QString& body);
+
   // ---- Redaction, erasing and region copy (pdf_document_redaction.cpp) ----
   // The Redact marks of the document, and their application as one step
   // "가리기 적용": the pages changed, 0 for none, -1 with lastError.

@@ -128,6 +128,9 @@ private slots:
     QTest::newRow("resetForm") << "resetForm()" << "bool";
     QTest::newRow("fieldCount") << "fieldCount()" << "int";
     QTest::newRow("detectFormFields") << "detectFormFields(int)" << "QVariantList";
+    QTest::newRow("applyAiAction") << "applyAiAction(QVariantMap)" << "QVariantMap";
+    QTest::newRow("applyAiActions") << "applyAiActions(QVariantList)" << "QVariantMap";
+    QTest::newRow("addTextPages") << "addTextPages(int,QString,QString)" << "int";
     QTest::newRow("createDetectedFields") << "createDetectedFields(int,QVariantList)" << "int";
     QTest::newRow("cleanFieldName") << "cleanFieldName(QString)" << "QString";
     QTest::newRow("setTabOrder") << "setTabOrder(int,QList<int>)" << "bool";
