@@ -99,9 +99,12 @@ struct PageNumber {
 };
 
 PageNumber pageNumber(const QVariant& value, int lowest, int pageCount) {
-  const double number = value.toDouble();
-  if (isNumber(value) && std::isfinite(number) && number == std::floor(number) && number >= lowest &&
-      number <= pageCount)
+  bool given = isNumber(value);
+  double number = value.toDouble();
+  // A model may quote the number ("2").
+  if (!given && value.typeId() == QMetaType::QString)
+    number = value.toString().trimmed().toDouble(&given);
+  if (given && std::isfinite(number) && number == std::floor(number) && number >= lowest && number <= pageCount)
     return {int(number), {}};
   return {0, QCoreApplication::translate("PdfDocument", "%1쪽은 이 문서에 없습니다 (1–%2쪽)")
                  .arg(quoted(value), QString::number(pageCount))};
@@ -140,7 +143,7 @@ QVariantMap newPage(const Action& a) {
   if (made <= 0)
     return failure(QCoreApplication::translate("PdfDocument", "새 쪽을 만들지 못했습니다."));
   QVariantMap result = success(at);
-  result.insert(QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%1쪽 추가").arg(made));
+  result.insert(QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%n쪽 추가", nullptr, made));
   return result;
 }
 
@@ -200,7 +203,7 @@ QVariantMap replace(const Action& a) {
   if (count <= 0)
     return failure(notFoundIn(find));
   return {{QStringLiteral("ok"), true},
-          {QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%1곳 바꿈").arg(count)}};
+          {QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%n곳 바꿈", nullptr, count)}};
 }
 
 QVariantMap highlight(const Action& a) {
@@ -249,7 +252,7 @@ QVariantMap highlight(const Action& a) {
     if (count > 0) {
       QVariantMap result = success(first);
       if (count > 1)
-        result.insert(QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%1곳 표시").arg(count));
+        result.insert(QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%n곳 표시", nullptr, count));
       return result;
     }
   }
@@ -444,7 +447,7 @@ QVariantMap PdfDocument::applyAiActions(const QVariantList& actions) {
   }
   QVariantMap result = answer(applied > 0, applied, results,
                               applied == results.size()
-                                  ? tr("문서에 %1개 작업을 적용했습니다").arg(applied)
+                                  ? tr("문서에 %n개 작업을 적용했습니다", nullptr, applied)
                                   : tr("%1개 적용, %2개는 하지 못했습니다").arg(applied).arg(results.size() - applied));
   if (firstPage >= 0)
     result.insert(QStringLiteral("page"), firstPage);

@@ -205,6 +205,8 @@ private slots:
         << R"({"action":"new_page","currentPage":1,"title":"Summary","text":"First\nSecond"})" << 2;
     QTest::newRow("after the last") << R"({"action":"new_page","after":3,"title":"Summary","text":"First\nSecond"})"
                                     << 3;
+    QTest::newRow("after a quoted number")
+        << R"({"action":"new_page","after":" 1","title":"Summary","text":"First\nSecond"})" << 1;
   }
 
   void newPageGoesWhereAsked() {
