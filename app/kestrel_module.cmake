@@ -169,6 +169,7 @@ qt_add_qml_module(kestrel_qml
     qml/dialogs/PageLabelsDialog.qml
     qml/dialogs/HeaderFooterDialog.qml
     qml/dialogs/MeasureScaleDialog.qml
+    qml/dialogs/AiSettingsDialog.qml
     # Signature and seal pictures, certificate signatures, a seal on every page
     qml/dialogs/SignatureDialog.qml
     qml/dialogs/DigitalSignDialog.qml

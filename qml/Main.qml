@@ -1208,6 +1208,9 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
+        sourceComponent: Component {
+            AiSettingsDialog {}
+        }
         onLoaded: item.objectName = "aiSettings"
     }
 

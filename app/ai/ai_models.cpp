@@ -124,7 +124,7 @@ void AiService::testConnection(const QString& id) {
                               setModelFor(id, best);
                           }
                           emit testResult(id, error.isEmpty(),
-                                          error.isEmpty() ? tr("연결됐습니다 · 모델 %1개").arg(models.size()) : error);
+                                          error.isEmpty() ? tr("연결됐습니다 · 모델 %n개", nullptr, int(models.size())) : error);
                         });
   fetchModels(id);
 }

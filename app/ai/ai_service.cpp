@@ -156,6 +156,8 @@ bool AiService::setApiKey(const QString& id, const QString& key) {
   return true;
 }
 
+bool AiService::providerStored() const { return QSettings().contains(kProviderKey); }
+
 QString AiService::modelFor(const QString& id) const {
   return QSettings().value(modelKey(id), aiFindProvider(id).defaultModel).toString();
 }

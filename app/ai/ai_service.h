@@ -64,6 +64,9 @@ public:
   int revision() const { return m_revision; }
 
   Q_INVOKABLE QVariantList providers() const;
+  // Whether a provider was ever chosen (saved); the settings dialog's first
+  // opening otherwise takes a local server found running.
+  Q_INVOKABLE bool providerStored() const;
   Q_INVOKABLE QString providerName(const QString& id) const;
   Q_INVOKABLE bool isLocal(const QString& id) const;
   Q_INVOKABLE bool hasKey(const QString& id) const;

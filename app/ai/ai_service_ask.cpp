@@ -5,7 +5,7 @@
 #include <QMetaObject>
 
 #include "ai/ai_question.h"
-#include "ai/ai_service.h"
+#include "ai_service.h"
 #include "document/pdf_document.h"
 #include "reader/pool_task.h"
 

@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -32,6 +33,7 @@
 #include <QtQuickTest>
 
 #include "ai/ai_service.h"
+#include "ai/tests/ai_mock.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "kestrel_version.h"
@@ -411,6 +413,26 @@ public:
   Q_INVOKABLE QStringList voiceServerLog() const { return m_voice.log(); }
   Q_INVOKABLE int voiceServerAborted() const { return m_voice.aborted(); }
   Q_INVOKABLE void forgetVoiceServer() { m_voice.forget(); }
+  // The tests' chat services on loopback (ai_mock_server.py): its base
+  // address, or "" when it did not start; one server per run.
+  Q_INVOKABLE QString startAiMock() {
+    if (!m_aiMock)
+      m_aiMock = std::make_unique<AiMock>();
+    m_aiMock->reset();
+    return m_aiMock->ok() ? m_aiMock->base() : QString();
+  }
+  // Behaviours for the next requests, as the script's header describes them.
+  Q_INVOKABLE void scriptAiMock(const QVariantList& behaviours) {
+    if (m_aiMock)
+      m_aiMock->script(QJsonArray::fromVariantList(behaviours));
+  }
+  // The requests it served, oldest first.
+  Q_INVOKABLE QJsonArray aiMockLog() { return m_aiMock ? m_aiMock->log() : QJsonArray(); }
+  Q_INVOKABLE QString closedLoopbackAddress() const { return QStringLiteral("http://127.0.0.1:%1").arg(closedPort()); }
+  Q_INVOKABLE QString secretKeyPath() const { return SecretStore().keyPath(); }
+  Q_INVOKABLE bool setFileMode(const QString& path, int mode) const {
+    return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+  }
   Q_INVOKABLE QString sineVoiceLog() const {
     QFile log(m_dir.filePath(QStringLiteral("sine_voice.log")));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
@@ -546,6 +568,7 @@ private:
   AppController* m_app;
   UpdateChecker* m_updater;
   ServedPack m_voice;
+  std::unique_ptr<AiMock> m_aiMock;
   std::unique_ptr<TestHttpServer> m_updateServer;
   QProcess m_web;
   int m_webPort = 0;

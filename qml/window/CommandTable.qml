@@ -102,6 +102,8 @@ QtObject {
             App.copyText(host.doc.filePath)
             host.toast(qsTr("경로를 복사했습니다"))
         }},
+        {name: qsTr("AI 설정 (Claude·ChatGPT·Gemini·로컬)"), icon: "settings",
+         run: () => host.need(aiSettingsLoader).open()}, // qmllint disable unqualified
         {name: qsTr("이미지 글자 고치기 (사진·스캔 속 글자 수정)"), icon: "text-cursor-input", needsDoc: true, run: () => {
             host.useTool("imgtext")
             host.toast(qsTr("고칠 글자를 드래그해서 감싸 주세요"))

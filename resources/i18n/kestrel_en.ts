@@ -887,6 +887,98 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
         <translation>There&apos;s no text to export. If this is a scanned document, run text recognition (OCR) first.</translation>
     </message>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
+        <translation>Page %1 is not in this document (pages 1–%2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
+        <translation>&apos;%1&apos; was not found in the document.</translation>
+    </message>
+    <message>
+        <source>새 쪽을 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t create the new page.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽 추가</source>
+        <translation>
+            <numerusform>%n page added</numerusform>
+            <numerusform>%n pages added</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>넣을 글자가 없습니다.</source>
+        <translation>No text to add.</translation>
+    </message>
+    <message>
+        <source>글자를 넣지 못했습니다.</source>
+        <translation>Couldn&apos;t add the text.</translation>
+    </message>
+    <message>
+        <source>바꿀 글자가 없습니다.</source>
+        <translation>Nothing to replace.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 바꿈</source>
+        <translation>
+            <numerusform>%n replaced</numerusform>
+            <numerusform>%n replaced</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>형광펜을 칠할 글자가 없습니다.</source>
+        <translation>No text to highlight.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 표시</source>
+        <translation>
+            <numerusform>%n marked</numerusform>
+            <numerusform>%n marked</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>메모를 붙이지 못했습니다.</source>
+        <translation>Couldn&apos;t add the note.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
+        <translation>Field &apos;%1&apos; not found.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
+        <translation>Couldn&apos;t fill field &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>책갈피를 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t create the bookmark.</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꾸지 못했습니다.</source>
+        <translation>Couldn&apos;t change document properties.</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 할 수 있습니다.</source>
+        <translation>Only possible in PDF documents.</translation>
+    </message>
+    <message>
+        <source>알 수 없는 작업: %1</source>
+        <translation>Unknown action: %1</translation>
+    </message>
+    <message>
+        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
+        <translation>Couldn&apos;t apply the changes, so all were undone: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>문서에 %n개 작업을 적용했습니다</source>
+        <translation>
+            <numerusform>Applied %n change to the document</numerusform>
+            <numerusform>Applied %n changes to the document</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1개 적용, %2개는 하지 못했습니다</source>
+        <translation>%1 applied, %2 could not be done</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1416,6 +1508,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>스캔 보정</source>
         <translation>Scan enhancement</translation>
+    </message>
+    <message>
+        <source>AI 작업</source>
+        <translation>AI changes</translation>
+    </message>
+    <message>
+        <source>AI 글쓰기</source>
+        <translation>AI writing</translation>
     </message>
 </context>
 <context>
@@ -2410,6 +2510,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>소리 내어 읽기</source>
         <translation>Read aloud</translation>
+    </message>
+    <message>
+        <source>AI 설정 (Claude·ChatGPT·Gemini·로컬)</source>
+        <translation>AI Settings (Claude, ChatGPT, Gemini, local)</translation>
     </message>
 </context>
 <context>
@@ -8292,6 +8396,271 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>받기</source>
         <translation>Get it</translation>
+    </message>
+</context>
+<context>
+    <name>ActionBlock</name>
+    <message>
+        <source>제안된 작업을 읽지 못했습니다.</source>
+        <translation>Couldn&apos;t read the proposed changes.</translation>
+    </message>
+    <message>
+        <source>제안된 작업이 너무 많습니다.</source>
+        <translation>Too many changes were proposed.</translation>
+    </message>
+</context>
+<context>
+    <name>AiService</name>
+    <message>
+        <source>멈췄습니다.</source>
+        <translation>Stopped.</translation>
+    </message>
+    <message>
+        <source>답이 너무 길어 멈췄습니다.</source>
+        <translation>The answer was too long and was stopped.</translation>
+    </message>
+    <message>
+        <source>%1 사용량 한도를 넘었습니다. 잠시 후 다시 시도하거나 요금제·결제 설정을 확인하세요.</source>
+        <translation>%1 usage limit reached. Try again later or check your plan and billing.</translation>
+    </message>
+    <message>
+        <source>%1 서버가 지금 붐빕니다. 잠시 후 다시 시도하세요.</source>
+        <translation>%1 is busy right now. Please try again shortly.</translation>
+    </message>
+    <message>
+        <source>%1 API 키가 올바르지 않거나 권한이 없습니다. AI 설정에서 키를 확인하세요.
+(%2)</source>
+        <translation>The %1 API key is invalid or lacks permission. Check the key in AI Settings.
+(%2)</translation>
+    </message>
+    <message>
+        <source>%1 오류 (%2): %3</source>
+        <translation>%1 error (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1에 연결하지 못했습니다. 프로그램이 켜져 있는지 확인하세요.</source>
+        <translation>Couldn&apos;t connect to %1. Make sure it is running.</translation>
+    </message>
+    <message>
+        <source>빈 답이 왔습니다. 다른 모델을 골라 보세요.</source>
+        <translation>Empty answer received. Try another model.</translation>
+    </message>
+    <message>
+        <source>답이 중간에 끊겼습니다.</source>
+        <translation>The answer was cut off.</translation>
+    </message>
+    <message>
+        <source>%1 서버가 붐벼서 잠시 후 다시 묻는 중… (%2/2)</source>
+        <translation>%1 is busy, trying again shortly… (%2/2)</translation>
+    </message>
+    <message>
+        <source>%1 모델을 더 이상 쓸 수 없어 새 모델을 찾는 중…</source>
+        <translation>Model %1 is no longer available, finding a current one…</translation>
+    </message>
+    <message>
+        <source>%1 모델로 바꿔 다시 묻는 중…</source>
+        <translation>Switched to %1, asking again…</translation>
+    </message>
+    <message>
+        <source>%1이(가) 실행 중이 아닙니다. 프로그램을 켠 뒤 다시 시도하세요.</source>
+        <translation>%1 is not running. Start it and try again.</translation>
+    </message>
+    <message>
+        <source>사용할 수 있는 모델이 없습니다.</source>
+        <translation>No models available.</translation>
+    </message>
+    <message>
+        <source>API 키를 먼저 넣어 주세요.</source>
+        <translation>Enter an API key first.</translation>
+    </message>
+    <message numerus="yes">
+        <source>연결됐습니다 · 모델 %n개</source>
+        <translation>
+            <numerusform>Connected · %n model</numerusform>
+            <numerusform>Connected · %n models</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문서가 닫혔습니다.</source>
+        <translation>The document was closed.</translation>
+    </message>
+    <message>
+        <source>스캔 문서라 글자를 읽는 중… %1/%2</source>
+        <translation>Scanned document, reading text… %1/%2</translation>
+    </message>
+    <message>
+        <source>문서에서 읽을 글자를 찾지 못했습니다.</source>
+        <translation>No readable text was found in the document.</translation>
+    </message>
+    <message>
+        <source>Claude (Anthropic)</source>
+        <translation>Claude (Anthropic)</translation>
+    </message>
+    <message>
+        <source>ChatGPT (OpenAI)</source>
+        <translation>ChatGPT (OpenAI)</translation>
+    </message>
+    <message>
+        <source>Gemini (Google)</source>
+        <translation>Gemini (Google)</translation>
+    </message>
+    <message>
+        <source>Ollama (내 PC)</source>
+        <translation>Ollama (this PC)</translation>
+    </message>
+    <message>
+        <source>LM Studio (내 PC)</source>
+        <translation>LM Studio (this PC)</translation>
+    </message>
+    <message>
+        <source>OpenAI 호환 서버</source>
+        <translation>OpenAI-compatible server</translation>
+    </message>
+    <message>
+        <source>API 키는 https 주소로만 보냅니다: %1</source>
+        <translation>API keys are sent only to https addresses: %1</translation>
+    </message>
+    <message>
+        <source>AI 설정에서 서비스와 모델(클라우드는 API 키도)을 먼저 정해 주세요.</source>
+        <translation>Choose a service and model (and an API key for cloud services) in AI Settings first.</translation>
+    </message>
+    <message>
+        <source>문서를 읽는 중…</source>
+        <translation>Reading document…</translation>
+    </message>
+    <message>
+        <source>%1쪽 중 관련된 %2쪽을 보내는 중…</source>
+        <translation>Sending %2 relevant of %1 pages…</translation>
+    </message>
+    <message>
+        <source>%1에 묻는 중…</source>
+        <translation>Asking %1…</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsDialog</name>
+    <message>
+        <source>키를 저장하지 못했습니다: %1</source>
+        <translation>Couldn&apos;t save the key: %1</translation>
+    </message>
+    <message>
+        <source>AI 설정</source>
+        <translation>AI Settings</translation>
+    </message>
+    <message>
+        <source>쓸 AI 서비스를 고르세요. 클라우드 서비스는 본인의 API 키로 연결되고, 키는 이 PC에 암호화해 저장합니다.</source>
+        <translation>Choose an AI service. Cloud services connect with your own API key, stored encrypted on this PC.</translation>
+    </message>
+    <message numerus="yes">
+        <source>모델 %n개를 불러왔습니다</source>
+        <translation>
+            <numerusform>Loaded %n model</numerusform>
+            <numerusform>Loaded %n models</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 연결됨 · %2</source>
+        <translation>%1 connected · %2</translation>
+    </message>
+    <message>
+        <source>● 실행 중 · 내 PC</source>
+        <translation>● Running · this PC</translation>
+    </message>
+    <message>
+        <source>내 PC에서 처리</source>
+        <translation>Runs on this PC</translation>
+    </message>
+    <message>
+        <source>● 키 저장됨</source>
+        <translation>● Key saved</translation>
+    </message>
+    <message>
+        <source>API 키 필요</source>
+        <translation>API key required</translation>
+    </message>
+    <message>
+        <source>직접 주소 입력</source>
+        <translation>Enter address</translation>
+    </message>
+    <message>
+        <source>API 키</source>
+        <translation>API key</translation>
+    </message>
+    <message>
+        <source>저장됨 · 바꾸려면 새 키를 붙여 넣으세요</source>
+        <translation>Saved · paste a new key to replace it</translation>
+    </message>
+    <message>
+        <source>키를 붙여 넣으세요</source>
+        <translation>Paste your key</translation>
+    </message>
+    <message>
+        <source>키 발급</source>
+        <translation>Get a key</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>모델</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>모델 이름</source>
+        <translation>Model name</translation>
+    </message>
+    <message>
+        <source>목록에서 고르기</source>
+        <translation>Pick from list</translation>
+    </message>
+    <message>
+        <source>모델 목록을 불러오는 중…</source>
+        <translation>Loading models…</translation>
+    </message>
+    <message>
+        <source>기본은 빠르고 요금이 싼 모델입니다(요약·질문에 충분). 더 어려운 문서는 목록에서 상위 모델을 고르세요.</source>
+        <translation>The default is a fast, low-cost model (enough for summaries and questions). For harder documents, pick a stronger model from the list.</translation>
+    </message>
+    <message>
+        <source>서버 주소</source>
+        <translation>Server address</translation>
+    </message>
+    <message>
+        <source>연결 확인</source>
+        <translation>Test connection</translation>
+    </message>
+    <message>
+        <source>확인하는 중…</source>
+        <translation>Checking…</translation>
+    </message>
+    <message>
+        <source>클라우드로 보낼 때 개인정보(주민번호·전화·계좌 등) 가리기</source>
+        <translation>Mask personal data (ID, phone, accounts) when sending to the cloud</translation>
+    </message>
+    <message>
+        <source>내 PC에서 실행되는 모델이라 문서가 밖으로 나가지 않습니다. %1을(를) 설치하고 모델을 받아 두세요.</source>
+        <translation>The model runs on this PC, so the document never leaves it. Install %1 and download a model.</translation>
+    </message>
+    <message>
+        <source>질문할 때만 필요한 쪽의 글자를 보냅니다. 처음 보낼 때 한 번 더 확인합니다.</source>
+        <translation>Only the text of relevant pages is sent, and only when you ask. You&apos;ll be asked to confirm the first time.</translation>
+    </message>
+    <message>
+        <source>%1 받기</source>
+        <translation>Get %1</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>AI 설정을 저장했습니다</source>
+        <translation>AI settings saved</translation>
     </message>
 </context>
 </TS>

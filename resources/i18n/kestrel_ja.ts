@@ -881,6 +881,94 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
         <translation>エクスポートする文字がありません。スキャン文書の場合は、先に文字認識（OCR）を実行してください。</translation>
     </message>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
+        <translation>%1 ページはこの文書にありません (1–%2 ページ)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
+        <translation>文書に「%1」が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>새 쪽을 만들지 못했습니다.</source>
+        <translation>新しいページを作成できませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽 추가</source>
+        <translation>
+            <numerusform>%n ページ追加</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>넣을 글자가 없습니다.</source>
+        <translation>追加する文字がありません。</translation>
+    </message>
+    <message>
+        <source>글자를 넣지 못했습니다.</source>
+        <translation>文字を追加できませんでした。</translation>
+    </message>
+    <message>
+        <source>바꿀 글자가 없습니다.</source>
+        <translation>置き換える文字がありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 바꿈</source>
+        <translation>
+            <numerusform>%n か所置換</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>형광펜을 칠할 글자가 없습니다.</source>
+        <translation>ハイライトする文字がありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 표시</source>
+        <translation>
+            <numerusform>%n か所マーク</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>메모를 붙이지 못했습니다.</source>
+        <translation>メモを貼り付けられませんでした。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
+        <translation>「%1」欄が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
+        <translation>「%1」欄に値を入力できませんでした。</translation>
+    </message>
+    <message>
+        <source>책갈피를 만들지 못했습니다.</source>
+        <translation>しおりを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꾸지 못했습니다.</source>
+        <translation>文書情報を変更できませんでした。</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 할 수 있습니다.</source>
+        <translation>PDF 文書でのみ可能です。</translation>
+    </message>
+    <message>
+        <source>알 수 없는 작업: %1</source>
+        <translation>不明な操作: %1</translation>
+    </message>
+    <message>
+        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
+        <translation>操作を適用できなかったため、すべて元に戻しました: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>문서에 %n개 작업을 적용했습니다</source>
+        <translation>
+            <numerusform>文書に %n 件の操作を適用しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1개 적용, %2개는 하지 못했습니다</source>
+        <translation>%1 件適用、%2 件はできませんでした</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1406,6 +1494,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>스캔 보정</source>
         <translation>スキャン補正</translation>
+    </message>
+    <message>
+        <source>AI 작업</source>
+        <translation>AI の操作</translation>
+    </message>
+    <message>
+        <source>AI 글쓰기</source>
+        <translation>AI 執筆</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2486,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>소리 내어 읽기</source>
         <translation>読み上げ</translation>
+    </message>
+    <message>
+        <source>AI 설정 (Claude·ChatGPT·Gemini·로컬)</source>
+        <translation>AI 設定 (Claude・ChatGPT・Gemini・ローカル)</translation>
     </message>
 </context>
 <context>
@@ -8245,6 +8345,269 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>받기</source>
         <translation>ダウンロード</translation>
+    </message>
+</context>
+<context>
+    <name>ActionBlock</name>
+    <message>
+        <source>제안된 작업을 읽지 못했습니다.</source>
+        <translation>提案された操作を読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>제안된 작업이 너무 많습니다.</source>
+        <translation>提案された操作が多すぎます。</translation>
+    </message>
+</context>
+<context>
+    <name>AiService</name>
+    <message>
+        <source>멈췄습니다.</source>
+        <translation>停止しました。</translation>
+    </message>
+    <message>
+        <source>답이 너무 길어 멈췄습니다.</source>
+        <translation>回答が長すぎるため停止しました。</translation>
+    </message>
+    <message>
+        <source>%1 사용량 한도를 넘었습니다. 잠시 후 다시 시도하거나 요금제·결제 설정을 확인하세요.</source>
+        <translation>%1 の利用上限を超えました。しばらくしてからもう一度試すか、プランと支払い設定を確認してください。</translation>
+    </message>
+    <message>
+        <source>%1 서버가 지금 붐빕니다. 잠시 후 다시 시도하세요.</source>
+        <translation>%1 のサーバーが混み合っています。しばらくしてからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>%1 API 키가 올바르지 않거나 권한이 없습니다. AI 설정에서 키를 확인하세요.
+(%2)</source>
+        <translation>%1 の API キーが正しくないか、権限がありません。AI 設定でキーを確認してください。
+(%2)</translation>
+    </message>
+    <message>
+        <source>%1 오류 (%2): %3</source>
+        <translation>%1 エラー (%2): %3</translation>
+    </message>
+    <message>
+        <source>%1에 연결하지 못했습니다. 프로그램이 켜져 있는지 확인하세요.</source>
+        <translation>%1 に接続できませんでした。プログラムが起動しているか確認してください。</translation>
+    </message>
+    <message>
+        <source>빈 답이 왔습니다. 다른 모델을 골라 보세요.</source>
+        <translation>空の回答が返ってきました。別のモデルを選んでみてください。</translation>
+    </message>
+    <message>
+        <source>답이 중간에 끊겼습니다.</source>
+        <translation>回答が途中で途切れました。</translation>
+    </message>
+    <message>
+        <source>%1 서버가 붐벼서 잠시 후 다시 묻는 중… (%2/2)</source>
+        <translation>%1 のサーバーが混み合っているため、まもなく再試行します… (%2/2)</translation>
+    </message>
+    <message>
+        <source>%1 모델을 더 이상 쓸 수 없어 새 모델을 찾는 중…</source>
+        <translation>モデル %1 は使えなくなったため、新しいモデルを探しています…</translation>
+    </message>
+    <message>
+        <source>%1 모델로 바꿔 다시 묻는 중…</source>
+        <translation>%1 に切り替えて再度質問しています…</translation>
+    </message>
+    <message>
+        <source>%1이(가) 실행 중이 아닙니다. 프로그램을 켠 뒤 다시 시도하세요.</source>
+        <translation>%1 が実行されていません。プログラムを起動してからもう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>사용할 수 있는 모델이 없습니다.</source>
+        <translation>使えるモデルがありません。</translation>
+    </message>
+    <message>
+        <source>API 키를 먼저 넣어 주세요.</source>
+        <translation>先に API キーを入力してください。</translation>
+    </message>
+    <message numerus="yes">
+        <source>연결됐습니다 · 모델 %n개</source>
+        <translation>
+            <numerusform>接続しました · モデル %n 個</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문서가 닫혔습니다.</source>
+        <translation>文書が閉じられました。</translation>
+    </message>
+    <message>
+        <source>스캔 문서라 글자를 읽는 중… %1/%2</source>
+        <translation>スキャン文書のため文字を読み取り中… %1/%2</translation>
+    </message>
+    <message>
+        <source>문서에서 읽을 글자를 찾지 못했습니다.</source>
+        <translation>文書に読み取れる文字が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>Claude (Anthropic)</source>
+        <translation>Claude (Anthropic)</translation>
+    </message>
+    <message>
+        <source>ChatGPT (OpenAI)</source>
+        <translation>ChatGPT (OpenAI)</translation>
+    </message>
+    <message>
+        <source>Gemini (Google)</source>
+        <translation>Gemini (Google)</translation>
+    </message>
+    <message>
+        <source>Ollama (내 PC)</source>
+        <translation>Ollama (この PC)</translation>
+    </message>
+    <message>
+        <source>LM Studio (내 PC)</source>
+        <translation>LM Studio (この PC)</translation>
+    </message>
+    <message>
+        <source>OpenAI 호환 서버</source>
+        <translation>OpenAI 互換サーバー</translation>
+    </message>
+    <message>
+        <source>API 키는 https 주소로만 보냅니다: %1</source>
+        <translation>API キーは https のアドレスにだけ送ります: %1</translation>
+    </message>
+    <message>
+        <source>AI 설정에서 서비스와 모델(클라우드는 API 키도)을 먼저 정해 주세요.</source>
+        <translation>先に AI 設定でサービスとモデル (クラウドは API キーも) を決めてください。</translation>
+    </message>
+    <message>
+        <source>문서를 읽는 중…</source>
+        <translation>文書を読み込み中…</translation>
+    </message>
+    <message>
+        <source>%1쪽 중 관련된 %2쪽을 보내는 중…</source>
+        <translation>%1 ページのうち関連する %2 ページを送信中…</translation>
+    </message>
+    <message>
+        <source>%1에 묻는 중…</source>
+        <translation>%1 に質問中…</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsDialog</name>
+    <message>
+        <source>키를 저장하지 못했습니다: %1</source>
+        <translation>キーを保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>AI 설정</source>
+        <translation>AI 設定</translation>
+    </message>
+    <message>
+        <source>쓸 AI 서비스를 고르세요. 클라우드 서비스는 본인의 API 키로 연결되고, 키는 이 PC에 암호화해 저장합니다.</source>
+        <translation>使う AI サービスを選んでください。クラウドサービスはご自身の API キーで接続し、キーはこの PC に暗号化して保存します。</translation>
+    </message>
+    <message numerus="yes">
+        <source>모델 %n개를 불러왔습니다</source>
+        <translation>
+            <numerusform>モデルを %n 個読み込みました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 연결됨 · %2</source>
+        <translation>%1 に接続しました · %2</translation>
+    </message>
+    <message>
+        <source>● 실행 중 · 내 PC</source>
+        <translation>● 実行中 · この PC</translation>
+    </message>
+    <message>
+        <source>내 PC에서 처리</source>
+        <translation>この PC で処理</translation>
+    </message>
+    <message>
+        <source>● 키 저장됨</source>
+        <translation>● キー保存済み</translation>
+    </message>
+    <message>
+        <source>API 키 필요</source>
+        <translation>API キーが必要</translation>
+    </message>
+    <message>
+        <source>직접 주소 입력</source>
+        <translation>アドレスを直接入力</translation>
+    </message>
+    <message>
+        <source>API 키</source>
+        <translation>API キー</translation>
+    </message>
+    <message>
+        <source>저장됨 · 바꾸려면 새 키를 붙여 넣으세요</source>
+        <translation>保存済み · 変更するには新しいキーを貼り付けてください</translation>
+    </message>
+    <message>
+        <source>키를 붙여 넣으세요</source>
+        <translation>キーを貼り付けてください</translation>
+    </message>
+    <message>
+        <source>키 발급</source>
+        <translation>キーを取得</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>消去</translation>
+    </message>
+    <message>
+        <source>모델</source>
+        <translation>モデル</translation>
+    </message>
+    <message>
+        <source>모델 이름</source>
+        <translation>モデル名</translation>
+    </message>
+    <message>
+        <source>목록에서 고르기</source>
+        <translation>一覧から選ぶ</translation>
+    </message>
+    <message>
+        <source>모델 목록을 불러오는 중…</source>
+        <translation>モデル一覧を読み込み中…</translation>
+    </message>
+    <message>
+        <source>기본은 빠르고 요금이 싼 모델입니다(요약·질문에 충분). 더 어려운 문서는 목록에서 상위 모델을 고르세요.</source>
+        <translation>既定は高速で料金の安いモデルです (要約・質問には十分)。難しい文書には一覧から上位のモデルを選んでください。</translation>
+    </message>
+    <message>
+        <source>서버 주소</source>
+        <translation>サーバーアドレス</translation>
+    </message>
+    <message>
+        <source>연결 확인</source>
+        <translation>接続を確認</translation>
+    </message>
+    <message>
+        <source>확인하는 중…</source>
+        <translation>確認中…</translation>
+    </message>
+    <message>
+        <source>클라우드로 보낼 때 개인정보(주민번호·전화·계좌 등) 가리기</source>
+        <translation>クラウドに送るとき個人情報 (住民登録番号・電話・口座など) を隠す</translation>
+    </message>
+    <message>
+        <source>내 PC에서 실행되는 모델이라 문서가 밖으로 나가지 않습니다. %1을(를) 설치하고 모델을 받아 두세요.</source>
+        <translation>この PC で動くモデルなので、文書が外に出ることはありません。%1 をインストールしてモデルを入手しておいてください。</translation>
+    </message>
+    <message>
+        <source>질문할 때만 필요한 쪽의 글자를 보냅니다. 처음 보낼 때 한 번 더 확인합니다.</source>
+        <translation>質問するときだけ、必要なページの文字を送ります。最初に送るときにもう一度確認します。</translation>
+    </message>
+    <message>
+        <source>%1 받기</source>
+        <translation>%1 を入手</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>AI 설정을 저장했습니다</source>
+        <translation>AI 設定を保存しました</translation>
     </message>
 </context>
 </TS>

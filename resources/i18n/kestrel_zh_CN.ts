@@ -881,6 +881,94 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
         <translation>没有可导出的文字。如果是扫描文档，请先进行文字识别（OCR）。</translation>
     </message>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
+        <translation>此文档中没有第 %1 页（第 1–%2 页）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
+        <translation>在文档中找不到“%1”。</translation>
+    </message>
+    <message>
+        <source>새 쪽을 만들지 못했습니다.</source>
+        <translation>无法创建新页面。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽 추가</source>
+        <translation>
+            <numerusform>已添加 %n 页</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>넣을 글자가 없습니다.</source>
+        <translation>没有要添加的文字。</translation>
+    </message>
+    <message>
+        <source>글자를 넣지 못했습니다.</source>
+        <translation>无法添加文字。</translation>
+    </message>
+    <message>
+        <source>바꿀 글자가 없습니다.</source>
+        <translation>没有要替换的文字。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 바꿈</source>
+        <translation>
+            <numerusform>已替换 %n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>형광펜을 칠할 글자가 없습니다.</source>
+        <translation>没有要高亮的文字。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 표시</source>
+        <translation>
+            <numerusform>已标记 %n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>메모를 붙이지 못했습니다.</source>
+        <translation>无法添加便笺。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
+        <translation>找不到字段“%1”。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
+        <translation>无法填写字段“%1”。</translation>
+    </message>
+    <message>
+        <source>책갈피를 만들지 못했습니다.</source>
+        <translation>无法创建书签。</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꾸지 못했습니다.</source>
+        <translation>无法更改文档属性。</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 할 수 있습니다.</source>
+        <translation>仅适用于 PDF 文档。</translation>
+    </message>
+    <message>
+        <source>알 수 없는 작업: %1</source>
+        <translation>未知操作：%1</translation>
+    </message>
+    <message>
+        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
+        <translation>无法应用这些操作，已全部撤销：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>문서에 %n개 작업을 적용했습니다</source>
+        <translation>
+            <numerusform>已对文档应用 %n 项操作</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1개 적용, %2개는 하지 못했습니다</source>
+        <translation>已应用 %1 项，%2 项未能完成</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -1406,6 +1494,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>스캔 보정</source>
         <translation>扫描校正</translation>
+    </message>
+    <message>
+        <source>AI 작업</source>
+        <translation>AI 操作</translation>
+    </message>
+    <message>
+        <source>AI 글쓰기</source>
+        <translation>AI 写作</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2486,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>소리 내어 읽기</source>
         <translation>朗读</translation>
+    </message>
+    <message>
+        <source>AI 설정 (Claude·ChatGPT·Gemini·로컬)</source>
+        <translation>AI 设置（Claude·ChatGPT·Gemini·本地）</translation>
     </message>
 </context>
 <context>
@@ -8245,6 +8345,269 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>받기</source>
         <translation>下载</translation>
+    </message>
+</context>
+<context>
+    <name>ActionBlock</name>
+    <message>
+        <source>제안된 작업을 읽지 못했습니다.</source>
+        <translation>无法读取建议的操作。</translation>
+    </message>
+    <message>
+        <source>제안된 작업이 너무 많습니다.</source>
+        <translation>建议的操作过多。</translation>
+    </message>
+</context>
+<context>
+    <name>AiService</name>
+    <message>
+        <source>멈췄습니다.</source>
+        <translation>已停止。</translation>
+    </message>
+    <message>
+        <source>답이 너무 길어 멈췄습니다.</source>
+        <translation>回答过长，已停止。</translation>
+    </message>
+    <message>
+        <source>%1 사용량 한도를 넘었습니다. 잠시 후 다시 시도하거나 요금제·결제 설정을 확인하세요.</source>
+        <translation>已超出 %1 的用量上限。请稍后重试，或检查套餐和付款设置。</translation>
+    </message>
+    <message>
+        <source>%1 서버가 지금 붐빕니다. 잠시 후 다시 시도하세요.</source>
+        <translation>%1 服务器当前繁忙，请稍后重试。</translation>
+    </message>
+    <message>
+        <source>%1 API 키가 올바르지 않거나 권한이 없습니다. AI 설정에서 키를 확인하세요.
+(%2)</source>
+        <translation>%1 的 API 密钥无效或没有权限。请在 AI 设置中检查密钥。
+(%2)</translation>
+    </message>
+    <message>
+        <source>%1 오류 (%2): %3</source>
+        <translation>%1 错误 (%2)：%3</translation>
+    </message>
+    <message>
+        <source>%1에 연결하지 못했습니다. 프로그램이 켜져 있는지 확인하세요.</source>
+        <translation>无法连接到 %1。请确认程序已启动。</translation>
+    </message>
+    <message>
+        <source>빈 답이 왔습니다. 다른 모델을 골라 보세요.</source>
+        <translation>收到了空回答。请尝试选择其他模型。</translation>
+    </message>
+    <message>
+        <source>답이 중간에 끊겼습니다.</source>
+        <translation>回答中途中断了。</translation>
+    </message>
+    <message>
+        <source>%1 서버가 붐벼서 잠시 후 다시 묻는 중… (%2/2)</source>
+        <translation>%1 服务器繁忙，稍后重试… (%2/2)</translation>
+    </message>
+    <message>
+        <source>%1 모델을 더 이상 쓸 수 없어 새 모델을 찾는 중…</source>
+        <translation>模型 %1 已不可用，正在查找新模型…</translation>
+    </message>
+    <message>
+        <source>%1 모델로 바꿔 다시 묻는 중…</source>
+        <translation>已切换到 %1，正在重新提问…</translation>
+    </message>
+    <message>
+        <source>%1이(가) 실행 중이 아닙니다. 프로그램을 켠 뒤 다시 시도하세요.</source>
+        <translation>%1 未在运行。请启动程序后重试。</translation>
+    </message>
+    <message>
+        <source>사용할 수 있는 모델이 없습니다.</source>
+        <translation>没有可用的模型。</translation>
+    </message>
+    <message>
+        <source>API 키를 먼저 넣어 주세요.</source>
+        <translation>请先输入 API 密钥。</translation>
+    </message>
+    <message numerus="yes">
+        <source>연결됐습니다 · 모델 %n개</source>
+        <translation>
+            <numerusform>已连接 · %n 个模型</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문서가 닫혔습니다.</source>
+        <translation>文档已关闭。</translation>
+    </message>
+    <message>
+        <source>스캔 문서라 글자를 읽는 중… %1/%2</source>
+        <translation>扫描文档，正在识别文字… %1/%2</translation>
+    </message>
+    <message>
+        <source>문서에서 읽을 글자를 찾지 못했습니다.</source>
+        <translation>文档中没有找到可读取的文字。</translation>
+    </message>
+    <message>
+        <source>Claude (Anthropic)</source>
+        <translation>Claude (Anthropic)</translation>
+    </message>
+    <message>
+        <source>ChatGPT (OpenAI)</source>
+        <translation>ChatGPT (OpenAI)</translation>
+    </message>
+    <message>
+        <source>Gemini (Google)</source>
+        <translation>Gemini (Google)</translation>
+    </message>
+    <message>
+        <source>Ollama (내 PC)</source>
+        <translation>Ollama（本机）</translation>
+    </message>
+    <message>
+        <source>LM Studio (내 PC)</source>
+        <translation>LM Studio（本机）</translation>
+    </message>
+    <message>
+        <source>OpenAI 호환 서버</source>
+        <translation>OpenAI 兼容服务器</translation>
+    </message>
+    <message>
+        <source>API 키는 https 주소로만 보냅니다: %1</source>
+        <translation>API 密钥只会发送到 https 地址：%1</translation>
+    </message>
+    <message>
+        <source>AI 설정에서 서비스와 모델(클라우드는 API 키도)을 먼저 정해 주세요.</source>
+        <translation>请先在 AI 设置中选择服务和模型（云服务还需 API 密钥）。</translation>
+    </message>
+    <message>
+        <source>문서를 읽는 중…</source>
+        <translation>正在读取文档…</translation>
+    </message>
+    <message>
+        <source>%1쪽 중 관련된 %2쪽을 보내는 중…</source>
+        <translation>正在发送 %1 页中相关的 %2 页…</translation>
+    </message>
+    <message>
+        <source>%1에 묻는 중…</source>
+        <translation>正在询问 %1…</translation>
+    </message>
+</context>
+<context>
+    <name>AiSettingsDialog</name>
+    <message>
+        <source>키를 저장하지 못했습니다: %1</source>
+        <translation>无法保存密钥：%1</translation>
+    </message>
+    <message>
+        <source>AI 설정</source>
+        <translation>AI 设置</translation>
+    </message>
+    <message>
+        <source>쓸 AI 서비스를 고르세요. 클라우드 서비스는 본인의 API 키로 연결되고, 키는 이 PC에 암호화해 저장합니다.</source>
+        <translation>请选择要使用的 AI 服务。云服务使用您自己的 API 密钥连接，密钥加密保存在这台电脑上。</translation>
+    </message>
+    <message numerus="yes">
+        <source>모델 %n개를 불러왔습니다</source>
+        <translation>
+            <numerusform>已载入 %n 个模型</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 연결됨 · %2</source>
+        <translation>已连接 %1 · %2</translation>
+    </message>
+    <message>
+        <source>● 실행 중 · 내 PC</source>
+        <translation>● 正在运行 · 本机</translation>
+    </message>
+    <message>
+        <source>내 PC에서 처리</source>
+        <translation>在本机处理</translation>
+    </message>
+    <message>
+        <source>● 키 저장됨</source>
+        <translation>● 已保存密钥</translation>
+    </message>
+    <message>
+        <source>API 키 필요</source>
+        <translation>需要 API 密钥</translation>
+    </message>
+    <message>
+        <source>직접 주소 입력</source>
+        <translation>直接输入地址</translation>
+    </message>
+    <message>
+        <source>API 키</source>
+        <translation>API 密钥</translation>
+    </message>
+    <message>
+        <source>저장됨 · 바꾸려면 새 키를 붙여 넣으세요</source>
+        <translation>已保存 · 粘贴新密钥即可替换</translation>
+    </message>
+    <message>
+        <source>키를 붙여 넣으세요</source>
+        <translation>请粘贴密钥</translation>
+    </message>
+    <message>
+        <source>키 발급</source>
+        <translation>获取密钥</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>모델</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>모델 이름</source>
+        <translation>模型名称</translation>
+    </message>
+    <message>
+        <source>목록에서 고르기</source>
+        <translation>从列表中选择</translation>
+    </message>
+    <message>
+        <source>모델 목록을 불러오는 중…</source>
+        <translation>正在载入模型列表…</translation>
+    </message>
+    <message>
+        <source>기본은 빠르고 요금이 싼 모델입니다(요약·질문에 충분). 더 어려운 문서는 목록에서 상위 모델을 고르세요.</source>
+        <translation>默认是快速且费用低的模型（足以用于摘要和提问）。较难的文档请从列表中选择更强的模型。</translation>
+    </message>
+    <message>
+        <source>서버 주소</source>
+        <translation>服务器地址</translation>
+    </message>
+    <message>
+        <source>연결 확인</source>
+        <translation>测试连接</translation>
+    </message>
+    <message>
+        <source>확인하는 중…</source>
+        <translation>正在检查…</translation>
+    </message>
+    <message>
+        <source>클라우드로 보낼 때 개인정보(주민번호·전화·계좌 등) 가리기</source>
+        <translation>发送到云端时遮盖个人信息（身份证号、电话、账户等）</translation>
+    </message>
+    <message>
+        <source>내 PC에서 실행되는 모델이라 문서가 밖으로 나가지 않습니다. %1을(를) 설치하고 모델을 받아 두세요.</source>
+        <translation>模型在本机运行，文档不会离开这台电脑。请安装 %1 并下载模型。</translation>
+    </message>
+    <message>
+        <source>질문할 때만 필요한 쪽의 글자를 보냅니다. 처음 보낼 때 한 번 더 확인합니다.</source>
+        <translation>仅在提问时发送相关页面的文字。首次发送时会再次确认。</translation>
+    </message>
+    <message>
+        <source>%1 받기</source>
+        <translation>获取 %1</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>AI 설정을 저장했습니다</source>
+        <translation>已保存 AI 设置</translation>
     </message>
 </context>
 </TS>
