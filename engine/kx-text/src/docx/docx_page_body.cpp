@@ -22,7 +22,13 @@ bool is_hangul(uint32_t c) {
 }
 
 // Halves away from zero.
-int64_t nearest(double x) { return static_cast<int64_t>(std::round(x)); }
+// Rounded and saturated: a width from the file times 20 can pass int64,
+// where the cast itself would be undefined.
+int64_t nearest(double x) {
+  if (std::isnan(x))
+    return 0;
+  return static_cast<int64_t>(std::round(std::clamp(x, -1e15, 1e15)));
+}
 
 uint32_t clamp_twips(double v) { return static_cast<uint32_t>(std::clamp<double>(v, 1440, 31680)); }
 

@@ -202,6 +202,8 @@ TEST(DocxBody, SectionProperties) {
       {std::nullopt, "<w:pgSz w:w=\"11900\" w:h=\"16840\"/>"},
       {std::pair{612.0f, 5000.0f}, "<w:pgSz w:w=\"12240\" w:h=\"31680\"/>"},
       {std::pair{10.0f, NAN}, "<w:pgSz w:w=\"11900\" w:h=\"16840\"/>"},
+      // Twenty times the width passes int64: the largest page, not the smallest.
+      {std::pair{3e38f, 612.0f}, "<w:pgSz w:w=\"31680\" w:h=\"12240\" w:orient=\"landscape\"/>"},
   };
   for (const Case& c : cases) {
     std::string out;
