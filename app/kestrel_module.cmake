@@ -250,6 +250,7 @@ qt_add_qml_module(kestrel_qml
     app/view/pdf_view_image_edits.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h
+    app/view/frame_nodes.cpp app/view/frame_nodes.h
     # The window's auto-scroll step and the key sequences of its shortcuts
     app/window/auto_scroll.cpp app/window/auto_scroll.h
     app/window/key_bindings.cpp app/window/key_bindings.h

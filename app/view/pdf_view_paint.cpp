@@ -6,6 +6,7 @@
 // textures kept between frames.
 #include "pdf_view.h"
 
+#include "frame_nodes.h"
 #include "models/search_model.h"
 #include "render_queue.h"
 #include "shell/release_memory.h"
@@ -39,15 +40,15 @@ QRectF snapped(const QRectF& rect, double dpr) {
 }  // namespace
 
 QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
-  // Every frame is built anew; the textures under it are kept. The root is
-  // a transform node because the software scene graph places children added
-  // to an existing node by the state it recorded for their parent, and it
-  // records none for a plain node: the page was drawn at the window's corner.
-  QSGNode* root = oldNode ? oldNode : new QSGTransformNode;
-  while (QSGNode* child = root->firstChild()) {
-    root->removeChildNode(child);
-    delete child;
-  }
+  // Every frame is built anew, then carried over onto the last frame's
+  // nodes, so that only what changed is drawn again; the textures under it
+  // are kept. The root is a transform node because the software scene graph
+  // places children added to an existing node by the state it recorded for
+  // their parent, and it records none for a plain node: the page was drawn
+  // at the window's corner.
+  QSGNode* shown = oldNode ? oldNode : new QSGTransformNode;
+  QSGNode frame;
+  QSGNode* root = &frame;
   ++frameCounter;
   if (m_document && !pageRects.isEmpty() && window()) {
     const double dpr = window()->effectiveDevicePixelRatio();
@@ -62,8 +63,9 @@ QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     }
     paintAnnotSelection(root);
   }
+  framenodes::carryOver(shown, root);
   dropStaleTextures();
-  return root;
+  return shown;
 }
 
 void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
