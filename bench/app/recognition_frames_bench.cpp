@@ -42,6 +42,7 @@
 #include "frame_recording.h"
 #include "frame_window.h"
 #include "harness_figures.h"
+#include "shell/engine_setup.h"
 #include "shell/openmp_limit.h"
 #include "shell/program_shell.h"
 #include "swap_frames.h"
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
   harness::TimedEventsApplication<QGuiApplication> app(argc, argv);
   timedApp = &app;
   sceneGraphLikeTheProgram();
+  // The engine set up before its first use, as the program's start does:
+  // its pool, its caches and its recognition data.
+  initEngineOnce();
   const int runs = harness::option("--runs", QStringLiteral("1")).toInt();
   const QString corpus = QStringLiteral(KESTREL_SHARED_DIR "/corpus/");
   const QString freeculture = corpus + QStringLiteral("pdfjs/freeculture.pdf");
