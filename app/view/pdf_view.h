@@ -555,6 +555,10 @@ private:
   QTimer trimTimer;
   QSet<TileKey> wantedTiles;
   bool purgeTextures = false;
+  // Set when the textures were given back: the next frame makes its nodes
+  // anew, since a new texture may take a freed one's address and a node kept
+  // for it would not be drawn again.
+  bool nodesOutlivedTextures = false;
   QHash<TileKey, TextureSlot> textures;  // render thread only
   quint64 frameCounter = 0;
   QHash<int, qint64> shownRevision;

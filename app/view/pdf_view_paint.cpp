@@ -47,6 +47,13 @@ QSGNode* PdfView::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
   // their parent, and it records none for a plain node: the page was drawn
   // at the window's corner.
   QSGNode* shown = oldNode ? oldNode : new QSGTransformNode;
+  if (nodesOutlivedTextures) {
+    nodesOutlivedTextures = false;
+    while (QSGNode* child = shown->firstChild()) {
+      shown->removeChildNode(child);
+      delete child;
+    }
+  }
   QSGNode frame;
   QSGNode* root = &frame;
   ++frameCounter;
@@ -227,6 +234,7 @@ void PdfView::releaseResources() {
   for (const TextureSlot& slot : std::as_const(textures))
     released.append(slot.texture);
   textures.clear();
+  nodesOutlivedTextures = true;
   if (QQuickWindow* shownIn = window())
     shownIn->scheduleRenderJob(new TextureCleanup(std::move(released)), QQuickWindow::BeforeSynchronizingStage);
 }
