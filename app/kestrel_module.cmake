@@ -264,6 +264,8 @@ qt_add_qml_module(kestrel_qml
     app/models/first_page_thumbnail.cpp app/models/first_page_thumbnail.h
     # The program's root objects in their shutdown order
     app/shell/program_shell.cpp app/shell/program_shell.h
+    # The QML engine's network managers, which fetch from no network
+    app/shell/qml_network_guard.cpp app/shell/qml_network_guard.h
     app/shell/steady_animation_driver.cpp app/shell/steady_animation_driver.h
     app/shell/frame_pacer.cpp app/shell/frame_pacer.h
     app/shell/script_collector.cpp app/shell/script_collector.h

@@ -56,6 +56,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
   Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
   Q_PROPERTY(QString undoLabel READ undoLabel NOTIFY historyChanged)
+  Q_PROPERTY(int historySerial READ historySerial NOTIFY historyChanged)
   Q_PROPERTY(bool isPdf READ isPdf NOTIFY fileChanged)
   Q_PROPERTY(bool encrypted READ encrypted NOTIFY fileChanged)
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
@@ -124,6 +125,11 @@ public:
   // The number of steps before the history position (what undo can still
   // revert); 0 without an engine document or for a non-PDF.
   Q_INVOKABLE int undoPosition() const;
+  // Moves by one with every step that lands, every undo and every redo of
+  // this object, and never goes back: with undoPosition it tells "nothing
+  // happened since" apart from "undone, then edited anew", which leave the
+  // same position.
+  int historySerial() const { return m_historySerial; }
   Q_INVOKABLE QString lastError() const;
   // Font keys chosen by the user and the replace-text count, kept for the
   // text-writing members; plain values, no lock.
@@ -263,6 +269,9 @@ public:
 
   private:
     bool m_outermost = false;
+    // Where the history stood when the outermost began: a commit that
+    // stored nothing adds no step and leaves it there.
+    int m_positionBefore = 0;
   };
 
   // Publishes a change (engineMutex held): new layout or stamps, revision,
@@ -1396,6 +1405,7 @@ private:
   bool drawImageTextRaster(int page, const ImageTextLayout& layout, const QRectF& extent);
   bool drawImageTextVector(int page, const ImageTextLayout& layout);
   std::atomic<int> m_revision{0};
+  std::atomic<int> m_historySerial{0};
   // Held for reading while a display list is built; close takes it for
   // writing while it releases the engine document.
   mutable QReadWriteLock m_displayListLock;

@@ -21,6 +21,7 @@ PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : documen
     return;
   }
   if (document->m_handle && kx_doc_begin_op(document->m_handle.get(), label) == KX_OK) {
+    m_positionBefore = kx_doc_history_position(document->m_handle.get());
     active = true;
     m_outermost = true;
     document->m_scopeDepth = 1;
@@ -61,6 +62,8 @@ PdfDocument::EditScope::~EditScope() {
         document->discardTextPages();
       } else {
         kx_doc_end_op(document->m_handle.get());
+        if (kx_doc_history_position(document->m_handle.get()) != m_positionBefore)
+          ++document->m_historySerial;
         if (document->m_scopeKeepsPages && touched.isEmpty() && !document->m_scopeRelayout)
           document->publishDocumentChange();
         else
@@ -158,6 +161,7 @@ void PdfDocument::undo() {
     QMutexLocker lock(&m_engineMutex);
     if (!m_handle || kx_doc_can_undo(m_handle.get()) <= 0 || kx_doc_undo(m_handle.get()) != KX_OK)
       return;
+    ++m_historySerial;
     markChanged({}, true);
   }
   // Any step may have been a layer switch; reading the rows again is cheap.
@@ -169,6 +173,7 @@ void PdfDocument::redo() {
     QMutexLocker lock(&m_engineMutex);
     if (!m_handle || kx_doc_can_redo(m_handle.get()) <= 0 || kx_doc_redo(m_handle.get()) != KX_OK)
       return;
+    ++m_historySerial;
     markChanged({}, true);
   }
   emit layersChanged();

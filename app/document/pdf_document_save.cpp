@@ -221,8 +221,12 @@ void PdfDocument::optimizeFontsStep() {
                                    [](const EmbeddedFontRecord& record) { return record.font && !record.subsetApplied; });
   if (!pending || kx_doc_begin_op(m_handle.get(), QT_TRANSLATE_NOOP("Undo", "글꼴 최적화")) != KX_OK)
     return;
+  const int before = kx_doc_history_position(m_handle.get());
   optimizeFonts();
   kx_doc_end_op(m_handle.get());
+  // The subsets land as a step of their own, so the history has moved.
+  if (kx_doc_history_position(m_handle.get()) != before)
+    ++m_historySerial;
 }
 
 void PdfDocument::optimizeFonts() {

@@ -25,6 +25,9 @@ ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<Single
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   // Set before the window is made, which would otherwise install Qt Quick's.
   engine.setIncubationController(&incubation);
+  // Before anything loads: a Markdown or rich text fetches the pictures it
+  // names while it is drawn.
+  engine.setNetworkAccessManagerFactory(&networkGuard);
   // Page thumbnails: "image://thumb/<docId>/<page>/<revision>[/dark]".
   engine.addImageProvider(QStringLiteral("thumb"), new ThumbnailProvider);
   controller.initLanguage(&engine, forcedLanguage);

@@ -21,6 +21,7 @@
 #include "frame_pacer.h"
 #include "script_collector.h"
 #include "kestrel_version.h"
+#include "qml_network_guard.h"
 #include "remapped_keys.h"
 #include "single_instance.h"
 #include "steady_animation_driver.h"
@@ -61,6 +62,9 @@ public:
   FrameIncubationController incubation;
   // Collects the script heap where the frames can afford it.
   ScriptCollector scriptCollector;
+  // The engine's network managers, which fetch from no network; it
+  // outlives the engine, which does not own it.
+  QmlNetworkGuard networkGuard;
   QQmlApplicationEngine engine;
   std::unique_ptr<SingleInstanceServer> server;
   // Advance animations and pace the window's frames while no vsync wait

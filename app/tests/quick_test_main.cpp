@@ -45,6 +45,7 @@
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "shell/program_object.h"
+#include "shell/qml_network_guard.h"
 #include "shell/recovery_manager.h"
 #include "shell/tests/test_http_server.h"
 #include "shell/update_checker.h"
@@ -602,6 +603,8 @@ public slots:
 
   void qmlEngineAvailable(QQmlEngine* engine) {
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // As the program sets it, before the test file loads.
+    engine->setNetworkAccessManagerFactory(&m_networkGuard);
     // The committed list of icon names, so the tests load every one of them.
     QFile names(QStringLiteral(KESTREL_ICON_NAMES));
     QStringList list;
@@ -619,6 +622,8 @@ public slots:
   void cleanupTestCase() { m_program.reset(); }
 
 private:
+  // Outlives every test file's engine.
+  QmlNetworkGuard m_networkGuard;
   std::optional<Program> m_program;
 };
 
