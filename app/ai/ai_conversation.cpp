@@ -1,0 +1,282 @@
+// One conversation's rows: added, streamed into, finished, applied and
+// undone, removed.
+
+#include "ai_conversation.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QString kUser = QStringLiteral("user");
+const QString kAssistant = QStringLiteral("assistant");
+
+// What a streamed change can touch; the rest changes only at the end.
+const QList<int> kStreamedRoles{AiConversation::TextRole, AiConversation::CleanRole, AiConversation::PendingRole,
+                                AiConversation::BodyRole, AiConversation::MarkdownRole};
+
+}  // namespace
+
+AiConversation::AiConversation(QObject* parent) : QAbstractListModel(parent) {
+  m_flush.setSingleShot(true);
+  m_flush.setTimerType(Qt::PreciseTimer);
+  connect(&m_flush, &QTimer::timeout, this, &AiConversation::flushStream);
+}
+
+int AiConversation::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QHash<int, QByteArray> AiConversation::roleNames() const {
+  return {{RoleRole, "role"},         {TextRole, "text"},
+          {StreamingRole, "streaming"}, {FinishedRole, "finished"},
+          {ErrorRole, "error"},       {FailedRole, "failed"},
+          {ModelRole, "model"},       {ActionsRole, "actions"},
+          {AppliedRole, "applied"},   {ResultsRole, "results"},
+          {UndoFromRole, "undoFrom"}, {UndoToRole, "undoTo"},
+          {UndoSerialRole, "undoSerial"}, {UndoDocIdRole, "undoDocId"},
+          {ReqRole, "req"},           {CleanRole, "clean"},
+          {PendingRole, "pending"},   {BodyRole, "body"},
+          {MarkdownRole, "markdown"}};
+}
+
+const AiAnswerText::Split& AiConversation::splitOf(const Message& m) const {
+  if (!m.splitMade) {
+    if (m.role == kAssistant) {
+      m.split = AiAnswerText::splitActions(m.text);
+    } else {
+      m.split = {};
+      m.split.clean = m.text;
+    }
+    m.splitMade = true;
+  }
+  return m.split;
+}
+
+// User rows and failed answers as plain text; an answer with text as safe
+// Markdown with its citations linked, then the italic line of an open action
+// block or the cursor of a growing answer; an answer without text yet as ""
+// (the panel shows the service's status there).
+QString AiConversation::bubbleBody(const Message& m) const {
+  if (m.role != kAssistant)
+    return m.text;
+  if (!m.error.isEmpty())
+    return QStringLiteral("\u26A0 ") + m.error + (m.text.isEmpty() ? QString() : QStringLiteral("\n\n") + m.text);
+  if (m.text.isEmpty())
+    return {};
+  const AiAnswerText::Split& split = splitOf(m);
+  QString body = AiAnswerText::safeMarkdown(AiAnswerText::linkify(split.clean));
+  if (split.pending)
+    body += QStringLiteral("\n\n_") + QCoreApplication::translate("AiPanel", "문서에 적용할 작업을 준비하는 중…") +
+            QLatin1Char('_');
+  else if (m.streaming)
+    body += QStringLiteral(" \u258D");
+  return body;
+}
+
+QVariant AiConversation::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !valid(index.row()))
+    return {};
+  const Message& m = m_rows.at(index.row());
+  switch (role) {
+  case RoleRole:
+    return m.role;
+  case TextRole:
+    return m.text;
+  case StreamingRole:
+    return m.streaming;
+  case FinishedRole:
+    return m.finished;
+  case ErrorRole:
+    return m.error;
+  case FailedRole:
+    return !m.error.isEmpty();
+  case ModelRole:
+    return m.model;
+  case ActionsRole:
+    return m.actions;
+  case AppliedRole:
+    return m.applied;
+  case ResultsRole:
+    return m.results;
+  case UndoFromRole:
+    return m.undoFrom;
+  case UndoToRole:
+    return m.undoTo;
+  case UndoSerialRole:
+    return m.undoSerial;
+  case UndoDocIdRole:
+    return m.undoDocId;
+  case ReqRole:
+    return m.req;
+  case CleanRole:
+    return splitOf(m).clean;
+  case PendingRole:
+    return splitOf(m).pending;
+  case BodyRole:
+    return bubbleBody(m);
+  case MarkdownRole:
+    return m.role == kAssistant && m.error.isEmpty() && !m.text.isEmpty();
+  default:
+    return {};
+  }
+}
+
+int AiConversation::append(Message message) {
+  flushStream();
+  const int row = count();
+  beginInsertRows({}, row, row);
+  m_rows.append(std::move(message));
+  endInsertRows();
+  emit countChanged();
+  return row;
+}
+
+int AiConversation::addUser(const QString& label) {
+  Message m;
+  m.role = kUser;
+  m.text = label;
+  return append(std::move(m));
+}
+
+int AiConversation::addAssistant(const QVariantMap& request) {
+  Message m;
+  m.role = kAssistant;
+  m.streaming = true;
+  m.req = request;
+  return append(std::move(m));
+}
+
+void AiConversation::updateLast(const QString& text) {
+  if (m_rows.isEmpty() || m_rows.last().role != kAssistant || m_rows.last().text == text)
+    return;
+  Message& last = m_rows.last();
+  last.text = text;
+  last.splitMade = false;
+  m_dirtyRow = count() - 1;
+  if (m_flush.isActive())
+    return;
+  const qint64 since = m_sinceNotice.isValid() ? m_sinceNotice.elapsed() : m_coalesceMs;
+  if (since >= m_coalesceMs)
+    flushStream();
+  else
+    m_flush.start(static_cast<int>(m_coalesceMs - since));
+}
+
+void AiConversation::flushStream() {
+  m_flush.stop();
+  if (!valid(m_dirtyRow)) {
+    m_dirtyRow = -1;
+    return;
+  }
+  const QModelIndex at = index(m_dirtyRow);
+  m_dirtyRow = -1;
+  m_sinceNotice.start();
+  emit dataChanged(at, at, kStreamedRoles);
+}
+
+void AiConversation::finishLast(const QString& answer, const QString& error, const QString& model) {
+  if (m_rows.isEmpty() || m_rows.last().role != kAssistant)
+    return;
+  m_flush.stop();
+  m_dirtyRow = -1;
+  Message& last = m_rows.last();
+  last.text = answer;
+  last.splitMade = false;
+  last.streaming = false;
+  last.finished = true;
+  last.error = error;
+  last.model = model;
+  last.actions = error.isEmpty() ? splitOf(last).actions : QVariantList();
+  last.applied = false;
+  const QModelIndex at = index(count() - 1);
+  emit dataChanged(at, at);
+}
+
+QVariantMap AiConversation::get(int row) const {
+  if (!valid(row))
+    return {};
+  const Message& m = m_rows.at(row);
+  QVariantMap map{{QStringLiteral("role"), m.role}, {QStringLiteral("text"), m.text}};
+  if (m.role != kAssistant)
+    return map;
+  map.insert(QStringLiteral("streaming"), m.streaming);
+  map.insert(QStringLiteral("finished"), m.finished);
+  map.insert(QStringLiteral("req"), m.req);
+  map.insert(QStringLiteral("error"), m.error);
+  map.insert(QStringLiteral("model"), m.model);
+  map.insert(QStringLiteral("actions"), m.actions);
+  map.insert(QStringLiteral("applied"), m.applied);
+  map.insert(QStringLiteral("results"), m.results);
+  map.insert(QStringLiteral("undoFrom"), m.undoFrom);
+  map.insert(QStringLiteral("undoTo"), m.undoTo);
+  map.insert(QStringLiteral("undoSerial"), m.undoSerial);
+  map.insert(QStringLiteral("undoDocId"), m.undoDocId);
+  return map;
+}
+
+QVariantList AiConversation::history() const {
+  QVariantList entries;
+  for (const Message& m : m_rows) {
+    if (m.error.isEmpty() && !m.text.isEmpty())
+      entries.append(QVariantMap{{QStringLiteral("role"), m.role}, {QStringLiteral("text"), m.text}});
+  }
+  return entries;
+}
+
+bool AiConversation::removeExchange(int row) {
+  if (!valid(row) || row < 1 || m_rows.at(row).role != kAssistant)
+    return false;
+  flushStream();
+  beginRemoveRows({}, row - 1, row);
+  m_rows.remove(row - 1, 2);
+  endRemoveRows();
+  emit countChanged();
+  return true;
+}
+
+void AiConversation::clear() {
+  if (m_rows.isEmpty())
+    return;
+  m_flush.stop();
+  m_dirtyRow = -1;
+  beginRemoveRows({}, 0, count() - 1);
+  m_rows.clear();
+  endRemoveRows();
+  emit countChanged();
+}
+
+void AiConversation::setApplied(int row, const QVariantList& results, int undoFrom, int undoTo, int undoSerial,
+                                int docId) {
+  if (!valid(row))
+    return;
+  Message& m = m_rows[row];
+  m.results = results;
+  m.applied = std::any_of(results.cbegin(), results.cend(),
+                          [](const QVariant& r) { return r.toMap().value(QStringLiteral("ok")).toBool(); });
+  m.undoFrom = undoFrom;
+  m.undoTo = undoTo;
+  m.undoSerial = undoSerial;
+  m.undoDocId = docId;
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at, {AppliedRole, ResultsRole, UndoFromRole, UndoToRole, UndoSerialRole, UndoDocIdRole});
+}
+
+void AiConversation::setUndone(int row) {
+  if (!valid(row))
+    return;
+  Message& m = m_rows[row];
+  m.applied = false;
+  m.results.clear();
+  const QModelIndex at = index(row);
+  emit dataChanged(at, at, {AppliedRole, ResultsRole});
+}
+
+bool AiConversation::canUndoSet(int row, int docId, int undoPosition, int historySerial) const {
+  if (!valid(row))
+    return false;
+  const Message& m = m_rows.at(row);
+  return m.applied && m.undoDocId != 0 && m.undoDocId == docId && m.undoTo == undoPosition &&
+         m.undoSerial == historySerial;
+}
