@@ -5,14 +5,13 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QUrl>
 
 #include "ai/action_block.h"
 #include "ai/ai_selection_request.h"
 
 namespace AiAnswerText {
 namespace {
-
-QString tr(const char* text) { return QCoreApplication::translate("AiText", text); }
 
 // "[", a page word, a number, then more numbers each after "-", "–", "," or
 // ";" (optionally with its own "p."), "]"; case does not matter.
@@ -34,7 +33,8 @@ QString citationLinks(QStringView inner) {
     if (numbers.isEmpty())
       continue;
     const QString label = numbers.size() > 1 ? numbers.at(0) + QChar(0x2013) + numbers.at(1) : numbers.at(0);
-    links.append(QStringLiteral("[%1](page:%2)").arg(tr("%1쪽").arg(label), numbers.at(0)));
+    const QString linkText = QCoreApplication::translate("AiText", "%1쪽").arg(label);
+    links.append(QStringLiteral("[%1](page:%2)").arg(linkText, numbers.at(0)));
   }
   return links.join(QStringLiteral(", "));
 }
@@ -78,15 +78,15 @@ QString pageOf(const QVariantMap& action, int currentPage) {
 QString placeOf(const QVariantMap& action) {
   const QString key = QStringLiteral("after");
   if (!action.contains(key))
-    return tr("현재 쪽 뒤");
+    return QCoreApplication::translate("AiText", "현재 쪽 뒤");
   // As a script reads it as a number: null, "" and false are 0 too.
   const QVariant after = action.value(key);
   const QString text = after.isNull() ? QString() : after.toString().trimmed();
   bool number = after.typeId() == QMetaType::Bool || text.isEmpty();
   const double value = after.typeId() == QMetaType::Bool ? after.toBool() : text.isEmpty() ? 0 : text.toDouble(&number);
   if (number && value == 0)
-    return tr("맨 앞");
-  return tr("%1쪽 뒤").arg(text);
+    return QCoreApplication::translate("AiText", "맨 앞");
+  return QCoreApplication::translate("AiText", "%1쪽 뒤").arg(text);
 }
 
 // "제목 'X', 작성자 'Y', …" for the properties named; each value through
@@ -101,7 +101,7 @@ QString propertyList(const QVariantMap& action, int n) {
     const QVariant value = action.value(QLatin1String(key));
     const QString text = n > 0 ? shorten(value, n) : whole(value);
     if (!text.isEmpty())
-      parts.append(tr(label).arg(text));
+      parts.append(QCoreApplication::translate("AiText", label).arg(text));
   }
   return parts.join(QStringLiteral(", "));
 }
@@ -116,26 +116,30 @@ QString describeLine(const QVariantMap& a, int currentPage, bool shortValues) {
   const QString kind = a.value(QStringLiteral("action")).toString();
   if (kind == QLatin1String("new_page")) {
     const QString title = value("title", 40);
-    return tr("새 쪽에 쓰기 (%1): %2").arg(placeOf(a), title.isEmpty() ? value("text", 40) : title);
+    return QCoreApplication::translate("AiText", "새 쪽에 쓰기 (%1): %2")
+        .arg(placeOf(a), title.isEmpty() ? value("text", 40) : title);
   }
   if (kind == QLatin1String("add_text"))
-    return tr("%1쪽에 글자 넣기: %2").arg(pageOf(a, currentPage), value("text", 40));
+    return QCoreApplication::translate("AiText", "%1쪽에 글자 넣기: %2").arg(pageOf(a, currentPage), value("text", 40));
   if (kind == QLatin1String("replace"))
-    return tr("'%1' → '%2' (문서 전체)").arg(value("find", 24), value("replace", 24));
+    return QCoreApplication::translate("AiText", "'%1' → '%2' (문서 전체)").arg(value("find", 24), value("replace", 24));
   if (kind == QLatin1String("highlight")) {
     const QString page = shorten(a.value(QStringLiteral("page")), 1000);
-    const QString line = page.isEmpty() ? tr("형광펜: %1").arg(value("text", 40))
-                                        : tr("%1쪽 형광펜: %2").arg(page, value("text", 40));
-    return a.value(QStringLiteral("all")).toBool() ? tr("%1 (모든 곳)").arg(line) : line;
+    const QString line =
+        page.isEmpty() ? QCoreApplication::translate("AiText", "형광펜: %1").arg(value("text", 40))
+                       : QCoreApplication::translate("AiText", "%1쪽 형광펜: %2").arg(page, value("text", 40));
+    if (!a.value(QStringLiteral("all")).toBool())
+      return line;
+    return QCoreApplication::translate("AiText", "%1 (모든 곳)").arg(line);
   }
   if (kind == QLatin1String("note"))
-    return tr("%1쪽 메모: %2").arg(pageOf(a, currentPage), value("text", 40));
+    return QCoreApplication::translate("AiText", "%1쪽 메모: %2").arg(pageOf(a, currentPage), value("text", 40));
   if (kind == QLatin1String("fill"))
-    return tr("양식 '%1' ← %2").arg(value("field", 24), value("value", 30));
+    return QCoreApplication::translate("AiText", "양식 '%1' ← %2").arg(value("field", 24), value("value", 30));
   if (kind == QLatin1String("bookmark"))
-    return tr("책갈피 '%1' (%2쪽)").arg(value("title", 30), pageOf(a, currentPage));
+    return QCoreApplication::translate("AiText", "책갈피 '%1' (%2쪽)").arg(value("title", 30), pageOf(a, currentPage));
   if (kind == QLatin1String("properties"))
-    return tr("문서 정보 바꾸기: %1").arg(propertyList(a, shortValues ? 24 : 0));
+    return QCoreApplication::translate("AiText", "문서 정보 바꾸기: %1").arg(propertyList(a, shortValues ? 24 : 0));
   return kind;
 }
 
@@ -144,7 +148,8 @@ QString describeLine(const QVariantMap& a, int currentPage, bool shortValues) {
 // over a line break is escaped too, which shows a backslash but fetches
 // nothing.
 void escapeInline(QStringView line, QString& out) {
-  static const QRegularExpression reference(QStringLiteral(R"(^&(?:#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{0,31});)"));
+  static const QRegularExpression reference(
+      QStringLiteral(R"(^&(?:#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[A-Za-z][A-Za-z0-9]{0,31});)"));
   const qsizetype n = line.size();
   for (qsizetype i = 0; i < n;) {
     const QChar c = line.at(i);
@@ -251,7 +256,7 @@ Description describe(const QVariantMap& action, int currentPage) {
   if (kind == QLatin1String("highlight")) {
     const QString comment = whole(action.value(QStringLiteral("comment")));
     if (!comment.isEmpty())
-      add(tr("메모: %1").arg(comment));
+      add(QCoreApplication::translate("AiText", "메모: %1").arg(comment));
   }
   return d;
 }
@@ -268,6 +273,17 @@ QString actionIcon(const QString& kind) {
       {QStringLiteral("properties"), QStringLiteral("info")},
   };
   return icons.value(kind, QStringLiteral("wand-sparkles"));
+}
+
+LinkTarget linkTarget(const QString& link) {
+  static const QRegularExpression page(QStringLiteral(R"(^page:([1-9][0-9]{0,8})$)"));
+  if (const QRegularExpressionMatch m = page.match(link); m.hasMatch())
+    return {QStringLiteral("page"), m.captured(1).toInt() - 1};
+  const QUrl url(link, QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+    return {QStringLiteral("web")};
+  return {QStringLiteral("refused")};
 }
 
 QString safeMarkdown(const QString& markdown) {
@@ -324,6 +340,11 @@ QVariantMap AiText::splitActions(const QString& answer) {
           {QStringLiteral("actions"), split.actions},
           {QStringLiteral("pending"), split.pending},
           {QStringLiteral("error"), split.error}};
+}
+
+QVariantMap AiText::linkTarget(const QString& link) {
+  const AiAnswerText::LinkTarget target = AiAnswerText::linkTarget(link);
+  return {{QStringLiteral("kind"), target.kind}, {QStringLiteral("page"), target.page}};
 }
 
 QVariantMap AiText::describe(const QVariantMap& action, int currentPage) {

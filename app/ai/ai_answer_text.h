@@ -40,6 +40,14 @@ struct Description {
 Description describe(const QVariantMap& action, int currentPage);
 QString actionIcon(const QString& kind);
 
+// What a click on a link of an answer does: "page" (page, 0-based) for a
+// citation, "web" for http and https (asked first), "refused" for any other.
+struct LinkTarget {
+  QString kind;
+  int page = -1;
+};
+LinkTarget linkTarget(const QString& link);
+
 // Markdown that renders as the answer's text and links only: images, raw
 // HTML and character references are escaped so that they show as written
 // and nothing is fetched; code spans and fenced code are left as they are.
@@ -68,6 +76,8 @@ public:
   // text and tip.
   Q_INVOKABLE static QVariantMap describe(const QVariantMap& action, int currentPage);
   Q_INVOKABLE static QString actionIcon(const QString& kind) { return AiAnswerText::actionIcon(kind); }
+  // kind and page.
+  Q_INVOKABLE static QVariantMap linkTarget(const QString& link);
   Q_INVOKABLE static QString safeMarkdown(const QString& markdown) { return AiAnswerText::safeMarkdown(markdown); }
   Q_INVOKABLE static QString plainText(const QString& answer) { return AiAnswerText::plainText(answer); }
   // task, question, label and language of a task on selected text; empty

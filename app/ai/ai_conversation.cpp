@@ -41,31 +41,32 @@ QHash<int, QByteArray> AiConversation::roleNames() const {
           {MarkdownRole, "markdown"}};
 }
 
-const AiAnswerText::Split& AiConversation::splitOf(const Message& m) const {
-  if (!m.splitMade) {
+const AiConversation::Message& AiConversation::derived(const Message& m) const {
+  if (!m.derivedMade) {
     if (m.role == kAssistant) {
       m.split = AiAnswerText::splitActions(m.text);
     } else {
       m.split = {};
       m.split.clean = m.text;
     }
-    m.splitMade = true;
+    m.body = bubbleBody(m);
+    m.derivedMade = true;
   }
-  return m.split;
+  return m;
 }
 
 // User rows and failed answers as plain text; an answer with text as safe
 // Markdown with its citations linked, then the italic line of an open action
 // block or the cursor of a growing answer; an answer without text yet as ""
 // (the panel shows the service's status there).
-QString AiConversation::bubbleBody(const Message& m) const {
+QString AiConversation::bubbleBody(const Message& m) {
   if (m.role != kAssistant)
     return m.text;
   if (!m.error.isEmpty())
     return QStringLiteral("\u26A0 ") + m.error + (m.text.isEmpty() ? QString() : QStringLiteral("\n\n") + m.text);
   if (m.text.isEmpty())
     return {};
-  const AiAnswerText::Split& split = splitOf(m);
+  const AiAnswerText::Split& split = m.split;
   QString body = AiAnswerText::safeMarkdown(AiAnswerText::linkify(split.clean));
   if (split.pending)
     body += QStringLiteral("\n\n_") + QCoreApplication::translate("AiPanel", "문서에 적용할 작업을 준비하는 중…") +
@@ -111,11 +112,11 @@ QVariant AiConversation::data(const QModelIndex& index, int role) const {
   case ReqRole:
     return m.req;
   case CleanRole:
-    return splitOf(m).clean;
+    return derived(m).split.clean;
   case PendingRole:
-    return splitOf(m).pending;
+    return derived(m).split.pending;
   case BodyRole:
-    return bubbleBody(m);
+    return derived(m).body;
   case MarkdownRole:
     return m.role == kAssistant && m.error.isEmpty() && !m.text.isEmpty();
   default:
@@ -153,7 +154,7 @@ void AiConversation::updateLast(const QString& text) {
     return;
   Message& last = m_rows.last();
   last.text = text;
-  last.splitMade = false;
+  last.derivedMade = false;
   m_dirtyRow = count() - 1;
   if (m_flush.isActive())
     return;
@@ -183,12 +184,12 @@ void AiConversation::finishLast(const QString& answer, const QString& error, con
   m_dirtyRow = -1;
   Message& last = m_rows.last();
   last.text = answer;
-  last.splitMade = false;
+  last.derivedMade = false;
   last.streaming = false;
   last.finished = true;
   last.error = error;
   last.model = model;
-  last.actions = error.isEmpty() ? splitOf(last).actions : QVariantList();
+  last.actions = error.isEmpty() ? derived(last).split.actions : QVariantList();
   last.applied = false;
   const QModelIndex at = index(count() - 1);
   emit dataChanged(at, at);

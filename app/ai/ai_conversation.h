@@ -110,13 +110,15 @@ private:
     int undoSerial = -1;
     int undoDocId = 0;
     QVariantMap req;
-    // The split of text, made when first asked for after a change.
-    mutable bool splitMade = false;
+    // The split of text and the bubble's body, made when first asked for
+    // after a change.
+    mutable bool derivedMade = false;
     mutable AiAnswerText::Split split;
+    mutable QString body;
   };
 
-  const AiAnswerText::Split& splitOf(const Message& m) const;
-  QString bubbleBody(const Message& m) const;
+  const Message& derived(const Message& m) const;
+  static QString bubbleBody(const Message& m);
   int append(Message message);
   void flushStream();
   bool valid(int row) const { return row >= 0 && row < m_rows.size(); }

@@ -119,7 +119,8 @@ private slots:
     QTest::newRow("no closing fence: pending")
         << "Marking it.\n" + open + "[{\"action\":\"note\"" << "Marking it." << true << "[]"
         << "";
-    QTest::newRow("text before and after") << "  Before.\n" + open + "[{\"action\":\"note\",\"text\":\"x\"}]\n```\nAfter.  "
+    QTest::newRow("text before and after")
+        << "  Before.\n" + open + "[{\"action\":\"note\",\"text\":\"x\"}]\n```\nAfter.  "
                                            << "Before.\n\nAfter." << false << "[{\"action\":\"note\",\"text\":\"x\"}]"
                                            << "";
     QTest::newRow("[1, ] in a string kept") << open + "[{\"action\":\"note\",\"text\":\"[1, ]\"}]\n```"
@@ -233,6 +234,29 @@ private slots:
     const QVariantMap d = AiText::describe(object(action.toUtf8().constData()), currentPage);
     QCOMPARE(d.value("text").toString(), text);
     QCOMPARE(d.value("tip").toString(), tip);
+  }
+
+  void linkTarget_data() {
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("page");
+    QTest::newRow("citation") << "page:3" << "page" << 2;
+    QTest::newRow("page 0") << "page:0" << "refused" << -1;
+    QTest::newRow("page not a number") << "page:3x" << "refused" << -1;
+    QTest::newRow("https") << "https://example.com/a?b=1" << "web" << -1;
+    QTest::newRow("http, capitals") << "HTTP://127.0.0.1:8080/" << "web" << -1;
+    QTest::newRow("file") << "file:///etc/passwd" << "refused" << -1;
+    QTest::newRow("javascript") << "javascript:alert(1)" << "refused" << -1;
+    QTest::newRow("no host") << "http:///x" << "refused" << -1;
+    QTest::newRow("relative") << "x.pdf" << "refused" << -1;
+  }
+  void linkTarget() {
+    QFETCH(QString, link);
+    QFETCH(QString, kind);
+    QFETCH(int, page);
+    const QVariantMap target = AiText::linkTarget(link);
+    QCOMPARE(target.value("kind").toString(), kind);
+    QCOMPARE(target.value("page").toInt(), page);
   }
 
   void safeMarkdown_data() {

@@ -78,7 +78,8 @@ private slots:
     QCOMPARE(role(c, 1, "streaming").toBool(), true);
     QCOMPARE(role(c, 1, "req").toMap().value("task").toString(), "summary");
 
-    const QString answer = QStringLiteral("정리 [p.2]\n```kestrel-actions\n[{\"action\":\"note\",\"page\":2,\"text\":\"a\"}]\n```");
+    const QString answer =
+        QStringLiteral("정리 [p.2]\n```kestrel-actions\n[{\"action\":\"note\",\"page\":2,\"text\":\"a\"}]\n```");
     c.finishLast(answer, QString(), "model-x");
     QCOMPARE(role(c, 1, "streaming").toBool(), false);
     QCOMPARE(role(c, 1, "finished").toBool(), true);
