@@ -568,7 +568,7 @@ Item {
             } else if (data.tag === "palette") {
                 const names = win.commands.map(e => e.name)
                 const name = "이미지 글자 고치기 (사진·스캔 속 글자 수정)"
-                compare(names[names.indexOf(name) - 1], "파일 경로 복사")
+                compare(names[names.indexOf(name) - 1], "AI 설정 (Claude·ChatGPT·Gemini·로컬)")
                 win.commands.find(e => e.name === name).run()
             } else if (data.tag === "picture banner") {
                 const button = findChild(win.docPage, "imageTextButton")

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 123)
-            compare(rows(win, false, false), 13)
-            compare(rows(win, true, false), 60)
-            compare(rows(win, true, true), 123)
+            compare(win.commands.length, 124)
+            compare(rows(win, false, false), 14)
+            compare(rows(win, true, false), 61)
+            compare(rows(win, true, true), 124)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
