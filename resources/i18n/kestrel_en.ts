@@ -8663,4 +8663,106 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>AI settings saved</translation>
     </message>
 </context>
+<context>
+    <name>AiPanel</name>
+    <message>
+        <source>문서에 적용할 작업을 준비하는 중…</source>
+        <translation>Preparing changes to the document…</translation>
+    </message>
+</context>
+<context>
+    <name>AiText</name>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>현재 쪽 뒤</source>
+        <translation>after this page</translation>
+    </message>
+    <message>
+        <source>맨 앞</source>
+        <translation>at the start</translation>
+    </message>
+    <message>
+        <source>%1쪽 뒤</source>
+        <translation>after page %1</translation>
+    </message>
+    <message>
+        <source>제목 &apos;%1&apos;</source>
+        <translation>title &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>작성자 &apos;%1&apos;</source>
+        <translation>author &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>주제 &apos;%1&apos;</source>
+        <translation>subject &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>키워드 &apos;%1&apos;</source>
+        <translation>keywords &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>새 쪽에 쓰기 (%1): %2</source>
+        <translation>Write on a new page (%1): %2</translation>
+    </message>
+    <message>
+        <source>%1쪽에 글자 넣기: %2</source>
+        <translation>Add text on page %1: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; → &apos;%2&apos; (문서 전체)</source>
+        <translation>&apos;%1&apos; → &apos;%2&apos; (whole document)</translation>
+    </message>
+    <message>
+        <source>형광펜: %1</source>
+        <translation>Highlight: %1</translation>
+    </message>
+    <message>
+        <source>%1쪽 형광펜: %2</source>
+        <translation>Highlight on page %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 (모든 곳)</source>
+        <translation>%1 (everywhere)</translation>
+    </message>
+    <message>
+        <source>%1쪽 메모: %2</source>
+        <translation>Note on page %1: %2</translation>
+    </message>
+    <message>
+        <source>양식 &apos;%1&apos; ← %2</source>
+        <translation>Form field &apos;%1&apos; ← %2</translation>
+    </message>
+    <message>
+        <source>책갈피 &apos;%1&apos; (%2쪽)</source>
+        <translation>Bookmark &apos;%1&apos; (page %2)</translation>
+    </message>
+    <message>
+        <source>문서 정보 바꾸기: %1</source>
+        <translation>Change document properties: %1</translation>
+    </message>
+    <message>
+        <source>메모: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message>
+        <source>선택한 글자 설명</source>
+        <translation>Explain selection</translation>
+    </message>
+    <message>
+        <source>선택한 글자 요약</source>
+        <translation>Summarize selection</translation>
+    </message>
+    <message>
+        <source>선택한 글자 번역 (영어)</source>
+        <translation>Translate selection (English)</translation>
+    </message>
+    <message>
+        <source>선택한 글자 번역 (한국어)</source>
+        <translation>Translate selection (Korean)</translation>
+    </message>
+</context>
 </TS>

@@ -8610,4 +8610,106 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>AI 設定を保存しました</translation>
     </message>
 </context>
+<context>
+    <name>AiPanel</name>
+    <message>
+        <source>문서에 적용할 작업을 준비하는 중…</source>
+        <translation>文書に適用する操作を準備しています…</translation>
+    </message>
+</context>
+<context>
+    <name>AiText</name>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1 ページ</translation>
+    </message>
+    <message>
+        <source>현재 쪽 뒤</source>
+        <translation>現在のページの後</translation>
+    </message>
+    <message>
+        <source>맨 앞</source>
+        <translation>先頭</translation>
+    </message>
+    <message>
+        <source>%1쪽 뒤</source>
+        <translation>%1 ページの後</translation>
+    </message>
+    <message>
+        <source>제목 &apos;%1&apos;</source>
+        <translation>タイトル「%1」</translation>
+    </message>
+    <message>
+        <source>작성자 &apos;%1&apos;</source>
+        <translation>作成者「%1」</translation>
+    </message>
+    <message>
+        <source>주제 &apos;%1&apos;</source>
+        <translation>件名「%1」</translation>
+    </message>
+    <message>
+        <source>키워드 &apos;%1&apos;</source>
+        <translation>キーワード「%1」</translation>
+    </message>
+    <message>
+        <source>새 쪽에 쓰기 (%1): %2</source>
+        <translation>新しいページに書く (%1): %2</translation>
+    </message>
+    <message>
+        <source>%1쪽에 글자 넣기: %2</source>
+        <translation>%1 ページに文字を追加: %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; → &apos;%2&apos; (문서 전체)</source>
+        <translation>「%1」→「%2」(文書全体)</translation>
+    </message>
+    <message>
+        <source>형광펜: %1</source>
+        <translation>ハイライト: %1</translation>
+    </message>
+    <message>
+        <source>%1쪽 형광펜: %2</source>
+        <translation>%1 ページをハイライト: %2</translation>
+    </message>
+    <message>
+        <source>%1 (모든 곳)</source>
+        <translation>%1 (すべての箇所)</translation>
+    </message>
+    <message>
+        <source>%1쪽 메모: %2</source>
+        <translation>%1 ページにメモ: %2</translation>
+    </message>
+    <message>
+        <source>양식 &apos;%1&apos; ← %2</source>
+        <translation>フォーム欄「%1」← %2</translation>
+    </message>
+    <message>
+        <source>책갈피 &apos;%1&apos; (%2쪽)</source>
+        <translation>しおり「%1」(%2 ページ)</translation>
+    </message>
+    <message>
+        <source>문서 정보 바꾸기: %1</source>
+        <translation>文書情報を変更: %1</translation>
+    </message>
+    <message>
+        <source>메모: %1</source>
+        <translation>メモ: %1</translation>
+    </message>
+    <message>
+        <source>선택한 글자 설명</source>
+        <translation>選択した文字を説明</translation>
+    </message>
+    <message>
+        <source>선택한 글자 요약</source>
+        <translation>選択した文字を要約</translation>
+    </message>
+    <message>
+        <source>선택한 글자 번역 (영어)</source>
+        <translation>選択した文字を翻訳 (英語)</translation>
+    </message>
+    <message>
+        <source>선택한 글자 번역 (한국어)</source>
+        <translation>選択した文字を翻訳 (韓国語)</translation>
+    </message>
+</context>
 </TS>

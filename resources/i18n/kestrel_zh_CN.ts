@@ -8610,4 +8610,106 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>已保存 AI 设置</translation>
     </message>
 </context>
+<context>
+    <name>AiPanel</name>
+    <message>
+        <source>문서에 적용할 작업을 준비하는 중…</source>
+        <translation>正在准备要应用到文档的操作…</translation>
+    </message>
+</context>
+<context>
+    <name>AiText</name>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>현재 쪽 뒤</source>
+        <translation>当前页之后</translation>
+    </message>
+    <message>
+        <source>맨 앞</source>
+        <translation>最前面</translation>
+    </message>
+    <message>
+        <source>%1쪽 뒤</source>
+        <translation>第 %1 页之后</translation>
+    </message>
+    <message>
+        <source>제목 &apos;%1&apos;</source>
+        <translation>标题“%1”</translation>
+    </message>
+    <message>
+        <source>작성자 &apos;%1&apos;</source>
+        <translation>作者“%1”</translation>
+    </message>
+    <message>
+        <source>주제 &apos;%1&apos;</source>
+        <translation>主题“%1”</translation>
+    </message>
+    <message>
+        <source>키워드 &apos;%1&apos;</source>
+        <translation>关键词“%1”</translation>
+    </message>
+    <message>
+        <source>새 쪽에 쓰기 (%1): %2</source>
+        <translation>写在新页面上（%1）：%2</translation>
+    </message>
+    <message>
+        <source>%1쪽에 글자 넣기: %2</source>
+        <translation>在第 %1 页添加文字：%2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; → &apos;%2&apos; (문서 전체)</source>
+        <translation>“%1”→“%2”（整个文档）</translation>
+    </message>
+    <message>
+        <source>형광펜: %1</source>
+        <translation>高亮：%1</translation>
+    </message>
+    <message>
+        <source>%1쪽 형광펜: %2</source>
+        <translation>第 %1 页高亮：%2</translation>
+    </message>
+    <message>
+        <source>%1 (모든 곳)</source>
+        <translation>%1（所有位置）</translation>
+    </message>
+    <message>
+        <source>%1쪽 메모: %2</source>
+        <translation>第 %1 页便笺：%2</translation>
+    </message>
+    <message>
+        <source>양식 &apos;%1&apos; ← %2</source>
+        <translation>表单字段“%1”← %2</translation>
+    </message>
+    <message>
+        <source>책갈피 &apos;%1&apos; (%2쪽)</source>
+        <translation>书签“%1”（第 %2 页）</translation>
+    </message>
+    <message>
+        <source>문서 정보 바꾸기: %1</source>
+        <translation>更改文档属性：%1</translation>
+    </message>
+    <message>
+        <source>메모: %1</source>
+        <translation>便笺：%1</translation>
+    </message>
+    <message>
+        <source>선택한 글자 설명</source>
+        <translation>解释所选文字</translation>
+    </message>
+    <message>
+        <source>선택한 글자 요약</source>
+        <translation>总结所选文字</translation>
+    </message>
+    <message>
+        <source>선택한 글자 번역 (영어)</source>
+        <translation>翻译所选文字（英语）</translation>
+    </message>
+    <message>
+        <source>선택한 글자 번역 (한국어)</source>
+        <translation>翻译所选文字（韩语）</translation>
+    </message>
+</context>
 </TS>
