@@ -9,14 +9,17 @@
 #include "program_object.h"
 #include "view/thumbnail_provider.h"
 
+ProgramShell::FramesAtOnce::FramesAtOnce() {
+  if (qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
+    FramePacer::deliverRequestsAtOnce();
+}
+
 ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
     : server(std::move(server_)) {
   // Where the vsync wait is on, the render loop paces animations and
   // frames itself. The animation driver goes in with the first frame.
-  if (qEnvironmentVariableIsSet("QSG_NO_VSYNC")) {
-    FramePacer::deliverRequestsAtOnce();
+  if (qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
     framePacer = std::make_unique<FramePacer>();
-  }
   ProgramObject<AppController>::set(&controller);
   ProgramObject<WindowChrome>::set(&chrome);
   ProgramObject<AiService>::set(&ai);

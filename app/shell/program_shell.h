@@ -51,6 +51,12 @@ public:
   // Shows the main window (restored when minimised), raised and active.
   void bringToFront();
 
+  // Made first, before any member starts a thread: a variable added to the
+  // environment while the speech worker's voice library reads it can leave
+  // that thread reading freed memory.
+  struct FramesAtOnce {
+    FramesAtOnce();
+  } framesAtOnce;
   AppController controller;
   WindowChrome chrome;
   // The program has no scripted runs that point the assistant elsewhere.

@@ -68,8 +68,6 @@ public:
         m_updater(updater),
         m_voice(app->reader()->voicePack(), m_dir.filePath(QStringLiteral("voice-server")),
                 QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)) {
-    // The sine voice writes down what it is handed here.
-    qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(m_dir.filePath(QStringLiteral("sine_voice.log"))));
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
     app->setLinkOpener([this](const QUrl& url, const std::function<void(bool)>& done) {
@@ -435,7 +433,7 @@ public:
     return ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
   }
   Q_INVOKABLE QString sineVoiceLog() const {
-    QFile log(m_dir.filePath(QStringLiteral("sine_voice.log")));
+    QFile log(qEnvironmentVariable("KESTREL_SINE_VOICE_LOG"));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
   // Each sentence of a page as its text and the union of its boxes.
@@ -577,7 +575,19 @@ private:
 };
 
 // The objects the program makes, in its order.
+// Where the sine voice writes down what it is handed. Set before the
+// controller starts the speech worker, whose voice library reads the
+// environment at once: a variable added while another thread reads it can
+// leave that thread reading freed memory.
+struct SineVoiceLog {
+  QTemporaryDir dir;
+  SineVoiceLog() {
+    qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(dir.filePath(QStringLiteral("sine_voice.log"))));
+  }
+};
+
 struct Program {
+  SineVoiceLog sineVoiceLog;
   AppController app;
   WindowChrome chrome;
   // Scripted: KESTREL_AI_BASE may point it at a test's mock server.
