@@ -575,19 +575,23 @@ private:
 };
 
 // The objects the program makes, in its order.
-// Where the sine voice writes down what it is handed. Set before the
-// controller starts the speech worker, whose voice library reads the
-// environment at once: a variable added while another thread reads it can
-// leave that thread reading freed memory.
-struct SineVoiceLog {
+// Variables added before the controller starts the speech worker, whose
+// voice library reads the environment at once: a variable added while
+// another thread reads it can leave that thread reading freed memory. The
+// sine voice writes down what it is handed where the first says; the
+// second is the one Qt's test library adds as each test file starts,
+// which then only changes its value.
+struct TestEnvironment {
   QTemporaryDir dir;
-  SineVoiceLog() {
+  TestEnvironment() {
     qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(dir.filePath(QStringLiteral("sine_voice.log"))));
+    if (!qEnvironmentVariableIsSet("QT_QTESTLIB_RUNNING"))
+      qputenv("QT_QTESTLIB_RUNNING", "1");
   }
 };
 
 struct Program {
-  SineVoiceLog sineVoiceLog;
+  TestEnvironment environment;
   AppController app;
   WindowChrome chrome;
   // Scripted: KESTREL_AI_BASE may point it at a test's mock server.
