@@ -23,14 +23,14 @@ namespace {
 
 // One node of a frame: a rectangle of a colour, or an image of texture
 // (an index into the test's textures) when texture >= 0.
-struct Spec {
+struct Drawn {
   QRectF rect;
   QColor color;
   int texture = -1;
 };
 
-Spec box(double x, double y, QColor color = Qt::white) { return {QRectF(x, y, 40, 30), color, -1}; }
-Spec tile(double x, double y, int texture) { return {QRectF(x, y, 64, 64), QColor(), texture}; }
+Drawn box(double x, double y, QColor color = Qt::white) { return {QRectF(x, y, 40, 30), color, -1}; }
+Drawn tile(double x, double y, int texture) { return {QRectF(x, y, 64, 64), QColor(), texture}; }
 
 QList<QSGNode*> childrenOf(QSGNode* parent) {
   QList<QSGNode*> nodes;
@@ -41,7 +41,7 @@ QList<QSGNode*> childrenOf(QSGNode* parent) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(QList<Spec>)
+Q_DECLARE_METATYPE(QList<Drawn>)
 
 class FrameNodesTest : public QObject {
   Q_OBJECT
@@ -50,36 +50,36 @@ class FrameNodesTest : public QObject {
   std::vector<std::unique_ptr<QSGTexture>> textures;
   bool rectanglesKept = true;
 
-  QSGNode* made(const Spec& spec) {
-    if (spec.texture < 0) {
+  QSGNode* made(const Drawn& item) {
+    if (item.texture < 0) {
       QSGRectangleNode* node = window->createRectangleNode();
-      node->setRect(spec.rect);
-      node->setColor(spec.color);
+      node->setRect(item.rect);
+      node->setColor(item.color);
       return node;
     }
     QSGImageNode* node = window->createImageNode();
-    node->setTexture(textures.at(size_t(spec.texture)).get());
-    node->setRect(spec.rect);
+    node->setTexture(textures.at(size_t(item.texture)).get());
+    node->setRect(item.rect);
     node->setFiltering(QSGTexture::Linear);
     node->setOwnsTexture(false);
     return node;
   }
 
-  void fill(QSGNode* parent, const QList<Spec>& specs) {
-    for (const Spec& spec : specs)
-      parent->appendChildNode(made(spec));
+  void fill(QSGNode* parent, const QList<Drawn>& items) {
+    for (const Drawn& item : items)
+      parent->appendChildNode(made(item));
   }
 
-  // Whether node draws spec.
-  bool draws(QSGNode* node, const Spec& spec) const {
-    if (spec.texture < 0) {
+  // Whether node draws item.
+  bool draws(QSGNode* node, const Drawn& item) const {
+    if (item.texture < 0) {
       const auto* rect = dynamic_cast<QSGRectangleNode*>(node);
       // (OpenGL's rectangle node answers no colour; its pixels are the
       // page view's pixel tests'.)
-      return rect && rect->rect() == spec.rect && (!rect->color().isValid() || rect->color() == spec.color);
+      return rect && rect->rect() == item.rect && (!rect->color().isValid() || rect->color() == item.color);
     }
     const auto* image = dynamic_cast<QSGImageNode*>(node);
-    return image && image->rect() == spec.rect && image->texture() == textures.at(size_t(spec.texture)).get();
+    return image && image->rect() == item.rect && image->texture() == textures.at(size_t(item.texture)).get();
   }
 
 private slots:
@@ -106,33 +106,33 @@ private slots:
   }
 
   void carriedOver_data() {
-    QTest::addColumn<QList<Spec>>("before");
-    QTest::addColumn<QList<Spec>>("after");
+    QTest::addColumn<QList<Drawn>>("before");
+    QTest::addColumn<QList<Drawn>>("after");
     // Which nodes of `after` are the node of `before` at that index, kept
     // (-1: a node made for this frame).
     QTest::addColumn<QList<int>>("keptFrom");
 
-    const QList<Spec> page{box(0, 0), box(0, 40, Qt::gray), tile(10, 10, 0), tile(74, 10, 1), box(5, 5, Qt::red)};
+    const QList<Drawn> page{box(0, 0), box(0, 40, Qt::gray), tile(10, 10, 0), tile(74, 10, 1), box(5, 5, Qt::red)};
     QTest::newRow("the same frame: every node kept") << page << page << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("a tile arrived among them")
-        << QList<Spec>{page[0], page[1], page[2], page[4]} << page << QList<int>{0, 1, 2, -1, 3};
-    QTest::newRow("a tile went") << page << QList<Spec>{page[0], page[1], page[3], page[4]}
+        << QList<Drawn>{page[0], page[1], page[2], page[4]} << page << QList<int>{0, 1, 2, -1, 3};
+    QTest::newRow("a tile went") << page << QList<Drawn>{page[0], page[1], page[3], page[4]}
                                  << QList<int>{0, 1, 3, 4};
     QTest::newRow("a rectangle moved and one recoloured: the same nodes")
-        << page << QList<Spec>{box(0, 3), box(0, 40, Qt::blue), page[2], page[3], page[4]}
+        << page << QList<Drawn>{box(0, 3), box(0, 40, Qt::blue), page[2], page[3], page[4]}
         << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("a tile's pixels replaced: the same node")
-        << page << QList<Spec>{page[0], page[1], tile(10, 10, 2), page[3], page[4]} << QList<int>{0, 1, 2, 3, 4};
+        << page << QList<Drawn>{page[0], page[1], tile(10, 10, 2), page[3], page[4]} << QList<int>{0, 1, 2, 3, 4};
     QTest::newRow("an image where a rectangle was")
-        << QList<Spec>{box(0, 0), box(9, 9, Qt::green)} << QList<Spec>{box(0, 0), tile(9, 9, 3)}
+        << QList<Drawn>{box(0, 0), box(9, 9, Qt::green)} << QList<Drawn>{box(0, 0), tile(9, 9, 3)}
         << QList<int>{0, -1};
-    QTest::newRow("fewer nodes at the end") << page << QList<Spec>{page[0], page[1]} << QList<int>{0, 1};
-    QTest::newRow("more nodes at the end") << QList<Spec>{page[0]} << page << QList<int>{0, -1, -1, -1, -1};
-    QTest::newRow("nothing left") << page << QList<Spec>{} << QList<int>{};
+    QTest::newRow("fewer nodes at the end") << page << QList<Drawn>{page[0], page[1]} << QList<int>{0, 1};
+    QTest::newRow("more nodes at the end") << QList<Drawn>{page[0]} << page << QList<int>{0, -1, -1, -1, -1};
+    QTest::newRow("nothing left") << page << QList<Drawn>{} << QList<int>{};
   }
   void carriedOver() {
-    QFETCH(QList<Spec>, before);
-    QFETCH(QList<Spec>, after);
+    QFETCH(QList<Drawn>, before);
+    QFETCH(QList<Drawn>, after);
     QFETCH(QList<int>, keptFrom);
     QSGNode shown;
     fill(&shown, before);
