@@ -146,13 +146,7 @@ private slots:
   }
 
 private:
-  void pointAt(AiService& ai, const QString& id) {
-    ai.setProvider(id);
-    ai.setBaseUrl(id, m_mock.base());
-    ai.setModelFor(id, QStringLiteral("model-a"));
-    if (id == QLatin1String("anthropic"))
-      QVERIFY(ai.setApiKey(id, QStringLiteral("key-") + id));
-  }
+  void pointAt(AiService& ai, const QString& id) { QVERIFY(pointAtMock(ai, id, m_mock)); }
 
   bool open(PdfDocument& doc) {
     const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("number.pdf"), numberPdf());

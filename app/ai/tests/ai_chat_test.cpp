@@ -26,10 +26,6 @@ struct Outcome {
   bool chunkAfterFinished = false;
 };
 
-bool isCloud(const QString& id) {
-  return id == QLatin1String("anthropic") || id == QLatin1String("openai") || id == QLatin1String("gemini");
-}
-
 QJsonObject lastRequest(const QJsonArray& log) { return log.isEmpty() ? QJsonObject() : log.last().toObject(); }
 
 QJsonObject body(const QJsonObject& request) {
@@ -413,13 +409,7 @@ private slots:
   }
 
 private:
-  void pointAt(AiService& ai, const QString& id) {
-    ai.setProvider(id);
-    ai.setBaseUrl(id, m_mock.base());
-    ai.setModelFor(id, QStringLiteral("model-a"));
-    if (isCloud(id))
-      QVERIFY(ai.setApiKey(id, QStringLiteral("key-") + id));
-  }
+  void pointAt(AiService& ai, const QString& id) { QVERIFY(pointAtMock(ai, id, m_mock)); }
 
   // Sends S / history / Q and waits for the end, and a little longer for a
   // second end that must not come.

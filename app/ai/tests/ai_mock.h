@@ -16,6 +16,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include "ai/ai_service.h"
+
 class AiMock {
 public:
   // Starts the server on `host`; check ok() after.
@@ -85,4 +87,15 @@ inline int closedPort() {
 inline void useProgramSettings() {
   QCoreApplication::setOrganizationName(QStringLiteral("Kestrel"));
   QCoreApplication::setApplicationName(QStringLiteral("Kestrel"));
+}
+
+// Makes `id` the service's provider, served by `mock` with the model
+// "model-a"; a cloud row also gets the key "key-<id>". False when the key
+// could not be stored.
+inline bool pointAtMock(AiService& ai, const QString& id, const AiMock& mock) {
+  ai.setProvider(id);
+  ai.setBaseUrl(id, mock.base());
+  ai.setModelFor(id, QStringLiteral("model-a"));
+  const bool cloud = !ai.isLocal(id) && id != QLatin1String("custom");
+  return !cloud || ai.setApiKey(id, QStringLiteral("key-") + id);
 }
