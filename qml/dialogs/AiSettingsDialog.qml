@@ -35,6 +35,8 @@ AppDialog {
     // selected, unless the user picked a card first.
     property bool adoptLocal: false
     readonly property bool showsAddress: cur.local === true || sel === "custom"
+    // Read again at every settings change of Ai (hasKey itself notifies nothing).
+    readonly property bool keyStored: Ai.revision >= 0 && Ai.hasKey(sel)
 
     // A key is written only when something was typed; false when it could
     // not be stored, after saying why.
@@ -226,8 +228,7 @@ AppDialog {
                 objectName: "aiKeyField"
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
-                placeholderText: Ai.revision >= 0 && Ai.hasKey(dlg.sel) ? qsTr("저장됨 · 바꾸려면 새 키를 붙여 넣으세요")
-                                                                      : qsTr("키를 붙여 넣으세요")
+                placeholderText: dlg.keyStored ? qsTr("저장됨 · 바꾸려면 새 키를 붙여 넣으세요") : qsTr("키를 붙여 넣으세요")
                 Accessible.name: qsTr("API 키")
             }
 
@@ -239,7 +240,7 @@ AppDialog {
 
             SecondaryButton {
                 objectName: "aiClearKey"
-                visible: Ai.revision >= 0 && Ai.hasKey(dlg.sel)
+                visible: dlg.keyStored
                 text: qsTr("지우기")
                 onClicked: Ai.setApiKey(dlg.sel, "")
             }
