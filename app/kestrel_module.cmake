@@ -91,6 +91,12 @@ qt_add_qml_module(kestrel_qml
     qml/panels/AttachmentPanel.qml
     qml/panels/LayersPanel.qml
     qml/panels/SignaturePanel.qml
+    # The assistant's panel: its header, messages, proposed changes and consent
+    qml/panels/AiPanel.qml
+    qml/panels/AiPanelHeader.qml
+    qml/panels/AiMessageRow.qml
+    qml/panels/AiActionCard.qml
+    qml/panels/AiConsentDialog.qml
     # The window chrome: title bar with its tabs, mode bar, toast, update
     # card, status bar, command palette
     qml/chrome/TitleBar.qml

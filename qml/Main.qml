@@ -726,6 +726,9 @@ ApplicationWindow {
                 Layout.fillHeight: true
                 active: win.aiOpen || win.aiBuilt
                 visible: win.aiOpen && !win.presentation
+                sourceComponent: Component {
+                    AiPanel {}
+                }
                 onLoaded: item.objectName = "aiPanel"
             }
         }

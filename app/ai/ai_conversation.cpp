@@ -32,7 +32,7 @@ QHash<int, QByteArray> AiConversation::roleNames() const {
   return {{RoleRole, "role"},         {TextRole, "text"},
           {StreamingRole, "streaming"}, {FinishedRole, "finished"},
           {ErrorRole, "error"},       {FailedRole, "failed"},
-          {ModelRole, "model"},       {ActionsRole, "actions"},
+          {ModelRole, "modelName"},   {ActionsRole, "actions"},
           {AppliedRole, "applied"},   {ResultsRole, "results"},
           {UndoFromRole, "undoFrom"}, {UndoToRole, "undoTo"},
           {UndoSerialRole, "undoSerial"}, {UndoDocIdRole, "undoDocId"},

@@ -31,7 +31,7 @@ public:
     FinishedRole,    // the service said the answer ended
     ErrorRole,       // why it failed or stopped; empty on success
     FailedRole,      // error is not empty
-    ModelRole,       // the model that answered
+    ModelRole,       // the model that answered ("modelName": a delegate has its own "model")
     ActionsRole,     // the proposed actions (after the end, when it succeeded)
     AppliedRole,     // at least one action of the set landed and it was not undone
     ResultsRole,     // one {ok, message} per action after applying; empty after undo

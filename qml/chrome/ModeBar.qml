@@ -216,6 +216,63 @@ Rectangle {
                 }
             }
 
+            // The assistant's pill: filled while its panel is open.
+            AbstractButton {
+                id: aiPill
+
+                objectName: "aiPill"
+                Layout.leftMargin: 4
+                implicitHeight: 32
+                implicitWidth: aiPillRow.implicitWidth + 20
+                hoverEnabled: true
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTr("AI 도우미 · 요약, 질문, 번역")
+                onClicked: win.aiOpen = !win.aiOpen
+
+                background: Rectangle {
+                    radius: 16
+                    border.width: 1
+                    color: win.aiOpen ? Theme.accentSoft : aiPill.hovered ? Theme.hover : "transparent"
+                    border.color: win.aiOpen ? Theme.alpha(Theme.accent, 0.4) : Theme.border
+                }
+
+                // The row is measured from outside, so it is built at once.
+
+                // qmllint disable deferred-property-id
+
+                contentItem: Item {
+                    Row {
+                        id: aiPillRow
+
+                        anchors.centerIn: parent
+                        spacing: 5
+
+                        IconImage {
+                            anchors.verticalCenter: parent.verticalCenter
+                            source: Theme.icon("sparkles")
+                            sourceSize.width: 15
+                            sourceSize.height: 15
+                            color: "#7C3AED"
+                        }
+
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "AI"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.fontMd
+                            font.weight: Font.DemiBold
+                            color: Theme.text
+                        }
+                    }
+                }
+
+                AppToolTip {
+                    visible: aiPill.hovered
+                    text: qsTr("AI 도우미 · 요약, 질문, 번역")
+                    shortcut: "Ctrl+J"
+                }
+            }
+
             PrimaryButton {
                 id: saveButton
 

@@ -83,6 +83,20 @@ AppMenu {
     }
 
     AppMenuItem {
+        visible: menu.onSelection
+        text: qsTr("AI로 설명")
+        iconName: "sparkles"
+        onTriggered: menu.host.aiSelection("sel_explain")
+    }
+
+    AppMenuItem {
+        visible: menu.onSelection
+        text: qsTr("AI로 번역 (한국어)")
+        iconName: "languages"
+        onTriggered: menu.host.aiSelection("sel_translate", "Korean")
+    }
+
+    AppMenuItem {
         visible: menu.elsewhere && menu.imagePage
         text: qsTr("이미지 글자 고치기")
         iconName: "text-cursor-input"

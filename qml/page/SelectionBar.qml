@@ -4,9 +4,9 @@ import Kestrel
 
 // The small bar over the text selected in the page view: copy, the three
 // text marks, a redaction mark, replace throughout the document, find in the
-// document and translate on the web. It holds no state: it shows, hides and
-// moves with the view's selection, and its buttons act on the view, the
-// document and the window. Placed as a direct child of the page, whose
+// document, translate on the web and ask the assistant. It holds no state:
+// it shows, hides and moves with the view's selection, and its buttons act
+// on the view, the document and the window. Placed as a direct child of the page, whose
 // coordinates are the view's.
 Item {
     id: selBar
@@ -190,6 +190,53 @@ Item {
             iconName: "languages"
             tip: qsTr("웹에서 번역")
             onClicked: selBar.translate()
+        }
+
+        Divider {
+            vertical: true
+            implicitHeight: 18
+            Layout.leftMargin: 3
+            Layout.rightMargin: 3
+        }
+
+        // The assistant explains, translates or sums up the selected text.
+        IconButton {
+            id: selAi
+
+            objectName: "selAi"
+            iconName: "sparkles"
+            tip: qsTr("AI에게 묻기 (설명·번역·요약)")
+            onClicked: selAiMenu.popup(selAi, 0, selAi.height + 4)
+
+            AppMenu {
+                id: selAiMenu
+
+                objectName: "selAiMenu"
+
+                AppMenuItem {
+                    text: qsTr("쉽게 설명해 줘")
+                    iconName: "sparkles"
+                    onTriggered: win.aiSelection("sel_explain")
+                }
+
+                AppMenuItem {
+                    text: qsTr("한국어로 번역")
+                    iconName: "languages"
+                    onTriggered: win.aiSelection("sel_translate", "Korean")
+                }
+
+                AppMenuItem {
+                    text: qsTr("영어로 번역")
+                    iconName: "languages"
+                    onTriggered: win.aiSelection("sel_translate", "English")
+                }
+
+                AppMenuItem {
+                    text: qsTr("짧게 요약")
+                    iconName: "list-checks"
+                    onTriggered: win.aiSelection("sel_summary")
+                }
+            }
         }
     }
 }

@@ -197,11 +197,11 @@ Item {
         function test_fitsItsWidth_data() {
             return [
                 { tag: "ko 1400", language: "ko", width: 1400, padding: 12, iconOnly: false },
-                { tag: "ko 1024", language: "ko", width: 1024, padding: 12, iconOnly: false },
-                { tag: "ko 900", language: "ko", width: 900, padding: 6, iconOnly: false },
+                { tag: "ko 1100", language: "ko", width: 1100, padding: 12, iconOnly: false },
+                { tag: "ko 960", language: "ko", width: 960, padding: 6, iconOnly: false },
                 { tag: "ko 780", language: "ko", width: 780, padding: 9, iconOnly: true },
                 { tag: "en 1400", language: "en", width: 1400, padding: 12, iconOnly: false },
-                { tag: "en 1100", language: "en", width: 1100, padding: 6, iconOnly: false },
+                { tag: "en 1160", language: "en", width: 1160, padding: 6, iconOnly: false },
                 { tag: "en 1024", language: "en", width: 1024, padding: 9, iconOnly: true },
                 { tag: "en 780", language: "en", width: 780, padding: 9, iconOnly: true },
             ]

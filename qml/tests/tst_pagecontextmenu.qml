@@ -166,7 +166,8 @@ Item {
 
             win.view.selectAllOnPage(0)
             menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "문서 전체에서 바꾸기…", "여기서부터 읽기", "-", "쪽 회전", "이 쪽에 책갈피 추가",
+            compare(shown(menu), ["복사", "형광펜", "밑줄", "가리기 표시", "문서 전체에서 바꾸기…", "AI로 설명", "AI로 번역 (한국어)",
+                                  "여기서부터 읽기", "-", "쪽 회전", "이 쪽에 책갈피 추가",
                                   "인쇄…"])
             choose(menu, "복사")
             win.view.clearSelection()
@@ -304,7 +305,7 @@ Item {
             tryVerify(() => !win.doc.isPdf)
             win.view.selectAllOnPage(0)
             const menu = rightClick(win, 0, 80, 28)
-            compare(shown(menu), ["복사", "여기서부터 읽기", "-", "[쪽 회전]", "[이 쪽에 책갈피 추가]", "인쇄…"])
+            compare(shown(menu), ["복사", "AI로 설명", "AI로 번역 (한국어)", "여기서부터 읽기", "-", "[쪽 회전]", "[이 쪽에 책갈피 추가]", "인쇄…"])
         }
 
         // "영역 캡처" switches the capture tool on, and off again when it

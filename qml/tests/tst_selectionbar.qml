@@ -164,7 +164,7 @@ Item {
 
         // ---- What the bar holds
 
-        // Copy, the three marks, the redaction mark, replace, find and translate,
+        // Copy, the three marks, the redaction mark, replace, find, translate and AI,
         // each named, with a separator only between groups; the swatch
         // follows the colour.
         function test_controlsInOrder() {
@@ -180,7 +180,7 @@ Item {
                 names.push(item.iconName !== undefined ? item.Accessible.name : "|")
             }
             compare(names, ["복사", "|", "형광펜", "밑줄", "취소선", "|", "가리기 표시", "이 글자를 문서 전체에서 바꾸기",
-                            "이 문서에서 찾기", "웹에서 번역"])
+                            "이 문서에서 찾기", "웹에서 번역", "|", "AI에게 묻기 (설명·번역·요약)"])
             compare(bar.width, row.implicitWidth + 12)
             compare(bar.height, 40)
 

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 124)
-            compare(rows(win, false, false), 14)
-            compare(rows(win, true, false), 61)
-            compare(rows(win, true, true), 124)
+            compare(win.commands.length, 127)
+            compare(rows(win, false, false), 15)
+            compare(rows(win, true, false), 64)
+            compare(rows(win, true, true), 127)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
@@ -108,7 +108,7 @@ Item {
             }
             const keyed = win.commands.filter(e => e.key !== undefined).map(e => e.key)
             compare(keyed, ["Ctrl+O", "Ctrl+S", "Ctrl+Shift+S", "Ctrl+P", "Ctrl+F", "Ctrl+G", "T", "U", "P", "N", "R",
-                            "Ctrl+R", "Ctrl+D", "Ctrl+H", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5",
+                            "Ctrl+R", "Ctrl+D", "Ctrl+J", "Ctrl+H", "Ctrl+N", "Ctrl+Shift+A", "Ctrl+0", "Ctrl+9", "Ctrl+1", "F5",
                             "Ctrl+Shift+D", "Ctrl+,", "Alt+←", "Alt+→", "F1"])
         }
 

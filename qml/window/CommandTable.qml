@@ -102,6 +102,11 @@ QtObject {
             App.copyText(host.doc.filePath)
             host.toast(qsTr("경로를 복사했습니다"))
         }},
+        {name: qsTr("AI 도우미 열기 (문서에 질문하기)"), icon: "sparkles", key: "Ctrl+J",
+         run: () => host.aiOpen = true},
+        {name: qsTr("AI로 문서 요약"), icon: "sparkles", needsDoc: true, run: () => host.aiAsk("summary", qsTr("요약"))},
+        {name: qsTr("AI로 핵심 정리 (기한·금액·당사자)"), icon: "list-checks", needsDoc: true,
+         run: () => host.aiAsk("keypoints", qsTr("핵심 정리"))},
         {name: qsTr("AI 설정 (Claude·ChatGPT·Gemini·로컬)"), icon: "settings",
          run: () => host.need(aiSettingsLoader).open()}, // qmllint disable unqualified
         {name: qsTr("이미지 글자 고치기 (사진·스캔 속 글자 수정)"), icon: "text-cursor-input", needsDoc: true, run: () => {

@@ -145,6 +145,13 @@ Item {
         }
     }
 
+    // Shows or hides the assistant, with or without a document.
+    Shortcut {
+        sequence: "Ctrl+J"
+        autoRepeat: false
+        onActivated: keys.win.aiOpen = !keys.win.aiOpen
+    }
+
     Shortcut {
         sequence: "Ctrl+K"
         autoRepeat: false

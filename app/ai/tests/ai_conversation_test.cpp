@@ -67,7 +67,7 @@ private slots:
     QCOMPARE(c.addAssistant(request("summary", "요약")), 1);
     QCOMPARE(c.count(), 2);
     QCOMPARE(counted.count(), 2);
-    for (const char* name : {"role", "text", "streaming", "finished", "error", "failed", "model", "actions", "applied",
+    for (const char* name : {"role", "text", "streaming", "finished", "error", "failed", "modelName", "actions", "applied",
                              "results", "undoFrom", "undoTo", "undoSerial", "undoDocId", "req", "clean", "pending",
                              "body", "markdown"})
       QVERIFY2(c.roleNames().values().contains(name), name);
@@ -86,7 +86,7 @@ private slots:
     QCOMPARE(role(c, 1, "text").toString(), answer);
     QCOMPARE(role(c, 1, "clean").toString(), "정리 [p.2]");
     QCOMPARE(role(c, 1, "actions").toList().size(), 1);
-    QCOMPARE(role(c, 1, "model").toString(), "model-x");
+    QCOMPARE(role(c, 1, "modelName").toString(), "model-x");
     QCOMPARE(role(c, 1, "body").toString(), "정리 [2쪽](page:2)");
     QCOMPARE(role(c, 1, "markdown").toBool(), true);
     QCOMPARE(c.get(1).value("actions").toList().size(), 1);
