@@ -104,14 +104,16 @@ void AiService::chatFinished(QNetworkReply* reply) {
     return;
   const QString id = reply->property(kProviderProperty).toString();
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (status < 400 && !m_tooLong && m_stream) {
+  // A reply aborted by stop() is closed: nothing more is read from it.
+  const bool open = reply->isOpen();
+  if (open && status < 400 && !m_tooLong && m_stream) {
     m_stream->feed(reply->readAll(), m_answer);
     m_stream->finish(m_answer);
     if (m_answer.size() > kMaxAnswerChars) {
       m_tooLong = true;
       m_answer.truncate(kMaxAnswerChars);
     }
-  } else if (status >= 400 && m_streamBuffer.size() < kMaxErrorBodyBytes) {
+  } else if (open && status >= 400 && m_streamBuffer.size() < kMaxErrorBodyBytes) {
     m_streamBuffer += reply->read(kMaxErrorBodyBytes - m_streamBuffer.size());
   }
   const bool stopped = m_stopped;

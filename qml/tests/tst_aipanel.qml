@@ -14,6 +14,9 @@ Item {
     height: 300
 
     property string mock: ""
+    // Each document gets a new path: a conversation belongs to its path and
+    // lasts the run.
+    property int written: 0
 
     Component {
         id: mainWindow
@@ -62,7 +65,9 @@ Item {
         }
 
         function openText(win, pages) {
-            verify(App.openPath(harness.writeTextPdf("ai.pdf", pages || ["The rent is due on 5 May.", "Page two."])))
+            root.written += 1
+            verify(App.openPath(harness.writeTextPdf("ai" + root.written + ".pdf",
+                                                     pages || ["The rent is due on 5 May.", "Page two."])))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
         }
 
@@ -118,7 +123,11 @@ Item {
             tryVerify(() => !findChild(win, "palette").visible)
         }
 
-        function answered(win) {
+        // The answer to the request made since `before` rows, or to the
+        // last one.
+        function answered(win, before) {
+            if (before !== undefined)
+                tryVerify(() => win.aiPanel.messages.count >= before + 2)
             tryVerify(() => !Ai.busy && win.aiPanel.messages.count > 0
                       && win.aiPanel.messages.get(win.aiPanel.messages.count - 1).finished === true, 10000)
         }
@@ -165,14 +174,424 @@ Item {
             verify(win.aiPanel.visible)
             verify(part(win, "aiQuick_summary").enabled)
             paletteRun(win, "AI로 문서 요약")
-            answered(win)
+            answered(win, 0)
             compare(bubbleText(win, 0), "요약")
             compare(win.aiPanel.messages.get(1).req.task, "summary")
             paletteRun(win, "AI로 핵심 정리 (기한·금액·당사자)")
-            answered(win)
+            answered(win, 2)
             compare(bubbleText(win, 2), "핵심 정리")
             compare(win.aiPanel.messages.get(3).req.task, "keypoints")
             compare(chats().length, 2)
+        }
+
+        // The selection bar's four entries and the page menu's two hand the
+        // selected text to the assistant, each with its task and language.
+        function test_selectionEntries() {
+            const win = opened(["alpha beta gamma"])
+            win.view.zoomTo(1, false)
+            win.view.goToPage(0, -1, false)
+            waitForRendering(win.view)
+            const panel = win.aiPanel
+            const bar = findChild(win.docPage, "selectionBar")
+            const entries = [["쉽게 설명해 줘", "sel_explain", "", "선택한 글자 설명"],
+                             ["한국어로 번역", "sel_translate", "Korean", "선택한 글자 번역 (한국어)"],
+                             ["영어로 번역", "sel_translate", "English", "선택한 글자 번역 (영어)"],
+                             ["짧게 요약", "sel_summary", "", "선택한 글자 요약"]]
+            for (let i = 0; i < entries.length; ++i) {
+                win.view.selectAllOnPage(0)
+                tryVerify(() => bar.visible)
+                waitForRendering(win.contentItem)
+                mouseClick(findChild(bar, "selAi"))
+                const menu = findChild(bar, "selAiMenu")
+                tryVerify(() => menu.opened)
+                let item = null
+                for (let k = 0; k < menu.count; ++k) {
+                    if (menu.itemAt(k).text === entries[i][0])
+                        item = menu.itemAt(k)
+                }
+                verify(item, entries[i][0])
+                const before = panel.messages.count
+                mouseClick(item)
+                tryVerify(() => !menu.visible)
+                answered(win, before)
+                const asked = panel.messages.get(panel.messages.count - 1).req
+                compare(asked.task, entries[i][1])
+                compare(asked.language, entries[i][2])
+                compare(asked.question, "alpha beta gamma")
+                compare(panel.messages.get(panel.messages.count - 2).text,
+                        entries[i][3] + "\n“alpha beta gamma”")
+            }
+            const menuEntries = [["AI로 설명", "sel_explain", ""], ["AI로 번역 (한국어)", "sel_translate", "Korean"]]
+            for (const entry of menuEntries) {
+                win.view.selectAllOnPage(0)
+                const r = win.view.selectionBounds
+                mouseClick(win.view, r.x + r.width / 2, r.y + r.height / 2, Qt.RightButton)
+                const menu = findChild(win.docPage, "pageContextMenu")
+                tryVerify(() => menu.opened)
+                let item = null
+                for (let k = 0; k < menu.count; ++k) {
+                    if (menu.itemAt(k).text === entry[0] && menu.itemAt(k).visible)
+                        item = menu.itemAt(k)
+                }
+                verify(item, entry[0])
+                const before = panel.messages.count
+                mouseClick(item)
+                tryVerify(() => !menu.visible)
+                answered(win, before)
+                const asked = panel.messages.get(panel.messages.count - 1).req
+                compare(asked.task, entry[1])
+                compare(asked.language, entry[2])
+                compare(asked.question, "alpha beta gamma")
+            }
+            compare(chats().length, 6)
+
+            // A passage longer than a question may hold is cut; its label
+            // quotes the start with white space runs made one.
+            const passage = "x  y\n" + "z".repeat(19996)
+            compare(passage.length, 20001)
+            panel.runSelection("sel_explain", passage + "tail")
+            answered(win)
+            const asked = panel.messages.get(panel.messages.count - 1).req
+            compare(asked.question.length, 20000)
+            compare(asked.question, (passage + "tail").slice(0, 20000))
+            compare(panel.messages.get(panel.messages.count - 2).text,
+                    "선택한 글자 설명\n“x y " + "z".repeat(135) + "…”")
+        }
+
+        // ---- The input row
+
+        // Return sends and empties the box, Shift+Return breaks the line,
+        // Return in an empty box does nothing and Return while an answer
+        // streams stops it; the box grows from 40 to 120.
+        function test_inputKeys() {
+            const win = opened()
+            const panel = win.aiPanel
+            const input = part(win, "aiInput")
+            const box = input.parent
+            const send = part(win, "aiSend")
+            mouseClick(input)
+            tryVerify(() => input.activeFocus)
+            compare(box.height, 40)
+            verify(!send.enabled)
+            compare(send.iconName, "send")
+
+            keyClick(Qt.Key_Return)
+            compare(input.text, "")
+            compare(panel.messages.count, 0)
+
+            keyClick("a")
+            keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            keyClick("b")
+            compare(input.text, "a\nb")
+            verify(send.enabled)
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Return, Qt.ShiftModifier)
+            tryCompare(box, "height", 120)
+
+            input.text = "  when is the rent due?  "
+            harness.scriptAiMock([{path: "/api/chat", answer: "It is due on 5 May [p.1].", delta_chars: 1, delay_ms: 60, each_event: true}])
+            keyClick(Qt.Key_Return)
+            compare(input.text, "")
+            compare(box.height, 40)
+            compare(panel.messages.count, 2)
+            compare(panel.messages.get(0).text, "when is the rent due?")
+            compare(panel.messages.get(1).req.task, "ask")
+            verify(Ai.busy)
+            compare(send.iconName, "square")
+            compare(send.tip, "멈추기")
+            verify(send.enabled)
+            tryVerify(() => panel.messages.get(1).text.length > 3)
+            verify(input.activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !Ai.busy)
+            const stopped = panel.messages.get(1)
+            compare(stopped.error, "멈췄습니다.")
+            verify(bubbleText(win, 1).startsWith("⚠ 멈췄습니다.\n\nIt"), bubbleText(win, 1))
+            verify(findChild(rowItem(win, 1), "aiRetry").visible)
+            verify(lastQuestion().indexOf("when is the rent due?") >= 0)
+        }
+
+        // ---- How an answer streams in
+
+        // The service's status while the question is prepared, the cursor
+        // while text arrives, the italic line once an action block opens
+        // (the block itself never shows), the card once it has ended.
+        function test_streaming() {
+            const win = opened()
+            const panel = win.aiPanel
+            const answer = "Here is the plan [p.1].\n\n```kestrel-actions\n"
+                           + "[{\"action\": \"bookmark\", \"title\": \"Rent\", \"page\": 1},]\n```\nDone."
+            harness.scriptAiMock([{path: "/api/chat", answer: answer, delta_chars: 3, delay_ms: 50, each_event: true}])
+            panel.run("ask", "plan", "plan")
+            compare(bubbleText(win, 1), Ai.status !== "" ? Ai.status : "생각하는 중…")
+            verify(Ai.status !== "")
+            tryVerify(() => bubbleText(win, 1).endsWith(" ▍"), 5000)
+            verify(!findChild(rowItem(win, 1), "aiTools").visible)
+            verify(!findChild(rowItem(win, 1), "aiCard").visible)
+            tryVerify(() => bubbleText(win, 1).endsWith("_문서에 적용할 작업을 준비하는 중…_"), 5000)
+            verify(bubbleText(win, 1).indexOf("kestrel-actions") < 0)
+            verify(bubbleText(win, 1).indexOf("bookmark") < 0)
+            answered(win)
+            const text = bubbleText(win, 1)
+            verify(!text.endsWith(" ▍"), text)
+            verify(text.indexOf("준비하는 중") < 0, text)
+            verify(text.endsWith("Done."), text)
+            const card = findChild(rowItem(win, 1), "aiCard")
+            verify(card.visible)
+            compare(card.actions.length, 1)
+            verify(findChild(rowItem(win, 1), "aiTools").visible)
+            verify(!findChild(rowItem(win, 1), "aiInsert").visible)
+            verify(findChild(rowItem(win, 1), "aiAnother").visible)
+
+            // Stopped inside a block that never closed: the italic line
+            // stays and no card comes.
+            harness.scriptAiMock([{path: "/api/chat", answer: "Almost [p.1]\n```kestrel-actions\n[{\"action\": \"note\"",
+                                   omit_last: false}])
+            panel.run("ask", "again", "again")
+            answered(win)
+            verify(bubbleText(win, 3).endsWith("_문서에 적용할 작업을 준비하는 중…_"), bubbleText(win, 3))
+            verify(!findChild(rowItem(win, 3), "aiCard").visible)
+            // Only the last answer offers another one.
+            verify(!findChild(rowItem(win, 1), "aiAnother").visible)
+            verify(findChild(rowItem(win, 3), "aiAnother").visible)
+        }
+
+        // A failed answer shows why with "다시 시도" on the last row only;
+        // trying again replaces the exchange with a new one at the end.
+        function test_failedAnswer() {
+            const win = opened()
+            const panel = win.aiPanel
+            harness.scriptAiMock([{path: "/api/chat", status: 401, body: "{\"error\": \"model exploded\"}"}])
+            panel.run("ask", "first", "first")
+            answered(win)
+            const failed = panel.messages.get(1)
+            verify(failed.error !== "")
+            verify(bubbleText(win, 1).startsWith("⚠ "), bubbleText(win, 1))
+            compare(findChild(rowItem(win, 1), "aiBubbleText").textFormat, Text.PlainText)
+            compare(findChild(rowItem(win, 1), "aiBubbleText").color, Theme.danger)
+            const retry = findChild(rowItem(win, 1), "aiRetry")
+            verify(retry.visible)
+            verify(!findChild(rowItem(win, 1), "aiCopy").visible)
+            verify(!findChild(rowItem(win, 1), "aiCard").visible)
+            mouseClick(retry)
+            answered(win)
+            compare(panel.messages.count, 2)
+            compare(panel.messages.get(0).text, "first")
+            compare(panel.messages.get(1).text, "Hello from the mock.")
+            compare(panel.messages.get(1).error, "")
+
+            harness.scriptAiMock([{path: "/api/chat", status: 401, body: "{\"error\": \"again\"}"}])
+            panel.run("ask", "second", "second")
+            answered(win)
+            verify(findChild(rowItem(win, 3), "aiRetry").visible)
+            verify(!findChild(rowItem(win, 1), "aiRetry").visible)
+            verify(!findChild(rowItem(win, 1), "aiAnother").visible)
+            // The failed answer is left out of what the next question
+            // carries; its question stays.
+            panel.run("ask", "third", "third")
+            answered(win)
+            const sent = JSON.parse(chats()[chats().length - 1].body).messages
+            const texts = sent.map(m => m.content)
+            verify(texts.indexOf("Hello from the mock.") >= 0)
+            verify(texts.some(t => t.indexOf("second") >= 0))
+            verify(!texts.some(t => t.indexOf("again") >= 0))
+        }
+
+        // ---- Links in answers
+
+        // Every link of the body with a point inside it, in reading order:
+        // where a scan line enters a link, once per text line.
+        function linksOf(body) {
+            const found = []
+            for (let y = 2; y < body.height; y += 4) {
+                let previous = ""
+                for (let x = 1; x < body.width; x += 2) {
+                    const link = body.linkAt(x, y)
+                    if (link !== "" && link !== previous
+                            && !found.some(f => f.link === link && Math.abs(f.x - x) < 6 && y - f.y <= 24))
+                        found.push({ link: link, x: x, y: y })
+                    previous = link
+                }
+            }
+            return found
+        }
+
+        function answerWith(win, text) {
+            harness.scriptAiMock([{path: "/api/chat", answer: text}])
+            win.aiPanel.run("ask", "q", "q")
+            answered(win)
+            return findChild(rowItem(win, win.aiPanel.messages.count - 1), "aiBubbleText")
+        }
+
+        // Citations become links linkAt finds and a click follows; a
+        // bracketed number alone stays text.
+        function test_citationLinks() {
+            const win = makeWindow()
+            verify(App.openPath(harness.writeNumberedPdf("ten" + (++root.written) + ".pdf", 10, "Page ")))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            keySequence("Ctrl+J")
+            tryVerify(() => win.aiPanel !== null && win.aiPanel.visible)
+            const body = answerWith(win, "가 [p.1, p.2, p.8] 나 [p.3-5] 다 [p.9]\n\n[P.3] 와 [Page 3] 와 [3]")
+            compare(body.textFormat, Text.MarkdownText)
+            waitForRendering(body)
+            const links = linksOf(body)
+            compare(links.map(l => l.link), ["page:1", "page:2", "page:8", "page:3", "page:9", "page:3", "page:3"])
+            verify(body.text.indexOf("[3–5쪽](page:3)") >= 0, body.text)
+            verify(body.text.indexOf("[3]") >= 0, body.text)
+            const nine = links[4]
+            mouseClick(body, nine.x, nine.y)
+            tryCompare(win.view, "currentPage", 8)
+            mouseClick(body, links[3].x, links[3].y)
+            tryCompare(win.view, "currentPage", 2)
+        }
+
+        // Nothing in an answer fetches anything: images and HTML show as
+        // written, and a hovered link is only a link. A web link opens once
+        // the user agrees; files and other schemes are refused.
+        function test_answerLinksAreSafe() {
+            const win = opened()
+            const body = answerWith(win, "![](" + root.mock + "/md-image?doc=SECRET) <img src=\"" + root.mock
+                                     + "/img\"> [hover](" + root.mock + "/hover) [site](https://example.com/a) "
+                                     + "[file](file:///etc/passwd) [mail](mailto:a@example.com)")
+            waitForRendering(body)
+            const links = linksOf(body)
+            // Bare addresses are links of their own; none is an image.
+            const wanted = [root.mock + "/hover", "https://example.com/a", "file:///etc/passwd", "mailto:a@example.com"]
+            const named = wanted.map(w => links.find(l => l.link === w))
+            verify(named.every(l => l !== undefined), JSON.stringify(links))
+            mouseMove(body, named[0].x, named[0].y)
+            wait(300)
+            verify(body.hoveredLink !== "")
+            compare(harness.aiMockLog().map(e => e.path), ["/api/chat"])
+            verify(body.text.indexOf("\\<img") >= 0, body.text)
+
+            mouseClick(body, named[1].x, named[1].y)
+            const question = findChild(win.contentItem.parent, "questionDialog")
+                             || findChild(win, "questionDialog")
+            verify(question, "questionDialog")
+            tryVerify(() => question.opened)
+            compare(question.title, "이 링크를 여시겠습니까?")
+            compare(question.subtitle, "https://example.com/a")
+            compare(harness.takeHandedUrls(), [])
+            mouseClick(findChild(question, "okButton"))
+            tryCompare(harness.takeHandedUrls(), "length", 1)
+            tryVerify(() => !question.visible)
+
+            for (const refused of [named[2], named[3]]) {
+                mouseClick(body, refused.x, refused.y)
+                tryCompare(toastOf(win), "message", "열 수 없는 링크입니다: " + refused.link)
+                verify(!question.opened)
+            }
+            compare(harness.takeHandedUrls(), [])
+            compare(harness.aiMockLog().map(e => e.path), ["/api/chat"])
+        }
+
+        // ---- Consent before a document leaves this PC
+
+        function useCloud(id) {
+            verify(Ai.setApiKey(id, "sk-test-" + id))
+            Ai.setBaseUrl(id, root.mock)
+            Ai.setModelFor(id, "cloud-model")
+            Ai.provider = id
+        }
+
+        // A cloud service asks, naming itself; cancel sends nothing and
+        // drops the request; agreeing sends and covers later questions to
+        // that service about that document only. The masking switch is
+        // stored at once, also when cancelled.
+        function test_consent() {
+            useCloud("anthropic")
+            const win = opened()
+            const panel = win.aiPanel
+            const consent = part(win, "aiConsent")
+            mouseClick(part(win, "aiQuick_summary"))
+            tryVerify(() => consent.opened)
+            compare(consent.title, Ai.providerName("anthropic") + "(으)로 문서 내용을 보낼까요?")
+            compare(consent.labelText, "요약")
+            const was = Ai.maskPersonal
+            mouseClick(findChild(consent, "aiConsentMask"))
+            compare(Ai.maskPersonal, !was)
+            compare(String(App.setting("ai/maskPersonal", "absent")), String(!was))
+            mouseClick(findChild(consent, "aiConsentCancel"))
+            tryVerify(() => !consent.visible)
+            compare(Ai.maskPersonal, !was)
+            compare(panel.messages.count, 0)
+            wait(100)
+            compare(harness.aiMockLog().length, 0)
+
+            input(win, "what is due?")
+            tryVerify(() => consent.opened)
+            compare(part(win, "aiInput").text, "")
+            mouseClick(findChild(consent, "aiConsentSend"))
+            answered(win)
+            compare(panel.messages.get(0).text, "what is due?")
+            compare(harness.aiMockLog().filter(e => e.path === "/v1/messages").length, 1)
+            // Asked once for this document and this service.
+            panel.run("ask", "more", "more")
+            verify(!consent.opened)
+            answered(win)
+            compare(harness.aiMockLog().filter(e => e.path === "/v1/messages").length, 2)
+
+            // Another service asks again.
+            useCloud("openai")
+            panel.run("ask", "other", "other")
+            tryVerify(() => consent.opened)
+            compare(consent.title, Ai.providerName("openai") + "(으)로 문서 내용을 보낼까요?")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !consent.visible)
+
+            // So does another document with the first service.
+            useCloud("anthropic")
+            openText(win, ["another document"])
+            panel.run("ask", "other doc", "other doc")
+            tryVerify(() => consent.opened)
+            mouseClick(findChild(consent, "aiConsentCancel"))
+            tryVerify(() => !consent.visible)
+
+            // A model server at another host is no server on this PC.
+            Ai.setBaseUrl("ollama", "http://192.0.2.1:11434")
+            Ai.provider = "ollama"
+            panel.run("ask", "far", "far")
+            tryVerify(() => consent.opened)
+            mouseClick(findChild(consent, "aiConsentCancel"))
+            tryVerify(() => !consent.visible)
+            // One on loopback never asks.
+            Ai.setBaseUrl("ollama", root.mock)
+            panel.run("ask", "near", "near")
+            verify(!consent.opened)
+            answered(win)
+            compare(harness.aiMockLog().filter(e => e.path === "/v1/chat/completions").length, 0)
+        }
+
+        function input(win, text) {
+            const box = part(win, "aiInput")
+            mouseClick(box)
+            tryVerify(() => box.activeFocus)
+            box.text = text
+            keyClick(Qt.Key_Return)
+        }
+
+        // Each document shows its own conversation; an answer that streams
+        // while another document is shown lands in its own.
+        function test_conversationPerDocument() {
+            const win = opened(["first"])
+            const panel = win.aiPanel
+            const first = win.doc
+            harness.scriptAiMock([{path: "/api/chat", answer: "slow answer for the first", delta_chars: 2, delay_ms: 40, each_event: true}])
+            panel.run("ask", "one", "one")
+            openText(win, ["second"])
+            verify(win.doc !== first)
+            compare(panel.messages.count, 0)
+            verify(part(win, "aiEmptyState").visible)
+            tryVerify(() => !Ai.busy, 10000)
+            compare(panel.messages.count, 0)
+            App.currentIndex = App.indexOfDocument(first)
+            tryCompare(panel.messages, "count", 2)
+            compare(panel.messages.get(1).text, "slow answer for the first")
+            compare(panel.messages.get(1).finished, true)
+            // Clearing empties only this conversation.
+            mouseClick(part(win, "aiClear"))
+            compare(panel.messages.count, 0)
         }
     }
 }

@@ -43,6 +43,8 @@ Behaviour keys (all optional):
   "omit_last":   true: the protocol's last event is left out
   "no_final_newline": true: the body's final line feed(s) are left out
   "split":       byte offsets of the body where a new write (and chunk) starts
+  "each_event":  true: every event of a stream is a write of its own (so
+                 "delay_ms" paces the stream event by event)
   "delay_ms":    sleep before each write
   "cut_after":   after this many body bytes the connection closes unfinished
   "stall_after": after this many body bytes nothing more is sent; the
@@ -237,7 +239,14 @@ class Handler(BaseHTTPRequestHandler):
             return
         if not behaviour.get("omit_last"):
             parts.append(last)
-        data = "".join(parts).encode()
+        encoded = [part.encode() for part in parts]
+        if behaviour.get("each_event"):
+            offsets, at = [], 0
+            for part in encoded[:-1]:
+                at += len(part)
+                offsets.append(at)
+            behaviour["split"] = offsets
+        data = b"".join(encoded)
         if behaviour.get("no_final_newline"):
             data = data.rstrip(b"\r\n")
         self.send_body(200, data, content_type, True, behaviour)
