@@ -392,7 +392,9 @@ Rectangle {
 
             Rectangle {
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(40, Math.min(120, input.contentHeight + 18))
+                // An empty field is as tall as its hint, so the hint shows whole.
+                Layout.preferredHeight: Math.max(40, Math.min(120, (hint.visible ? hint.implicitHeight
+                                                                               : input.contentHeight) + 18))
                 radius: 10
                 color: Theme.surfaceAlt
                 border.width: 1
@@ -412,7 +414,9 @@ Rectangle {
                     color: Theme.text
                     selectionColor: Theme.accentFill
                     selectedTextColor: "white"
-                    placeholderTextColor: Theme.textTertiary
+                    // The control's own placeholder is cut at one line; the
+                    // hint below shows this text wrapped.
+                    placeholderTextColor: "transparent"
                     placeholderText: panel.doc ? qsTr("질문하거나 일을 시키세요 (Enter 보내기, Shift+Enter 줄바꿈)")
                                                : qsTr("문서를 먼저 여세요")
                     Accessible.name: qsTr("AI에게 보낼 질문")
@@ -424,6 +428,20 @@ Rectangle {
                         event.accepted = true
                         panel.send()
                     }
+                }
+
+                Text {
+                    id: hint
+
+                    x: input.leftPadding
+                    y: input.topPadding
+                    width: input.width - input.leftPadding - input.rightPadding
+                    visible: input.length === 0 && input.preeditText === ""
+                    text: input.placeholderText
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: input.font
+                    color: Theme.textTertiary
                 }
             }
 
