@@ -392,9 +392,7 @@ Rectangle {
 
             Rectangle {
                 Layout.fillWidth: true
-                // An empty field is as tall as its hint, so the hint shows whole.
-                Layout.preferredHeight: Math.max(40, Math.min(120, (hint.visible ? hint.implicitHeight
-                                                                               : input.contentHeight) + 18))
+                Layout.preferredHeight: Math.max(40, Math.min(120, input.contentHeight + 18))
                 radius: 10
                 color: Theme.surfaceAlt
                 border.width: 1
@@ -414,9 +412,7 @@ Rectangle {
                     color: Theme.text
                     selectionColor: Theme.accentFill
                     selectedTextColor: "white"
-                    // The control's own placeholder is cut at one line; the
-                    // hint below shows this text wrapped.
-                    placeholderTextColor: "transparent"
+                    placeholderTextColor: Theme.textTertiary
                     placeholderText: panel.doc ? qsTr("질문하거나 일을 시키세요 (Enter 보내기, Shift+Enter 줄바꿈)")
                                                : qsTr("문서를 먼저 여세요")
                     Accessible.name: qsTr("AI에게 보낼 질문")
@@ -428,20 +424,6 @@ Rectangle {
                         event.accepted = true
                         panel.send()
                     }
-                }
-
-                Text {
-                    id: hint
-
-                    x: input.leftPadding
-                    y: input.topPadding
-                    width: input.width - input.leftPadding - input.rightPadding
-                    visible: input.length === 0 && input.preeditText === ""
-                    text: input.placeholderText
-                    textFormat: Text.PlainText
-                    wrapMode: Text.WordWrap
-                    font: input.font
-                    color: Theme.textTertiary
                 }
             }
 
