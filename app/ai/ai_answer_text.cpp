@@ -3,6 +3,8 @@
 #include "ai_answer_text.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -350,6 +352,15 @@ QVariantMap AiText::linkTarget(const QString& link) {
 QVariantMap AiText::describe(const QVariantMap& action, int currentPage) {
   const AiAnswerText::Description d = AiAnswerText::describe(action, currentPage);
   return {{QStringLiteral("text"), d.text}, {QStringLiteral("tip"), d.tip}};
+}
+
+void AiText::setLinkColor(const QColor& color) {
+  QPalette palette = QGuiApplication::palette();
+  if (palette.color(QPalette::Link) == color && palette.color(QPalette::LinkVisited) == color)
+    return;
+  palette.setColor(QPalette::Link, color);
+  palette.setColor(QPalette::LinkVisited, color);
+  QGuiApplication::setPalette(palette);
 }
 
 QVariantMap AiText::selectionRequest(const QString& kind, const QString& text, const QString& language) {

@@ -5,6 +5,7 @@
 // turned into plain text for new pages. Pure functions; AiText offers them
 // to QML.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -80,6 +81,11 @@ public:
   Q_INVOKABLE static QVariantMap linkTarget(const QString& link);
   Q_INVOKABLE static QString safeMarkdown(const QString& markdown) { return AiAnswerText::safeMarkdown(markdown); }
   Q_INVOKABLE static QString plainText(const QString& answer) { return AiAnswerText::plainText(answer); }
+  // The colour of the links in answers. Qt's Markdown reader colours a link
+  // with the application palette's link colour, over Text.linkColor; only
+  // that role changes, so the rest of the palette keeps following the
+  // desktop.
+  Q_INVOKABLE static void setLinkColor(const QColor& color);
   // task, question, label and language of a task on selected text; empty
   // for an empty selection.
   Q_INVOKABLE static QVariantMap selectionRequest(const QString& kind, const QString& text,

@@ -15,7 +15,7 @@ AppDialog {
 
     dialogWidth: 480
     iconName: "shield-check"
-    title: qsTr("%1(으)로 문서 내용을 보낼까요?").arg(Ai.providerName(Ai.provider))
+    title: qsTr("%1(으)로 문서 내용을 보낼까요?").arg(App.language.length >= 0 ? Ai.providerName(Ai.provider) : "")
     subtitle: qsTr("답을 만들려면 이 문서의 글자를 인터넷을 통해 AI 서비스로 보내야 합니다. 서비스의 개인정보 정책이 적용됩니다.")
     defaultButton: sendButton
 

@@ -266,8 +266,13 @@ Rectangle {
         run("ask", q, q)
     }
 
+    // Answers' links in the theme's accent (see AiText.setLinkColor).
+    readonly property color linkColor: Theme.accent
+
     implicitWidth: 380
     color: Theme.surface
+    onLinkColorChanged: AiText.setLinkColor(linkColor)
+    Component.onCompleted: AiText.setLinkColor(linkColor)
 
     Connections {
         target: Ai

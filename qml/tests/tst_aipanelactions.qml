@@ -105,6 +105,15 @@ Item {
             return found
         }
 
+        // A click on a part of a row once the list stands still there.
+        function clickIn(win, row, name) {
+            const target = rowPart(win, row, name)
+            const chat = findChild(win.aiPanel, "aiChat")
+            tryVerify(() => !chat.moving && target.visible)
+            waitForRendering(chat)
+            mouseClick(rowPart(win, row, name))
+        }
+
         function toastOf(win) {
             return findChild(win.contentItem.parent, "toast")
         }
@@ -154,7 +163,7 @@ Item {
             compare(rowPart(win, row, "aiAction1").children[1].text, "2쪽 메모: Read this part")
 
             const from = win.doc.undoPosition()
-            mouseClick(rowPart(win, row, "aiApply"))
+            clickIn(win, row, "aiApply")
             compare(win.doc.undoPosition(), from + 1)
             compare(win.doc.undoLabel, "AI 작업")
             compare(toastOf(win).message, "문서에 3개 작업을 적용했습니다")
@@ -173,7 +182,8 @@ Item {
             compare(outlineTitles(path), outlineBefore)
 
             const again = answer(win, proposed())
-            mouseClick(rowPart(win, again, "aiApply"))
+            clickIn(win, again, "aiApply")
+            compare(win.doc.undoPosition(), 1)
             verify(win.doc.save())
             // The highlight's comment is a note beside it.
             compare(subtypes(path), annotsBefore.concat(["/Highlight", "/Text", "/Text"]).sort())
@@ -193,7 +203,7 @@ Item {
                 { action: "bookmark", title: "Three", page: 3 }
             ]))
             const from = win.doc.undoPosition()
-            mouseClick(rowPart(win, row, "aiApply"))
+            clickIn(win, row, "aiApply")
             compare(win.doc.undoPosition(), from + 1)
             const undo = rowPart(win, row, "aiUndo")
             verify(undo.enabled)
@@ -215,9 +225,9 @@ Item {
             // A new set, undone from its card: one step, the card as before.
             const next = answer(win, block([{ action: "note", page: 3, text: "again" }]))
             const before = win.doc.undoPosition()
-            mouseClick(rowPart(win, next, "aiApply"))
+            clickIn(win, next, "aiApply")
             compare(win.doc.undoPosition(), before + 1)
-            mouseClick(rowPart(win, next, "aiUndo"))
+            clickIn(win, next, "aiUndo")
             compare(win.doc.undoPosition(), before)
             compare(toastOf(win).message, "AI가 한 변경을 되돌렸습니다")
             verify(rowPart(win, next, "aiApply").visible)
@@ -239,7 +249,7 @@ Item {
                 { action: "note", page: 3, text: "n3" },
                 { action: "properties", title: "New title", author: "Someone" }
             ]))
-            mouseClick(rowPart(win, row, "aiApply"))
+            clickIn(win, row, "aiApply")
             compare(toastOf(win).message, "5개 적용, 1개는 하지 못했습니다")
             const record = panel.messages.get(row)
             verify(record.applied)
@@ -261,7 +271,7 @@ Item {
             const insert = rowPart(win, row, "aiInsert")
             verify(insert.visible && insert.enabled)
             const pages = win.doc.pageCount
-            mouseClick(insert)
+            clickIn(win, row, "aiInsert")
             tryVerify(() => win.doc.pageCount > pages)
             const toast = toastOf(win)
             compare(toast.message, "답을 1쪽 뒤에 새 쪽으로 넣었습니다")
@@ -281,13 +291,13 @@ Item {
 
             // Straight after the insertion it takes all the new pages back.
             const count = win.doc.pageCount
-            mouseClick(rowPart(win, row, "aiInsert"))
+            clickIn(win, row, "aiInsert")
             tryVerify(() => win.doc.pageCount > count)
             toastOf(win).action()
             compare(win.doc.pageCount, count)
 
             const position = win.doc.undoPosition()
-            mouseClick(rowPart(win, row, "aiNote"))
+            clickIn(win, row, "aiNote")
             compare(win.doc.undoPosition(), position + 1)
             compare(toastOf(win).message, "%1쪽에 메모로 붙였습니다".arg(win.view.currentPage + 1))
             toastOf(win).action()

@@ -2515,6 +2515,26 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>AI 설정 (Claude·ChatGPT·Gemini·로컬)</source>
         <translation>AI Settings (Claude, ChatGPT, Gemini, local)</translation>
     </message>
+    <message>
+        <source>AI 도우미 열기 (문서에 질문하기)</source>
+        <translation>Open AI Assistant (ask the document)</translation>
+    </message>
+    <message>
+        <source>AI로 문서 요약</source>
+        <translation>Summarize document with AI</translation>
+    </message>
+    <message>
+        <source>요약</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>AI로 핵심 정리 (기한·금액·당사자)</source>
+        <translation>Key points with AI (dates, amounts, parties)</translation>
+    </message>
+    <message>
+        <source>핵심 정리</source>
+        <translation>Key points</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2621,6 +2641,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>문서 속성</source>
         <translation>Document properties</translation>
+    </message>
+    <message>
+        <source>AI 도우미 · 요약, 질문, 번역</source>
+        <translation>AI Assistant · summarize, ask, translate</translation>
     </message>
 </context>
 <context>
@@ -2763,6 +2787,26 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>이 글자를 문서 전체에서 바꾸기</source>
         <translation>Replace this text throughout the document</translation>
     </message>
+    <message>
+        <source>AI에게 묻기 (설명·번역·요약)</source>
+        <translation>Ask AI (explain, translate, summarize)</translation>
+    </message>
+    <message>
+        <source>쉽게 설명해 줘</source>
+        <translation>Explain in plain words</translation>
+    </message>
+    <message>
+        <source>한국어로 번역</source>
+        <translation>Translate to Korean</translation>
+    </message>
+    <message>
+        <source>영어로 번역</source>
+        <translation>Translate to English</translation>
+    </message>
+    <message>
+        <source>짧게 요약</source>
+        <translation>Short summary</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -2857,6 +2901,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>여기서부터 읽기</source>
         <translation>Read from here</translation>
+    </message>
+    <message>
+        <source>AI로 설명</source>
+        <translation>Explain with AI</translation>
+    </message>
+    <message>
+        <source>AI로 번역 (한국어)</source>
+        <translation>Translate with AI (Korean)</translation>
     </message>
 </context>
 <context>
@@ -8669,6 +8721,94 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>문서에 적용할 작업을 준비하는 중…</source>
         <translation>Preparing changes to the document…</translation>
     </message>
+    <message>
+        <source>요약</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>핵심 정리</source>
+        <translation>Key points</translation>
+    </message>
+    <message>
+        <source>이 쪽 번역 (한국어)</source>
+        <translation>Translate this page (Korean)</translation>
+    </message>
+    <message>
+        <source>이 쪽 번역 (영어)</source>
+        <translation>Translate this page (English)</translation>
+    </message>
+    <message>
+        <source>AI가 한 변경을 되돌렸습니다</source>
+        <translation>Undid the AI&apos;s changes</translation>
+    </message>
+    <message>
+        <source>그 뒤에 문서가 바뀌어 여기서 되돌릴 수 없습니다 (Ctrl+Z로 되돌리세요)</source>
+        <translation>The document changed since, so this can&apos;t be undone here (use Ctrl+Z)</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>The document was closed, so nothing was undone</translation>
+    </message>
+    <message>
+        <source>답을 %1쪽 뒤에 새 쪽으로 넣었습니다</source>
+        <translation>Inserted the answer as a new page after page %1</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>%1쪽에 메모로 붙였습니다</source>
+        <translation>Added as a note on page %1</translation>
+    </message>
+    <message>
+        <source>이 링크를 여시겠습니까?
+%1</source>
+        <translation>Open this link?
+%1</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>열 수 없는 링크입니다: </source>
+        <translation>This link can&apos;t be opened: </translation>
+    </message>
+    <message>
+        <source>문서에 대해 무엇이든 물어보세요</source>
+        <translation>Ask anything about the document</translation>
+    </message>
+    <message>
+        <source>질문: &quot;해지 조건이 뭐야?&quot;, &quot;납부 기한과 금액만 알려줘&quot;
+작업: &quot;요약을 맨 앞 쪽에 넣어줘&quot;, &quot;해지 조건에 형광펜 쳐줘&quot;, &quot;답장 초안 써서 새 쪽으로 넣어줘&quot;</source>
+        <translation>Ask: &quot;What are the cancellation terms?&quot;, &quot;Just tell me the due date and amount&quot;
+Do: &quot;Put a summary on the first page&quot;, &quot;Highlight the cancellation terms&quot;, &quot;Draft a reply on a new page&quot;</translation>
+    </message>
+    <message>
+        <source>AI 서비스 연결하기</source>
+        <translation>Connect AI service</translation>
+    </message>
+    <message>
+        <source>질문하거나 일을 시키세요 (Enter 보내기, Shift+Enter 줄바꿈)</source>
+        <translation>Ask or give a task (Enter to send, Shift+Enter for new line)</translation>
+    </message>
+    <message>
+        <source>문서를 먼저 여세요</source>
+        <translation>Open a document first</translation>
+    </message>
+    <message>
+        <source>AI에게 보낼 질문</source>
+        <translation>Question for the AI</translation>
+    </message>
+    <message>
+        <source>멈추기</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>Send</translation>
+    </message>
 </context>
 <context>
     <name>AiText</name>
@@ -8763,6 +8903,121 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>선택한 글자 번역 (한국어)</source>
         <translation>Translate selection (Korean)</translation>
+    </message>
+</context>
+<context>
+    <name>AiActionCard</name>
+    <message numerus="yes">
+        <source>문서에 적용할 작업 %n개</source>
+        <translation>
+            <numerusform>%n change for the document</numerusform>
+            <numerusform>%n changes for the document</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문서에 적용</source>
+        <translation>Apply to document</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>적용됨</source>
+        <translation>Applied</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 적용할 수 있습니다</source>
+        <translation>Can only be applied to PDF documents</translation>
+    </message>
+</context>
+<context>
+    <name>AiConsentDialog</name>
+    <message>
+        <source>%1(으)로 문서 내용을 보낼까요?</source>
+        <translation>Send document text to %1?</translation>
+    </message>
+    <message>
+        <source>답을 만들려면 이 문서의 글자를 인터넷을 통해 AI 서비스로 보내야 합니다. 서비스의 개인정보 정책이 적용됩니다.</source>
+        <translation>To answer, the text of this document must be sent to the AI service over the internet. The service&apos;s privacy policy applies.</translation>
+    </message>
+    <message>
+        <source>주민번호·전화번호·계좌 등 개인정보는 가리고 보내기</source>
+        <translation>Mask personal data (ID numbers, phone numbers, accounts) before sending</translation>
+    </message>
+    <message>
+        <source>문서를 PC 밖으로 보내고 싶지 않다면 AI 설정에서 Ollama나 LM Studio(내 PC에서 실행)를 고르세요.</source>
+        <translation>If you don&apos;t want the document to leave this PC, choose Ollama or LM Studio (runs locally) in AI Settings.</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>이 문서는 보내기</source>
+        <translation>Send this document</translation>
+    </message>
+</context>
+<context>
+    <name>AiMessageRow</name>
+    <message>
+        <source>생각하는 중…</source>
+        <translation>Thinking…</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>답을 복사했습니다</source>
+        <translation>Answer copied</translation>
+    </message>
+    <message>
+        <source>현재 쪽에 메모로 붙이기</source>
+        <translation>Add as a note on this page</translation>
+    </message>
+    <message>
+        <source>이 답을 문서에 새 쪽으로 넣기</source>
+        <translation>Insert this answer as a new page</translation>
+    </message>
+    <message>
+        <source>다른 답 받기</source>
+        <translation>Get another answer</translation>
+    </message>
+    <message>
+        <source>다시 시도</source>
+        <translation>Try again</translation>
+    </message>
+</context>
+<context>
+    <name>AiPanelHeader</name>
+    <message>
+        <source>AI 도우미</source>
+        <translation>AI Assistant</translation>
+    </message>
+    <message>
+        <source>대화 지우기</source>
+        <translation>Clear conversation</translation>
+    </message>
+    <message>
+        <source>AI 설정</source>
+        <translation>AI Settings</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>AI 서비스를 연결하세요</source>
+        <translation>Connect an AI service</translation>
+    </message>
+    <message>
+        <source>내 PC에서 처리</source>
+        <translation>Runs on this PC</translation>
+    </message>
+    <message>
+        <source>개인정보 가림</source>
+        <translation>Personal data masked</translation>
     </message>
 </context>
 </TS>

@@ -2491,6 +2491,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>AI 설정 (Claude·ChatGPT·Gemini·로컬)</source>
         <translation>AI 設定 (Claude・ChatGPT・Gemini・ローカル)</translation>
     </message>
+    <message>
+        <source>AI 도우미 열기 (문서에 질문하기)</source>
+        <translation>AIアシスタントを開く（文書に質問）</translation>
+    </message>
+    <message>
+        <source>AI로 문서 요약</source>
+        <translation>AIで文書を要約</translation>
+    </message>
+    <message>
+        <source>요약</source>
+        <translation>要約</translation>
+    </message>
+    <message>
+        <source>AI로 핵심 정리 (기한·금액·당사자)</source>
+        <translation>AIで要点整理（期限・金額・当事者）</translation>
+    </message>
+    <message>
+        <source>핵심 정리</source>
+        <translation>要点整理</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2597,6 +2617,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서 속성</source>
         <translation>文書のプロパティ</translation>
+    </message>
+    <message>
+        <source>AI 도우미 · 요약, 질문, 번역</source>
+        <translation>AIアシスタント · 要約、質問、翻訳</translation>
     </message>
 </context>
 <context>
@@ -2739,6 +2763,26 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>이 글자를 문서 전체에서 바꾸기</source>
         <translation>この文字を文書全体で置換</translation>
     </message>
+    <message>
+        <source>AI에게 묻기 (설명·번역·요약)</source>
+        <translation>AIに聞く（説明・翻訳・要約）</translation>
+    </message>
+    <message>
+        <source>쉽게 설명해 줘</source>
+        <translation>わかりやすく説明して</translation>
+    </message>
+    <message>
+        <source>한국어로 번역</source>
+        <translation>韓国語に翻訳</translation>
+    </message>
+    <message>
+        <source>영어로 번역</source>
+        <translation>英語に翻訳</translation>
+    </message>
+    <message>
+        <source>짧게 요약</source>
+        <translation>短く要約</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -2833,6 +2877,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>여기서부터 읽기</source>
         <translation>ここから読み上げ</translation>
+    </message>
+    <message>
+        <source>AI로 설명</source>
+        <translation>AIで説明</translation>
+    </message>
+    <message>
+        <source>AI로 번역 (한국어)</source>
+        <translation>AIで翻訳（韓国語）</translation>
     </message>
 </context>
 <context>
@@ -8616,6 +8668,94 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>문서에 적용할 작업을 준비하는 중…</source>
         <translation>文書に適用する操作を準備しています…</translation>
     </message>
+    <message>
+        <source>요약</source>
+        <translation>要約</translation>
+    </message>
+    <message>
+        <source>핵심 정리</source>
+        <translation>要点整理</translation>
+    </message>
+    <message>
+        <source>이 쪽 번역 (한국어)</source>
+        <translation>このページを翻訳（韓国語）</translation>
+    </message>
+    <message>
+        <source>이 쪽 번역 (영어)</source>
+        <translation>このページを翻訳（英語）</translation>
+    </message>
+    <message>
+        <source>AI가 한 변경을 되돌렸습니다</source>
+        <translation>AIによる変更を元に戻しました</translation>
+    </message>
+    <message>
+        <source>그 뒤에 문서가 바뀌어 여기서 되돌릴 수 없습니다 (Ctrl+Z로 되돌리세요)</source>
+        <translation>その後文書が変更されたため、ここでは元に戻せません（Ctrl+Zで戻してください）</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>文書が閉じられたため、元に戻しませんでした</translation>
+    </message>
+    <message>
+        <source>답을 %1쪽 뒤에 새 쪽으로 넣었습니다</source>
+        <translation>回答を%1ページの後に新しいページとして挿入しました</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>%1쪽에 메모로 붙였습니다</source>
+        <translation>%1ページにメモとして貼り付けました</translation>
+    </message>
+    <message>
+        <source>이 링크를 여시겠습니까?
+%1</source>
+        <translation>このリンクを開きますか？
+%1</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>열 수 없는 링크입니다: </source>
+        <translation>開けないリンクです: </translation>
+    </message>
+    <message>
+        <source>문서에 대해 무엇이든 물어보세요</source>
+        <translation>文書について何でも聞いてください</translation>
+    </message>
+    <message>
+        <source>질문: &quot;해지 조건이 뭐야?&quot;, &quot;납부 기한과 금액만 알려줘&quot;
+작업: &quot;요약을 맨 앞 쪽에 넣어줘&quot;, &quot;해지 조건에 형광펜 쳐줘&quot;, &quot;답장 초안 써서 새 쪽으로 넣어줘&quot;</source>
+        <translation>質問: &quot;解約条件は？&quot;, &quot;支払期限と金額だけ教えて&quot;
+作業: &quot;要約を先頭ページに入れて&quot;, &quot;解約条件に蛍光ペンを引いて&quot;, &quot;返信の下書きを新しいページに入れて&quot;</translation>
+    </message>
+    <message>
+        <source>AI 서비스 연결하기</source>
+        <translation>AIサービスに接続</translation>
+    </message>
+    <message>
+        <source>질문하거나 일을 시키세요 (Enter 보내기, Shift+Enter 줄바꿈)</source>
+        <translation>質問や作業を入力（Enterで送信、Shift+Enterで改行）</translation>
+    </message>
+    <message>
+        <source>문서를 먼저 여세요</source>
+        <translation>まず文書を開いてください</translation>
+    </message>
+    <message>
+        <source>AI에게 보낼 질문</source>
+        <translation>AIへの質問</translation>
+    </message>
+    <message>
+        <source>멈추기</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>送信</translation>
+    </message>
 </context>
 <context>
     <name>AiText</name>
@@ -8710,6 +8850,120 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>선택한 글자 번역 (한국어)</source>
         <translation>選択した文字を翻訳 (韓国語)</translation>
+    </message>
+</context>
+<context>
+    <name>AiActionCard</name>
+    <message numerus="yes">
+        <source>문서에 적용할 작업 %n개</source>
+        <translation>
+            <numerusform>文書に適用する操作 %n件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문서에 적용</source>
+        <translation>文書に適用</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>적용됨</source>
+        <translation>適用済み</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 적용할 수 있습니다</source>
+        <translation>PDF文書にのみ適用できます</translation>
+    </message>
+</context>
+<context>
+    <name>AiConsentDialog</name>
+    <message>
+        <source>%1(으)로 문서 내용을 보낼까요?</source>
+        <translation>文書の内容を%1に送信しますか？</translation>
+    </message>
+    <message>
+        <source>답을 만들려면 이 문서의 글자를 인터넷을 통해 AI 서비스로 보내야 합니다. 서비스의 개인정보 정책이 적용됩니다.</source>
+        <translation>回答を作成するには、この文書のテキストをインターネット経由でAIサービスに送信する必要があります。サービスのプライバシーポリシーが適用されます。</translation>
+    </message>
+    <message>
+        <source>주민번호·전화번호·계좌 등 개인정보는 가리고 보내기</source>
+        <translation>住民登録番号・電話番号・口座などの個人情報は伏せて送信</translation>
+    </message>
+    <message>
+        <source>문서를 PC 밖으로 보내고 싶지 않다면 AI 설정에서 Ollama나 LM Studio(내 PC에서 실행)를 고르세요.</source>
+        <translation>文書をPCの外に送りたくない場合は、AI設定でOllamaまたはLM Studio（このPCで実行）を選んでください。</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>이 문서는 보내기</source>
+        <translation>この文書を送信</translation>
+    </message>
+</context>
+<context>
+    <name>AiMessageRow</name>
+    <message>
+        <source>생각하는 중…</source>
+        <translation>考え中…</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>답을 복사했습니다</source>
+        <translation>回答をコピーしました</translation>
+    </message>
+    <message>
+        <source>현재 쪽에 메모로 붙이기</source>
+        <translation>現在のページにメモとして貼り付け</translation>
+    </message>
+    <message>
+        <source>이 답을 문서에 새 쪽으로 넣기</source>
+        <translation>この回答を新しいページとして文書に挿入</translation>
+    </message>
+    <message>
+        <source>다른 답 받기</source>
+        <translation>別の回答を得る</translation>
+    </message>
+    <message>
+        <source>다시 시도</source>
+        <translation>再試行</translation>
+    </message>
+</context>
+<context>
+    <name>AiPanelHeader</name>
+    <message>
+        <source>AI 도우미</source>
+        <translation>AIアシスタント</translation>
+    </message>
+    <message>
+        <source>대화 지우기</source>
+        <translation>会話を消去</translation>
+    </message>
+    <message>
+        <source>AI 설정</source>
+        <translation>AI設定</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>AI 서비스를 연결하세요</source>
+        <translation>AIサービスに接続してください</translation>
+    </message>
+    <message>
+        <source>내 PC에서 처리</source>
+        <translation>このPCで処理</translation>
+    </message>
+    <message>
+        <source>개인정보 가림</source>
+        <translation>個人情報を伏せ字</translation>
     </message>
 </context>
 </TS>

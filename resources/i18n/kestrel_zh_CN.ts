@@ -2491,6 +2491,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>AI 설정 (Claude·ChatGPT·Gemini·로컬)</source>
         <translation>AI 设置（Claude·ChatGPT·Gemini·本地）</translation>
     </message>
+    <message>
+        <source>AI 도우미 열기 (문서에 질문하기)</source>
+        <translation>打开 AI 助手（向文档提问）</translation>
+    </message>
+    <message>
+        <source>AI로 문서 요약</source>
+        <translation>用 AI 总结文档</translation>
+    </message>
+    <message>
+        <source>요약</source>
+        <translation>摘要</translation>
+    </message>
+    <message>
+        <source>AI로 핵심 정리 (기한·금액·당사자)</source>
+        <translation>用 AI 整理要点（期限、金额、当事方）</translation>
+    </message>
+    <message>
+        <source>핵심 정리</source>
+        <translation>要点整理</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
@@ -2597,6 +2617,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서 속성</source>
         <translation>文档属性</translation>
+    </message>
+    <message>
+        <source>AI 도우미 · 요약, 질문, 번역</source>
+        <translation>AI 助手 · 摘要、提问、翻译</translation>
     </message>
 </context>
 <context>
@@ -2739,6 +2763,26 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>이 글자를 문서 전체에서 바꾸기</source>
         <translation>在整个文档中替换此文字</translation>
     </message>
+    <message>
+        <source>AI에게 묻기 (설명·번역·요약)</source>
+        <translation>询问 AI（解释、翻译、摘要）</translation>
+    </message>
+    <message>
+        <source>쉽게 설명해 줘</source>
+        <translation>通俗地解释</translation>
+    </message>
+    <message>
+        <source>한국어로 번역</source>
+        <translation>翻译成韩语</translation>
+    </message>
+    <message>
+        <source>영어로 번역</source>
+        <translation>翻译成英语</translation>
+    </message>
+    <message>
+        <source>짧게 요약</source>
+        <translation>简短摘要</translation>
+    </message>
 </context>
 <context>
     <name>PageContextMenu</name>
@@ -2833,6 +2877,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>여기서부터 읽기</source>
         <translation>从这里朗读</translation>
+    </message>
+    <message>
+        <source>AI로 설명</source>
+        <translation>用 AI 解释</translation>
+    </message>
+    <message>
+        <source>AI로 번역 (한국어)</source>
+        <translation>用 AI 翻译（韩语）</translation>
     </message>
 </context>
 <context>
@@ -8616,6 +8668,94 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>문서에 적용할 작업을 준비하는 중…</source>
         <translation>正在准备要应用到文档的操作…</translation>
     </message>
+    <message>
+        <source>요약</source>
+        <translation>摘要</translation>
+    </message>
+    <message>
+        <source>핵심 정리</source>
+        <translation>要点整理</translation>
+    </message>
+    <message>
+        <source>이 쪽 번역 (한국어)</source>
+        <translation>翻译此页（韩语）</translation>
+    </message>
+    <message>
+        <source>이 쪽 번역 (영어)</source>
+        <translation>翻译此页（英语）</translation>
+    </message>
+    <message>
+        <source>AI가 한 변경을 되돌렸습니다</source>
+        <translation>已撤销 AI 所做的更改</translation>
+    </message>
+    <message>
+        <source>그 뒤에 문서가 바뀌어 여기서 되돌릴 수 없습니다 (Ctrl+Z로 되돌리세요)</source>
+        <translation>此后文档已更改，无法在此撤销（请用 Ctrl+Z 撤销）</translation>
+    </message>
+    <message>
+        <source>문서가 닫혀 되돌리지 않았습니다</source>
+        <translation>文档已关闭，未撤销</translation>
+    </message>
+    <message>
+        <source>답을 %1쪽 뒤에 새 쪽으로 넣었습니다</source>
+        <translation>已将回答作为新页面插入到第 %1 页之后</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>%1쪽에 메모로 붙였습니다</source>
+        <translation>已作为注释添加到第 %1 页</translation>
+    </message>
+    <message>
+        <source>이 링크를 여시겠습니까?
+%1</source>
+        <translation>要打开此链接吗？
+%1</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>열 수 없는 링크입니다: </source>
+        <translation>无法打开此链接：</translation>
+    </message>
+    <message>
+        <source>문서에 대해 무엇이든 물어보세요</source>
+        <translation>关于文档，尽管提问</translation>
+    </message>
+    <message>
+        <source>질문: &quot;해지 조건이 뭐야?&quot;, &quot;납부 기한과 금액만 알려줘&quot;
+작업: &quot;요약을 맨 앞 쪽에 넣어줘&quot;, &quot;해지 조건에 형광펜 쳐줘&quot;, &quot;답장 초안 써서 새 쪽으로 넣어줘&quot;</source>
+        <translation>提问: &quot;解约条件是什么？&quot;, &quot;只告诉我付款期限和金额&quot;
+操作: &quot;把摘要放在第一页&quot;, &quot;把解约条件标上荧光笔&quot;, &quot;写一份回复草稿放到新页面&quot;</translation>
+    </message>
+    <message>
+        <source>AI 서비스 연결하기</source>
+        <translation>连接 AI 服务</translation>
+    </message>
+    <message>
+        <source>질문하거나 일을 시키세요 (Enter 보내기, Shift+Enter 줄바꿈)</source>
+        <translation>提问或布置任务（Enter 发送，Shift+Enter 换行）</translation>
+    </message>
+    <message>
+        <source>문서를 먼저 여세요</source>
+        <translation>请先打开文档</translation>
+    </message>
+    <message>
+        <source>AI에게 보낼 질문</source>
+        <translation>发给 AI 的问题</translation>
+    </message>
+    <message>
+        <source>멈추기</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>보내기</source>
+        <translation>发送</translation>
+    </message>
 </context>
 <context>
     <name>AiText</name>
@@ -8710,6 +8850,120 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>선택한 글자 번역 (한국어)</source>
         <translation>翻译所选文字（韩语）</translation>
+    </message>
+</context>
+<context>
+    <name>AiActionCard</name>
+    <message numerus="yes">
+        <source>문서에 적용할 작업 %n개</source>
+        <translation>
+            <numerusform>要应用到文档的操作 %n 项</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>문서에 적용</source>
+        <translation>应用到文档</translation>
+    </message>
+    <message>
+        <source>되돌리기</source>
+        <translation>撤销</translation>
+    </message>
+    <message>
+        <source>적용됨</source>
+        <translation>已应用</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 적용할 수 있습니다</source>
+        <translation>只能应用于 PDF 文档</translation>
+    </message>
+</context>
+<context>
+    <name>AiConsentDialog</name>
+    <message>
+        <source>%1(으)로 문서 내용을 보낼까요?</source>
+        <translation>要将文档内容发送到 %1 吗？</translation>
+    </message>
+    <message>
+        <source>답을 만들려면 이 문서의 글자를 인터넷을 통해 AI 서비스로 보내야 합니다. 서비스의 개인정보 정책이 적용됩니다.</source>
+        <translation>要生成回答，需要通过互联网将此文档的文字发送到 AI 服务。适用该服务的隐私政策。</translation>
+    </message>
+    <message>
+        <source>주민번호·전화번호·계좌 등 개인정보는 가리고 보내기</source>
+        <translation>发送前遮盖身份证号、电话号码、账号等个人信息</translation>
+    </message>
+    <message>
+        <source>문서를 PC 밖으로 보내고 싶지 않다면 AI 설정에서 Ollama나 LM Studio(내 PC에서 실행)를 고르세요.</source>
+        <translation>如果不想让文档离开本机，请在 AI 设置中选择 Ollama 或 LM Studio（在本机运行）。</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>이 문서는 보내기</source>
+        <translation>发送此文档</translation>
+    </message>
+</context>
+<context>
+    <name>AiMessageRow</name>
+    <message>
+        <source>생각하는 중…</source>
+        <translation>思考中…</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>답을 복사했습니다</source>
+        <translation>已复制回答</translation>
+    </message>
+    <message>
+        <source>현재 쪽에 메모로 붙이기</source>
+        <translation>作为注释添加到当前页</translation>
+    </message>
+    <message>
+        <source>이 답을 문서에 새 쪽으로 넣기</source>
+        <translation>将此回答作为新页面插入文档</translation>
+    </message>
+    <message>
+        <source>다른 답 받기</source>
+        <translation>换一个回答</translation>
+    </message>
+    <message>
+        <source>다시 시도</source>
+        <translation>重试</translation>
+    </message>
+</context>
+<context>
+    <name>AiPanelHeader</name>
+    <message>
+        <source>AI 도우미</source>
+        <translation>AI 助手</translation>
+    </message>
+    <message>
+        <source>대화 지우기</source>
+        <translation>清除对话</translation>
+    </message>
+    <message>
+        <source>AI 설정</source>
+        <translation>AI 设置</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>AI 서비스를 연결하세요</source>
+        <translation>请连接 AI 服务</translation>
+    </message>
+    <message>
+        <source>내 PC에서 처리</source>
+        <translation>在本机处理</translation>
+    </message>
+    <message>
+        <source>개인정보 가림</source>
+        <translation>已遮盖个人信息</translation>
     </message>
 </context>
 </TS>
