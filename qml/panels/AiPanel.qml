@@ -287,6 +287,8 @@ Rectangle {
             panel.updateLast(answer, { streaming: false, error: error, model: Ai.modelFor(Ai.provider) })
             if (panel.activeConversation === panel.messages)
                 panel.scrollToEnd()
+            // The request has ended; nothing more is written for it.
+            panel.activeConversation = null
         }
     }
 
