@@ -33,6 +33,10 @@ Rectangle {
     property PdfDocument pendingDoc: null
     property string pendingProvider: ""
     readonly property int currentPage: win.view ? win.view.currentPage : 0
+    // The space a bubble's Markdown puts between two paragraphs, which the
+    // bubbles put between the pieces they show an answer in (the probes
+    // below are set as the bubbles' texts are).
+    readonly property real markdownGap: twoParagraphs.implicitHeight - 2 * oneParagraph.implicitHeight
 
     readonly property var quickActions: [
         { t: qsTr("요약"), i: "file-text", task: "summary" },
@@ -268,6 +272,27 @@ Rectangle {
 
     implicitWidth: 380
     color: Theme.surface
+
+    Text {
+        id: oneParagraph
+
+        visible: false
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontMd
+        lineHeight: 1.15
+        textFormat: Text.MarkdownText
+        text: "a"
+    }
+
+    Text {
+        id: twoParagraphs
+
+        visible: false
+        font: oneParagraph.font
+        lineHeight: oneParagraph.lineHeight
+        textFormat: Text.MarkdownText
+        text: "a\n\na"
+    }
 
     Connections {
         target: Ai
