@@ -69,7 +69,8 @@ Rectangle {
     }
 
     // The running request's conversation, wherever it is shown; extra with
-    // streaming false ends the answer.
+    // streaming false ends the answer. (The streamed chunks go there from
+    // Ai itself: see start.)
     function updateLast(text, extra) {
         const target = activeConversation
         if (!target || target.count === 0)
@@ -219,6 +220,7 @@ Rectangle {
         activeConversation = messages
         messages.addUser(label)
         messages.addAssistant({ task: task, question: question, label: label, language: language ? language : "" })
+        messages.streamFrom(Ai)
         scrollToEnd()
         Ai.ask(doc, task, question, currentPage, history, language ? language : "")
     }
@@ -296,10 +298,6 @@ Rectangle {
 
     Connections {
         target: Ai
-
-        function onChunk(text: string) {
-            panel.updateLast(text)
-        }
 
         function onFinished(answer: string, error: string) {
             if (!panel.activeConversation)

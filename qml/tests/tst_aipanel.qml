@@ -174,5 +174,47 @@ Item {
             compare(win.aiPanel.messages.get(3).req.task, "keypoints")
             compare(chats().length, 2)
         }
+
+        // ---- Streaming
+
+        // A long answer streams into the row made when it was asked, which
+        // stays while it grows: before the end the row holds part of it,
+        // after it the bubble shows it all in several pieces, its
+        // citations as links.
+        function test_streamedAnswerGrowsInItsRow() {
+            const win = opened()
+            const paragraphs = []
+            for (let i = 0; i < 12; ++i)
+                paragraphs.push("문단 " + i + "은 계약의 조건입니다 [p.1]. 해지는 30일 전에 알리고 보증은 2년입니다.")
+            const answer = paragraphs.join("\n\n")
+            // A write every 300 bytes, 20 ms apart.
+            const split = []
+            for (let at = 300; at < 20000; at += 300)
+                split.push(at)
+            harness.scriptAiMock([{ path: "/api/chat", answer: answer, delta_chars: 20, delay_ms: 20, split: split }])
+            // The document's conversation lasts the run.
+            win.aiPanel.messages.clear()
+            win.aiPanel.run("ask", "정리", "정리")
+            let row = null
+            tryVerify(() => (row = rowItem(win, 1)) !== null)
+            tryVerify(() => {
+                const text = win.aiPanel.messages.get(1).text
+                return text.length > 40 && text.length < answer.length
+            }, 5000, "part of the answer before its end")
+            answered(win)
+            compare(win.aiPanel.messages.get(1).text, answer)
+            compare(rowItem(win, 1), row)
+            const pieces = findChild(row, "aiBubblePieces")
+            verify(pieces.visible)
+            const texts = []
+            for (let i = 0; i < pieces.children.length; ++i) {
+                if (pieces.children[i].block !== undefined)
+                    texts.push(pieces.children[i].text)
+            }
+            verify(texts.length > 1, texts.length)
+            verify(texts[0].startsWith("문단 0은"), texts[0])
+            verify(texts[texts.length - 1].endsWith("보증은 2년입니다."), texts[texts.length - 1])
+            compare(texts.join("\n\n").split("[1쪽](page:1)").length, 13)
+        }
     }
 }
