@@ -220,14 +220,15 @@ bool closesFence(QStringView line, const QString& fence) {
 
 bool isBlank(QStringView line) { return line.trimmed().isEmpty(); }
 
-// A list item's first line: "-", "*" or "+", or up to nine digits and "."
-// or ")", after at most three spaces, then white space or the line's end.
-bool startsListItem(QStringView line) {
+// The marker of a list item's first line: "-", "*" or "+", or the "." or
+// ")" after up to nine digits, after at most three spaces and before white
+// space or the line's end; none for any other line.
+QChar listMarker(QStringView line) {
   qsizetype i = 0;
   while (i < line.size() && i < 3 && line.at(i) == QLatin1Char(' '))
     ++i;
   if (i >= line.size())
-    return false;
+    return {};
   qsizetype end = i;
   const QChar c = line.at(i);
   if (c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('+')) {
@@ -236,10 +237,11 @@ bool startsListItem(QStringView line) {
     while (end < line.size() && end - i < 9 && line.at(end) >= QLatin1Char('0') && line.at(end) <= QLatin1Char('9'))
       ++end;
     if (end == i || end >= line.size() || (line.at(end) != QLatin1Char('.') && line.at(end) != QLatin1Char(')')))
-      return false;
+      return {};
     ++end;
   }
-  return end == line.size() || line.at(end) == QLatin1Char(' ') || line.at(end) == QLatin1Char('\t');
+  const bool item = end == line.size() || line.at(end) == QLatin1Char(' ') || line.at(end) == QLatin1Char('\t');
+  return item ? line.at(end - 1) : QChar();
 }
 
 bool startsIndented(QStringView line) {
@@ -378,7 +380,7 @@ QStringList markdownBlocks(const QString& markdown, int minChars) {
   qsizetype contentEnd = -1;            // the end of the piece's last line with text
   BlockKind last = BlockKind::Plain;    // what that line ends
   bool blankBefore = false;             // blank lines since that line
-  bool inList = false;                  // a list may go on past the next blank lines
+  QChar list;                           // the marker of a list that may go on past blank lines
   QString fence;                        // the open fence's marker
   for (qsizetype start = 0; start < text.size();) {
     qsizetype end = text.indexOf(QLatin1Char('\n'), start);
@@ -395,10 +397,16 @@ QStringList markdownBlocks(const QString& markdown, int minChars) {
       blankBefore = contentEnd >= 0;
     } else {
       const BlockKind kind = kindOf(line);
+      const QChar marker = listMarker(line);
       if (blankBefore) {
-        const bool listGoesOn = inList && (startsListItem(line) || startsIndented(line));
+        // An item's next paragraph, or a numbered list's next item (a piece
+        // of its own would number from 1 again); a bullet's next item may
+        // begin a piece, which shows it as the whole does, and an item with
+        // another marker starts another list.
+        const bool numbered = list == QLatin1Char('.') || list == QLatin1Char(')');
+        const bool listGoesOn = !list.isNull() && ((numbered && marker == list) || startsIndented(line));
         if (!listGoesOn)
-          inList = false;
+          list = QChar();
         const bool gapKept = kind == BlockKind::Plain ||
                              (last == BlockKind::Plain && (kind == BlockKind::Heading || kind == BlockKind::Code));
         if (!listGoesOn && gapKept && contentEnd - blockStart >= minChars) {
@@ -407,7 +415,8 @@ QStringList markdownBlocks(const QString& markdown, int minChars) {
         }
       }
       blankBefore = false;
-      inList = inList || startsListItem(line);
+      if (!marker.isNull() && (list.isNull() || !startsIndented(line)))
+        list = marker;
       fence = fenceOf(line);
       contentEnd = end;
       last = kind;

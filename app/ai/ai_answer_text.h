@@ -56,8 +56,9 @@ QString safeMarkdown(const QString& markdown);
 
 // The Markdown cut into pieces that render apart as they render together,
 // for a bubble that lays out each piece on its own: cut only at blank lines
-// outside fenced code, never inside a list (before an item or an indented
-// line, which may carry it on), never before a table or a rule nor between
+// outside fenced code, never inside a list item nor between the items of a
+// numbered list (a piece would number from 1), never before a table or a
+// rule nor between
 // two headings or code blocks (laid out alone, those lie against their
 // neighbours with other gaps than one paragraph's), and nowhere in a text
 // that defines a link reference. Each piece but the last holds at least

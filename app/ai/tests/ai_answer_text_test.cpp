@@ -352,10 +352,12 @@ private slots:
     QTest::newRow("a line still arriving") << "가\n\n나" << 1 << QStringList{"가", "나"};
     QTest::newRow("short pieces joined") << "0123456789\n\n가\n\n나\n\n다\n" << 10
                                          << QStringList{"0123456789", "가\n\n나\n\n다\n"};
-    QTest::newRow("loose list whole, cut after it") << "- 하나\n\n- 둘\n\n  둘의 문단\n\n다음 문단\n" << 1
-                                                    << QStringList{"- 하나\n\n- 둘\n\n  둘의 문단", "다음 문단\n"};
-    QTest::newRow("ordered list after a paragraph") << "문단\n\n3. 셋\n\n4) 넷\n" << 1
-                                                    << QStringList{"문단", "3. 셋\n\n4) 넷\n"};
+    QTest::newRow("bullets cut between items, not in one") << "- 하나\n\n- 둘\n\n  둘의 문단\n\n다음 문단\n" << 1
+                                                           << QStringList{"- 하나", "- 둘\n\n  둘의 문단", "다음 문단\n"};
+    QTest::newRow("numbered list whole") << "문단\n\n3. 셋\n\n4. 넷\n\n   넷의 문단\n" << 1
+                                         << QStringList{"문단", "3. 셋\n\n4. 넷\n\n   넷의 문단\n"};
+    QTest::newRow("another marker, another list") << "- 하나\n- 둘\n\n1. 셋\n\n2) 넷\n\n* 다섯" << 1
+                                                  << QStringList{"- 하나\n- 둘", "1. 셋", "2) 넷", "* 다섯"};
     QTest::newRow("emphasis is no item") << "* 하나\n\n**굵게**\n" << 1 << QStringList{"* 하나", "**굵게**\n"};
     // Laid out alone, these lie against their neighbours with other gaps.
     QTest::newRow("never before a table or a rule") << "가\n\n| a | b |\n|---|---|\n\n나\n\n- - -\n" << 1
@@ -384,14 +386,14 @@ private slots:
   void markdownBlocksRenderAsTheWhole() {
     const QString answer = AiAnswerText::safeMarkdown(AiAnswerText::linkify(QStringLiteral(
         "## 요약\n\n계약은 2년입니다 [p.3]. **중요**: 해지는 `30일` 전 [p.4-5].\n\n"
-        "- 하나 [p.1]\n- 둘\n  - 둘의 하위\n\n"
+        "- 하나 [p.1]\n- 둘\n  - 둘의 하위\n\n- 셋\n\n  셋의 문단\n\n"
         "3. 셋\n\n4. 넷\n\n   넷의 문단\n\n5. 다섯\n\n"
         "```\ncode one\n\ncode two\n```\n\n"
         "> 인용 한 줄\n> 둘째 줄\n\n"
         "| 항목 | 값 |\n|---|---|\n| 기한 | 25일 |\n\n"
         "끝 문단 [pages 2; 7].\n\n# 제목\n\n마지막 문단")));
     const QStringList pieces = AiAnswerText::markdownBlocks(answer, 1);
-    QCOMPARE(pieces.size(), 8);
+    QCOMPARE(pieces.size(), 10);
     const Blocks whole = layOut(answer);
     const qreal gap = layOut("a\n\nb").height - 2 * layOut("a").height;
     QStringList shown;
