@@ -8,14 +8,16 @@
 //   hears about 200 of those writes;
 // - "direct": the same answer given to the conversation's updateLast in
 //   2,000 steps from a 5 ms timer, as a service without that interval would.
-//   Each records every frame from the moment the answer's row is shown to
-//   300 ms after the end: the interval between swaps, the GUI thread's part
+//   Each records every frame from the first update to 300 ms after the end
+//   (those before it, while the question's rows are made and the list
+//   scrolls to them, go to standard error): the interval between swaps, the GUI thread's part
 //   of the frame (its start to the end of the scene graph's sync) and the
 //   GUI thread's processor time from one frame's start to the next (the
 //   conversation's notice, the bubble's layout and, with the software scene
-//   graph, the render), each against 16 ms; the conversation's notices and
-//   the shortest time between two (at most one a frame); the message rows
-//   made meanwhile (goal none) and whether the answer's row is the same item
+//   graph, the render), each against 16 ms; the conversation's notices, the
+//   shortest time between two (at most one a frame) and the time the panel
+//   takes to handle one; the message rows made once the list has settled on
+//   the new rows (goal none) and whether the answer's row is the same item
 //   at the end.
 // - "switch": two documents whose conversations hold 200 messages each, the
 //   current tab switched from one to the other: from the switch to the first
@@ -48,6 +50,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "ai/ai_bubble_text.h"
 #include "ai/ai_conversation.h"
 #include "ai/tests/ai_mock.h"
 #include "document/pdf_document.h"
@@ -185,17 +188,22 @@ struct StreamRun {
   double stallMs = 0;
   int updates = 0;  // the service's chunks, or the calls of updateLast
   int notices = 0;  // the conversation's dataChanged
+  QList<double> handlingMs;  // each notice's handling by the panel
   double shortestGapMs = -1;
-  int rowsBefore = 0;  // made from the row's first frame to the first update
-  int rowsMade = 0;    // made from the first update to the end
+  int rowsBefore = 0;  // made while the list settles on the new rows
+  int rowsMade = 0;    // made from then to the end
   bool rowKept = false;
+  double askedIntervalMaxMs = -1;  // the frames from the question to the first update
+  double askedCpuMaxMs = -1;
+  int pieces = 0;        // the bubble's pieces at the end
+  int longestPiece = 0;  // in characters
   double streamMs = 0;  // the first update to the end
   QString error;
 };
 
 // What one phase and size gathered over its runs.
 struct StreamFigures {
-  QList<double> intervals, guiPart, cpuPerFrame, stalls, updates, notices, gaps, rowsMade, kept, streamMs;
+  QList<double> intervals, guiPart, cpuPerFrame, stalls, updates, notices, gaps, rowsMade, kept, streamMs, handling;
 
   void add(const StreamRun& r) {
     intervals << r.swaps.intervals;
@@ -204,6 +212,7 @@ struct StreamFigures {
     stalls << r.stallMs;
     updates << r.updates;
     notices << r.notices;
+    handling << r.handlingMs;
     gaps << r.shortestGapMs;
     rowsMade << r.rowsMade;
     kept << (r.rowKept ? 1 : 0);
@@ -219,6 +228,9 @@ struct StreamFigures {
     p("updates median", harness::percentile(updates, 0.5), "", 0);
     p("notices median", harness::percentile(notices, 0.5), "", 0);
     p("shortest gap between notices ms", *std::min_element(gaps.begin(), gaps.end()), ">= 16");
+    p("notice handling p50 ms", harness::percentile(handling, 0.5), "");
+    p("notice handling p99 ms", harness::percentile(handling, 0.99), "");
+    p("notice handling max ms", harness::maximum(handling), "");
     p("frames", double(intervals.size()), "", 0);
     p("frame interval p50 ms", harness::percentile(intervals, 0.5), "");
     p("frame interval p99 ms", harness::percentile(intervals, 0.99), "");
@@ -302,14 +314,22 @@ public:
     double firstUpdate = -1, endedAt = -1;
     QList<double> notices;
     QObject context;
-    // The rows made from the first update on are the stream's.
+    // The frames from the question to the first update (its rows made, the
+    // list scrolled to them), then the stream's.
+    SwapTimer swaps(m_window);
+    FrameStarts starts(m_window);
+    harness::StallMeter stall;
+    SwapTimings asked;
     const auto updated = [&] {
       if (firstUpdate >= 0)
         return;
       firstUpdate = harness::steadyMs();
-      run.rowsBefore = m_rows->made();
-      m_rows->reset();
       m_notices = &notices;
+      swaps.record(&run.swaps);
+      run.askedIntervalMaxMs = harness::maximum(asked.intervals);
+      run.askedCpuMaxMs = harness::maximum(starts.perFrame());
+      starts.cpuMs.clear();
+      stall.start();
     };
     const auto end = [&] {
       ended = true;
@@ -324,6 +344,8 @@ public:
       end();
     });
 
+    swaps.record(&asked);
+    starts.recording = true;
     if (direct) {
       evaluate(m_window, QStringLiteral("aiPanel.push('user', '%1'); aiPanel.push('assistant', '', { req: { task: "
                                         "'ask', question: '%1', label: '%1', language: '' } })")
@@ -332,16 +354,23 @@ public:
       evaluate(m_window, QStringLiteral("aiPanel.run('ask', '%1', '%1')").arg(question));
     }
     const int streamRow = conversation->count() - 1;
+    m_rows->reset();
     harness::spin([&] { return m_rows->rowItem(streamRow) != nullptr; }, 5000);
     const QPointer<QQuickItem> rowItem = m_rows->rowItem(streamRow);
+    // The list scrolls to the new rows and makes the question's row and the
+    // one before it a few frames later, with a stream or without; the rows
+    // made after are the stream's.
+    harness::spin([&] { return m_rows->rowItem(streamRow - 1) && (streamRow < 2 || m_rows->rowItem(streamRow - 2)); },
+                  2000);
+    run.rowsBefore = m_rows->made();
     m_rows->reset();
-
-    SwapTimer swaps(m_window);
-    FrameStarts starts(m_window);
-    harness::StallMeter stall;
-    swaps.record(&run.swaps);
-    starts.recording = true;
-    stall.start();
+    // Connected after the list and the row's own parts: the end of the
+    // panel's handling.
+    QObject::connect(conversation, &QAbstractItemModel::dataChanged, &context,
+                     [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+      if (m_notices && !roles.isEmpty() && !notices.isEmpty())
+        run.handlingMs << harness::steadyMs() - notices.last();
+    });
     QTimer steps;
     steps.setTimerType(Qt::PreciseTimer);
     steps.setInterval(delayMs);
@@ -359,9 +388,7 @@ public:
         conversation->finishLast(answer, QString(), kModel);
         end();
       });
-      // As the service's answer starts after its question is prepared:
-      // once the list has scrolled to the new rows.
-      QTimer::singleShot(300, &steps, qOverload<>(&QTimer::start));
+      steps.start();
     }
     // The window keeps drawing meanwhile, as the input's cursor makes it.
     const bool done = harness::spin([&] {
@@ -384,6 +411,12 @@ public:
     run.stallMs = stall.longest();
     run.rowsMade = m_rows->made();
     run.rowKept = !rowItem.isNull() && m_rows->rowItem(streamRow) == rowItem.data();
+    if (const auto* bubble = rowItem ? rowItem->findChild<AiBubbleText*>() : nullptr) {
+      run.pieces = bubble->rowCount();
+      for (int i = 0; i < bubble->rowCount(); ++i)
+        run.longestPiece = std::max(run.longestPiece,
+                                    int(bubble->data(bubble->index(i), AiBubbleText::BlockRole).toString().size()));
+    }
     run.streamMs = endedAt - firstUpdate;
     run.notices = int(notices.size());
     for (qsizetype i = 1; i < notices.size(); ++i) {
@@ -506,6 +539,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ai_panel_bench: the window or %s did not come\n", qPrintable(doc));
     return 1;
   }
+  // The deferred dialogs build in slices between frames for a few seconds
+  // after the start; the figures are the panel's alone.
+  if (!harness::spin([&] { return shell.incubation.incubatingObjectCount() == 0; }, 60000))
+    std::fprintf(stderr, "ai_panel_bench: the deferred parts are still building\n");
   Bench bench(shell, mock);
   if (AiConversation* first = bench.conversationOf(0))
     bench.watchNotices(first);
@@ -531,14 +568,17 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr,
                      "%s %d chars (%d citations, %d ranges), run %d: %.1f s, %d updates, %d notices (gap >= %.1f "
-                     "ms), %lld frames, interval max %.1f ms, GUI part max %.1f ms (%d over), GUI thread per frame "
-                     "max %.1f ms (%d over), stall %.1f ms, rows made %d (%d before the first update), row kept %s\n",
+                     "ms, handled in %.1f ms median, %.1f ms max), %lld frames, interval max %.1f ms, GUI part max %.1f ms (%d over), GUI thread per frame "
+                     "max %.1f ms (%d over), stall %.1f ms, rows made %d (%d as the list settled), row kept %s, %d pieces (longest %d characters); before the first "
+                     "update: interval max %.1f ms, GUI thread per frame max %.1f ms\n",
                      qPrintable(phase), size, answer.citations, answer.ranges, r + 1, run.streamMs / 1000, run.updates,
-                     run.notices, run.shortestGapMs, qlonglong(run.swaps.intervals.size()),
+                     run.notices, run.shortestGapMs, harness::percentile(run.handlingMs, 0.5),
+                     harness::maximum(run.handlingMs), qlonglong(run.swaps.intervals.size()),
                      harness::maximum(run.swaps.intervals), harness::maximum(run.swaps.guiWork),
                      harness::countOver(run.swaps.guiWork, kFrameBudgetMs), harness::maximum(run.cpuPerFrame),
                      harness::countOver(run.cpuPerFrame, kFrameBudgetMs), run.stallMs, run.rowsMade,
-                     run.rowsBefore, run.rowKept ? "yes" : "no");
+                     run.rowsBefore, run.rowKept ? "yes" : "no", run.pieces, run.longestPiece, run.askedIntervalMaxMs,
+                     run.askedCpuMaxMs);
         timedApp->printLongIntervals(run.swaps.intervals, run.swaps.swapAtSteadyMs, kFrameBudgetMs,
                                      QStringLiteral("%1 %2, run %3").arg(phase).arg(size).arg(r + 1));
         figures.add(run);
