@@ -457,9 +457,10 @@ qt_add_qml_module(kestrel_qml
     app/ai/ai_prompt_texts.h app/ai/ai_form_fields.cpp app/ai/ai_form_fields.h
     app/ai/ai_question.cpp app/ai/ai_question.h
     # The assistant panel's back end: an answer's text shown safely with its
-    # page links and actions described, a selection's request, the
-    # conversations and consents
+    # page links and actions described and cut into pieces for its bubble, a
+    # selection's request, the conversations and consents
     app/ai/ai_answer_text.cpp app/ai/ai_answer_text.h
+    app/ai/ai_bubble_text.cpp app/ai/ai_bubble_text.h
     app/ai/ai_selection_request.cpp app/ai/ai_selection_request.h
     app/ai/ai_conversation.cpp app/ai/ai_conversation.h
     app/ai/ai_conversations.cpp app/ai/ai_conversations.h

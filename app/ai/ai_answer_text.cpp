@@ -220,6 +220,57 @@ bool closesFence(QStringView line, const QString& fence) {
          line.trimmed().size() == marker.size();
 }
 
+bool isBlank(QStringView line) { return line.trimmed().isEmpty(); }
+
+// The marker of a list item's first line: "-", "*" or "+", or the "." or
+// ")" after up to nine digits, after at most three spaces and before white
+// space or the line's end; none for any other line.
+QChar listMarker(QStringView line) {
+  qsizetype i = 0;
+  while (i < line.size() && i < 3 && line.at(i) == QLatin1Char(' '))
+    ++i;
+  if (i >= line.size())
+    return {};
+  qsizetype end = i;
+  const QChar c = line.at(i);
+  if (c == QLatin1Char('-') || c == QLatin1Char('*') || c == QLatin1Char('+')) {
+    end = i + 1;
+  } else {
+    while (end < line.size() && end - i < 9 && line.at(end) >= QLatin1Char('0') && line.at(end) <= QLatin1Char('9'))
+      ++end;
+    if (end == i || end >= line.size() || (line.at(end) != QLatin1Char('.') && line.at(end) != QLatin1Char(')')))
+      return {};
+    ++end;
+  }
+  const bool item = end == line.size() || line.at(end) == QLatin1Char(' ') || line.at(end) == QLatin1Char('\t');
+  return item ? line.at(end - 1) : QChar();
+}
+
+bool startsIndented(QStringView line) {
+  return !line.isEmpty() && (line.at(0) == QLatin1Char(' ') || line.at(0) == QLatin1Char('\t'));
+}
+
+// How a block lies against the next when each is laid out alone: the
+// Markdown layout puts one paragraph gap between a paragraph, a quote or a
+// list and any block, and other gaps around and between headings, code,
+// tables and rules.
+enum class BlockKind { Plain, Heading, Code, Table, Rule };
+
+BlockKind kindOf(QStringView line) {
+  static const QRegularExpression heading(QStringLiteral(R"(^ {0,3}#{1,6}(?:[ \t]|$))"));
+  // A rule, or the line under a heading ("===" or "---").
+  static const QRegularExpression rule(QStringLiteral(R"(^ {0,3}(?:(?:[-*_][ \t]*){3,}|=+[ \t]*)$)"));
+  if (heading.match(line).hasMatch())
+    return BlockKind::Heading;
+  if (rule.match(line).hasMatch())
+    return BlockKind::Rule;
+  if (!fenceOf(line).isEmpty() || line.startsWith(QLatin1String("    ")) || line.startsWith(QLatin1Char('\t')))
+    return BlockKind::Code;
+  if (line.contains(QLatin1Char('|')))
+    return BlockKind::Table;
+  return BlockKind::Plain;
+}
+
 }  // namespace
 
 QString linkify(const QString& text) {
@@ -315,6 +366,67 @@ QString safeMarkdown(const QString& markdown) {
     start = end + 1;
   }
   return out;
+}
+
+QStringList markdownBlocks(const QString& markdown, int minChars) {
+  // "[label]: target" may be used anywhere in the text.
+  static const QRegularExpression reference(QStringLiteral(R"(^ {0,3}\[[^\]\n]+\]:)"),
+                                            QRegularExpression::MultilineOption);
+  if (markdown.trimmed().isEmpty())
+    return {};
+  if (reference.match(markdown).hasMatch())
+    return {markdown};
+  QStringList blocks;
+  const QStringView text(markdown);
+  qsizetype blockStart = 0;
+  qsizetype contentEnd = -1;            // the end of the piece's last line with text
+  BlockKind last = BlockKind::Plain;    // what that line ends
+  bool blankBefore = false;             // blank lines since that line
+  QChar list;                           // the marker of a list that may go on past blank lines
+  QString fence;                        // the open fence's marker
+  for (qsizetype start = 0; start < text.size();) {
+    qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    if (end < 0)
+      end = text.size();
+    const QStringView line = text.mid(start, end - start);
+    if (!fence.isEmpty()) {
+      if (closesFence(line, fence))
+        fence.clear();
+      contentEnd = end;
+      last = BlockKind::Code;
+      blankBefore = false;
+    } else if (isBlank(line)) {
+      blankBefore = contentEnd >= 0;
+    } else {
+      const BlockKind kind = kindOf(line);
+      const QChar marker = listMarker(line);
+      if (blankBefore) {
+        // An item's next paragraph, or a numbered list's next item (a piece
+        // of its own would number from 1 again); a bullet's next item may
+        // begin a piece, which shows it as the whole does, and an item with
+        // another marker starts another list.
+        const bool numbered = list == QLatin1Char('.') || list == QLatin1Char(')');
+        const bool listGoesOn = !list.isNull() && ((numbered && marker == list) || startsIndented(line));
+        if (!listGoesOn)
+          list = QChar();
+        const bool gapKept = kind == BlockKind::Plain ||
+                             (last == BlockKind::Plain && (kind == BlockKind::Heading || kind == BlockKind::Code));
+        if (!listGoesOn && gapKept && contentEnd - blockStart >= minChars) {
+          blocks.append(text.mid(blockStart, contentEnd - blockStart).toString());
+          blockStart = start;
+        }
+      }
+      blankBefore = false;
+      if (!marker.isNull() && (list.isNull() || !startsIndented(line)))
+        list = marker;
+      fence = fenceOf(line);
+      contentEnd = end;
+      last = kind;
+    }
+    start = end + 1;
+  }
+  blocks.append(text.mid(blockStart, (blankBefore ? contentEnd : text.size()) - blockStart).toString());
+  return blocks;
 }
 
 QString plainText(const QString& answer) {

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -53,6 +54,20 @@ LinkTarget linkTarget(const QString& link);
 // HTML and character references are escaped so that they show as written
 // and nothing is fetched; code spans and fenced code are left as they are.
 QString safeMarkdown(const QString& markdown);
+
+// The Markdown cut into pieces that render apart as they render together,
+// for a bubble that lays out each piece on its own: cut only at blank lines
+// outside fenced code, never inside a list item nor between the items of a
+// numbered list (a piece would number from 1), never before a table or a
+// rule nor between
+// two headings or code blocks (laid out alone, those lie against their
+// neighbours with other gaps than one paragraph's), and nowhere in a text
+// that defines a link reference. Each piece but the last holds at least
+// minChars characters; the blank lines at a cut are dropped. A growing
+// answer keeps the pieces of its beginning: it changes only its last piece
+// and adds pieces after it, but where a line still arriving turns into one
+// of those that join their neighbours.
+QStringList markdownBlocks(const QString& markdown, int minChars);
 
 // The answer as plain text for new pages: no action block, no short
 // citations, no heading marks, emphasis or backticks, list items as "• ".

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "ai/ai_service.h"
+
 namespace {
 
 const QString kUser = QStringLiteral("user");
@@ -175,6 +177,19 @@ void AiConversation::flushStream() {
   m_dirtyRow = -1;
   m_sinceNotice.start();
   emit dataChanged(at, at, kStreamedRoles);
+}
+
+void AiConversation::streamFrom(QObject* service) {
+  QObject::disconnect(m_chunks);
+  QObject::disconnect(m_streamEnd);
+  auto* ai = qobject_cast<AiService*>(service);
+  if (!ai)
+    return;
+  m_chunks = connect(ai, &AiService::chunk, this, &AiConversation::updateLast);
+  m_streamEnd = connect(ai, &AiService::finished, this, [this] {
+    QObject::disconnect(m_chunks);
+    QObject::disconnect(m_streamEnd);
+  });
 }
 
 void AiConversation::finishLast(const QString& answer, const QString& error, const QString& model) {

@@ -67,6 +67,12 @@ public:
   // The whole answer so far for the last row; the view hears of it within
   // one coalescing interval, never more often.
   Q_INVOKABLE void updateLast(const QString& text);
+  // The answer the service streams (AiService's `chunk`) goes to updateLast
+  // until that question ends (its `finished`), in C++: taken by a script,
+  // each chunk's copy of the whole answer so far filled the script heap and
+  // set its collector off (about 8 ms with this program's heap). A later
+  // call replaces the service followed; other types are ignored.
+  Q_INVOKABLE void streamFrom(QObject* service);
   // The end of the last row's answer: its whole (or partial) text, the error
   // and the model; a successful answer keeps the actions of its block.
   Q_INVOKABLE void finishLast(const QString& answer, const QString& error, const QString& model);
@@ -129,4 +135,7 @@ private:
   int m_dirtyRow = -1;
   QTimer m_flush;
   QElapsedTimer m_sinceNotice;
+  // The followed service's chunk and its end.
+  QMetaObject::Connection m_chunks;
+  QMetaObject::Connection m_streamEnd;
 };

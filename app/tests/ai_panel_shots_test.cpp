@@ -105,7 +105,8 @@ class AiPanelShotsTest : public QObject {
   bool lastBubbleEndsWith(const QString& end) const {
     const QList<QQuickItem*> items = itemTree(panel());
     for (const QQuickItem* item : items)
-      if (item->objectName() == QLatin1String("aiBubbleText") && item->isVisible() &&
+      if ((item->objectName() == QLatin1String("aiBubbleText") || item->objectName() == QLatin1String("aiBubblePiece")) &&
+          item->isVisible() &&
           item->property("text").toString().endsWith(end))
         return true;
     return false;

@@ -11,9 +11,11 @@ Item {
     // The row reads the window it is placed in (`win`) by name.
     // qmllint disable unqualified
 
+    // An answer's text, its body and the text without its action block
+    // are read where they are used: as properties each streamed update
+    // would copy the whole answer into the script engine.
     required property int index
     required property string role
-    required property string text
     required property bool streaming
     required property bool failed
     required property string modelName
@@ -21,8 +23,6 @@ Item {
     required property var results
     required property bool applied
     required property var req
-    required property string clean
-    required property string body
     required property bool markdown
     // The panel whose functions the parts call (it builds them, so it is
     // not named by its type here).
@@ -33,12 +33,23 @@ Item {
 
     height: bubble.height + (card.visible ? card.height + 6 : 0) + (tools.visible ? tools.height + 4 : 0)
 
+    // The whole answer so far, and without its action block.
+    function answer() { return msg.host.messages.get(msg.index).text }
+    function clean() { return AiText.splitActions(answer()).clean } // qmllint disable type
+
+    AiBubbleText {
+        id: shown
+
+        conversation: msg.host.messages
+        row: msg.index
+    }
+
     Rectangle {
         id: bubble
 
         anchors.right: msg.mine ? parent.right : undefined
         width: msg.mine ? Math.min(msg.width * 0.85, body.implicitWidth + 24) : msg.width
-        height: body.height + 20
+        height: (msg.markdown ? pieces.height : body.height) + 20
         radius: 12
         border.width: 1
         color: msg.mine ? Theme.accentFill : msg.failed ? Theme.alpha(Theme.danger, 0.08) : Theme.surfaceAlt
@@ -51,22 +62,55 @@ Item {
             x: 12
             y: 10
             width: bubble.width - 24
+            visible: !msg.markdown
             wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontMd
             lineHeight: 1.15
-            linkColor: Theme.accent
             color: msg.mine ? "white" : msg.failed ? Theme.danger : Theme.text
-            // The body is made safe in the model: Markdown of an answer shows
-            // its text and links, never an image or raw HTML.
-            textFormat: msg.markdown ? Text.MarkdownText : Text.PlainText
-            text: msg.mine || msg.failed || msg.text !== "" ? msg.body
-                                                                   : Ai.status !== "" ? Ai.status
-                                                                   : qsTr("생각하는 중…")
-            onLinkActivated: (link) => msg.host.openAnswerLink(link)
+            textFormat: Text.PlainText
+            text: msg.markdown ? "" : msg.mine || msg.failed ? shown.plain
+                                    : Ai.status !== "" ? Ai.status : qsTr("생각하는 중…")
+        }
 
-            HoverHandler {
-                cursorShape: body.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+        // An answer's Markdown, made safe in the model (its text and links,
+        // never an image or raw HTML), one text per piece: a streamed
+        // answer lays out again only its last piece.
+        Column {
+            id: pieces
+
+            objectName: "aiBubblePieces"
+            x: 12
+            y: 10
+            width: bubble.width - 24
+            visible: msg.markdown
+            spacing: msg.host.markdownGap
+
+            Repeater {
+                model: shown
+
+                Text {
+                    id: piece
+
+                    required property string block
+
+                    objectName: "aiBubblePiece"
+
+                    width: pieces.width
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.fontMd
+                    lineHeight: 1.15
+                    linkColor: Theme.accent
+                    color: Theme.text
+                    textFormat: Text.MarkdownText
+                    text: piece.block
+                    onLinkActivated: (link) => msg.host.openAnswerLink(link)
+
+                    HoverHandler {
+                        cursorShape: piece.hoveredLink !== "" ? Qt.PointingHandCursor : Qt.ArrowCursor
+                    }
+                }
             }
         }
     }
@@ -95,7 +139,7 @@ Item {
         anchors.topMargin: 4
         width: msg.width
         spacing: 2
-        visible: !msg.mine && !msg.streaming && (msg.failed || msg.text !== "")
+        visible: !msg.mine && !msg.streaming && (msg.failed || msg.markdown)
 
         IconButton {
             objectName: "aiCopy"
@@ -105,7 +149,7 @@ Item {
             iconName: "copy"
             tip: qsTr("복사")
             onClicked: {
-                App.copyText(msg.clean)
+                App.copyText(msg.clean())
                 win.toast(qsTr("답을 복사했습니다"))
             }
         }
@@ -118,7 +162,7 @@ Item {
             iconSize: 14
             iconName: "sticky-note"
             tip: qsTr("현재 쪽에 메모로 붙이기")
-            onClicked: msg.host.addNote(msg.clean)
+            onClicked: msg.host.addNote(msg.clean())
         }
 
         IconButton {
@@ -129,7 +173,7 @@ Item {
             iconSize: 14
             iconName: "file-plus"
             tip: qsTr("이 답을 문서에 새 쪽으로 넣기")
-            onClicked: msg.host.insertAnswer(msg.text)
+            onClicked: msg.host.insertAnswer(msg.answer())
         }
 
         IconButton {

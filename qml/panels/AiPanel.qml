@@ -33,6 +33,10 @@ Rectangle {
     property PdfDocument pendingDoc: null
     property string pendingProvider: ""
     readonly property int currentPage: win.view ? win.view.currentPage : 0
+    // The space a bubble's Markdown puts between two paragraphs, which the
+    // bubbles put between the pieces they show an answer in (the probes
+    // below are set as the bubbles' texts are).
+    readonly property real markdownGap: twoParagraphs.implicitHeight - 2 * oneParagraph.implicitHeight
 
     readonly property var quickActions: [
         { t: qsTr("요약"), i: "file-text", task: "summary" },
@@ -65,7 +69,8 @@ Rectangle {
     }
 
     // The running request's conversation, wherever it is shown; extra with
-    // streaming false ends the answer.
+    // streaming false ends the answer. (The streamed chunks go there from
+    // Ai itself: see start.)
     function updateLast(text, extra) {
         const target = activeConversation
         if (!target || target.count === 0)
@@ -215,6 +220,7 @@ Rectangle {
         activeConversation = messages
         messages.addUser(label)
         messages.addAssistant({ task: task, question: question, label: label, language: language ? language : "" })
+        messages.streamFrom(Ai)
         scrollToEnd()
         Ai.ask(doc, task, question, currentPage, history, language ? language : "")
     }
@@ -274,12 +280,29 @@ Rectangle {
     onLinkColorChanged: AiText.setLinkColor(linkColor)
     Component.onCompleted: AiText.setLinkColor(linkColor)
 
+    Text {
+        id: oneParagraph
+
+        visible: false
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.fontMd
+        lineHeight: 1.15
+        textFormat: Text.MarkdownText
+        text: "a"
+    }
+
+    Text {
+        id: twoParagraphs
+
+        visible: false
+        font: oneParagraph.font
+        lineHeight: oneParagraph.lineHeight
+        textFormat: Text.MarkdownText
+        text: "a\n\na"
+    }
+
     Connections {
         target: Ai
-
-        function onChunk(text: string) {
-            panel.updateLast(text)
-        }
 
         function onFinished(answer: string, error: string) {
             if (!panel.activeConversation)

@@ -108,10 +108,29 @@ Item {
             return chat.itemAtIndex(row)
         }
 
+        // What the row's bubble shows: its plain text, or an answer's
+        // Markdown, which it shows in pieces, as one text.
         function bubbleText(win, row) {
             const item = rowItem(win, row)
             verify(item, "row " + row)
-            return findChild(item, "aiBubbleText").text
+            const pieces = findChild(item, "aiBubblePieces")
+            if (!pieces.visible)
+                return findChild(item, "aiBubbleText").text
+            const texts = []
+            for (let i = 0; i < pieces.children.length; ++i) {
+                if (pieces.children[i].block !== undefined)
+                    texts.push(pieces.children[i].text)
+            }
+            return texts.join("\n\n")
+        }
+
+        // The text item showing a short answer (one piece).
+        function shownAnswer(win, row) {
+            const pieces = findChild(rowItem(win, row), "aiBubblePieces")
+            verify(pieces.visible)
+            const piece = findChild(pieces, "aiBubblePiece")
+            verify(piece)
+            return piece
         }
 
         function paletteRun(win, name) {
@@ -367,6 +386,7 @@ Item {
             const failed = panel.messages.get(1)
             verify(failed.error !== "")
             verify(bubbleText(win, 1).startsWith("⚠ "), bubbleText(win, 1))
+            verify(!findChild(rowItem(win, 1), "aiBubblePieces").visible)
             compare(findChild(rowItem(win, 1), "aiBubbleText").textFormat, Text.PlainText)
             compare(findChild(rowItem(win, 1), "aiBubbleText").color, Theme.danger)
             const retry = findChild(rowItem(win, 1), "aiRetry")
@@ -420,7 +440,7 @@ Item {
             harness.scriptAiMock([{path: "/api/chat", answer: text}])
             win.aiPanel.run("ask", "q", "q")
             answered(win)
-            return findChild(rowItem(win, win.aiPanel.messages.count - 1), "aiBubbleText")
+            return shownAnswer(win, win.aiPanel.messages.count - 1)
         }
 
         // Citations become links linkAt finds and a click follows; a
@@ -592,6 +612,48 @@ Item {
             // Clearing empties only this conversation.
             mouseClick(part(win, "aiClear"))
             compare(panel.messages.count, 0)
+        }
+
+        // ---- Streaming
+
+        // A long answer streams into the row made when it was asked, which
+        // stays while it grows: before the end the row holds part of it,
+        // after it the bubble shows it all in several pieces, its
+        // citations as links.
+        function test_streamedAnswerGrowsInItsRow() {
+            const win = opened()
+            const paragraphs = []
+            for (let i = 0; i < 12; ++i)
+                paragraphs.push("문단 " + i + "은 계약의 조건입니다 [p.1]. 해지는 30일 전에 알리고 보증은 2년입니다.")
+            const answer = paragraphs.join("\n\n")
+            // A write every 300 bytes, 20 ms apart.
+            const split = []
+            for (let at = 300; at < 20000; at += 300)
+                split.push(at)
+            harness.scriptAiMock([{ path: "/api/chat", answer: answer, delta_chars: 20, delay_ms: 20, split: split }])
+            // The document's conversation lasts the run.
+            win.aiPanel.messages.clear()
+            win.aiPanel.run("ask", "정리", "정리")
+            let row = null
+            tryVerify(() => (row = rowItem(win, 1)) !== null)
+            tryVerify(() => {
+                const text = win.aiPanel.messages.get(1).text
+                return text.length > 40 && text.length < answer.length
+            }, 5000, "part of the answer before its end")
+            answered(win)
+            compare(win.aiPanel.messages.get(1).text, answer)
+            compare(rowItem(win, 1), row)
+            const pieces = findChild(row, "aiBubblePieces")
+            verify(pieces.visible)
+            const texts = []
+            for (let i = 0; i < pieces.children.length; ++i) {
+                if (pieces.children[i].block !== undefined)
+                    texts.push(pieces.children[i].text)
+            }
+            verify(texts.length > 1, texts.length)
+            verify(texts[0].startsWith("문단 0은"), texts[0])
+            verify(texts[texts.length - 1].endsWith("보증은 2년입니다."), texts[texts.length - 1])
+            compare(texts.join("\n\n").split("[1쪽](page:1)").length, 13)
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextList>
 #include <QtTest>
 
 namespace {
@@ -62,6 +63,36 @@ Rendered render(const QString& markdown) {
     }
   }
   return r;
+}
+
+// What each block of the Markdown shows, as Text.MarkdownText lays it out
+// (GitHub dialect, no document margin): its heading level, list and item
+// number, quote level, code fence and text; and the laid-out height.
+struct Blocks {
+  QStringList shown;
+  qreal height = 0;
+};
+
+Blocks layOut(const QString& markdown) {
+  QTextDocument doc;
+  doc.setDocumentMargin(0);
+  doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+  doc.setTextWidth(360);
+  Blocks b;
+  b.height = doc.documentLayout()->documentSize().height();
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    const QTextBlockFormat f = block.blockFormat();
+    const QTextList* list = block.textList();
+    b.shown.append(QStringLiteral("h%1 list%2:%3:%4 quote%5 code%6 %7")
+                       .arg(f.headingLevel())
+                       .arg(list ? int(list->format().style()) : 0)
+                       .arg(list ? list->format().indent() : 0)
+                       .arg(list ? list->itemText(block) : QString())
+                       .arg(f.intProperty(QTextFormat::BlockQuoteLevel))
+                       .arg(f.nonBreakableLines())
+                       .arg(block.text()));
+  }
+  return b;
 }
 
 }  // namespace
@@ -310,6 +341,70 @@ private slots:
     QVERIFY(safe.plain.contains("![x](http://127.0.0.1:1/md-image?doc=SECRET)"));
     QVERIFY(safe.plain.contains("<img src=\"http://127.0.0.1:1/tag.png\">"));
     QVERIFY(safe.links.contains("link|https://example.com"));
+  }
+
+  void markdownBlocks_data() {
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<int>("minChars");
+    QTest::addColumn<QStringList>("blocks");
+    QTest::newRow("heading and paragraphs") << "## 제목\n\n첫 문단\n둘째 줄\n\n셋째 문단\n" << 1
+                                            << QStringList{"## 제목", "첫 문단\n둘째 줄", "셋째 문단\n"};
+    QTest::newRow("a line still arriving") << "가\n\n나" << 1 << QStringList{"가", "나"};
+    QTest::newRow("short pieces joined") << "0123456789\n\n가\n\n나\n\n다\n" << 10
+                                         << QStringList{"0123456789", "가\n\n나\n\n다\n"};
+    QTest::newRow("bullets cut between items, not in one") << "- 하나\n\n- 둘\n\n  둘의 문단\n\n다음 문단\n" << 1
+                                                           << QStringList{"- 하나", "- 둘\n\n  둘의 문단", "다음 문단\n"};
+    QTest::newRow("numbered list whole") << "문단\n\n3. 셋\n\n4. 넷\n\n   넷의 문단\n" << 1
+                                         << QStringList{"문단", "3. 셋\n\n4. 넷\n\n   넷의 문단\n"};
+    QTest::newRow("another marker, another list") << "- 하나\n- 둘\n\n1. 셋\n\n2) 넷\n\n* 다섯" << 1
+                                                  << QStringList{"- 하나\n- 둘", "1. 셋", "2) 넷", "* 다섯"};
+    QTest::newRow("emphasis is no item") << "* 하나\n\n**굵게**\n" << 1 << QStringList{"* 하나", "**굵게**\n"};
+    // Laid out alone, these lie against their neighbours with other gaps.
+    QTest::newRow("never before a table or a rule") << "가\n\n| a | b |\n|---|---|\n\n나\n\n- - -\n" << 1
+                                                    << QStringList{"가\n\n| a | b |\n|---|---|", "나\n\n- - -\n"};
+    QTest::newRow("heading and code after a paragraph only")
+        << "가\n\n# 제목\n\n## 다음\n\n```\n코드\n```\n\n    들여쓴 코드\n\n끝\n" << 1
+        << QStringList{"가", "# 제목\n\n## 다음\n\n```\n코드\n```\n\n    들여쓴 코드", "끝\n"};
+    QTest::newRow("fenced code keeps its blank lines") << "가\n\n```\n가\n\n나\n```\n\n끝\n" << 1
+                                                       << QStringList{"가", "```\n가\n\n나\n```", "끝\n"};
+    QTest::newRow("open fence at the end") << "앞\n\n~~~\n가\n\n나" << 1 << QStringList{"앞", "~~~\n가\n\n나"};
+    QTest::newRow("blank lines at cuts dropped") << "가\n\n\n \t\n나\n\n" << 1 << QStringList{"가", "나"};
+    QTest::newRow("a reference definition keeps one piece") << "[문서][1]\n\n끝\n\n[1]: https://example.com" << 1
+                                                            << QStringList{"[문서][1]\n\n끝\n\n[1]: https://example.com"};
+    QTest::newRow("only blanks") << "\n \n" << 1 << QStringList{};
+  }
+  void markdownBlocks() {
+    QFETCH(QString, markdown);
+    QFETCH(int, minChars);
+    QFETCH(QStringList, blocks);
+    QCOMPARE(AiAnswerText::markdownBlocks(markdown, minChars), blocks);
+  }
+
+  // Laid out one by one, the pieces of an answer with every kind of block
+  // show what the whole shows, and stacked with one paragraph gap between
+  // them they are as tall as the whole.
+  void markdownBlocksRenderAsTheWhole() {
+    const QString answer = AiAnswerText::safeMarkdown(AiAnswerText::linkify(QStringLiteral(
+        "## 요약\n\n계약은 2년입니다 [p.3]. **중요**: 해지는 `30일` 전 [p.4-5].\n\n"
+        "- 하나 [p.1]\n- 둘\n  - 둘의 하위\n\n- 셋\n\n  셋의 문단\n\n"
+        "3. 셋\n\n4. 넷\n\n   넷의 문단\n\n5. 다섯\n\n"
+        "```\ncode one\n\ncode two\n```\n\n"
+        "> 인용 한 줄\n> 둘째 줄\n\n"
+        "| 항목 | 값 |\n|---|---|\n| 기한 | 25일 |\n\n"
+        "끝 문단 [pages 2; 7].\n\n# 제목\n\n마지막 문단")));
+    const QStringList pieces = AiAnswerText::markdownBlocks(answer, 1);
+    QCOMPARE(pieces.size(), 10);
+    const Blocks whole = layOut(answer);
+    const qreal gap = layOut("a\n\nb").height - 2 * layOut("a").height;
+    QStringList shown;
+    qreal height = gap * qreal(pieces.size() - 1);
+    for (const QString& piece : pieces) {
+      const Blocks b = layOut(piece);
+      shown += b.shown;
+      height += b.height;
+    }
+    QCOMPARE(shown, whole.shown);
+    QVERIFY2(qAbs(height - whole.height) < 1, qPrintable(QStringLiteral("%1 against %2").arg(height).arg(whole.height)));
   }
 
   void plainText_data() {

@@ -6,6 +6,7 @@
 
 #include "ai/ai_conversation.h"
 #include "ai/ai_conversations.h"
+#include "ai/ai_service.h"
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
@@ -197,6 +198,28 @@ private slots:
     c.finishLast(answer, QString(), "m");
     QCOMPARE(changed.count(), before + 1);
     QVERIFY(changed.last().at(2).value<QList<int>>().isEmpty());
+  }
+
+  // The chunks of the service followed reach the last row until its
+  // question ends; another service's never do, nor any after the end.
+  void streamsFromTheServiceUntilItsEnd() {
+    AiService ai;
+    AiService other;
+    AiConversation c;
+    c.setCoalesceInterval(0);
+    c.addUser("q");
+    c.addAssistant(request("ask", "q"));
+    c.streamFrom(&other);
+    c.streamFrom(&ai);
+    emit ai.chunk("첫");
+    emit other.chunk("남의 답");
+    QCOMPARE(role(c, 1, "text").toString(), "첫");
+    emit ai.chunk("첫 답");
+    QCOMPARE(role(c, 1, "text").toString(), "첫 답");
+    emit ai.finished("첫 답", QString());
+    emit ai.chunk("늦은 답");
+    QCOMPARE(role(c, 1, "text").toString(), "첫 답");
+    c.streamFrom(nullptr);
   }
 
   void retryRemovalAndClear() {
