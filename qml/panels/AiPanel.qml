@@ -278,6 +278,8 @@ Rectangle {
     implicitWidth: 380
     color: Theme.surface
     onLinkColorChanged: AiText.setLinkColor(linkColor)
+    // Another document's conversation shows at its latest message.
+    onMessagesChanged: scrollToEnd()
     Component.onCompleted: AiText.setLinkColor(linkColor)
 
     Text {

@@ -612,6 +612,20 @@ Item {
             // Clearing empties only this conversation.
             mouseClick(part(win, "aiClear"))
             compare(panel.messages.count, 0)
+
+            // A long conversation shows at its latest message when its
+            // document comes back.
+            for (let i = 0; i < 30; ++i) {
+                panel.messages.addUser("question " + i)
+                panel.messages.addAssistant({ task: "ask", question: "q", label: "q", language: "" })
+                panel.messages.finishLast("answer " + i, "", "mock-model")
+            }
+            App.currentIndex = App.indexOfDocument(first) === 0 ? 1 : 0
+            tryCompare(panel.messages, "count", 0)
+            App.currentIndex = App.indexOfDocument(first)
+            tryCompare(panel.messages, "count", 60)
+            const chat = part(win, "aiChat")
+            tryVerify(() => chat.contentHeight > chat.height && chat.atYEnd)
         }
 
         // ---- Streaming
