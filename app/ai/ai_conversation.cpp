@@ -217,6 +217,7 @@ QVariantMap AiConversation::get(int row) const {
   QVariantMap map{{QStringLiteral("role"), m.role}, {QStringLiteral("text"), m.text}};
   if (m.role != kAssistant)
     return map;
+  map.insert(QStringLiteral("clean"), derived(m).split.clean);
   map.insert(QStringLiteral("streaming"), m.streaming);
   map.insert(QStringLiteral("finished"), m.finished);
   map.insert(QStringLiteral("req"), m.req);

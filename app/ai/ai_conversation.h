@@ -76,8 +76,8 @@ public:
   // The end of the last row's answer: its whole (or partial) text, the error
   // and the model; a successful answer keeps the actions of its block.
   Q_INVOKABLE void finishLast(const QString& answer, const QString& error, const QString& model);
-  // A row's fields as a map, as the panel's functions read them; empty for
-  // no row.
+  // A row's fields as a map, as the panel's functions read them (an
+  // answer's also with "clean"); empty for no row.
   Q_INVOKABLE QVariantMap get(int row) const;
   // role and text of the rows that did not fail and hold text: the earlier
   // turns sent with the next question.

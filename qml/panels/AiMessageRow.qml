@@ -33,9 +33,10 @@ Item {
 
     height: bubble.height + (card.visible ? card.height + 6 : 0) + (tools.visible ? tools.height + 4 : 0)
 
-    // The whole answer so far, and without its action block.
+    // The whole answer so far, and without its action block, read when a
+    // tool is clicked.
     function answer() { return msg.host.messages.get(msg.index).text }
-    function clean() { return AiText.splitActions(answer()).clean } // qmllint disable type
+    function clean() { return msg.host.messages.get(msg.index).clean }
 
     AiBubbleText {
         id: shown
