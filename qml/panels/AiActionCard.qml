@@ -16,6 +16,7 @@ Rectangle {
     required property bool applied
     required property bool docIsPdf
     // Undo is offered only while the document stands where the set left it.
+    // (historySerial is read so that every step, undo and redo asks again.)
     readonly property bool undoable: applied && host.doc !== null && host.doc.historySerial >= 0
                                      && host.canUndoSet(row)
 

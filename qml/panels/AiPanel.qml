@@ -141,7 +141,7 @@ Rectangle {
             return
         }
         doc.undo()
-        messages.setUndone(index)
+        setMessage(index, { applied: false, results: [] })
         win.toast(qsTr("AI가 한 변경을 되돌렸습니다"))
     }
 
@@ -218,10 +218,10 @@ Rectangle {
         const history = messages.history()
         activeKey = docKey
         activeConversation = messages
-        messages.addUser(label)
-        messages.addAssistant({ task: task, question: question, label: label, language: language ? language : "" })
+        push("user", label)
+        push("assistant", "", { req: { task: task, question: question, label: label,
+                                       language: language ? language : "" } })
         messages.streamFrom(Ai)
-        scrollToEnd()
         Ai.ask(doc, task, question, currentPage, history, language ? language : "")
     }
 

@@ -91,7 +91,7 @@ ColumnLayout {
         hoverEnabled: true
         // Read again at every settings change of Ai, and in a new language
         // (the service's names are translated).
-        readonly property bool configured: Ai.revision >= 0 && Ai.configured
+        readonly property bool configured: Ai.configured
         readonly property string serviceText: Ai.revision >= 0 && App.language.length >= 0 && configured
                                               ? Ai.providerName(Ai.provider) + " · " + Ai.modelFor(Ai.provider)
                                               : qsTr("AI 서비스를 연결하세요")
