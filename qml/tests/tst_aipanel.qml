@@ -203,6 +203,16 @@ Item {
             compare(chats().length, 2)
         }
 
+        // The shown entry of a menu with this text.
+        function shownEntry(menu, text) {
+            for (let k = 0; k < menu.count; ++k) {
+                if (menu.itemAt(k).text === text && menu.itemAt(k).visible)
+                    return menu.itemAt(k)
+            }
+            verify(false, text)
+            return null
+        }
+
         // The selection bar's four entries and the page menu's two hand the
         // selected text to the assistant, each with its task and language.
         function test_selectionEntries() {
@@ -223,12 +233,7 @@ Item {
                 mouseClick(findChild(bar, "selAi"))
                 const menu = findChild(bar, "selAiMenu")
                 tryVerify(() => menu.opened)
-                let item = null
-                for (let k = 0; k < menu.count; ++k) {
-                    if (menu.itemAt(k).text === entries[i][0])
-                        item = menu.itemAt(k)
-                }
-                verify(item, entries[i][0])
+                const item = shownEntry(menu, entries[i][0])
                 const before = panel.messages.count
                 mouseClick(item)
                 tryVerify(() => !menu.visible)
@@ -247,12 +252,7 @@ Item {
                 mouseClick(win.view, r.x + r.width / 2, r.y + r.height / 2, Qt.RightButton)
                 const menu = findChild(win.docPage, "pageContextMenu")
                 tryVerify(() => menu.opened)
-                let item = null
-                for (let k = 0; k < menu.count; ++k) {
-                    if (menu.itemAt(k).text === entry[0] && menu.itemAt(k).visible)
-                        item = menu.itemAt(k)
-                }
-                verify(item, entry[0])
+                const item = shownEntry(menu, entry[0])
                 const before = panel.messages.count
                 mouseClick(item)
                 tryVerify(() => !menu.visible)
