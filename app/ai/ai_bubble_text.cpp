@@ -18,7 +18,7 @@ QVariant AiBubbleText::data(const QModelIndex& index, int role) const {
   return m_blocks.at(index.row());
 }
 
-QHash<int, QByteArray> AiBubbleText::roleNames() const { return {{BlockRole, "block"}}; }
+QHash<int, QByteArray> AiBubbleText::roleNames() const { return {{BlockRole, "text"}}; }
 
 void AiBubbleText::setConversation(AiConversation* conversation) {
   if (conversation == m_conversation)

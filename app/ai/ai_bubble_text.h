@@ -27,7 +27,11 @@ class AiBubbleText : public QAbstractListModel {
   Q_PROPERTY(QString plain READ plain NOTIFY plainChanged FINAL)
 
 public:
-  enum Role { BlockRole = Qt::UserRole + 1 };  // "block": a piece's Markdown
+  // "text": a piece's Markdown. Named as the text item's own property, which
+  // the delegate makes required: the model then writes it in C++, where a
+  // property the delegate declared keeps each update as a script string
+  // whose size counts toward the collector's limit.
+  enum Role { BlockRole = Qt::UserRole + 1 };
   Q_ENUM(Role)
 
   // The least a piece holds before the text is cut after it: a streamed

@@ -93,7 +93,7 @@ Item {
                 Text {
                     id: piece
 
-                    required property string block
+                    required text
 
                     objectName: "aiBubblePiece"
 
@@ -105,7 +105,6 @@ Item {
                     linkColor: Theme.accent
                     color: Theme.text
                     textFormat: Text.MarkdownText
-                    text: piece.block
                     onLinkActivated: (link) => msg.host.openAnswerLink(link)
 
                     HoverHandler {

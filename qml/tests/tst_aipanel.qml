@@ -118,7 +118,7 @@ Item {
                 return findChild(item, "aiBubbleText").text
             const texts = []
             for (let i = 0; i < pieces.children.length; ++i) {
-                if (pieces.children[i].block !== undefined)
+                if (pieces.children[i].objectName === "aiBubblePiece")
                     texts.push(pieces.children[i].text)
             }
             return texts.join("\n\n")
@@ -661,7 +661,7 @@ Item {
             verify(pieces.visible)
             const texts = []
             for (let i = 0; i < pieces.children.length; ++i) {
-                if (pieces.children[i].block !== undefined)
+                if (pieces.children[i].objectName === "aiBubblePiece")
                     texts.push(pieces.children[i].text)
             }
             verify(texts.length > 1, texts.length)
