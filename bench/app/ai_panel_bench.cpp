@@ -57,6 +57,7 @@
 #include "document_window.h"
 #include "event_timing.h"
 #include "frame_recording.h"
+#include "frame_starts.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "markdown_answers.h"
@@ -150,36 +151,6 @@ private:
   QList<QPointer<QQuickItem>> m_seen;
   int m_made = 0;
   double m_resetAt = 0;
-};
-
-// The GUI thread's processor time at the start of every frame (its update
-// request), which the render loop handles on the GUI thread whichever loop
-// runs.
-class FrameStarts : public QObject {
-public:
-  explicit FrameStarts(QQuickWindow* window) : m_window(window) { window->installEventFilter(this); }
-  ~FrameStarts() override { m_window->removeEventFilter(this); }
-
-  bool recording = false;
-  QList<double> cpuMs;
-
-  // The processor time from each frame's start to the next.
-  QList<double> perFrame() const {
-    QList<double> spans;
-    for (qsizetype i = 1; i < cpuMs.size(); ++i)
-      spans << cpuMs[i] - cpuMs[i - 1];
-    return spans;
-  }
-
-protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (recording && watched == m_window && event->type() == QEvent::UpdateRequest)
-      cpuMs << harness::threadCpuMs();
-    return false;
-  }
-
-private:
-  QQuickWindow* m_window;
 };
 
 struct StreamRun {

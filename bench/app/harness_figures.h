@@ -98,6 +98,10 @@ double timedMs(Step&& step) {
 }
 
 // Keeps the event loop turning until done() or the time-out; false on time-out.
+// Objects given to deleteLater go too, as in the program's running loop:
+// processEvents alone never deletes them, and a harness then kept every
+// closed document with its page and their script objects, whose collection
+// grew from 6 to 14 ms over a run.
 template <typename Done>
 bool spin(Done done, int timeoutMs) {
   QElapsedTimer waited;
@@ -106,6 +110,7 @@ bool spin(Done done, int timeoutMs) {
     if (waited.elapsed() > timeoutMs)
       return false;
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
 }

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@
 #include "document_window.h"
 #include "event_timing.h"
 #include "frame_recording.h"
+#include "frame_starts.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/engine_setup.h"
@@ -69,14 +71,25 @@ template <typename Work>
 double framed(QQuickWindow* window, const QByteArray& prefix, int run, Work work) {
   SwapTimer timer(window);
   SwapTimings timings;
+  FrameStarts starts(window);
   timer.record(&timings);
+  starts.recording = true;
   keepFraming(window, 200);
   const double begin = timer.nowMs();
   work();
   const double elapsed = timer.nowMs() - begin;
   keepFraming(window, 200);
+  starts.recording = false;
   timer.record(nullptr);
   printFrames(prefix, timings, QStringLiteral("run %1, %2").arg(run).arg(QString::fromUtf8(prefix)));
+  // The GUI thread's own time per frame: an interval also holds the wait
+  // for the next frame's request (5 to 8 ms here, as every frame asks for
+  // the next), which no work of the program's fills.
+  const QList<double> perFrame = starts.perFrame();
+  const QByteArray budget = "<= " + QByteArray::number(kFrameBudgetMs);
+  row((prefix + ": GUI thread per frame p99 ms").constData(), harness::percentile(perFrame, 0.99), budget.constData());
+  row((prefix + ": GUI thread per frame max ms").constData(), harness::maximum(perFrame), budget.constData());
+  row((prefix + ": GUI thread per frame over 16 ms").constData(), harness::countOver(perFrame, kFrameBudgetMs), "0", 0);
   return elapsed;
 }
 
@@ -85,6 +98,12 @@ PdfDocument* currentDocument(ProgramShell& shell) { return shell.controller.curr
 // Every page recognised in turn, each started when the one before answered.
 double recognisePages(QQuickWindow* window, PdfTools* tools, int pages, int run, int* empty) {
   *empty = 0;
+  // Compiled once, as a button's handler is: an expression compiled for
+  // every page filled the script heap with the harness's own strings
+  // (about 340 KB a run), which set the collector off inside the frames.
+  const QJSValue recognise =
+      evaluate(window, QStringLiteral("(function (page) { App.tools.recognizeArea(win.doc, page, Qt.rect(0, 0, 0, 0)) })"))
+          .value<QJSValue>();
   return framed(window, "recognise", run, [&] {
     for (int page = 0; page < pages; ++page) {
       bool answered = false;
@@ -93,7 +112,7 @@ double recognisePages(QQuickWindow* window, PdfTools* tools, int pages, int run,
             answered = true;
             *empty += text.trimmed().isEmpty() ? 1 : 0;
           });
-      evaluate(window, QStringLiteral("App.tools.recognizeArea(win.doc, %1, Qt.rect(0, 0, 0, 0))").arg(page));
+      recognise.call({page});
       harness::spin([&] {
         window->update();
         return answered;
