@@ -55,7 +55,10 @@ double summaryMs(AiService& ai, PdfDocument& doc, double* stallMs) {
   });
   stall.stop();
   *stallMs = stall.longest();
-  QTest::qWaitFor([&] { return ended; }, 10000);
+  // The answer is waited for so that the next run starts alone; one that
+  // never ends shows in that run's figures.
+  if (!QTest::qWaitFor([&] { return ended; }, 10000))
+    std::fprintf(stderr, "ai_service_bench: the answer did not end within 10 s\n");
   return ms;
 }
 

@@ -325,7 +325,9 @@ TEST(WorkerPoolTest, HelpedBatchesKeepToTheirHelpers) {
       pool_threads.insert(std::this_thread::get_id());
     }));
     EXPECT_LE(pool_threads.size(), helpers) << helpers;
-    if (helpers == 0) EXPECT_FALSE(others.load());
+    if (helpers == 0) {
+      EXPECT_FALSE(others.load());
+    }
   }
 }
 

@@ -237,7 +237,9 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
     }
     // (qpdf warns of a free entry for an object that was packed in the
     // file before: deletions are tried on tables only.)
-    if (!c.stream_section) ASSERT_TRUE(doc->set_object(50, 0, Object::null()).ok());
+    if (!c.stream_section) {
+      ASSERT_TRUE(doc->set_object(50, 0, Object::null()).ok());
+    }
     Result<ObjRef> stream = doc->add_stream(Dict(), as_bytes(std::string("plain stream data")), false);
     ASSERT_TRUE(stream.ok());
     const std::string bytes = saved(*doc, original);
@@ -269,7 +271,9 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
       EXPECT_EQ(again->object(n)->as_dict()->get_int("N"), int64_t(n) * 10);
     }
     EXPECT_EQ(again->object(4 + c.edits)->as_dict()->get_int("N"), int64_t(4 + c.edits)) << "unedited";
-    if (!c.stream_section) EXPECT_EQ(again->source().xref().get(50).kind, XrefEntry::kFree);
+    if (!c.stream_section) {
+      EXPECT_EQ(again->source().xref().get(50).kind, XrefEntry::kFree);
+    }
     ASSERT_TRUE(again->object(stream->num)->is_stream());
     expect_tools_accept(bytes);
     if (testing::have_tool("qpdf")) {
