@@ -14,7 +14,8 @@
 //   page);
 // - the picture-page check of the page banner on every page of
 //   freeculture.pdf (goal at most 5 ms a page).
-// Every frame's interval between swaps and the GUI thread's share of it is
+// Every frame's interval between swaps, the GUI thread's share of it and
+// the GUI thread's processor time from one frame's start to the next are
 // recorded from the start to the answer of each; the goal is no frame over
 // 16 ms throughout.
 //
