@@ -59,10 +59,9 @@ QString safeMarkdown(const QString& markdown);
 // for a bubble that lays out each piece on its own: cut only at blank lines
 // outside fenced code, never inside a list item nor between the items of a
 // numbered list (a piece would number from 1), never before a table or a
-// rule nor between
-// two headings or code blocks (laid out alone, those lie against their
-// neighbours with other gaps than one paragraph's), and nowhere in a text
-// that defines a link reference. Each piece but the last holds at least
+// rule nor between two headings or code blocks (laid out alone, those lie
+// against their neighbours with other gaps than one paragraph's), and
+// nowhere in a text that defines a link reference. Each piece but the last holds at least
 // minChars characters; the blank lines at a cut are dropped. A growing
 // answer keeps the pieces of its beginning: it changes only its last piece
 // and adds pieces after it, but where a line still arriving turns into one

@@ -13,12 +13,12 @@ int AiBubbleText::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant AiBubbleText::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_blocks.size() || role != BlockRole)
+  if (!index.isValid() || index.row() >= m_blocks.size() || role != TextRole)
     return {};
   return m_blocks.at(index.row());
 }
 
-QHash<int, QByteArray> AiBubbleText::roleNames() const { return {{BlockRole, "text"}}; }
+QHash<int, QByteArray> AiBubbleText::roleNames() const { return {{TextRole, "text"}}; }
 
 void AiBubbleText::setConversation(AiConversation* conversation) {
   if (conversation == m_conversation)
@@ -84,7 +84,7 @@ void AiBubbleText::setBlocks(QStringList next) {
   for (qsizetype row = same; row <= last; ++row)
     m_blocks[row] = next.at(row);
   if (same <= last)
-    emit dataChanged(index(int(same)), index(int(last)), {BlockRole});
+    emit dataChanged(index(int(same)), index(int(last)), {TextRole});
   if (next.size() > m_blocks.size()) {
     beginInsertRows({}, int(m_blocks.size()), int(next.size() - 1));
     m_blocks.append(next.mid(m_blocks.size()));

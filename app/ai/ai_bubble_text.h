@@ -31,7 +31,7 @@ public:
   // the delegate makes required: the model then writes it in C++, where a
   // property the delegate declared keeps each update as a script string
   // whose size counts toward the collector's limit.
-  enum Role { BlockRole = Qt::UserRole + 1 };
+  enum Role { TextRole = Qt::UserRole + 1 };
   Q_ENUM(Role)
 
   // The least a piece holds before the text is cut after it: a streamed

@@ -386,7 +386,7 @@ public:
       run.pieces = bubble->rowCount();
       for (int i = 0; i < bubble->rowCount(); ++i)
         run.longestPiece = std::max(run.longestPiece,
-                                    int(bubble->data(bubble->index(i), AiBubbleText::BlockRole).toString().size()));
+                                    int(bubble->data(bubble->index(i), AiBubbleText::TextRole).toString().size()));
     }
     run.streamMs = endedAt - firstUpdate;
     run.notices = int(notices.size());

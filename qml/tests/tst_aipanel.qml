@@ -108,6 +108,16 @@ Item {
             return chat.itemAtIndex(row)
         }
 
+        // The texts of an answer's pieces, in order.
+        function pieceTexts(pieces) {
+            const texts = []
+            for (let i = 0; i < pieces.children.length; ++i) {
+                if (pieces.children[i].objectName === "aiBubblePiece")
+                    texts.push(pieces.children[i].text)
+            }
+            return texts
+        }
+
         // What the row's bubble shows: its plain text, or an answer's
         // Markdown, which it shows in pieces, as one text.
         function bubbleText(win, row) {
@@ -116,12 +126,7 @@ Item {
             const pieces = findChild(item, "aiBubblePieces")
             if (!pieces.visible)
                 return findChild(item, "aiBubbleText").text
-            const texts = []
-            for (let i = 0; i < pieces.children.length; ++i) {
-                if (pieces.children[i].objectName === "aiBubblePiece")
-                    texts.push(pieces.children[i].text)
-            }
-            return texts.join("\n\n")
+            return pieceTexts(pieces).join("\n\n")
         }
 
         // The text item showing a short answer (one piece).
@@ -659,11 +664,7 @@ Item {
             compare(rowItem(win, 1), row)
             const pieces = findChild(row, "aiBubblePieces")
             verify(pieces.visible)
-            const texts = []
-            for (let i = 0; i < pieces.children.length; ++i) {
-                if (pieces.children[i].objectName === "aiBubblePiece")
-                    texts.push(pieces.children[i].text)
-            }
+            const texts = pieceTexts(pieces)
             verify(texts.length > 1, texts.length)
             verify(texts[0].startsWith("문단 0은"), texts[0])
             verify(texts[texts.length - 1].endsWith("보증은 2년입니다."), texts[texts.length - 1])

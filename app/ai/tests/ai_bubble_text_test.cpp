@@ -16,7 +16,7 @@ namespace {
 QStringList pieces(const AiBubbleText& b) {
   QStringList texts;
   for (int row = 0; row < b.rowCount(); ++row)
-    texts.append(b.data(b.index(row), AiBubbleText::BlockRole).toString());
+    texts.append(b.data(b.index(row), AiBubbleText::TextRole).toString());
   return texts;
 }
 
@@ -117,9 +117,9 @@ private slots:
     if (pieced) {
       QVERIFY(b.rowCount() > 1);
       QCOMPARE(pieces(b), AiAnswerText::markdownBlocks(bodyOf(c, 0), AiBubbleText::kMinBlockChars));
-    }
-    if (!pieced)
+    } else {
       QCOMPARE(b.rowCount(), 0);
+    }
   }
 
   // A row moved by a removal before it keeps its pieces untouched; another
