@@ -11,7 +11,6 @@
 #include "kx/render/pixel_layout.h"
 #include "kx/render/renderer.h"
 #include "kx/render/spare_page_buffer.h"
-#include "../page/streamed_rows.h"
 
 namespace kx {
 
@@ -20,25 +19,18 @@ namespace {
 constexpr size_t kParallelFillBytes = 33554431;
 constexpr size_t kFillChunk = size_t{1} << 20;
 
-// Every byte `value`: a large buffer around the caches (the bands write
-// over it only where they draw), a huge one on the pool.
+// Every byte `value`, a huge buffer on the pool.
 void fill_page(std::vector<uint8_t>& data, uint8_t value) {
   if (data.empty()) return;
-  if (data.size() < kStreamedPageBytes) {
+  if (data.size() <= kParallelFillBytes) {
     std::memset(data.data(), value, data.size());
     return;
   }
   const size_t chunks = (data.size() + kFillChunk - 1) / kFillChunk;
-  auto fill_chunk = [&](size_t i) {
+  parallel_for(chunks, [&](size_t i) {
     const size_t begin = i * kFillChunk;
-    stream_fill(data.data() + begin, std::min(kFillChunk, data.size() - begin), value);
-    stream_fence();
-  };
-  if (data.size() <= kParallelFillBytes) {
-    for (size_t i = 0; i < chunks; ++i) fill_chunk(i);
-  } else {
-    parallel_for(chunks, fill_chunk);
-  }
+    std::memset(data.data() + begin, value, std::min(kFillChunk, data.size() - begin));
+  });
 }
 
 uint32_t resolution_of(const Matrix& m) {

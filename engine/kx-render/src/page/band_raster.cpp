@@ -14,7 +14,6 @@
 #include "kx/render/canvas.h"
 #include "kx/render/render_statics.h"
 #include "kx/render/abort_error.h"
-#include "streamed_rows.h"
 
 namespace kx {
 
@@ -324,11 +323,6 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   // appended from bytes already converted, so no row is zeroed before it is
   // written.
   bool appending = append;
-  // A large buffer's background rows written in place go around the caches
-  // (rows are not read again here; appended ones grow the vector itself).
-  // Drawn rows keep ordinary stores: streaming them in pieces beside the
-  // background of their sides was slower.
-  const bool streamed = !append && page_bytes >= kStreamedPageBytes;
   // Row y: `left` bytes of background, `n` bytes from `src`, background to the end.
   auto put_row = [&](uint32_t y, size_t left, const uint8_t* src, size_t n) {
     const size_t right = row_bytes - left - n;
@@ -352,9 +346,6 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
       const size_t bytes = size_t{n} * row_bytes;
       if (appending) {
         target.data.insert(target.data.end(), bytes, blank_row[0]);
-      } else if (streamed) {
-        stream_fill(target.row(y0).data(), bytes, blank_row[0]);
-        stream_fence();
       } else {
         std::fill_n(target.row(y0).data(), bytes, blank_row[0]);
       }

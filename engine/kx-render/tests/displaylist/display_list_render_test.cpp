@@ -96,8 +96,7 @@ TEST(DisplayListRender, OutputLayouts) {
 
 // A page buffer given back by an earlier render's caller holds its bytes:
 // a render that takes it writes its background over every one of them, in
-// every layout, on a small page and on one large enough to be filled
-// around the caches.
+// every layout, on a small page and on one of 2.4 MB.
 TEST(DisplayListRender, SpareBufferTakesTheWholeBackground) {
   const DisplayListPtr list = list_of(one_page(kRedCorner, "<< >>", "", "0 0 100 100"));
   struct Case {

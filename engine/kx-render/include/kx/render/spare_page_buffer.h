@@ -3,8 +3,7 @@
 // buffer grows by appending rows, so only one thread can write it, in row
 // order, with ordinary stores; a kept one is already sized, so a render
 // writes its bands in place (on a pool on several threads), background
-// included, around the caches (on a light page writing the rows is most of
-// the bands' time).
+// included (on a light page writing the rows is most of the bands' time).
 #pragma once
 
 #include <cstddef>
