@@ -68,21 +68,30 @@ PostGlyphNames PostGlyphNames::read(Bytes post) {
   const uint32_t count = be16(post, kHeader);
   const size_t indices = kHeader + 2;
   if (post.size() < indices + size_t{count} * 2) return out;
-  // The table's own names are Pascal strings in order, numbered from 258.
-  std::vector<std::string_view> own;
-  for (size_t at = indices + size_t{count} * 2; at < post.size();) {
-    const size_t length = post[at];
-    if (post.size() - at - 1 < length) break;
-    own.emplace_back(reinterpret_cast<const char*>(post.data() + at + 1), length);
-    at += 1 + length;
-  }
+  // The table's own names are Pascal strings in order, numbered from 258;
+  // counted first, so that their starts take one allocation of 4 bytes each.
+  const size_t strings = indices + size_t{count} * 2;
+  auto each_own = [&](auto&& take) {
+    for (size_t at = strings; at < post.size();) {
+      const size_t length = post[at];
+      if (post.size() - at - 1 < length) break;
+      take(at);
+      at += 1 + length;
+    }
+  };
+  size_t own_count = 0;
+  each_own([&](size_t) { ++own_count; });
+  std::vector<uint32_t> own;
+  own.reserve(own_count);
+  each_own([&](size_t at) { own.push_back(uint32_t(at)); });
   out.names_.resize(count);
   for (uint32_t g = 0; g < count; ++g) {
     const uint16_t index = be16(post, indices + size_t{g} * 2);
     if (index < kMacGlyphNames.size()) {
       out.names_[g] = kMacGlyphNames[index];
     } else if (size_t(index - kMacGlyphNames.size()) < own.size()) {
-      out.names_[g] = own[index - kMacGlyphNames.size()];
+      const size_t at = own[index - kMacGlyphNames.size()];
+      out.names_[g] = std::string_view(reinterpret_cast<const char*>(post.data() + at + 1), post[at]);
     }
   }
   return out;

@@ -45,18 +45,21 @@ std::optional<std::string_view> mac_standard_glyph_name(uint32_t index);
 // Keys to the lowest glyph that has them, in one sorted array: the names of
 // a font of 2,600 named glyphs took 104 KB as a hash map of nodes (and 22 KB
 // of buckets), 62 KB so.
-// Filled with add() in rising glyph order, then sealed before any find().
+// Filled with add(), then sealed before any find().
 template <class Key>
 class LowestGlyphMap {
  public:
   void reserve(size_t n) { entries_.reserve(n); }
   void add(Key key, uint16_t glyph) { entries_.push_back({key, glyph}); }
   void seal() {
-    // Stable: of equal keys the first added, the lowest glyph, stays.
-    std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    // Of equal keys the lowest glyph sorts first and stays (a stable sort
+    // would take a buffer of half the entries beside them).
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.glyph < b.glyph); });
     entries_.erase(std::unique(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.key == b.key; }),
                    entries_.end());
-    entries_.shrink_to_fit();
+    // A copy holds both arrays at once: worth it only for many repeats.
+    if (entries_.size() < entries_.capacity() / 8 * 7) entries_.shrink_to_fit();
   }
   std::optional<uint16_t> find(const Key& key) const {
     auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
