@@ -93,7 +93,7 @@ std::optional<uint16_t> FontProgram::glyph_for_name(std::string_view name) const
   if (const Type1Program* t1 = type1()) {
     if (auto g = t1->glyph_for_name(name); g && *g <= 0xFFFF) return uint16_t(*g);
   } else {
-    if (auto g = lookups_->glyph_name_map(*this).find(name)) return g;
+    if (auto g = lookups_->glyph_named(*this, name)) return g;
   }
   const SfntFace* face = sfnt();
   if (face) {

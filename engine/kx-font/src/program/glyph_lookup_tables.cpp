@@ -19,20 +19,26 @@ uint32_t walked_glyphs(const FontProgram& program) { return std::min<uint32_t>(p
 GlyphLookupTables::GlyphLookupTables() = default;
 GlyphLookupTables::~GlyphLookupTables() = default;
 
-const GlyphLookupTables::NameMap& GlyphLookupTables::glyph_name_map(const FontProgram& program) const {
+std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& program, std::string_view name) const {
   std::call_once(name_once_, [&] {
     if (!program.type1()) {
+      // Sorted with the names beside them, then only the glyphs kept.
+      LowestGlyphMap<std::string_view> names;
       const uint32_t count = walked_glyphs(program);
-      names_.reserve(count);
-      // Rising ids: a repeated name keeps its lowest glyph.
+      names.reserve(count);
       for (uint32_t g = 0; g < count; ++g) {
-        if (auto name = program.glyph_name(g)) names_.add(*name, uint16_t(g));
+        if (auto glyph_name = program.glyph_name(g)) names.add(*glyph_name, uint16_t(g));
       }
+      names.seal();
+      named_.reserve(names.size());
+      names.each_glyph([&](uint16_t g) { named_.push_back(g); });
     }
-    names_.seal();
     name_built_.store(true, std::memory_order_release);
   });
-  return names_;
+  auto it = std::lower_bound(named_.begin(), named_.end(), name,
+                             [&](uint16_t g, std::string_view key) { return *program.glyph_name(g) < key; });
+  if (it == named_.end() || *program.glyph_name(*it) != name) return std::nullopt;
+  return *it;
 }
 
 const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const FontProgram& program) const {

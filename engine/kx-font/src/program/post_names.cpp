@@ -72,26 +72,27 @@ PostGlyphNames PostGlyphNames::read(Bytes post) {
   // counted first, so that their starts take one allocation of 4 bytes each.
   const size_t strings = indices + size_t{count} * 2;
   auto each_own = [&](auto&& take) {
-    for (size_t at = strings; at < post.size();) {
+    for (size_t at = strings; at < post.size() && at < kOwnName;) {
       const size_t length = post[at];
       if (post.size() - at - 1 < length) break;
-      take(at);
+      take(uint32_t(at));
       at += 1 + length;
     }
   };
   size_t own_count = 0;
-  each_own([&](size_t) { ++own_count; });
+  each_own([&](uint32_t) { ++own_count; });
   std::vector<uint32_t> own;
   own.reserve(own_count);
-  each_own([&](size_t at) { own.push_back(uint32_t(at)); });
-  out.names_.resize(count);
+  each_own([&](uint32_t at) { own.push_back(at); });
+  out.table_ = post;
+  out.names_.assign(count, kNoName);
   for (uint32_t g = 0; g < count; ++g) {
     const uint16_t index = be16(post, indices + size_t{g} * 2);
     if (index < kMacGlyphNames.size()) {
-      out.names_[g] = kMacGlyphNames[index];
+      out.names_[g] = index;
     } else if (size_t(index - kMacGlyphNames.size()) < own.size()) {
-      const size_t at = own[index - kMacGlyphNames.size()];
-      out.names_[g] = std::string_view(reinterpret_cast<const char*>(post.data() + at + 1), post[at]);
+      const uint32_t at = own[index - kMacGlyphNames.size()];
+      if (post[at] != 0) out.names_[g] = kOwnName + at;
     }
   }
   return out;
@@ -99,8 +100,11 @@ PostGlyphNames PostGlyphNames::read(Bytes post) {
 
 std::optional<std::string_view> PostGlyphNames::name(uint32_t glyph_id) const {
   if (glyph_id < standard_count_) return kMacGlyphNames[glyph_id];
-  if (glyph_id < names_.size() && !names_[glyph_id].empty()) return names_[glyph_id];
-  return std::nullopt;
+  if (glyph_id >= names_.size() || names_[glyph_id] == kNoName) return std::nullopt;
+  const uint32_t name = names_[glyph_id];
+  if (name < kOwnName) return kMacGlyphNames[name];
+  const size_t at = name - kOwnName;
+  return std::string_view(reinterpret_cast<const char*>(table_.data() + at + 1), table_[at]);
 }
 
 }  // namespace kx

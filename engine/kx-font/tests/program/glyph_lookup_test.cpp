@@ -187,11 +187,11 @@ TEST(GlyphLookup, NamesKeepTheirLowestGlyph) {
   EXPECT_FALSE(p->lookup_tables().width_override_map_built());
 }
 
-// The name and Unicode tables of a font of many named glyphs are two
-// sorted arrays, not a hash node a name: 3,000 names kept 234 KB as maps,
-// under 120 KB so. Reading the names and sorting them take little beside
-// what they keep (growing arrays and a stable sort's buffer took 2.4 times
-// the post names' 48 KB and 1.5 times the name table's 72 KB).
+// The post names and the name and Unicode tables of a font of many named
+// glyphs are small arrays: 3,000 names kept 234 KB as maps, 144 KB as views
+// and sorted pairs, 42 KB so. Reading and sorting take little beside that:
+// growing arrays and a stable sort's buffer took 113 KB for the post names
+// and 144 KB for the name table.
 TEST(GlyphLookup, NameTablesOfALargeFontStaySmall) {
   constexpr uint16_t kGlyphs = 3000;
   TestFont font = font_of(kGlyphs, {{3, 1, format4({{'z', 11}})}});
@@ -208,18 +208,19 @@ TEST(GlyphLookup, NameTablesOfALargeFontStaySmall) {
   const int64_t unread = kx::testing::heap_live_bytes();
   kx::testing::reset_heap_peak();
   EXPECT_EQ(p->glyph_name(7), std::optional<std::string_view>(names[7]));  // the post names are read
-  EXPECT_LT(kx::testing::heap_peak_bytes() - unread, int64_t{21} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_peak_bytes() - unread, int64_t{9} * kGlyphs);
   const int64_t before = kx::testing::heap_live_bytes();
   kx::testing::reset_heap_peak();
   EXPECT_EQ(p->glyph_for_name(names[7]), Glyph(7));
-  EXPECT_LT(kx::testing::heap_peak_bytes() - before, int64_t{26} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_peak_bytes() - before, int64_t{27} * kGlyphs);
   EXPECT_EQ(p->glyph_for_name(names[2998]), Glyph(2998));
   EXPECT_EQ(p->glyph_for_name("uni0041"), std::nullopt);
   EXPECT_EQ(p->glyph_for_char(0x4E00 + 1234), Glyph(1234));
   EXPECT_EQ(p->glyph_for_char(0x4E00 + kGlyphs - 1), std::nullopt);  // its only name is glyph 7's
   EXPECT_TRUE(p->lookup_tables().glyph_name_map_built());
   EXPECT_TRUE(p->lookup_tables().unicode_glyph_map_built());
-  EXPECT_LT(kx::testing::heap_live_bytes() - before, int64_t{40} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_live_bytes() - before, int64_t{12} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_live_bytes() - unread, int64_t{20} * kGlyphs);
 }
 
 TEST(GlyphLookup, CidKeyedCffKeepsTheLowestGlyphOfACid) {

@@ -35,8 +35,14 @@ class PostGlyphNames {
   bool empty() const { return standard_count_ == 0 && names_.empty(); }
 
  private:
-  uint32_t standard_count_ = 0;         // format 1: glyphs 0..257 take the standard names
-  std::vector<std::string_view> names_;  // format 2: one per glyph; empty view: no name
+  static constexpr uint32_t kNoName = 0xFFFFFFFF;
+  static constexpr uint32_t kOwnName = 0x80000000;  // plus the offset of the name's Pascal string
+
+  Bytes table_;                  // the program's bytes, which outlive these names
+  uint32_t standard_count_ = 0;  // format 1: glyphs 0..257 take the standard names
+  // Format 2, one per glyph (4 bytes, not a 16-byte view): a standard
+  // name's index, kOwnName plus an offset into the table, or kNoName.
+  std::vector<uint32_t> names_;
 };
 
 // The 258 standard Macintosh glyph names of the TrueType `post` table, by index.
@@ -68,6 +74,11 @@ class LowestGlyphMap {
     return it->glyph;
   }
   size_t size() const { return entries_.size(); }
+  // Each kept glyph, in key order.
+  template <class F>
+  void each_glyph(F&& take) const {
+    for (const Entry& e : entries_) take(e.glyph);
+  }
 
  private:
   struct Entry {
@@ -82,7 +93,6 @@ class GlyphLookupTables {
   // No-glyph value of a CID table entry.
   static constexpr uint32_t kNoGlyph = 0xFFFFFFFF;
 
-  using NameMap = LowestGlyphMap<std::string_view>;
   using UnicodeMap = LowestGlyphMap<char32_t>;
   using WidthMap = std::unordered_map<uint16_t, uint16_t>;
 
@@ -91,8 +101,8 @@ class GlyphLookupTables {
   GlyphLookupTables(const GlyphLookupTables&) = delete;
   GlyphLookupTables& operator=(const GlyphLookupTables&) = delete;
 
-  // Glyph name to its lowest glyph id (programs other than Type 1).
-  const NameMap& glyph_name_map(const FontProgram& program) const;
+  // The lowest glyph id that has the name (programs other than Type 1).
+  std::optional<uint16_t> glyph_named(const FontProgram& program, std::string_view name) const;
   // Unicode scalar (from each glyph's name) to its lowest glyph id above 0.
   const UnicodeMap& unicode_glyph_map(const FontProgram& program) const;
   // CID to lowest glyph id (kNoGlyph where none); empty unless the program
@@ -114,7 +124,10 @@ class GlyphLookupTables {
  private:
   mutable std::once_flag name_once_, unicode_once_, cid_once_, width_once_, post_once_, cff_once_;
   mutable std::atomic<bool> name_built_{false}, unicode_built_{false}, cid_built_{false}, width_built_{false};
-  mutable NameMap names_;
+  // The named glyphs sorted by name, the lowest of each name only; the
+  // names stay where the program keeps them (with each beside its glyph, the
+  // table of a font of 2,600 glyphs took 62 KB instead of 5 KB).
+  mutable std::vector<uint16_t> named_;
   mutable UnicodeMap unicode_;
   mutable std::vector<uint32_t> cids_;
   mutable WidthMap widths_;
