@@ -14,31 +14,60 @@ namespace {
 // Glyph ids a table build walks: the glyph count, at most 65536.
 uint32_t walked_glyphs(const FontProgram& program) { return std::min<uint32_t>(program.glyph_count(), 65536); }
 
+// FNV-1a of a glyph name.
+size_t name_hash(std::string_view name) {
+  uint32_t h = 0x811C9DC5u;
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 0x01000193u;
+  return h;
+}
+
 }  // namespace
 
 GlyphLookupTables::GlyphLookupTables() = default;
 GlyphLookupTables::~GlyphLookupTables() = default;
 
+std::optional<std::string_view> GlyphLookupTables::built_name(const FontProgram& program, uint32_t glyph) const {
+  if (!program.sfnt()) return program.glyph_name(glyph);
+  if (auto name = post_.name(glyph)) return name;
+  if (cff_) return cff_->glyph_name(glyph);
+  return std::nullopt;
+}
+
+void GlyphLookupTables::build_named(const FontProgram& program) const {
+  if (program.type1()) return;
+  if (program.sfnt()) {
+    // Built here, so that built_name() reads them as glyph_name() would.
+    post_names(program);
+    embedded_cff(program);
+  }
+  const uint32_t count = walked_glyphs(program);
+  uint32_t named = 0;
+  for (uint32_t g = 0; g < count; ++g) named += built_name(program, g).has_value() ? 1 : 0;
+  if (named == 0) return;
+  size_t slots = 2;
+  while (slots < size_t{named} * 2) slots *= 2;
+  named_.assign(slots, 0);
+  // Rising ids: a repeated name keeps its lowest glyph.
+  for (uint32_t g = 0; g < count; ++g) {
+    const std::optional<std::string_view> glyph_name = built_name(program, g);
+    if (!glyph_name) continue;
+    size_t slot = name_hash(*glyph_name) & (slots - 1);
+    while (named_[slot] != 0 && *built_name(program, named_[slot] - 1) != *glyph_name) slot = (slot + 1) & (slots - 1);
+    if (named_[slot] == 0) named_[slot] = g + 1;
+  }
+}
+
 std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& program, std::string_view name) const {
   std::call_once(name_once_, [&] {
-    if (!program.type1()) {
-      // Sorted with the names beside them, then only the glyphs kept.
-      LowestGlyphMap<std::string_view> names;
-      const uint32_t count = walked_glyphs(program);
-      names.reserve(count);
-      for (uint32_t g = 0; g < count; ++g) {
-        if (auto glyph_name = program.glyph_name(g)) names.add(*glyph_name, uint16_t(g));
-      }
-      names.seal();
-      named_.reserve(names.size());
-      names.each_glyph([&](uint16_t g) { named_.push_back(g); });
-    }
+    build_named(program);
     name_built_.store(true, std::memory_order_release);
   });
-  auto it = std::lower_bound(named_.begin(), named_.end(), name,
-                             [&](uint16_t g, std::string_view key) { return *program.glyph_name(g) < key; });
-  if (it == named_.end() || *program.glyph_name(*it) != name) return std::nullopt;
-  return *it;
+  if (named_.empty()) return std::nullopt;
+  const size_t mask = named_.size() - 1;
+  for (size_t slot = name_hash(name) & mask; named_[slot] != 0; slot = (slot + 1) & mask) {
+    if (*built_name(program, named_[slot] - 1) == name) return uint16_t(named_[slot] - 1);
+  }
+  return std::nullopt;
 }
 
 const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const FontProgram& program) const {

@@ -189,7 +189,7 @@ TEST(GlyphLookup, NamesKeepTheirLowestGlyph) {
 
 // The post names and the name and Unicode tables of a font of many named
 // glyphs are small arrays: 3,000 names kept 234 KB as maps, 144 KB as views
-// and sorted pairs, 42 KB so. Reading and sorting take little beside that:
+// and sorted pairs, 68 KB so. Building them takes little beside that:
 // growing arrays and a stable sort's buffer took 113 KB for the post names
 // and 144 KB for the name table.
 TEST(GlyphLookup, NameTablesOfALargeFontStaySmall) {
@@ -212,15 +212,15 @@ TEST(GlyphLookup, NameTablesOfALargeFontStaySmall) {
   const int64_t before = kx::testing::heap_live_bytes();
   kx::testing::reset_heap_peak();
   EXPECT_EQ(p->glyph_for_name(names[7]), Glyph(7));
-  EXPECT_LT(kx::testing::heap_peak_bytes() - before, int64_t{27} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_peak_bytes() - before, int64_t{20} * kGlyphs);
   EXPECT_EQ(p->glyph_for_name(names[2998]), Glyph(2998));
   EXPECT_EQ(p->glyph_for_name("uni0041"), std::nullopt);
   EXPECT_EQ(p->glyph_for_char(0x4E00 + 1234), Glyph(1234));
   EXPECT_EQ(p->glyph_for_char(0x4E00 + kGlyphs - 1), std::nullopt);  // its only name is glyph 7's
   EXPECT_TRUE(p->lookup_tables().glyph_name_map_built());
   EXPECT_TRUE(p->lookup_tables().unicode_glyph_map_built());
-  EXPECT_LT(kx::testing::heap_live_bytes() - before, int64_t{12} * kGlyphs);
-  EXPECT_LT(kx::testing::heap_live_bytes() - unread, int64_t{20} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_live_bytes() - before, int64_t{20} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_live_bytes() - unread, int64_t{24} * kGlyphs);
 }
 
 TEST(GlyphLookup, CidKeyedCffKeepsTheLowestGlyphOfACid) {

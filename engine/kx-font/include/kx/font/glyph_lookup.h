@@ -48,9 +48,8 @@ class PostGlyphNames {
 // The 258 standard Macintosh glyph names of the TrueType `post` table, by index.
 std::optional<std::string_view> mac_standard_glyph_name(uint32_t index);
 
-// Keys to the lowest glyph that has them, in one sorted array: the names of
-// a font of 2,600 named glyphs took 104 KB as a hash map of nodes (and 22 KB
-// of buckets), 62 KB so.
+// Keys to the lowest glyph that has them, in one sorted array: the Unicode
+// values of a font's glyph names, 8 bytes each (a hash map took 40).
 // Filled with add(), then sealed before any find().
 template <class Key>
 class LowestGlyphMap {
@@ -74,11 +73,6 @@ class LowestGlyphMap {
     return it->glyph;
   }
   size_t size() const { return entries_.size(); }
-  // Each kept glyph, in key order.
-  template <class F>
-  void each_glyph(F&& take) const {
-    for (const Entry& e : entries_) take(e.glyph);
-  }
 
  private:
   struct Entry {
@@ -124,10 +118,15 @@ class GlyphLookupTables {
  private:
   mutable std::once_flag name_once_, unicode_once_, cid_once_, width_once_, post_once_, cff_once_;
   mutable std::atomic<bool> name_built_{false}, unicode_built_{false}, cid_built_{false}, width_built_{false};
-  // The named glyphs sorted by name, the lowest of each name only; the
-  // names stay where the program keeps them (with each beside its glyph, the
-  // table of a font of 2,600 glyphs took 62 KB instead of 5 KB).
-  mutable std::vector<uint16_t> named_;
+  // The name glyph_name() gives, read from the tables built by then.
+  std::optional<std::string_view> built_name(const FontProgram& program, uint32_t glyph) const;
+  void build_named(const FontProgram& program) const;
+
+  // The named glyphs by a hash of the name (open addressing, glyph + 1, 0
+  // empty, at most half full), the lowest glyph of each name only; the
+  // names stay where the program keeps them (sorted beside their glyphs,
+  // the names of a font of 2,600 glyphs took 62 KB, 32 KB so).
+  mutable std::vector<uint32_t> named_;
   mutable UnicodeMap unicode_;
   mutable std::vector<uint32_t> cids_;
   mutable WidthMap widths_;
