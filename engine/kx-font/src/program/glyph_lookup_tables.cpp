@@ -6,6 +6,7 @@
 #include "kx/font/glyph_names.h"
 #include "kx/font/sfnt_directory.h"
 #include "kx/font/sfnt_face.h"
+#include "../encoding/tables.h"
 
 namespace kx {
 
@@ -14,12 +15,7 @@ namespace {
 // Glyph ids a table build walks: the glyph count, at most 65536.
 uint32_t walked_glyphs(const FontProgram& program) { return std::min<uint32_t>(program.glyph_count(), 65536); }
 
-// FNV-1a of a glyph name.
-size_t name_hash(std::string_view name) {
-  uint32_t h = 0x811C9DC5u;
-  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 0x01000193u;
-  return h;
-}
+size_t name_hash(std::string_view name) { return font_tables::glyph_name_hash(name.data(), name.size()); }
 
 }  // namespace
 

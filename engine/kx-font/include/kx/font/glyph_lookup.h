@@ -48,8 +48,9 @@ class PostGlyphNames {
 // The 258 standard Macintosh glyph names of the TrueType `post` table, by index.
 std::optional<std::string_view> mac_standard_glyph_name(uint32_t index);
 
-// Keys to the lowest glyph that has them, in one sorted array: the Unicode
-// values of a font's glyph names, 8 bytes each (a hash map took 40).
+// Keys to the lowest glyph that has them, in one sorted array (the Unicode
+// values of a font's glyph names: a hash map of nodes took several times
+// as much).
 // Filled with add(), then sealed before any find().
 template <class Key>
 class LowestGlyphMap {
