@@ -55,7 +55,6 @@ std::optional<std::string_view> mac_standard_glyph_name(uint32_t index);
 template <class Key>
 class LowestGlyphMap {
  public:
-  void reserve(size_t n) { entries_.reserve(n); }
   void add(Key key, uint16_t glyph) { entries_.push_back({key, glyph}); }
   void seal() {
     // Of equal keys the lowest glyph sorts first and stays (a stable sort
