@@ -61,11 +61,11 @@ QString safeMarkdown(const QString& markdown);
 // numbered list (a piece would number from 1), never before a table or a
 // rule nor between two headings or code blocks (laid out alone, those lie
 // against their neighbours with other gaps than one paragraph's), and
-// nowhere in a text that defines a link reference. Each piece but the last holds at least
-// minChars characters; the blank lines at a cut are dropped. A growing
-// answer keeps the pieces of its beginning: it changes only its last piece
-// and adds pieces after it, but where a line still arriving turns into one
-// of those that join their neighbours.
+// nowhere in a text that defines a link reference. Each piece but the last
+// holds at least minChars characters; the blank lines at a cut are dropped.
+// A growing answer keeps the pieces of its beginning: it changes only its
+// last piece and adds pieces after it, but where a line still arriving turns
+// into one of those that join their neighbours.
 QStringList markdownBlocks(const QString& markdown, int minChars);
 
 // The answer as plain text for new pages: no action block, no short
