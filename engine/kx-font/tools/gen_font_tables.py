@@ -271,6 +271,21 @@ def number_lines(values, per_line, indent="    "):
     return "\n".join(out)
 
 
+def packed_lines(values, width=100, indent="    "):
+    """As many values a line as fit in `width` columns."""
+    out, current = [], ""
+    for value in values:
+        item = value + ","
+        if current and len(indent) + len(current) + 1 + len(item) > width:
+            out.append(indent + current)
+            current = item
+        else:
+            current = f"{current} {item}" if current else item
+    if current:
+        out.append(indent + current)
+    return "\n".join(out)
+
+
 class Pool:
     """A byte pool of distinct strings, each stored once."""
 
@@ -406,7 +421,10 @@ const EncodingSlot kEncodingSlots[{len(ENCODINGS)}][256] = {{
 """
 
 
-def emit_std14(fonts, afm_notice):
+def emit_std14(fonts, glyph_rows, afm_notice):
+    # The scalar the glyph list gives each name (0: none or several), so that
+    # a substitute's widths are placed without consulting the list at run time.
+    scalar_of = {name: scalars[0] for name, scalars in glyph_rows if len(scalars) == 1}
     pool = Pool()
     lists, list_of_font = [], []
     for font in fonts:
@@ -428,9 +446,10 @@ def emit_std14(fonts, afm_notice):
         owner = fonts[list_of_font.index(index)]["name"].replace("-", "")
         list_name = f"kWidths{owner}"
         list_names.append(list_name)
-        rows = [f"{{{pool.offsets[g.encode('ascii')]}, {len(g)}, {w}}}" for g, w in widths]
+        rows = [f"{{{pool.offsets[g.encode('ascii')]}, {len(g)}, {w}, 0x{scalar_of.get(g, 0):04X}}}"
+                for g, w in widths]
         list_blocks.append(f"const detail::Std14WidthRow {list_name}[] = {{\n"
-                           + number_lines(rows, 5) + "\n};")
+                           + packed_lines(rows) + "\n};")
 
     def angle(value):
         return f"{value:g}f" if value != int(value) else f"{int(value)}.0f"
@@ -446,7 +465,8 @@ def emit_std14(fonts, afm_notice):
     return f"""{GENERATED_NOTE}//
 // Metrics of the standard 14 fonts from Adobe's AFM files: font bounding
 // box, italic angle, vertical metrics and the widths of every glyph, sorted
-// by name. Fonts whose widths are equal share one list. The AFM notice:
+// by name, each with the scalar the glyph list gives its name (0: none).
+// Fonts whose widths are equal share one list. The AFM notice:
 //
 {afm_notice}
 #include "tables.h"
@@ -516,7 +536,7 @@ def generate(data_dir):
     return {
         "glyph_list_data.cpp": emit_glyph_list(glyph_rows, agl_notice),
         "encoding_data.cpp": emit_encodings(tables, notice),
-        "standard14_data.cpp": emit_std14(fonts, notice),
+        "standard14_data.cpp": emit_std14(fonts, glyph_rows, notice),
     }
 
 

@@ -84,6 +84,11 @@ std::pair<std::string_view, uint16_t> Std14Font::width_entry(size_t index) const
   return {row_name(widths[index]), widths[index].width};
 }
 
+std::optional<char32_t> Std14Font::width_scalar(size_t index) const {
+  if (widths[index].scalar == 0) return std::nullopt;
+  return char32_t{widths[index].scalar};
+}
+
 std::span<const Std14Font> std14_fonts() { return font_tables::kStd14Fonts; }
 
 const Std14Font* std14_font_for_name(std::string_view font_name, const FontStyle& style) {

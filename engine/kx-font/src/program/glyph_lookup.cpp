@@ -90,6 +90,10 @@ std::optional<uint16_t> FontProgram::glyph_for_code(uint32_t code_argument) cons
 }
 
 std::optional<uint16_t> FontProgram::glyph_for_name(std::string_view name) const {
+  return glyph_for_name(name, NamedWidth::kLookUp);
+}
+
+std::optional<uint16_t> FontProgram::glyph_for_name(std::string_view name, char32_t scalar) const {
   if (const Type1Program* t1 = type1()) {
     if (auto g = t1->glyph_for_name(name); g && *g <= 0xFFFF) return uint16_t(*g);
   } else {
@@ -107,7 +111,12 @@ std::optional<uint16_t> FontProgram::glyph_for_name(std::string_view name) const
       }
     }
   }
-  auto u = char_for_glyph_name(name);
+  std::optional<char32_t> u;
+  if (scalar == NamedWidth::kLookUp) {
+    u = char_for_glyph_name(name);
+  } else if (scalar != 0) {
+    u = scalar;
+  }
   if (!u) return std::nullopt;
   if (!face) {
     return lookups_->unicode_glyph_map(*this).find(*u);

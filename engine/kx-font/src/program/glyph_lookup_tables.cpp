@@ -101,9 +101,9 @@ const std::vector<uint32_t>& GlyphLookupTables::cid_glyph_table(const FontProgra
 const GlyphLookupTables::WidthMap& GlyphLookupTables::width_override_map(const FontProgram& program) const {
   std::call_once(width_once_, [&] {
     if (const auto& list = program.widths_by_name()) {
-      for (const auto& [name, width] : *list) {
-        auto glyph = program.glyph_for_name(name);
-        if (glyph && *glyph != 0) widths_.emplace(*glyph, width);
+      for (const NamedWidth& named : *list) {
+        auto glyph = program.glyph_for_name(named.name, named.scalar);
+        if (glyph && *glyph != 0) widths_.emplace(*glyph, named.width);
       }
     }
     width_built_.store(true, std::memory_order_release);

@@ -172,7 +172,7 @@ std::shared_ptr<const GlyphWidthList> std14_width_list(const Std14Font& font) {
   widths->reserve(font.width_count());
   for (size_t i = 0; i < font.width_count(); ++i) {
     auto [name, width] = font.width_entry(i);
-    widths->emplace_back(std::string(name), width);
+    widths->push_back({std::string(name), width, font.width_scalar(i).value_or(0)});
   }
   return widths;
 }

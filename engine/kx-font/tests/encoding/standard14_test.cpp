@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afm_file.h"
+#include "kx/font/glyph_names.h"
 
 namespace kx {
 namespace {
@@ -50,6 +51,20 @@ TEST(Std14Fonts, EveryWidthEqualsTheAfmFile) {
       }
     }
   }
+}
+
+// Each row carries the scalar the glyph list gives its name, so that placing
+// a substitute's widths need not look the names up.
+TEST(Std14Fonts, EveryRowCarriesItsGlyphListScalar) {
+  size_t with_scalar = 0;
+  for (const Std14Font& f : std14_fonts()) {
+    for (size_t i = 0; i < f.width_count(); ++i) {
+      const std::string_view name = f.width_entry(i).first;
+      EXPECT_EQ(f.width_scalar(i), char_for_glyph_name(name)) << f.name << " " << name;
+      with_scalar += f.width_scalar(i).has_value();
+    }
+  }
+  EXPECT_GT(with_scalar, 3000u) << "nearly every standard name is in the glyph list";
 }
 
 // Bounding box, italic angle and vertical metrics as the AFM files give them

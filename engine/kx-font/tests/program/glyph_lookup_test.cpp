@@ -303,6 +303,9 @@ TEST(GlyphLookup, SubstituteWidthsByName) {
       {"a of 0 ignores the list", "[0 0.001 0.001 0 0 0]", {{"A", 500}}, 600, 250},
       {"the first width of a glyph wins", "[0.001 0 0 0.001 0 0]", {{"A", 500}, {"A", 700}}, 500, 250},
       {"unknown names and glyph 0 are skipped", "[0.001 0 0 0.001 0 0]", {{"Nope", 300}, {".notdef", 900}}, 600, 250},
+      {"a given scalar places a name the program lacks", "[0.001 0 0 0.001 0 0]", {{"Nope", 300, U'A'}}, 300, 250},
+      {"a given scalar of 0 is not looked up again", "[0.001 0 0 0.001 0 0]", {{"uni0041", 300, 0}}, 600, 250},
+      {"an unknown scalar is looked up", "[0.001 0 0 0.001 0 0]", {{"uni0041", 300}}, 300, 250},
   };
   for (const Case& c : cases) {
     testing::Type1Font t = type1_font();

@@ -118,8 +118,8 @@ TEST_F(SubstituteSandbox, StandardNamesCarryTheirWidths) {
   ASSERT_TRUE(std14);
   EXPECT_EQ(widths->size(), std14->width_count());
   bool found_a = false;
-  for (const auto& [name, width] : *widths) {
-    if (name == "A") found_a = (width == std14->glyph_width("A"));
+  for (const NamedWidth& w : *widths) {
+    if (w.name == "A") found_a = (w.width == std14->glyph_width("A") && w.scalar == U'A');
   }
   EXPECT_TRUE(found_a);
   auto again = system_font_for_name("Helvetica-BoldOblique", {}, db);

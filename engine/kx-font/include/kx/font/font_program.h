@@ -34,8 +34,16 @@ struct Type1Program;
 
 using FontProgramPtr = std::shared_ptr<const FontProgram>;
 
-// (glyph name, width in thousandths of an em) pairs a substitute font carries.
-using GlyphWidthList = std::vector<std::pair<std::string, uint16_t>>;
+// A glyph name's width (thousandths of an em) a substitute font carries, with
+// the scalar the glyph list gives the name when the list's maker knew it
+// already (0: none), so placing the widths need not consult the glyph list.
+struct NamedWidth {
+  static constexpr char32_t kLookUp = 0xFFFFFFFF;  // the scalar is not known yet
+  std::string name;
+  uint16_t width = 0;
+  char32_t scalar = kLookUp;
+};
+using GlyphWidthList = std::vector<NamedWidth>;
 
 class FontProgram {
  public:
@@ -110,6 +118,9 @@ class FontProgram {
   // The glyph of a one-byte code of a simple font (only the low 8 bits count).
   std::optional<uint16_t> glyph_for_code(uint32_t code) const;
   std::optional<uint16_t> glyph_for_name(std::string_view name) const;
+  // The same, given the scalar the glyph list gives `name` (0: none;
+  // NamedWidth::kLookUp: looked up here).
+  std::optional<uint16_t> glyph_for_name(std::string_view name, char32_t scalar) const;
   std::optional<uint16_t> glyph_for_cid(uint32_t cid) const;
   std::optional<uint32_t> cid_for_glyph(uint32_t glyph_id) const;
   // The glyph's name: bytes of the program (or a static string).

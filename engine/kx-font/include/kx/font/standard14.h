@@ -19,11 +19,13 @@ namespace kx {
 
 namespace detail {
 // One row of a width list: the glyph name as an offset and length into the
-// shared name pool of the generated tables, and the width.
+// shared name pool of the generated tables, the width, and the scalar the
+// glyph list gives the name (0: none).
 struct Std14WidthRow {
   uint16_t name_offset;
   uint8_t name_length;
   uint16_t width;
+  uint16_t scalar;
 };
 }  // namespace detail
 
@@ -47,6 +49,8 @@ struct Std14Font {
   size_t width_count() const { return widths.size(); }
   // Row `index` of the sorted width list: (glyph name, width).
   std::pair<std::string_view, uint16_t> width_entry(size_t index) const;
+  // The scalar the glyph list gives the name of row `index`, or none.
+  std::optional<char32_t> width_scalar(size_t index) const;
 };
 
 // The fourteen records in the order of their standard names: Courier,
