@@ -3,15 +3,17 @@
 # tables (engine/kxengine.order):
 # the functions that renders of the first pages of corpus files run (the page
 # count, then up to KX_PAGES pages, default 3), grouped so that each file's
-# functions lie close together. Linked in that order, a fresh process's first
-# renders touch a few contiguous code pages instead of pages all over the
-# library.
+# functions lie close together, then moved where the renders together map the
+# fewest 64 KiB windows of code (the kernel maps that much around each page
+# fault). Linked in that order, a fresh process's first renders touch a few
+# contiguous code pages instead of pages all over the library.
 #
 # Usage: scripts/engine-symbol-order.sh [build dir] [corpus dir] [sample step]
 #   build dir:   a release build (default build/release), its libkxengine.so
 #   corpus dir:  folder with MANIFEST.tsv (default ../shared/corpus)
 #   sample step: render every Nth file of the manifest (default 1: all)
-# Needs valgrind (callgrind and its header). KX_JOBS sets the parallel runs.
+# Needs valgrind (callgrind and its header) and g++. KX_JOBS sets the parallel
+# runs, KX_SEARCH the moves the local search tries (default 1,000,000).
 set -euo pipefail
 export LC_ALL=C  # sort and join agree on the order of names
 . "$(dirname "${BASH_SOURCE[0]}")/env.sh"
@@ -64,6 +66,28 @@ while read -r rank fn; do sed "s/\$/ $rank/" "$fn"; done < "$work/renders" \
   | awk -v renders="$(grep -c . "$work/renders")" '{ print $1, ($3 * 5 >= renders * 2 ? 0 : $2), $3 }' \
   | sort -k2,2n -k3,3nr -k1,1 | awk '{ print $1 }' > "$work/order"
 
+# Then a local search moves functions where fewer 64 KiB windows of code get
+# mapped over all the renders (scripts/link-order-search.cpp), keeping in front
+# the functions that at least nine in ten renders run.
+g++ -O2 -std=c++20 scripts/link-order-search.cpp -o "$work/search"
+nm -S "$lib" | awk '$3 ~ /^[tTwW]$/ && !($4 in size) { size[$4] = $2; print $4, $2 }' > "$work/sizes"
+profiles=$(grep -c . "$work/renders")
+{
+  awk -v renders="$profiles" -v iterations="${KX_SEARCH:-1000000}" '
+    function hex(s,   i, v) { v = 0; for (i = 1; i <= length(s); ++i) v = v * 16 + index("0123456789abcdef", substr(s, i, 1)) - 1; return v }
+    FILENAME == ARGV[1] { size[$1] = hex($2); next }
+    FILENAME == ARGV[2] { used[$1] = $2; next }
+    { n++; line = line " " ($1 in size ? size[$1] : 16); if (used[$1] * 10 >= renders * 9 && n == fixed + 1) fixed = n }
+    END { print n, renders, fixed + 0, iterations; print substr(line, 2) }' \
+    "$work/sizes" "$work/counts" "$work/order"
+  while read -r rank fn; do
+    awk 'FNR == NR { index_of[$1] = FNR - 1; next } $1 in index_of { printf "%d ", index_of[$1] } END { print "" }' \
+      "$work/order" "$fn"
+  done < "$work/renders"
+} | "$work/search" > "$work/moved"
+awk 'FNR == NR { name[FNR - 1] = $1; next } { print name[$1] }' "$work/order" "$work/moved" > "$work/order.new"
+mv "$work/order.new" "$work/order"
+
 # The read-only tables of at least 4 KiB, those the fewest renders read first.
 # Listed, they go ahead of the rest of the read-only data: the small tables
 # and switch tables of every object (which have no names to order) then lie
@@ -95,9 +119,10 @@ awk 'function hex(s,   i, v) { v = 0; for (i = 1; i <= length(s); ++i) v = v * 1
 
 renders=$(grep -c . "$work/files")
 {
-  echo "# Link order of libkxengine's functions, grouped by the pages that run them, then of its"
-  echo "# large read-only tables, the least read first: written by scripts/engine-symbol-order.sh"
-  echo "# from renders of the first pages of $renders corpus files."
+  echo "# Link order of libkxengine's functions, grouped by the pages that run them and moved where"
+  echo "# those map the fewest 64 KiB windows, then of its large read-only tables, the least read"
+  echo "# first: written by scripts/engine-symbol-order.sh from renders of the first pages of"
+  echo "# $renders corpus files."
   echo "# Names missing from the library are ignored by the linker."
   cat "$work/order" "$work/data-order"
 } > "$out"
