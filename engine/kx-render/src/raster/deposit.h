@@ -75,7 +75,22 @@ namespace kx::raster {
   }
   // The piece leaves the area sideways: what lies left of it covers the
   // whole row to its right, so it goes to cell 0; what lies right of it
-  // covers nothing inside.
+  // covers nothing inside. A piece wholly on one side is the common case of
+  // a long edge crossing the page, and the shares below come out exactly 1
+  // and 0 for it (rounding keeps xr - xl within -xl, or xr - w): it skips
+  // their divisions with the same cells.
+  if (xr <= 0) {
+    if (d != 0) {
+      c[0] += d;
+      first = 0;
+    }
+    last = std::max(last, width);
+    return;
+  }
+  if (xl >= w) {
+    last = std::max(last, width);
+    return;
+  }
   const float fl = xl < 0 ? std::min(-xl, span) / span : 0.0f;
   const float fr = xr > w ? std::min(xr - w, span) / span : 0.0f;
   if (d * fl != 0) {
