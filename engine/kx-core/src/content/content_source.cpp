@@ -45,7 +45,10 @@ void ContentSource::fill(size_t want) {
   want = std::min(want, kMaxWindow);
   while (!input_ended_ && buffer_.size() < want) {
     const size_t old = buffer_.size();
-    buffer_.resize(std::max(want, old + 4096));
+    // Grown by what it holds (4 KiB at first), not to `want` at once: the
+    // new bytes are zeroed, and a page of a few hundred bytes of content
+    // would write all of a 64 KiB buffer.
+    buffer_.resize(old + std::max<size_t>(4096, std::min(want - old, old)));
     const size_t got = reader_(std::span<uint8_t>(buffer_.data() + old, buffer_.size() - old));
     buffer_.resize(old + got);
     if (got == 0) input_ended_ = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content_trace.h"
+#include "kx/testing/heap_hooks.h"
 
 namespace kx {
 namespace {
@@ -61,6 +62,19 @@ TEST(ContentSource, ReaderGivesWhatMemoryGives) {
     // The megabyte image is reached by doubling, not byte by byte.
     EXPECT_LT(source.grow_count(), 40u) << "chunk " << chunk;
   }
+}
+
+// A short stream read through a reader takes a buffer of its own size, not
+// of a whole fill: every fill's bytes are zeroed before the reader writes.
+TEST(ContentSource, ShortContentTakesASmallBuffer) {
+  const std::string content = "0 0 m 100 100 l S";
+  ContentSource whole = ContentSource::from_memory(as_bytes(content));
+  const std::string expected = trace_source(whole);
+  testing::reset_heap_peak();
+  const int64_t before = testing::heap_live_bytes();
+  ContentSource source = ContentSource::from_reader(chunked(content, 65536));
+  EXPECT_EQ(trace_source(source), expected);
+  EXPECT_LT(testing::heap_peak_bytes() - before, 16 * 1024);
 }
 
 TEST(ContentSource, OperatorCutAtAFillIsReadWhole) {
