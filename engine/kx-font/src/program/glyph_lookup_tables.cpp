@@ -36,7 +36,7 @@ void GlyphLookupTables::build_named(const FontProgram& program) const {
     post_names(program);
     embedded_cff(program);
   }
-  const uint32_t count = walked_glyphs(program);
+  const uint32_t count = std::min<uint32_t>(walked_glyphs(program), 0xFFFF);  // glyph + 1 fits 16 bits
   uint32_t named = 0;
   for (uint32_t g = 0; g < count; ++g) named += built_name(program, g).has_value() ? 1 : 0;
   if (named == 0) return;
@@ -48,8 +48,8 @@ void GlyphLookupTables::build_named(const FontProgram& program) const {
     const std::optional<std::string_view> glyph_name = built_name(program, g);
     if (!glyph_name) continue;
     size_t slot = name_hash(*glyph_name) & (slots - 1);
-    while (named_[slot] != 0 && *built_name(program, named_[slot] - 1) != *glyph_name) slot = (slot + 1) & (slots - 1);
-    if (named_[slot] == 0) named_[slot] = g + 1;
+    while (named_[slot] != 0 && *built_name(program, uint32_t{named_[slot]} - 1) != *glyph_name) slot = (slot + 1) & (slots - 1);
+    if (named_[slot] == 0) named_[slot] = static_cast<uint16_t>(g + 1);
   }
 }
 
@@ -61,7 +61,7 @@ std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& progra
   if (named_.empty()) return std::nullopt;
   const size_t mask = named_.size() - 1;
   for (size_t slot = name_hash(name) & mask; named_[slot] != 0; slot = (slot + 1) & mask) {
-    if (*built_name(program, named_[slot] - 1) == name) return uint16_t(named_[slot] - 1);
+    if (*built_name(program, uint32_t{named_[slot]} - 1) == name) return uint16_t(uint32_t{named_[slot]} - 1);
   }
   return std::nullopt;
 }

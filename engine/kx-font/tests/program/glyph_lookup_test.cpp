@@ -212,7 +212,7 @@ TEST(GlyphLookup, NameTablesOfALargeFontStaySmall) {
   const int64_t before = kx::testing::heap_live_bytes();
   kx::testing::reset_heap_peak();
   EXPECT_EQ(p->glyph_for_name(names[7]), Glyph(7));
-  EXPECT_LT(kx::testing::heap_peak_bytes() - before, int64_t{20} * kGlyphs);
+  EXPECT_LT(kx::testing::heap_peak_bytes() - before, int64_t{8} * kGlyphs);
   EXPECT_EQ(p->glyph_for_name(names[2998]), Glyph(2998));
   EXPECT_EQ(p->glyph_for_name("uni0041"), std::nullopt);
   EXPECT_EQ(p->glyph_for_char(0x4E00 + 1234), Glyph(1234));

@@ -125,8 +125,9 @@ class GlyphLookupTables {
   // The named glyphs by a hash of the name (open addressing, glyph + 1, 0
   // empty, at most half full), the lowest glyph of each name only; the
   // names stay where the program keeps them (sorted beside their glyphs,
-  // the names of a font of 2,600 glyphs took 62 KB, 32 KB so).
-  mutable std::vector<uint32_t> named_;
+  // the names of a font of 2,600 glyphs took 62 KB, 16 KB so). Glyphs up to
+  // 65534, all that a 16-bit glyph count numbers.
+  mutable std::vector<uint16_t> named_;
   mutable UnicodeMap unicode_;
   mutable std::vector<uint32_t> cids_;
   mutable WidthMap widths_;
