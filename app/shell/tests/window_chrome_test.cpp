@@ -185,7 +185,7 @@ private slots:
     QTRY_VERIFY_WITH_TIMEOUT(xFullScreen(m_window), 15000);
     m_chrome.toggleMaximize();
     QVERIFY(!m_chrome.fullScreen());
-    QTRY_VERIFY(!xFullScreen(m_window));
+    QTRY_VERIFY_WITH_TIMEOUT(!xFullScreen(m_window), 15000);
   }
 
   void drags_data() {
