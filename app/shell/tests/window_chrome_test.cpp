@@ -153,39 +153,41 @@ private slots:
   }
 
   void fullScreen() {
+    // Each step waits on the window manager, which on a loaded machine takes
+    // well past the usual five seconds to change the window's state.
+    constexpr int kManagerWait = 15000;
     QFETCH(bool, fromMaximized);
     m_chrome.restorePlacement(fromMaximized ? QStringLiteral("100,100,900,700,1")
                                             : QStringLiteral("100,100,900,700,0"));
-    QTRY_COMPARE(xMaximized(m_window), fromMaximized);
+    QTRY_COMPARE_WITH_TIMEOUT(xMaximized(m_window), fromMaximized, kManagerWait);
     QSignalSpy changed(&m_chrome, &WindowChrome::fullScreenChanged);
     m_chrome.setFullScreen(true);
     m_chrome.setFullScreen(true);
     QCOMPARE(changed.count(), 1);
     QVERIFY(m_chrome.fullScreen());
-    QTRY_VERIFY(xFullScreen(m_window));
-    QTRY_COMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
+    QTRY_VERIFY_WITH_TIMEOUT(xFullScreen(m_window), kManagerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(xGeometry(m_window), QRect(0, 0, 1280, 800), kManagerWait);
     QCOMPARE(m_chrome.placement(),
              fromMaximized ? QStringLiteral("100,100,900,700,1") : QStringLiteral("100,100,900,700,0"));
     // No resizing or moving from the borders or the caption in full screen
     // (once the window has heard of its new state: the manager tells the
     // X server first).
-    QTRY_COMPARE(m_chrome.resizeEdgesAt(QPointF(2, 2)), Qt::Edges());
+    QTRY_COMPARE_WITH_TIMEOUT(m_chrome.resizeEdgesAt(QPointF(2, 2)), Qt::Edges(), kManagerWait);
 
     m_chrome.setFullScreen(false);
     QCOMPARE(changed.count(), 2);
-    QTRY_VERIFY(!xFullScreen(m_window));
-    QTRY_COMPARE(xMaximized(m_window), fromMaximized);
+    QTRY_VERIFY_WITH_TIMEOUT(!xFullScreen(m_window), kManagerWait);
+    QTRY_COMPARE_WITH_TIMEOUT(xMaximized(m_window), fromMaximized, kManagerWait);
     if (!fromMaximized)
-      QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
+      QTRY_COMPARE_WITH_TIMEOUT(xGeometry(m_window), QRect(100, 100, 800, 600), kManagerWait);
 
     // The maximise button's command leaves full screen too. (The window
-    // manager may still be restoring the window from the last full screen;
-    // on a loaded machine that takes it longer than the usual wait.)
+    // manager may still be restoring the window from the last full screen.)
     m_chrome.setFullScreen(true);
-    QTRY_VERIFY_WITH_TIMEOUT(xFullScreen(m_window), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(xFullScreen(m_window), kManagerWait);
     m_chrome.toggleMaximize();
     QVERIFY(!m_chrome.fullScreen());
-    QTRY_VERIFY_WITH_TIMEOUT(!xFullScreen(m_window), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!xFullScreen(m_window), kManagerWait);
   }
 
   void drags_data() {
