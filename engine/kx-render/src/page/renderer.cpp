@@ -25,6 +25,12 @@ namespace kx {
 
 namespace {
 
+// Pool threads that write a spare buffer's background while the content is
+// read. One wrote about 1 MB of a letter page at 150 dpi in the 0.15 ms a
+// light page's content took (writing lines another core wrote last); four
+// wrote the whole 6 MB.
+constexpr size_t kFillThreads = 4;
+
 std::string scale_text(float v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
@@ -90,7 +96,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
 
   // The page's rows are appended as the bands write them, so the buffer is
   // never cleared first. A spare buffer of the page's size is written in
-  // place instead, on a pool its bands on several threads.
+  // place instead.
   const bool pool_page = lanes >= 2 && worker_thread_count() > 1;
   Result<Pixmap> made = page_pixmap(width, height, options.color, options.alpha, limits_);
   if (!made) return made.error();
@@ -119,13 +125,18 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   params.monitor = options.monitor.get();
   params.append_rows = !in_place;
   params.clip_mask_bytes = limits_.clip_mask_bytes;
-  // A large page on a pool: the background is appended on a pool thread
-  // while the content is read (see BackgroundFill).
+  // A large page on a pool: the background is written on pool threads
+  // while the content is read (see BackgroundFill), appended or in place.
   std::optional<BackgroundFill> background;
-  if (pool_page && !in_place && pixmap.stride == size_t{width} * channels) {
+  if (pool_page && pixmap.stride == size_t{width} * channels) {
     background.emplace(pixmap, options.alpha ? uint8_t{0} : uint8_t{255}, static_cast<size_t>(r) * pixmap.stride,
-                       size_t{height} * pixmap.stride);
+                       size_t{height} * pixmap.stride, kFillThreads);
   }
+  auto stop_background = [&] {
+    if (!background) return;
+    background->stop();
+    if (in_place) params.background_bands = background->filled_bands();
+  };
   bool drawn_before = false;
   bool bands_stopped = false;
   std::optional<Error> bands_failure;
@@ -134,7 +145,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (!gray) {
     interp.set_flush_sink([&](DisplayItems batch) {
       if (bands_stopped) return;
-      if (background) background->stop();
+      stop_background();
       if (Status drawn = rasterise_in_bands(params, batch, pixmap, drawn_before); !drawn) {
         bands_stopped = true;
         bands_failure = drawn.error();
@@ -167,7 +178,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   if (interp.failure()) return *interp.failure();
   if (interp.aborted() || bands_stopped) return abort_error();
   if (reader->failure()) return *reader->failure();
-  if (background) background->stop();
+  stop_background();
   KX_TRY(rasterise_in_bands(params, recording.items, pixmap, drawn_before));
   return std::move(pixmap);
 }

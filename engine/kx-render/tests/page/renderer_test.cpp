@@ -13,6 +13,7 @@
 #include "kx/core/worker_pool.h"
 #include "kx/font/program_cache_loads.h"
 #include "kx/render/render_statics.h"
+#include "kx/render/spare_page_buffer.h"
 #include "page_fixture.h"
 
 namespace kx {
@@ -180,6 +181,36 @@ TEST(RenderPage, BandHeightsAndThreadsGiveTheSamePixels) {
   done = true;
   editor.join();
   for (const Pixmap& pm : results) EXPECT_EQ(pm.data, reference.data);
+}
+
+// A large page on the pool takes a spare buffer holding an older page and
+// writes its background beside the recording: the pixels are those drawn
+// into a fresh buffer, in colour, gray and with alpha, and with a batch
+// flushed before the end.
+TEST(RenderPage, ASpareBufferOfAnOlderPageGivesTheFreshPixels) {
+  const std::string light = "0.2 0.6 0.1 rg 40 40 300 200 re f 0 0 1 RG 5 w 10 10 m 490 490 l S";
+  struct Case {
+    std::string content;
+    ColorKind color;
+    bool alpha;
+  };
+  const Case cases[] = {
+      {light, ColorKind::rgb(), false},
+      {light, ColorKind::gray(), false},
+      {light, ColorKind::rgb(), true},
+      {busy_content(17000), ColorKind::rgb(), false},
+  };
+  for (const Case& c : cases) {
+    const DocPtr doc = page_document({{c.content, "0 0 500 500", kHalf}});
+    const Renderer renderer(doc);
+    const RenderOptions o = at_scale(3, c.color, c.alpha);
+    drop_spare_page_buffer();
+    const Pixmap fresh = renderer.render_page(0, o).value();
+    keep_spare_page_buffer(std::vector<uint8_t>(fresh.data.size(), 7), fresh.data.size());
+    const Pixmap again = renderer.render_page(0, o).value();
+    EXPECT_FALSE(take_spare_page_buffer(fresh.data.size())) << "the render took the spare buffer";
+    EXPECT_EQ(again.data, fresh.data) << c.color.name() << " alpha " << c.alpha;
+  }
 }
 
 // Fonts loaded on pool threads while the recording runs draw as fonts the
