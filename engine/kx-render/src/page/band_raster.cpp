@@ -312,30 +312,15 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   if (append && heavy && pool_page && use.any && blank_uniform && target.stride == row_bytes) {
     target.data.resize(page_bytes, blank_row[0]);
   }
-  // Whole bands of background already there (appended, or written in
-  // place, by a fill beside the recording) stay: those bands write only
-  // what they draw, in place.
+  // Whole bands of background already there (appended by a fill beside
+  // the recording, or the whole page written over a spare buffer) stay:
+  // those bands write only what they draw, in place.
   const size_t band_bytes = static_cast<size_t>(rows) * target.stride;
-  const uint64_t appended_bands =
-      !append ? 0 : target.data.size() >= page_bytes ? bands : target.data.size() / band_bytes;
-  if (append) target.data.resize(std::min(static_cast<size_t>(appended_bands) * band_bytes, page_bytes));
-  std::vector<uint8_t> filled(bands, 0);
-  std::fill_n(filled.begin(), appended_bands, uint8_t{1});
-  if (!append && fill_unused && !params.background_bands.empty()) {
-    // The fill's bands may be shorter than these: a band is filled when
-    // every fill band it overlaps is.
-    const uint64_t fill_rows_each = std::max<uint32_t>(params.band_rows, 1);
-    const std::vector<uint8_t>& flags = params.background_bands;
-    for (uint64_t b = 0; b < bands; ++b) {
-      const uint64_t first = b * rows / fill_rows_each;
-      const uint64_t last = (std::min<uint64_t>((b + 1) * rows, height) - 1) / fill_rows_each;
-      filled[b] = last < flags.size() &&
-                  std::all_of(flags.begin() + static_cast<std::ptrdiff_t>(first),
-                              flags.begin() + static_cast<std::ptrdiff_t>(last) + 1, [](uint8_t f) { return f != 0; });
-    }
-  }
-  const auto filled_count = static_cast<uint64_t>(std::count(filled.begin(), filled.end(), uint8_t{1}));
-  auto background_there = [&](uint32_t y) { return filled[y / rows] != 0; };
+  const uint64_t filled_bands = append ? (target.data.size() >= page_bytes ? bands : target.data.size() / band_bytes)
+                                : fill_unused && params.background_written ? bands
+                                                                           : 0;
+  if (append) target.data.resize(std::min(static_cast<size_t>(filled_bands) * band_bytes, page_bytes));
+  const auto open_row = static_cast<uint32_t>(std::min<uint64_t>(filled_bands * rows, height));
   // While the buffer is being built, the other rows come in order and are
   // appended from bytes already converted, so no row is zeroed before it is
   // written.
@@ -343,7 +328,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   // Row y: `left` bytes of background, `n` bytes from `src`, background to the end.
   auto put_row = [&](uint32_t y, size_t left, const uint8_t* src, size_t n) {
     const size_t right = row_bytes - left - n;
-    if (background_there(y)) {
+    if (y < open_row) {
       std::copy_n(src, n, target.row(y).data() + left);
     } else if (appending) {
       target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + left);
@@ -358,7 +343,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     }
   };
   auto fill_rows = [&](uint32_t y0, uint32_t n) {
-    if (n == 0 || background_there(y0)) return;  // a filled band's rows are background already
+    if (n == 0 || y0 < open_row) return;  // a filled band's rows are background already
     if (blank_uniform && target.stride == row_bytes) {
       const size_t bytes = size_t{n} * row_bytes;
       if (appending) {
@@ -370,21 +355,20 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     }
     for (uint32_t r = 0; r < n; ++r) put_row(y0 + r, 0, nullptr, 0);
   };
-  // Bands drawn in place from the background write every row past the
-  // filled ones (a spare buffer holds an older page): the background is
-  // work to share too.
-  const bool writes_every_row = !append && fill_unused;
+  // Bands drawn in place from the background write every row (a spare
+  // buffer holds an older page) unless the background is there already:
+  // the background is work to share too.
+  const bool writes_every_row = !append && fill_unused && filled_bands == 0;
   if (!use.any) {
-    if (!fill_unused) return ok_status();
-    const size_t helpers = pool_page && writes_every_row ? band_helpers(bands - filled_count) : 0;
-    auto fill_band = [&](size_t band) {
-      const auto y0 = static_cast<uint32_t>(band * rows);
-      fill_rows(y0, static_cast<uint32_t>(std::min<uint64_t>(rows, height - y0)));
-    };
+    if (!fill_unused || filled_bands == bands) return ok_status();
+    const size_t helpers = pool_page && writes_every_row ? band_helpers(bands) : 0;
     if (helpers == 0) {
-      for (size_t band = 0; band < bands; ++band) fill_band(band);
+      fill_rows(open_row, height - open_row);
     } else {
-      parallel_for_helped(bands, helpers, fill_band);
+      parallel_for_helped(bands, helpers, [&](size_t band) {
+        const auto y0 = static_cast<uint32_t>(band * rows);
+        fill_rows(y0, static_cast<uint32_t>(std::min<uint64_t>(rows, height - y0)));
+      });
     }
     return ok_status();
   }
@@ -464,16 +448,10 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   // one item appends the others in order meanwhile (the buffer's capacity
   // must hold the page, so that appending never moves it). A small page, or
   // a pool of one, draws its bands here in order.
-  const uint64_t shared_bands = !append ? bands : target.data.capacity() >= page_bytes ? appended_bands : 0;
+  const uint64_t shared_bands = !append ? bands : target.data.capacity() >= page_bytes ? filled_bands : 0;
   const auto shared_used = std::count(use.used.begin(), use.used.begin() + static_cast<std::ptrdiff_t>(shared_bands),
                                       uint8_t{1});
-  // In place, the bands not yet filled are all work (their rows are
-  // written even where nothing draws), the filled ones where items draw.
-  uint64_t busy_bands = static_cast<uint64_t>(shared_used);
-  if (writes_every_row) {
-    busy_bands = 0;
-    for (uint64_t b = 0; b < bands; ++b) busy_bands += filled[b] == 0 || use.used[b] != 0;
-  }
+  const uint64_t busy_bands = writes_every_row ? bands : static_cast<uint64_t>(shared_used);
   const size_t helpers = pool_page ? band_helpers(busy_bands, heavy) : 0;
   if (helpers == 0) {
     for (size_t band = 0; band < bands; ++band) draw_band(band);

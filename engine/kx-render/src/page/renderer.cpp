@@ -126,7 +126,8 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   params.append_rows = !in_place;
   params.clip_mask_bytes = limits_.clip_mask_bytes;
   // A large page on a pool: the background is written on pool threads
-  // while the content is read (see BackgroundFill), appended or in place.
+  // while the content is read (see BackgroundFill): appended, or over a
+  // spare buffer in place, where it is completed before the bands draw.
   std::optional<BackgroundFill> background;
   if (pool_page && pixmap.stride == size_t{width} * channels) {
     background.emplace(pixmap, options.alpha ? uint8_t{0} : uint8_t{255}, static_cast<size_t>(r) * pixmap.stride,
@@ -135,7 +136,7 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   auto stop_background = [&] {
     if (!background) return;
     background->stop();
-    if (in_place) params.background_bands = background->filled_bands();
+    params.background_written = in_place;
   };
   bool drawn_before = false;
   bool bands_stopped = false;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <random>
 
 #include "kx/core/worker_pool.h"
@@ -443,51 +442,41 @@ TEST(RasteriseInBands, BandsOfBackgroundAlreadyAppendedAreDrawnOver) {
   }
 }
 
-TEST(RasteriseInBands, BandsOfBackgroundWrittenInPlaceAreDrawnOver) {
-  // A spare buffer holds an older page (7s); a fill beside the recording
-  // has written some of its bands with the background and flagged them.
-  // Those bands are drawn over, the others written whole, and the bytes
-  // are those of a cleared target. A heavy page draws taller bands than
-  // the fill wrote, so a band of the drawing may hold an unwritten one.
+TEST(RasteriseInBands, ABackgroundWrittenInPlaceIsDrawnOver) {
+  // A spare buffer holds an older page (7s). A fill beside the recording
+  // may have written the whole background over it: the bands then write
+  // only what they draw; else they write every row. Either way the bytes
+  // are those of a cleared target, on a small page, a page on the pool and
+  // a heavy page (taller bands) on the pool.
   struct Case {
     uint32_t w, h;
     bool alpha;
-    const char* flags;  // repeated over the fill's bands: 1 written, 0 not
     bool heavy;
     const char* why;
   };
   const Case cases[] = {
-      {64, 64, false, "0", false, "none written"},
-      {64, 64, true, "1", false, "all written, with alpha"},
-      {64, 64, false, "10", false, "every other band, small page"},
-      {1500, 1500, false, "110", false, "two of three, pool"},
-      {1500, 1500, true, "1", false, "every band, pool"},
-      {1500, 1500, false, "1110", true, "one in four unwritten, heavy page on the pool"},
-      {600, 400, false, "1", true, "all written, small heavy page"},
+      {64, 64, false, false, "small page"},
+      {64, 64, true, false, "small page, with alpha"},
+      {1500, 1500, false, false, "pool"},
+      {1500, 1500, true, false, "pool, with alpha"},
+      {1500, 1500, false, true, "heavy page on the pool"},
   };
   for (const Case& c : cases) {
-    BandParams p;
-    p.band_rows = c.w == 64 ? 16 : 37;
-    p.alpha = c.alpha;
-    p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
-    DisplayItems items = random_items(13, static_cast<float>(c.w), static_cast<float>(c.h));
-    if (c.heavy) items.insert(items.begin() + 1, heavy_zigzag(c.w));
-    const Pixmap expected = draw(items, c.w, c.h, p);
-    Pixmap spare = Pixmap::create(c.w, c.h, ColorKind::rgb(), c.alpha).value();
-    std::fill(spare.data.begin(), spare.data.end(), 7);
-    const size_t pattern = std::strlen(c.flags);
-    const size_t band_bytes = size_t{p.band_rows} * spare.stride;
-    for (size_t b = 0; b * band_bytes < spare.data.size(); ++b) {
-      const bool written = c.flags[b % pattern] == '1';
-      p.background_bands.push_back(written ? 1 : 0);
-      if (!written) continue;
-      const auto first = spare.data.begin() + static_cast<std::ptrdiff_t>(b * band_bytes);
-      std::fill(first, first + static_cast<std::ptrdiff_t>(std::min(band_bytes, spare.data.size() - b * band_bytes)),
-                c.alpha ? 0 : 255);
+    for (bool written : {false, true}) {
+      BandParams p;
+      p.band_rows = c.w == 64 ? 16 : 37;
+      p.alpha = c.alpha;
+      p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+      DisplayItems items = random_items(13, static_cast<float>(c.w), static_cast<float>(c.h));
+      if (c.heavy) items.insert(items.begin() + 1, heavy_zigzag(c.w));
+      const Pixmap expected = draw(items, c.w, c.h, p);
+      Pixmap spare = Pixmap::create(c.w, c.h, ColorKind::rgb(), c.alpha).value();
+      std::fill(spare.data.begin(), spare.data.end(), static_cast<uint8_t>(!written ? 7 : c.alpha ? 0 : 255));
+      p.fill_unused = true;
+      p.background_written = written;
+      ASSERT_TRUE(rasterise_in_bands(p, items, spare, false).ok()) << c.why;
+      EXPECT_EQ(spare.data, expected.data) << c.why << (written ? ", background written" : ", over the old page");
     }
-    p.fill_unused = true;
-    ASSERT_TRUE(rasterise_in_bands(p, items, spare, false).ok()) << c.why;
-    EXPECT_EQ(spare.data, expected.data) << c.why;
   }
 }
 

@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "kx/limits.h"
 #include "kx/pixmap.h"
@@ -50,10 +49,10 @@ struct BandParams {
   // clearing a buffer that is about to be overwritten, and the bands
   // already there are drawn on the pool while the rest is appended.
   bool append_rows = false;
-  // Without `over_existing` or `append_rows`: which bands of `band_rows`
-  // rows of the target already hold the background (written beside the
-  // recording), a flag each; their rows are written only where items draw.
-  std::vector<uint8_t> background_bands;
+  // Without `over_existing` or `append_rows`: every row of the target
+  // already holds the background (written beside the recording), so rows
+  // are written only where items draw.
+  bool background_written = false;
   // The most bytes of clip masks a band holds (the document's limit).
   uint64_t clip_mask_bytes = Limits::defaults().clip_mask_bytes;
 };
