@@ -24,8 +24,11 @@ namespace kx {
 // (each wake-up costs some microseconds, a thread the system has not yet
 // run holds up the bands it took, and each thread that draws keeps band
 // buffers and an allocator arena of its own). On the shared 15-core
-// machine, 3 helpers did better than 7 on the corpus at 150 dpi.
-inline constexpr uint64_t kMaxBandHelpers = 3;
+// machine at 150 dpi, 3 helpers did better than 7 on the corpus while the
+// bands wrote a spare buffer's whole background; since that is written
+// beside the recording, 7 do better than 3 or 5 (in three runs each, the
+// total time against MuPDF's 0.374-0.378 against 0.385-0.387 with 3).
+inline constexpr uint64_t kMaxBandHelpers = 7;
 // A page whose paths hold this many edges in all is heavy: its bands take
 // milliseconds each (a million edges crossing the page take seconds in
 // all), so every pool thread helps.

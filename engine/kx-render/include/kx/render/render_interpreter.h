@@ -539,7 +539,7 @@ class RenderInterpreter {
   // chunks hold the first `chunked_masks_` of missing_masks_, in order.
   struct GlyphChunk;
   static constexpr size_t kGlyphChunkMasks = 24;
-  static constexpr size_t kGlyphHelpers = 3;  // the most a batch's last masks wake (as kMaxBandHelpers)
+  static constexpr size_t kGlyphHelpers = 3;  // the most a batch's last masks wake (see kMaxBandHelpers)
   std::vector<std::shared_ptr<GlyphChunk>> glyph_chunks_;
   size_t chunked_masks_ = 0;
   void start_glyph_chunk();
