@@ -397,6 +397,26 @@ TEST(RasteriseInBands, HeavyPagesMatchOneBand) {
   }
 }
 
+// A w x h page of random items (with a heavy zigzag when asked) in bands
+// of 16 rows (37 past 64 px), the background white (clear with alpha), and
+// the pixels of a cleared target drawn with them.
+struct BackgroundCase {
+  BandParams params;
+  DisplayItems items;
+  Pixmap expected;
+};
+
+BackgroundCase background_case(uint32_t w, uint32_t h, bool alpha, bool heavy, uint32_t seed) {
+  BackgroundCase c;
+  c.params.band_rows = w == 64 ? 16 : 37;
+  c.params.alpha = alpha;
+  c.params.background = alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
+  c.items = random_items(seed, static_cast<float>(w), static_cast<float>(h));
+  if (heavy) c.items.insert(c.items.begin() + 1, heavy_zigzag(w));
+  c.expected = draw(c.items, w, h, c.params);
+  return c;
+}
+
 TEST(RasteriseInBands, BandsOfBackgroundAlreadyAppendedAreDrawnOver) {
   // A fill beside the recording may have appended some whole bands of
   // background before the bands are drawn: those are drawn in place (on the
@@ -424,13 +444,7 @@ TEST(RasteriseInBands, BandsOfBackgroundAlreadyAppendedAreDrawnOver) {
       {1500, 1500, true, 1500.0 / 37, true, "every row, heavy page on the pool"},
   };
   for (const Case& c : cases) {
-    BandParams p;
-    p.band_rows = c.w == 64 ? 16 : 37;
-    p.alpha = c.alpha;
-    p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
-    DisplayItems items = random_items(11, static_cast<float>(c.w), static_cast<float>(c.h));
-    if (c.heavy) items.insert(items.begin() + 1, heavy_zigzag(c.w));
-    const Pixmap expected = draw(items, c.w, c.h, p);
+    auto [p, items, expected] = background_case(c.w, c.h, c.alpha, c.heavy, 11);
     Pixmap built = Pixmap::create(c.w, 0, ColorKind::rgb(), c.alpha).value();
     built.height = c.h;
     built.data.reserve(expected.data.size());
@@ -463,13 +477,7 @@ TEST(RasteriseInBands, ABackgroundWrittenInPlaceIsDrawnOver) {
   };
   for (const Case& c : cases) {
     for (bool written : {false, true}) {
-      BandParams p;
-      p.band_rows = c.w == 64 ? 16 : 37;
-      p.alpha = c.alpha;
-      p.background = c.alpha ? std::array<uint8_t, 4>{0, 0, 0, 0} : std::array<uint8_t, 4>{255, 255, 255, 255};
-      DisplayItems items = random_items(13, static_cast<float>(c.w), static_cast<float>(c.h));
-      if (c.heavy) items.insert(items.begin() + 1, heavy_zigzag(c.w));
-      const Pixmap expected = draw(items, c.w, c.h, p);
+      auto [p, items, expected] = background_case(c.w, c.h, c.alpha, c.heavy, 13);
       Pixmap spare = Pixmap::create(c.w, c.h, ColorKind::rgb(), c.alpha).value();
       std::fill(spare.data.begin(), spare.data.end(), static_cast<uint8_t>(!written ? 7 : c.alpha ? 0 : 255));
       p.fill_unused = true;
