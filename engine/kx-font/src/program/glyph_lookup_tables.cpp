@@ -17,6 +17,9 @@ uint32_t walked_glyphs(const FontProgram& program) { return std::min<uint32_t>(p
 
 size_t name_hash(std::string_view name) { return font_tables::glyph_name_hash(name.data(), name.size()); }
 
+// The glyph of a filled entry of the name hash, which holds glyph + 1.
+uint16_t entry_glyph(uint16_t entry) { return static_cast<uint16_t>(entry - 1); }
+
 }  // namespace
 
 GlyphLookupTables::GlyphLookupTables() = default;
@@ -48,7 +51,9 @@ void GlyphLookupTables::build_named(const FontProgram& program) const {
     const std::optional<std::string_view> glyph_name = built_name(program, g);
     if (!glyph_name) continue;
     size_t slot = name_hash(*glyph_name) & (slots - 1);
-    while (named_[slot] != 0 && *built_name(program, uint32_t{named_[slot]} - 1) != *glyph_name) slot = (slot + 1) & (slots - 1);
+    while (named_[slot] != 0 && *built_name(program, entry_glyph(named_[slot])) != *glyph_name) {
+      slot = (slot + 1) & (slots - 1);
+    }
     if (named_[slot] == 0) named_[slot] = static_cast<uint16_t>(g + 1);
   }
 }
@@ -61,7 +66,7 @@ std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& progra
   if (named_.empty()) return std::nullopt;
   const size_t mask = named_.size() - 1;
   for (size_t slot = name_hash(name) & mask; named_[slot] != 0; slot = (slot + 1) & mask) {
-    if (*built_name(program, uint32_t{named_[slot]} - 1) == name) return uint16_t(uint32_t{named_[slot]} - 1);
+    if (*built_name(program, entry_glyph(named_[slot])) == name) return entry_glyph(named_[slot]);
   }
   return std::nullopt;
 }
