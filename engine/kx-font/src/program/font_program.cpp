@@ -1,5 +1,6 @@
 #include "kx/font/font_program.h"
 
+#include <atomic>
 #include <exception>
 
 #include "kx/font/cff.h"
@@ -18,7 +19,12 @@ struct FontProgram::Type1Body {
   Type1Program program;
 };
 
-FontProgram::FontProgram() : lookups_(std::make_unique<GlyphLookupTables>()) {}
+namespace {
+std::atomic<uint64_t> g_next_program_id{1};
+}  // namespace
+
+FontProgram::FontProgram()
+    : id_(g_next_program_id.fetch_add(1, std::memory_order_relaxed)), lookups_(std::make_unique<GlyphLookupTables>()) {}
 
 FontProgram::~FontProgram() {
   const uint32_t chunks = (glyph_count_ + kRecordChunk - 1) / kRecordChunk;

@@ -22,11 +22,11 @@ uint64_t mix(uint64_t h, uint64_t v) {
 
 }  // namespace
 
-GlyphKey GlyphKey::make(const Matrix& m, uint64_t font_id, uint32_t glyph, float width_scale, uint8_t phase_x,
+GlyphKey GlyphKey::make(const Matrix& m, uint64_t program_id, uint32_t glyph, float width_scale, uint8_t phase_x,
                         uint8_t phase_y) {
   GlyphKey k;
   k.linear = {fixed_16_16(m.a), fixed_16_16(m.b), fixed_16_16(m.c), fixed_16_16(m.d)};
-  k.font_id = font_id;
+  k.program_id = program_id;
   k.glyph = glyph;
   k.width_scale_bits = std::bit_cast<uint32_t>(width_scale);
   k.phase_x = phase_x;
@@ -35,7 +35,7 @@ GlyphKey GlyphKey::make(const Matrix& m, uint64_t font_id, uint32_t glyph, float
 }
 
 size_t GlyphKeyHash::operator()(const GlyphKey& k) const {
-  uint64_t h = k.font_id * kFontMultiplier + uint64_t{k.glyph} * kGlyphMultiplier;
+  uint64_t h = k.program_id * kFontMultiplier + uint64_t{k.glyph} * kGlyphMultiplier;
   for (int64_t v : k.linear) h = mix(h, static_cast<uint64_t>(v));
   h = mix(h, uint64_t{k.width_scale_bits} | uint64_t{k.phase_x} << 32 | uint64_t{k.phase_y} << 40);
   return static_cast<size_t>(h);
@@ -98,8 +98,8 @@ GlyphCacheShard::Counts GlyphCacheShard::counts() const {
   return {young_.size(), old_.size(), young_bytes_, old_bytes_};
 }
 
-size_t glyph_shard_index(uint64_t font_id, uint32_t glyph) {
-  const uint64_t h = font_id * kFontMultiplier + uint64_t{glyph} * kGlyphMultiplier;
+size_t glyph_shard_index(uint64_t program_id, uint32_t glyph) {
+  const uint64_t h = program_id * kFontMultiplier + uint64_t{glyph} * kGlyphMultiplier;
   return static_cast<size_t>((h >> 59) & (kGlyphCacheShards - 1));
 }
 
@@ -115,12 +115,13 @@ GlyphCacheShard& glyph_cache_shard(size_t index) {
 }
 
 std::optional<GlyphMask> glyph_cache_find(const GlyphKey& key) {
-  return glyph_cache_shard(glyph_shard_index(key.font_id, key.glyph)).find(key, glyph_shard_capacity(cache_budget()));
+  return glyph_cache_shard(glyph_shard_index(key.program_id, key.glyph))
+      .find(key, glyph_shard_capacity(cache_budget()));
 }
 
 void glyph_cache_insert(const GlyphKey& key, GlyphMask mask) {
   const uint64_t cost = glyph_entry_cost(mask);
-  glyph_cache_shard(glyph_shard_index(key.font_id, key.glyph))
+  glyph_cache_shard(glyph_shard_index(key.program_id, key.glyph))
       .insert(key, std::move(mask), cost, glyph_shard_capacity(cache_budget()));
 }
 

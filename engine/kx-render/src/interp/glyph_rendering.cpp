@@ -59,7 +59,7 @@ std::optional<DeviceShape> mask_shape(const GlyphMask& mask, int64_t px, int64_t
 
 }  // namespace
 
-GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word, float pixel_size,
+GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_t glyph_id, float pixel_size,
                        const GlyphOutlineSource& outline, const Matrix& glyph_matrix, float width_scale) {
   GlyphLookup found;
   if (!context.anti_alias) {
@@ -82,7 +82,7 @@ GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t g
   const int64_t phase_x = rx - px * steps_x;
   const int64_t phase_y = ry - py * steps_y;
 
-  const GlyphKey key = GlyphKey::make(glyph_matrix, font_id, glyph_word, width_scale, static_cast<uint8_t>(phase_x),
+  const GlyphKey key = GlyphKey::make(glyph_matrix, program_id, glyph_id, width_scale, static_cast<uint8_t>(phase_x),
                                       static_cast<uint8_t>(phase_y));
   const uint64_t hash = GlyphMemo::slot_hash(key);
 
@@ -130,10 +130,10 @@ std::optional<DeviceShape> placed_glyph_mask(const GlyphMask& mask, int64_t px, 
   return mask_shape(mask, px, py);
 }
 
-std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word,
+std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_t glyph_id,
                                         float pixel_size, const GlyphOutlineSource& outline,
                                         const Matrix& glyph_matrix, float width_scale) {
-  GlyphLookup found = find_glyph(context, font_id, glyph_word, pixel_size, outline, glyph_matrix, width_scale);
+  GlyphLookup found = find_glyph(context, program_id, glyph_id, pixel_size, outline, glyph_matrix, width_scale);
   if (!found.missing) return std::move(found.shape);
   const GlyphMask mask = rasterise_glyph_mask(*found.missing, context.limits);
   keep_glyph_mask(context.memo, *found.missing, mask);

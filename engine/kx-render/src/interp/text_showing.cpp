@@ -144,14 +144,14 @@ void RenderInterpreter::show_program_glyph(const RenderFont& font, uint32_t code
     GlyphRenderContext context{glyph_memo_, doc_->limits(), anti_alias_};
     const GlyphOutlineSource source{program, glyph_id, nullptr};
     if (batch_glyph_masks_ && !strokes && glyph_item_road()) {
-      GlyphLookup found = find_glyph(context, font.id(), glyph.glyph, placement.pixel_size, source, device, s);
+      GlyphLookup found = find_glyph(context, program->id(), glyph_id, placement.pixel_size, source, device, s);
       if (found.missing) {
         record_missing_glyph(std::move(*found.missing));
       } else {
         fill = std::move(found.shape);
       }
     } else {
-      fill = render_glyph(context, font.id(), glyph.glyph, placement.pixel_size, source, device, s);
+      fill = render_glyph(context, program->id(), glyph_id, placement.pixel_size, source, device, s);
     }
   }
   // Stroking and clipping need the outline itself, fetched once for both.

@@ -258,6 +258,20 @@ TEST_F(Caches, ListsOfOneDocumentLoadEachFontOnce) {
   EXPECT_EQ(cache_stats().fonts, 5u);
 }
 
+// Glyph masks are the installed face's: another document, through a font
+// dictionary of its own, draws the same glyphs with the first one's masks.
+TEST_F(Caches, DocumentsDrawingOneInstalledFaceShareItsGlyphMasks) {
+  ASSERT_TRUE(renders(*page_display_list(two_font_page(), 0, false, false)));
+  const size_t glyphs = cache_stats().glyphs;
+  ASSERT_GE(glyphs, 4u);
+
+  const DocPtr other = one_page(kTwoFonts, kFontResources, "", "0 0 200 100",
+                                {{5, "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"},
+                                 {6, "<< /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >>"}});
+  ASSERT_TRUE(renders(*page_display_list(other, 0, false, false)));
+  EXPECT_EQ(cache_stats().glyphs, glyphs);
+}
+
 TEST_F(Caches, TrimsFontsInTheOneOldestFirstOrder) {
   const DocPtr doc = two_font_page();
   image_cache_insert(ImageKey{doc->id(), 1, 50, 0, 0}, image_of(1000));  // oldest

@@ -14,7 +14,7 @@ GlyphOutlineSource square() {
   return {nullptr, 0, path};
 }
 
-uint64_t fresh_font_id() {
+uint64_t fresh_program_id() {
   static std::atomic<uint64_t> next{uint64_t{1} << 62};
   return next++;
 }
@@ -28,7 +28,7 @@ MaskShape as_mask(const std::optional<DeviceShape>& shape) {
 TEST(GlyphRender, SubPixelPhasesShareMasks) {
   GlyphMemo memo;
   GlyphRenderContext context{memo, Limits::defaults(), true};
-  const uint64_t font = fresh_font_id();
+  const uint64_t font = fresh_program_id();
   const auto draw = [&](float size, float x) {
     return render_glyph(context, font, 7, size, square(), Matrix{size, 0, 0, size, x, 5}, 1.0f);
   };
@@ -57,7 +57,7 @@ TEST(GlyphRender, SubPixelPhasesShareMasks) {
 TEST(GlyphRender, PathsWhereNoMaskIsCached) {
   GlyphMemo memo;
   GlyphRenderContext context{memo, Limits::defaults(), true};
-  const uint64_t font = fresh_font_id();
+  const uint64_t font = fresh_program_id();
   const auto is_path = [](const std::optional<DeviceShape>& s) { return s && std::holds_alternative<PathShape>(*s); };
   EXPECT_TRUE(is_path(render_glyph(context, font, 1, 385, square(), Matrix{385, 0, 0, 100, 0, 0}, 1.0f)));
   EXPECT_TRUE(is_path(render_glyph(context, font, 1, 385, square(), Matrix{385, 0, 0, 100, 0, 0}, 1.0f)));

@@ -70,6 +70,9 @@ class FontProgram {
   // --- values fixed at load ---
 
   FontFormat format() const { return format_; }
+  // Unique in the process and never reused: what a drawn glyph's cached mask
+  // is keyed by, so that documents sharing an installed face share its masks.
+  uint64_t id() const { return id_; }
   uint32_t face_index() const { return face_index_; }
   uint32_t glyph_count() const { return glyph_count_; }
   uint16_t units_per_em() const { return units_per_em_; }
@@ -161,6 +164,7 @@ class FontProgram {
   GlyphRecord& record_slot(uint32_t glyph_id) const;
   void build_glyph_record(uint32_t glyph_id, GlyphRecord& record) const;
 
+  const uint64_t id_;
   Body body_;
   FontData data_;
   FontFormat format_ = FontFormat::Sfnt;

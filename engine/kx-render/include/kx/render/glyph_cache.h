@@ -22,16 +22,18 @@ namespace kx {
 using GlyphMask = std::shared_ptr<const CoverageMask>;
 
 // The identity of one mask: how the glyph is drawn and which glyph it is.
+// Keyed by the program drawn, not the document's font, so that documents
+// and fonts sharing an installed face share its masks.
 struct GlyphKey {
   std::array<int64_t, 4> linear{};  // a, b, c, d of the glyph's device matrix in 16.16
-  uint64_t font_id = 0;             // the loaded font's unique number
-  uint32_t glyph = 0;               // the glyph id; bit 31 set for the fallback program
+  uint64_t program_id = 0;          // the font program's unique number (FontProgram::id)
+  uint32_t glyph = 0;               // the glyph id in that program
   uint32_t width_scale_bits = 0;    // the code's width scale as f32 bits
   uint8_t phase_x = 0;              // sub-pixel phases 0..3
   uint8_t phase_y = 0;
 
   // The key of a glyph drawn under `m` (its translation is in the phases).
-  static GlyphKey make(const Matrix& m, uint64_t font_id, uint32_t glyph, float width_scale, uint8_t phase_x,
+  static GlyphKey make(const Matrix& m, uint64_t program_id, uint32_t glyph, float width_scale, uint8_t phase_x,
                        uint8_t phase_y);
   bool operator==(const GlyphKey&) const = default;
 };
@@ -80,7 +82,7 @@ class GlyphCacheShard {
 inline constexpr size_t kGlyphCacheShards = 16;
 
 // The shard of a font's glyph: bits 59 to 62 of a multiplicative hash.
-size_t glyph_shard_index(uint64_t font_id, uint32_t glyph);
+size_t glyph_shard_index(uint64_t program_id, uint32_t glyph);
 // One shard's capacity under a cache budget: an eighth of the budget,
 // clamped to 1..64 MiB, over the sixteen shards.
 uint64_t glyph_shard_capacity(uint64_t budget);

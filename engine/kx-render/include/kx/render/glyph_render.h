@@ -67,7 +67,7 @@ struct GlyphLookup {
   std::optional<DeviceShape> shape;
   std::optional<MissingGlyphMask> missing;
 };
-GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word, float pixel_size,
+GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_t glyph_id, float pixel_size,
                        const GlyphOutlineSource& outline, const Matrix& glyph_matrix, float width_scale);
 // The coverage mask of a missing glyph (null when it covers nothing). Any
 // thread may call it.
@@ -80,7 +80,7 @@ std::optional<DeviceShape> placed_glyph_mask(const GlyphMask& mask, int64_t px, 
 // The glyph's shape at `glyph_matrix` (glyph space to device): a Mask from
 // the glyph cache (rasterised on a miss), a Path for glyphs too large to
 // cache or with anti-aliasing off, none when it draws nothing.
-std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t font_id, uint32_t glyph_word,
+std::optional<DeviceShape> render_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_t glyph_id,
                                         float pixel_size, const GlyphOutlineSource& outline,
                                         const Matrix& glyph_matrix, float width_scale);
 
