@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/handle.h"
 #include "document/open_limits.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/writer/png_encoder.h"
 #include "kxengine.h"
 
 namespace {
@@ -61,20 +63,28 @@ TEST(OpenLimits, DocumentsOpenedAfterwardsCarryTheInstalledLimits) {
   ASSERT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &before), 0) << kx_last_error();
   EXPECT_EQ(before->document->limits(), kDefaults);
 
+  const auto image = dir.file("one.png");
+  const kx::Pixmap pixels = kx::Pixmap::create(2, 2, kx::ColorKind::gray(), false).value();
+  const std::vector<uint8_t> png = kx::encode_png(pixels, kx::PngCompression::default_choice()).value();
+  kx::testing::write_file(image, std::string(png.begin(), png.end()));
+
   kx::capi::set_open_limits(kTight);
   KxDocument* from_memory = nullptr;
   KxDocument* from_file = nullptr;
+  KxDocument* made = nullptr;
+  KxDocument* from_image = nullptr;
   ASSERT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &from_memory), 0) << kx_last_error();
   ASSERT_EQ(kx_open(path.c_str(), nullptr, &from_file), 0) << kx_last_error();
+  ASSERT_EQ(kx_doc_new(&made), 0) << kx_last_error();
+  ASSERT_EQ(kx_open_image(image.c_str(), &from_image), 0) << kx_last_error();
   kx::capi::set_open_limits(kDefaults);
 
-  EXPECT_EQ(from_memory->document->limits(), kTight);
-  EXPECT_EQ(from_file->document->limits(), kTight);
+  for (KxDocument* doc : {from_memory, from_file, made, from_image}) EXPECT_EQ(doc->document->limits(), kTight);
   EXPECT_EQ(before->document->limits(), kDefaults) << "an open handle keeps its limits";
   KxDocument* again = nullptr;
   ASSERT_EQ(kx_open_memory(bytes.data(), bytes.size(), nullptr, &again), 0);
   EXPECT_EQ(again->document->limits(), kDefaults);
-  for (KxDocument* doc : {before, from_memory, from_file, again}) kx_close(doc);
+  for (KxDocument* doc : {before, from_memory, from_file, made, from_image, again}) kx_close(doc);
 }
 
 // The program opens files and the thumbnailer opens bytes: a page's renders

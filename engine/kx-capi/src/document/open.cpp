@@ -47,7 +47,7 @@ KX_API int kx_doc_new(KxDocument** out) {
   return kx::capi::status_call([&](Frame&) -> kx::Status {
     KX_TRY(kx::capi::check_out(out));
     *out = nullptr;
-    KX_TRY_ASSIGN(kx::DocPtr doc, kx::Document::new_empty());
+    KX_TRY_ASSIGN(kx::DocPtr doc, kx::Document::new_empty(kx::capi::open_limits()));
     *out = kx::capi::make_handle(std::move(doc), std::nullopt, std::string()).release();
     return kx::ok_status();
   });

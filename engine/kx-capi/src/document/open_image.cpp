@@ -10,6 +10,7 @@
 #include "common/frame.h"
 #include "document/doc_handles.h"
 #include "document/image_resolution.h"
+#include "document/open_limits.h"
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/writer/doc_images.h"
@@ -78,7 +79,7 @@ KX_API int kx_open_image(const char* path, KxDocument** out) {
     KX_TRY_ASSIGN(std::string_view file, kx::capi::required_text(path, "path"));
     KX_TRY_ASSIGN(kx::FileData data, kx::FileData::open(std::string(file)));
     KX_TRY_ASSIGN(kx::Bytes bytes, data.all());
-    KX_TRY_ASSIGN(kx::DocPtr doc, kx::Document::new_empty());
+    KX_TRY_ASSIGN(kx::DocPtr doc, kx::Document::new_empty(kx::capi::open_limits()));
     KX_TRY(add_image_page(*doc, bytes));
     *out = kx::capi::make_handle(std::move(doc), std::nullopt, std::string()).release();
     return kx::ok_status();
