@@ -1,9 +1,24 @@
 # Helpers that give every component the same shape: a static library,
 # its GoogleTest program beside it, its fuzz targets and benchmarks.
-include(GoogleTest)
 find_package(GTest REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/TestBudget.cmake)
 
-# kx_add_test(NAME name SOURCES ... LIBS ...)
+# kx_test_objects_unoptimised(target): under the sanitizers, a test program's
+# own objects are compiled without optimisation, which halves their compile
+# time; the code under test, in the components' libraries, stays optimised,
+# and the sanitizers check both alike.
+function(kx_test_objects_unoptimised target)
+  if(KX_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
+endfunction()
+
+# kx_add_test(NAME name SOURCES ... LIBS ...): a GoogleTest program and
+# its ctest entry, which runs the whole program in one process (its cases
+# share what they load once); a program the budget table gives more than
+# KX_TEST_SHARD_SECONDS runs as that many shards side by side, name_1ofN...
+# One case alone: the program with --gtest_filter.
+set(KX_TEST_SHARD_SECONDS 90)
 function(kx_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(KX_FUZZ)
@@ -11,11 +26,28 @@ function(kx_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kx_testing GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${T_NAME}
-    WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KX_SHARED_DIR=${KX_SHARED_DIR};KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  kx_test_objects_unoptimised(${T_NAME})
+  set(environment "KX_SHARED_DIR=${KX_SHARED_DIR};KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  kx_test_seconds(${T_NAME} seconds)
+  set(shards 1)
+  if(NOT seconds STREQUAL "")
+    math(EXPR shards "(${seconds} + ${KX_TEST_SHARD_SECONDS} - 1) / ${KX_TEST_SHARD_SECONDS}")
+  endif()
+  if(shards LESS_EQUAL 1)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}")
+    kx_budget_this_folder()
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name ${T_NAME}_${number}of${shards})
+    add_test(NAME ${name} COMMAND ${T_NAME} WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
+  kx_budget_this_folder()
 endfunction()
 
 # kx_add_fuzzer(NAME name SOURCES ... LIBS ... SEEDS dir...)
@@ -30,6 +62,7 @@ function(kx_add_fuzzer)
   else()
     target_link_libraries(${F_NAME} PRIVATE kx_fuzz_replay)
     add_test(NAME fuzz_replay.${F_NAME} COMMAND ${F_NAME} ${F_SEEDS})
+    kx_budget_this_folder()
   endif()
 endfunction()
 

@@ -30,6 +30,7 @@
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
+#include "tests/test_paths.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -190,8 +191,8 @@ private slots:
 
     const QImage image = screenshot::settled(m_window);
     QVERIFY(!image.isNull());
-    screenshot::compareWithReference(image, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(image, TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      QStringLiteral("AiPanel%1_%2_%3.png").arg(shot, theme, language));
   }
 

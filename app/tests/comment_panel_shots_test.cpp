@@ -22,6 +22,7 @@
 #include "shell/program_shell.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
+#include "tests/test_paths.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -114,8 +115,8 @@ private slots:
     QTRY_VERIFY(model->active() && !model->loading() && model->count() == 3);
     const QImage shot = screenshot::settled(m_window);
     QVERIFY(!shot.isNull());
-    screenshot::compareWithReference(shot, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(shot, TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      QStringLiteral("CommentPanel_%1_%2.png").arg(theme, language));
   }
 

@@ -37,6 +37,7 @@
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
+#include "tests/test_paths.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -535,8 +536,8 @@ private slots:
     }
     QVERIFY(!whole.isNull());
     QVERIFY(thumbnailsReady() && thumbnailSources() == before);
-    screenshot::compareWithReference(whole, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(whole, TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
   }
 

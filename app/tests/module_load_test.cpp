@@ -10,6 +10,7 @@
 #include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
+#include "tests/test_paths.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -26,7 +27,7 @@ private slots:
   void mainWindowLoads_data() {
     QTest::addColumn<QUrl>("url");
     QTest::newRow("compiled resources") << QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"));
-    QTest::newRow("file on disk") << QUrl::fromLocalFile(QStringLiteral(KESTREL_SOURCE_DIR "/qml/Main.qml"));
+    QTest::newRow("file on disk") << QUrl::fromLocalFile(TestPaths::source(QStringLiteral("qml/Main.qml")));
   }
 
   void mainWindowLoads() {

@@ -21,6 +21,7 @@
 #include "shell/program_shell.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
+#include "tests/test_paths.h"
 #include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -196,8 +197,8 @@ private slots:
       m_part = aroundBar(m_partBar);
       m_partBar = nullptr;
     }
-    screenshot::compareWithReference(whole.copy(m_part), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(whole.copy(m_part), TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      QStringLiteral("%1_%2_%3.png").arg(shot, theme, language));
   }
 

@@ -28,6 +28,7 @@
 #include "shell/program_object.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
+#include "tests/test_paths.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -171,8 +172,8 @@ private slots:
     const QImage shot = screenshot::settled(&window);
     QVERIFY(!shot.isNull());
     const QString name = search ? QStringLiteral("SearchPanel") : QStringLiteral("ComparePanel");
-    screenshot::compareWithReference(shot, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(shot, TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      QStringLiteral("%1_%2_%3.png").arg(name, theme, language));
   }
 

@@ -51,6 +51,8 @@
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 #include "tests/scan_pages_fixture.h"
+#include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "view/thumbnail_provider.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -58,6 +60,8 @@ Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 // What the tests need of the machine beyond the module.
 class Harness : public QObject {
   Q_OBJECT
+  // The factor KestrelTestCase scales its waits by.
+  Q_PROPERTY(double timeScale READ timeScale CONSTANT)
 
 public:
   // Addresses the program hands to the desktop are caught here instead.
@@ -67,7 +71,7 @@ public:
       : m_app(app),
         m_updater(updater),
         m_voice(app->reader()->voicePack(), m_dir.filePath(QStringLiteral("voice-server")),
-                QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)) {
+                TestPaths::sineVoiceLibrary()) {
     for (const char* scheme : {"http", "https", "mailto", "tel", "sms", "httpx", "file", "javascript"})
       QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "catchUrl");
     app->setLinkOpener([this](const QUrl& url, const std::function<void(bool)>& done) {
@@ -84,6 +88,8 @@ public:
       QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     m_app->setLinkOpener({});
   }
+
+  double timeScale() const { return TestTime::scale(); }
 
   Q_INVOKABLE void catchUrl(const QUrl& url) { m_handedUrls.append(url.toString()); }
   // The addresses handed over since the last call, in order.
@@ -317,7 +323,7 @@ public:
 
   // The absolute path of a file of the shared corpus.
   Q_INVOKABLE QString corpusFile(const QString& relative) const {
-    return QDir(QStringLiteral(KESTREL_SHARED_DIR "/corpus")).absoluteFilePath(relative);
+    return QDir(TestPaths::sharedDir() + QStringLiteral("/corpus")).absoluteFilePath(relative);
   }
 
   // One value of the settings store as Python's configparser reads it, as
@@ -336,7 +342,7 @@ public:
 
   // The absolute path of a file of this source tree.
   Q_INVOKABLE QString sourceFile(const QString& relative) const {
-    return QDir(QStringLiteral(KESTREL_SOURCE_DIR)).absoluteFilePath(relative);
+    return QDir(TestPaths::sourceDir()).absoluteFilePath(relative);
   }
 
   Q_INVOKABLE QString readText(const QString& path) const {
@@ -403,7 +409,7 @@ public:
   // folder, or none.
   Q_INVOKABLE bool installVoicePack() const {
     return pack_fixture::make(m_app->reader()->voicePack()->dir(),
-                              {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
+                              {{QStringLiteral("libsherpa-onnx-c-api.so"), TestPaths::sineVoiceLibrary()}},
                               pack_fixture::smallModel());
   }
   Q_INVOKABLE void removeVoicePack() const { m_app->reader()->voicePack()->remove(); }
@@ -620,7 +626,7 @@ public slots:
     // As the program sets it, before the test file loads.
     engine->setNetworkAccessManagerFactory(&m_networkGuard);
     // The committed list of icon names, so the tests load every one of them.
-    QFile names(QStringLiteral(KESTREL_ICON_NAMES));
+    QFile names(TestPaths::source(QStringLiteral("resources/icons/names.txt")));
     QStringList list;
     if (names.open(QIODevice::ReadOnly | QIODevice::Text))
       list = QString::fromUtf8(names.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -25,6 +25,7 @@
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
+#include "tests/test_paths.h"
 #include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -176,7 +177,7 @@ private slots:
     const screenshot::Difference d = screenshot::difference(software.convertToFormat(QImage::Format_RGB32),
                                                             opengl.convertToFormat(QImage::Format_RGB32), true);
     if (d.offShare > screenshot::kMaxOffShareAcrossSceneGraphs || d.flatWorst > screenshot::kFlatLevels) {
-      const QString out = QStringLiteral(KESTREL_GALLERY_OUT "/scene-graphs");
+      const QString out = TestPaths::galleryOut() + QStringLiteral("/scene-graphs");
       QDir().mkpath(out);
       software.save(out + QStringLiteral("/software-") + shot);
       opengl.save(out + QStringLiteral("/opengl-") + shot);

@@ -21,6 +21,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
+#include "tests/test_paths.h"
 #include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -124,8 +125,8 @@ private slots:
     const QImage shot = screenshot::settled(m_window);
     QVERIFY(!shot.isNull());
     screenshot::compareWithReference(
-        shot.copy(areaOf(toolbar())), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-        QStringLiteral(KESTREL_GALLERY_OUT),
+        shot.copy(areaOf(toolbar())), TestPaths::galleryDir() + QStringLiteral("/reference"),
+        TestPaths::galleryOut(),
         QStringLiteral("Toolbar_%1_%2_%3_%4.png")
             .arg(mode, width == kFullWidth ? QStringLiteral("full") : QStringLiteral("narrow"), theme, language));
   }
@@ -176,8 +177,8 @@ private slots:
     const QRect below = areaOf(toolbar());
     const int width = int(panelItem->implicitWidth());
     const QRect area(m_window->width() - width, below.bottom() + 1, width, 420);
-    screenshot::compareWithReference(shot.copy(area), QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(shot.copy(area), TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      QStringLiteral("Panel_%1_%2_%3.png").arg(state, theme, language));
   }
 

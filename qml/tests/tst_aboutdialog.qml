@@ -25,7 +25,7 @@ Item {
         signalName: "finished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AboutDialog"
         when: windowShown
 

@@ -21,7 +21,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AiSettingsDialog"
         when: windowShown
 

@@ -28,7 +28,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AnnotationBar"
         when: windowShown
 

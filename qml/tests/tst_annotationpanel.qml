@@ -98,7 +98,7 @@ Item {
         signalName: "loadingChanged"
     }
 
-    TestCase {
+    KestrelTestCase {
         id: testCase
 
         name: "AnnotationPanel"

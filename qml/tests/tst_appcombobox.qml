@@ -26,7 +26,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AppComboBox"
         when: windowShown
 

@@ -86,7 +86,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AppDialog"
         when: windowShown
 

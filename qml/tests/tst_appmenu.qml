@@ -42,7 +42,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AppMenu"
         when: windowShown
 

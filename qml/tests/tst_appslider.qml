@@ -18,7 +18,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AppSlider"
         when: windowShown
 

@@ -17,7 +17,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AppSwitch"
         when: windowShown
 

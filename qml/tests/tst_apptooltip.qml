@@ -27,7 +27,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AppToolTip"
         when: windowShown
 

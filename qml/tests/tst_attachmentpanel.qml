@@ -28,7 +28,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "AttachmentPanel"
         when: windowShown
 

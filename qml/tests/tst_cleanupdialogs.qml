@@ -35,7 +35,7 @@ Item {
         signalName: "finished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "CleanupDialogs"
         when: windowShown
 

@@ -31,7 +31,7 @@ Item {
         signalName: "picked"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ColorPickerPopup"
         when: windowShown
 

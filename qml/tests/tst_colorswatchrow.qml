@@ -31,7 +31,7 @@ Item {
         signalName: "picked"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ColorSwatchRow"
         when: windowShown
 

@@ -39,7 +39,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "CommandPalette"
         when: windowShown
 

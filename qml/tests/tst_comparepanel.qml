@@ -47,7 +47,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ComparePanel"
         when: windowShown
 

@@ -26,7 +26,7 @@ Item {
         function onConfirmClose(index, name) { root.dialog.ask(index, name) }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ConfirmCloseDialog"
         when: windowShown
 

@@ -104,7 +104,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ContextToolbar"
         when: windowShown
 

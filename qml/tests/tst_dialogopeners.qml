@@ -20,7 +20,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "DialogOpeners"
         when: windowShown
 

@@ -35,7 +35,7 @@ Item {
         DigitalSignDialog {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "DigitalSignDialog"
         when: windowShown
 

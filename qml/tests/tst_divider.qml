@@ -14,7 +14,7 @@ Item {
         Divider {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "Divider"
 
         function init() {

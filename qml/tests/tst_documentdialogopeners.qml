@@ -20,7 +20,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "DocumentDialogOpeners"
         when: windowShown
 

@@ -40,7 +40,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "DocumentPage"
         when: windowShown
 

@@ -26,7 +26,7 @@ Item {
         function onErrorMessage(message) { root.dialog.show(message) }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ErrorDialog"
         when: windowShown
 

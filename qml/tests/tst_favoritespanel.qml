@@ -13,7 +13,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "FavoritesPanel"
         when: windowShown
 

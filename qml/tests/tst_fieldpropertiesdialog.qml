@@ -49,7 +49,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "FieldPropertiesDialog"
         when: windowShown
 

@@ -24,7 +24,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "FormDetectDialog"
         when: windowShown
 

@@ -20,7 +20,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "FormOverlay"
         when: windowShown
 

@@ -41,7 +41,7 @@ Item {
         signalName: "finished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "HeaderFooterDialog"
         when: windowShown
 

@@ -30,7 +30,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ImageTextDialog"
         when: windowShown
 

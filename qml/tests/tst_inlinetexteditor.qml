@@ -63,7 +63,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "InlineTextEditor"
         when: windowShown
 

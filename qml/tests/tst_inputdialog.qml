@@ -21,7 +21,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "InputDialog"
         when: windowShown
 

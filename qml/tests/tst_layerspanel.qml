@@ -25,7 +25,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "LayersPanel"
         when: windowShown
 

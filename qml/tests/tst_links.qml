@@ -23,7 +23,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "Links"
         when: windowShown
 

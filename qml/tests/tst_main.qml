@@ -25,7 +25,7 @@ Item {
         signalName: "defaultAppChanged"
     }
 
-    TestCase {
+    KestrelTestCase {
         id: testCase
 
         name: "MainWindow"

@@ -17,7 +17,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "MeasureScaleDialog"
         when: windowShown
 

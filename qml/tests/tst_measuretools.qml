@@ -38,7 +38,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "MeasureTools"
         when: windowShown
 

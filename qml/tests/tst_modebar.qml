@@ -67,7 +67,7 @@ Item {
         ModeBar {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ModeBar"
         when: windowShown
 

@@ -11,7 +11,7 @@ Item {
         documents: App.documents
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "MultiSearchModel"
         when: windowShown
 

@@ -14,7 +14,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "OutlinePanel"
         when: windowShown
 

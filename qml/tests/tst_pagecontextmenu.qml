@@ -34,7 +34,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PageContextMenu"
         when: windowShown
 

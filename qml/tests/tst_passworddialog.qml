@@ -33,7 +33,7 @@ Item {
         signalName: "passwordRequired"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PasswordDialog"
         when: windowShown
 

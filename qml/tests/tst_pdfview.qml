@@ -35,7 +35,7 @@ Item {
         signalName: "toolStyleChanged"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PdfView"
         when: windowShown
 

@@ -14,7 +14,7 @@ Item {
         PlainLabel {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PlainLabel"
         when: windowShown
 

@@ -33,7 +33,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PrimaryButton"
         when: windowShown
 

@@ -44,7 +44,7 @@ Item {
         function redactionCount() { return 3 }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PrivacyDialog"
         when: windowShown
 

@@ -18,7 +18,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ProgressDialog"
         when: windowShown
 

@@ -46,7 +46,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PropertiesPanel"
         when: windowShown
 

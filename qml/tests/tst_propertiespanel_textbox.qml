@@ -43,7 +43,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PropertiesPanelTextBox"
         when: windowShown
 

@@ -32,7 +32,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "PropertiesPanelOverTheView"
         when: windowShown
 

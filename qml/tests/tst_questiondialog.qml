@@ -19,7 +19,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "QuestionDialog"
         when: windowShown
 

@@ -27,7 +27,7 @@ Item {
         signalName: "clicked"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "QuickActionCard"
         when: windowShown
 

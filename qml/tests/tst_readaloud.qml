@@ -28,7 +28,7 @@ Item {
         signalName: "mark"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ReadAloud"
         when: windowShown
 

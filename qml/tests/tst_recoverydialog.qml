@@ -19,7 +19,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "RecoveryDialog"
         when: windowShown
 

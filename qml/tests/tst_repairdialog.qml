@@ -33,7 +33,7 @@ Item {
         signalName: "finished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "RepairDialog"
         when: windowShown
 

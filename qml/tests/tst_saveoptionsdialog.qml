@@ -25,7 +25,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SaveOptionsDialog"
         when: windowShown
 

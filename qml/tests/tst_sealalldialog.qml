@@ -42,7 +42,7 @@ Item {
         SealAllDialog {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SealAllDialog"
         when: windowShown
 

@@ -40,7 +40,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         id: test
 
         name: "SearchPanel"

@@ -19,7 +19,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SecondaryButton"
         when: windowShown
 

@@ -14,7 +14,7 @@ Item {
         SectionLabel {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SectionLabel"
 
         function init() {

@@ -40,7 +40,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SelectionBar"
         when: windowShown
 

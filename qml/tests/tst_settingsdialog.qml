@@ -40,7 +40,7 @@ Item {
         signalName: "defaultAppChanged"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SettingsDialog"
         when: windowShown
 

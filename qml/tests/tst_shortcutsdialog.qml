@@ -17,7 +17,7 @@ Item {
         ShortcutsDialog {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ShortcutsDialog"
         when: windowShown
 

@@ -16,7 +16,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SidePanel"
         when: windowShown
 

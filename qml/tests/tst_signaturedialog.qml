@@ -57,7 +57,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "SignatureDialog"
         when: windowShown
 

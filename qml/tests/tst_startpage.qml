@@ -93,7 +93,7 @@ Item {
         return true
     }
 
-    TestCase {
+    KestrelTestCase {
         id: pageCase
 
         name: "StartPage"
@@ -588,7 +588,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "StartPageInWindow"
         when: windowShown
 

@@ -23,7 +23,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "StatusBar"
         when: windowShown
 

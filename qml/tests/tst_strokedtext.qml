@@ -20,7 +20,7 @@ Item {
         signalName: "changed"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "StrokedText"
 
         function init() {

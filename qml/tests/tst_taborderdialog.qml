@@ -36,7 +36,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "TabOrderDialog"
         when: windowShown
 

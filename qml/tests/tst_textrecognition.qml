@@ -45,7 +45,7 @@ Item {
         signalName: "areaRecognized"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "TextRecognition"
         when: windowShown
 

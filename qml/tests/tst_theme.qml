@@ -30,7 +30,7 @@ Item {
         signalName: "accentFillChanged"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "Theme"
 
         function init() {

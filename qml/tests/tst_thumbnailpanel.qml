@@ -21,7 +21,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ThumbnailPanel"
         when: windowShown
 

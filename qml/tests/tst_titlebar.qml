@@ -17,7 +17,7 @@ Item {
         TitleBar {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "TitleBar"
         when: windowShown
 

@@ -49,7 +49,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ToolbarComment"
         when: windowShown
 

@@ -32,7 +32,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ToolbarPages"
         when: windowShown
 

@@ -36,7 +36,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ToolbarSign"
         when: windowShown
 

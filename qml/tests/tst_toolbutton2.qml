@@ -30,7 +30,7 @@ Item {
         }
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ToolButton2"
         when: windowShown
 

@@ -26,7 +26,7 @@ Item {
         signalName: "finished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "ToolOpeners"
         when: windowShown
 

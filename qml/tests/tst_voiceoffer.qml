@@ -23,7 +23,7 @@ Item {
         Main {}
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "VoiceOffer"
         when: windowShown
 

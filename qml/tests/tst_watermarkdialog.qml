@@ -28,7 +28,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "WatermarkDialog"
         when: windowShown
 

@@ -27,7 +27,7 @@ Item {
         AutoScroller {}
     }
 
-    TestCase {
+    KestrelTestCase {
         id: testCase
 
         name: "WindowBody"

@@ -27,7 +27,7 @@ Item {
         signalName: "saveFinished"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "WindowCommands"
         when: windowShown
 

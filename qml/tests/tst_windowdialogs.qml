@@ -32,7 +32,7 @@ Item {
         signalName: "errorMessage"
     }
 
-    TestCase {
+    KestrelTestCase {
         name: "WindowDialogs"
         when: windowShown
 

@@ -17,13 +17,14 @@
 #include <QtTest>
 
 #include "ai/ai_service.h"
+#include "tests/test_paths.h"
 
 class AiMock {
 public:
   // Starts the server on `host`; check ok() after.
   explicit AiMock(const QString& host = QStringLiteral("127.0.0.1")) : m_host(host) {
     m_process.setProgram(QStringLiteral("python3"));
-    m_process.setArguments({QStringLiteral(KESTREL_AI_MOCK_SERVER), QStringLiteral("--host"), host});
+    m_process.setArguments({TestPaths::source(QStringLiteral("app/ai/tests/ai_mock_server.py")), QStringLiteral("--host"), host});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(5000))

@@ -43,6 +43,7 @@
 #include "shell/program_object.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
+#include "tests/test_paths.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -65,7 +66,7 @@ QRectF sceneRect(QObject* object) {
 }
 
 QUrl pageUrl(const QString& page) {
-  return QUrl::fromLocalFile(QStringLiteral(KESTREL_GALLERY_DIR "/") + page);
+  return QUrl::fromLocalFile(TestPaths::galleryDir() + QLatin1Char('/') + page);
 }
 
 // The page's interaction of that name, or an empty map.
@@ -99,8 +100,8 @@ private slots:
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("interaction");
-    const QStringList pages = QDir(QStringLiteral(KESTREL_GALLERY_DIR)).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
-    QVERIFY2(!pages.isEmpty(), KESTREL_GALLERY_DIR);
+    const QStringList pages = QDir(TestPaths::galleryDir()).entryList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+    QVERIFY2(!pages.isEmpty(), qPrintable(TestPaths::galleryDir()));
     for (const QString& page : pages) {
       QStringList interactions{QString()};
       QQmlComponent component(&m_engine, pageUrl(page));
@@ -174,8 +175,8 @@ private slots:
 
     QStringList nameParts{page.chopped(4), theme, interaction.isEmpty() ? language : interaction};
     nameParts.removeAll(QString());
-    screenshot::compareWithReference(shot, QStringLiteral(KESTREL_GALLERY_DIR "/reference"),
-                                     QStringLiteral(KESTREL_GALLERY_OUT),
+    screenshot::compareWithReference(shot, TestPaths::galleryDir() + QStringLiteral("/reference"),
+                                     TestPaths::galleryOut(),
                                      nameParts.join(QLatin1Char('_')) + QStringLiteral(".png"));
   }
 

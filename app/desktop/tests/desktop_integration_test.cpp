@@ -28,6 +28,7 @@
 #include "images/tests/png_address_image.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "tests/test_paths.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -86,7 +87,7 @@ struct StandInFileManager {
   QProcess process;
 
   bool start() {
-    process.start(QStringLiteral(KESTREL_STAND_IN_FILE_MANAGER));
+    process.start(TestPaths::standInFileManager());
     return process.waitForReadyRead(10000) && process.readLine().trimmed() == "ready";
   }
   QString nextItems() {

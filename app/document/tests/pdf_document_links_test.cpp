@@ -8,6 +8,7 @@
 
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ private slots:
     if (QStandardPaths::findExecutable(QStringLiteral("mutool")).isEmpty())
       QSKIP("mutool is not installed");
     // The engine's corpus test reads links through the same script.
-    const QString script = QStringLiteral(KESTREL_SOURCE_DIR "/engine/kx-annot/tests/nav/mutool_page_links.js");
+    const QString script = TestPaths::source(QStringLiteral("engine/kx-annot/tests/nav/mutool_page_links.js"));
     const QList<PeerLink> peer = mutoolLinks(script, corpusFile(file));
     QCOMPARE(peer.size(), count);
     PdfDocument doc;

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include "tests/test_paths.h"
 
 // Objects are numbered from 1 in list order; object 1 is the catalog.
 inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
@@ -177,7 +178,7 @@ inline int qpdfPageCount(const QString& path) {
 }
 
 inline QString corpusFile(const QString& relative) {
-  return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + relative;
+  return TestPaths::corpus(relative);
 }
 
 // A signed corpus file whose last cross-reference offset points nowhere:

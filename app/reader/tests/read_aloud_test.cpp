@@ -18,11 +18,12 @@
 #include "pack_fixture.h"
 #include "reader/audio_out.h"
 #include "reader/voice_pack.h"
+#include "tests/test_paths.h"
 #include "view/document_leases.h"
 
 namespace {
 
-QString corpus(const char* path) { return QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + QLatin1String(path); }
+QString corpus(const char* path) { return TestPaths::corpus(QLatin1String(path)); }
 
 QByteArray stream(const QByteArray& data) {
   return "<< /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data + "endstream";
@@ -436,7 +437,7 @@ class ReadAloudTest : public QObject {
   void ideographsTakeTheSystemVoice() {
     const QString pack = m_dir.filePath(QStringLiteral("cjk pack"));
     QVERIFY(pack_fixture::make(
-        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
+        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), TestPaths::sineVoiceLibrary()}},
         pack_fixture::smallModel()));
     const QString log = m_dir.filePath(QStringLiteral("voice_calls.log"));
     qputenv("KESTREL_SINE_VOICE_LOG", QFile::encodeName(log));
@@ -472,7 +473,7 @@ class ReadAloudTest : public QObject {
   void failedNaturalVoiceGoesOnWithTheSystemVoice() {
     const QString pack = m_dir.filePath(QStringLiteral("sine pack"));
     QVERIFY(pack_fixture::make(
-        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
+        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), TestPaths::sineVoiceLibrary()}},
         pack_fixture::smallModel()));
     PdfDocument doc;
     // The sine voice gives no samples for the text "nothing".
@@ -532,7 +533,7 @@ class ReadAloudTest : public QObject {
   void removalWaitsForTheWorker() {
     const QString pack = m_dir.filePath(QStringLiteral("held pack"));
     QVERIFY(pack_fixture::make(
-        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), QStringLiteral(KESTREL_SINE_VOICE_LIBRARY)}},
+        pack, {{QStringLiteral("libsherpa-onnx-c-api.so"), TestPaths::sineVoiceLibrary()}},
         pack_fixture::smallModel()));
     const QString library = pack + QStringLiteral("/engine/libsherpa-onnx-c-api.so");
     const QString hold = m_dir.filePath(QStringLiteral("hold"));

@@ -5,6 +5,7 @@
 
 #include "pack_fixture.h"
 #include "reader/speech_worker.h"
+#include "tests/test_paths.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kRealLibraryDir = KESTREL_SOURCE_DIR "/node_modules/sherpa-onnx-linux-x64";
+const QString kRealLibraryDir = TestPaths::source(QStringLiteral("node_modules/sherpa-onnx-linux-x64"));
 
 struct Answer {
   int seq, generation;
@@ -143,7 +144,7 @@ class SpeechWorkerTest : public QObject {
   }
 
   void recordsHandedToTheLibrary() {
-    const QString dir = pack("records", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    const QString dir = pack("records", TestPaths::sineVoiceLibrary(), pack_fixture::smallModel());
     QVERIFY(!dir.isEmpty());
     const Answer a = ask("안녕하세요.", "ko", "ai", dir, 1.5, 3);
     QVERIFY2(!a.pcm.isEmpty(), qPrintable(a.message));
@@ -238,12 +239,12 @@ class SpeechWorkerTest : public QObject {
     };
     const QString garbage = m_tmp.path() + "/garbage.so";
     QVERIFY(pack_fixture::writeFile(garbage, QByteArray(8192, 'x')));
-    const QString changedSineVoice = pack("changed model byte", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    const QString changedSineVoice = pack("changed model byte", TestPaths::sineVoiceLibrary(), pack_fixture::smallModel());
     QVERIFY(pack_fixture::flipByte(changedSineVoice + "/model/vector_estimator.int8.onnx"));
     // Bytes the real library would end the process on.
     const QString changedReal = pack("changed model byte, real library", real, noise);
     QVERIFY(pack_fixture::flipByte(changedReal + "/model/voice.bin", 100));
-    const QString openSineVoice = pack("group-writable model", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    const QString openSineVoice = pack("group-writable model", TestPaths::sineVoiceLibrary(), pack_fixture::smallModel());
     QVERIFY(QFile::setPermissions(openSineVoice + "/model", QFile::permissions(openSineVoice + "/model") | QFile::WriteGroup));
     // The real library keeps one-time allocations it never frees; held
     // mapped after the worker lets it go, they are named by the leak
@@ -256,12 +257,12 @@ class SpeechWorkerTest : public QObject {
         {"no pack folder", m_tmp.path() + "/none", cantLoad, false},
         {"library of no library's bytes", pack("garbage library", garbage, pack_fixture::smallModel()), cantLoad,
          false},
-        {"no marker", pack("no marker", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel(), false), damaged,
+        {"no marker", pack("no marker", TestPaths::sineVoiceLibrary(), pack_fixture::smallModel(), false), damaged,
          false},
-        {"an entry point missing", pack("old library", KESTREL_SINE_VOICE_LIBRARY_OLD, pack_fixture::smallModel()),
+        {"an entry point missing", pack("old library", TestPaths::sineVoiceLibraryOld(), pack_fixture::smallModel()),
          version, true},
         {"the real library without model files", realPack, damaged, false},
-        {"our sine voice without model files", pack("sine voice, no model", KESTREL_SINE_VOICE_LIBRARY, {}), damaged, true},
+        {"our sine voice without model files", pack("sine voice, no model", TestPaths::sineVoiceLibrary(), {}), damaged, true},
         {"changed model byte", changedSineVoice, damaged, false},
         {"changed model byte, real library", changedReal, damaged, false},
         {"group-writable model folder", openSineVoice, damaged, false},
@@ -279,7 +280,7 @@ class SpeechWorkerTest : public QObject {
     }
 
     // A text the library gives no audio for, or no samples.
-    const QString good = pack("good", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    const QString good = pack("good", TestPaths::sineVoiceLibrary(), pack_fixture::smallModel());
     for (const char* text : {"nothing", "zero"}) {
       clearLog();
       const Answer a = ask(text, "en", "ai", good);
@@ -304,7 +305,7 @@ class SpeechWorkerTest : public QObject {
   }
 
   void staleGenerationGetsNoReply() {
-    const QString dir = pack("stale", KESTREL_SINE_VOICE_LIBRARY, pack_fixture::smallModel());
+    const QString dir = pack("stale", TestPaths::sineVoiceLibrary(), pack_fixture::smallModel());
     m_generation->store(5);
     const int before = m_answers.size();
     ask("earlier run", "en", "ai", dir, 1.0, 0, 4, false);

@@ -5,6 +5,7 @@
 // the failures of the call itself.
 
 #include "reader/tar_bz2.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,7 +99,7 @@ class TarBz2Test : public QObject {
     QProcess python;
     python.setProcessChannelMode(QProcess::ForwardedChannels);
     python.start(QStringLiteral("python3"),
-                 {QStringLiteral(KESTREL_SOURCE_DIR "/app/reader/tests/tar_bz2_fixtures.py"), m_archives});
+                 {TestPaths::source(QStringLiteral("app/reader/tests/tar_bz2_fixtures.py")), m_archives});
     QVERIFY(python.waitForFinished(180000));
     QCOMPARE(python.exitStatus(), QProcess::NormalExit);
     QCOMPARE(python.exitCode(), 0);

@@ -8,6 +8,7 @@
 #include "file_server.h"
 #include "pack_fixture.h"
 #include "reader/voice_pack.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -80,7 +81,7 @@ class VoicePackInstallTest : public QObject {
     QVERIFY(m_tmp.isValid());
     m_served = m_tmp.filePath("served");
     QVERIFY(QDir().mkpath(m_served));
-    QFile library(KESTREL_SINE_VOICE_LIBRARY);
+    QFile library(TestPaths::sineVoiceLibrary());
     QVERIFY(library.open(QIODevice::ReadOnly));
     m_sources << archive("engine.tar.bz2", "engine",
                          {{"lib/libsherpa-onnx-c-api.so", library.readAll()}, {"lib/libonnxruntime.so", "runtime"},

@@ -11,6 +11,7 @@
 #include "pack_fixture.h"
 #include "reader/speech_worker.h"
 #include "reader/voice_pack.h"
+#include "tests/test_paths.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString kRealLibraryDir = KESTREL_SOURCE_DIR "/node_modules/sherpa-onnx-linux-x64";
+const QString kRealLibraryDir = TestPaths::source(QStringLiteral("node_modules/sherpa-onnx-linux-x64"));
 
 // Unpacking and hashing some 30 MB of libraries beside other tests.
 constexpr int kInstallMs = 180000;

@@ -4,6 +4,7 @@
 #include "pack_fixture.h"
 #include "reader/speech_worker.h"
 #include "reader/voice_pack.h"
+#include "tests/test_paths.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -25,7 +26,7 @@ class VoicePackTest : public QObject {
   // A complete pack with our sine voice as its library.
   QString makePack(const QString& name) {
     const QString dir = m_tmp.path() + "/" + name;
-    if (!pack_fixture::make(dir, {{"libsherpa-onnx-c-api.so", KESTREL_SINE_VOICE_LIBRARY}},
+    if (!pack_fixture::make(dir, {{"libsherpa-onnx-c-api.so", TestPaths::sineVoiceLibrary()}},
                             pack_fixture::smallModel()))
       return {};
     return dir;

@@ -11,6 +11,7 @@
 
 #include "shell/app_controller.h"
 #include "shell/desktop_color_scheme.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct StandInPortal {
   QProcess process;
 
   bool start(const QString& argument) {
-    process.start(QStringLiteral(KESTREL_STAND_IN_PORTAL), {argument});
+    process.start(TestPaths::standInPortal(), {argument});
     return awaitLine("ready");
   }
   // "quiet N" or "silent", held once the stand-in says so.

@@ -21,6 +21,7 @@
 #include "kestrel_version.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
+#include "tests/test_paths.h"
 
 extern char** environ;
 
@@ -28,7 +29,7 @@ namespace {
 
 // Runs the child to its end: "signal N" or "exit N".
 QString runChild(const QByteArray& mode, const QString& folder, const QString& appName) {
-  const QByteArray program = KESTREL_CRASH_CHILD;
+  const QByteArray program = QFile::encodeName(TestPaths::crashChild());
   const QByteArray folderArg = QFile::encodeName(folder);
   const QByteArray appArg = appName.toLocal8Bit();
   char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(mode.constData()),
@@ -52,7 +53,7 @@ QString runChild(const QByteArray& mode, const QString& folder, const QString& a
 QString functionAt(const QString& offset) {
   QProcess addr2line;
   addr2line.start(QStringLiteral("addr2line"), {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
-                                                QStringLiteral(KESTREL_CRASH_CHILD), offset});
+                                                TestPaths::crashChild(), offset});
   addr2line.waitForFinished();
   return QString::fromLocal8Bit(addr2line.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
 }

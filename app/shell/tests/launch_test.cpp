@@ -12,6 +12,7 @@
 #include "shell/launch_options.h"
 #include "shell/program_shell.h"
 #include "shell/update_schedule.h"
+#include "tests/test_paths.h"
 #include "view/thumbnail_provider.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -191,7 +192,7 @@ private slots:
 
   void mainComponentFailureLeavesNoWindow() {
     ProgramShell shell(QString(), nullptr);
-    QVERIFY(!shell.loadInterface(QUrl::fromLocalFile(QStringLiteral(KESTREL_SOURCE_DIR "/app/shell/tests/fixtures/BrokenMain.qml"))));
+    QVERIFY(!shell.loadInterface(QUrl::fromLocalFile(TestPaths::source(QStringLiteral("app/shell/tests/fixtures/BrokenMain.qml")))));
     QVERIFY(!shell.window());
     // The failure also ends an event loop that runs, with -1.
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
@@ -200,7 +201,7 @@ private slots:
 
   void scriptedRunWithItsArgumentsEnds() {
     QProcess program;
-    program.start(QStringLiteral(KESTREL_PROGRAM), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"), QStringLiteral("out")});
+    program.start(TestPaths::program(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"), QStringLiteral("out")});
     QVERIFY(program.waitForFinished(20000));
     QCOMPARE(program.exitCode(), 2);
     QCOMPARE(program.readAllStandardError(), QByteArray("scripted runs are not part of this build\n"));

@@ -30,6 +30,7 @@
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
+#include "tests/test_paths.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -133,7 +134,7 @@ class RecoveryCrashTest : public QObject {
     QProcess program;
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
-    program.start(QStringLiteral(KESTREL_PROGRAM), {path});
+    program.start(TestPaths::program(), {path});
     QVERIFY(program.waitForStarted());
     const auto end = qScopeGuard([&program] {
       if (program.state() != QProcess::NotRunning) {

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "shell/single_instance.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::unique_ptr<QProcess> startProgram(const QStringList& arguments, const QProc
   program->setProcessEnvironment(env);
   if (!folder.isEmpty())
     program->setWorkingDirectory(folder);
-  program->start(QStringLiteral(KESTREL_PROGRAM), arguments);
+  program->start(TestPaths::program(), arguments);
   return program;
 }
 

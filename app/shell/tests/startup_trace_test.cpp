@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "shell/startup_trace.h"
+#include "tests/test_paths.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ namespace {
 QString runProgram(const QProcessEnvironment& env, const QString& waitFor, int timeoutMs) {
   QProcess program;
   program.setProcessEnvironment(env);
-  program.start(QStringLiteral(KESTREL_PROGRAM), {});
+  program.start(TestPaths::program(), {});
   if (!program.waitForStarted())
     return QStringLiteral("(did not start)");
   QString err;

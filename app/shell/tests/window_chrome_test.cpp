@@ -16,6 +16,7 @@
 #include "shell/program_object.h"
 #include "shell/window_chrome.h"
 #include "tests/scene_graph.h"
+#include "tests/test_paths.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -32,7 +33,7 @@ private slots:
   }
 
   void init() {
-    m_engine.load(QUrl::fromLocalFile(QStringLiteral(KESTREL_SOURCE_DIR "/app/shell/tests/chrome_test_window.qml")));
+    m_engine.load(QUrl::fromLocalFile(TestPaths::source(QStringLiteral("app/shell/tests/chrome_test_window.qml"))));
     QVERIFY(!m_engine.rootObjects().isEmpty());
     m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().constLast());
     QVERIFY(m_window);

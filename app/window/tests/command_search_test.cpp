@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "tests/test_paths.h"
 #include "window/command_search.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct Table {
 
 Table loadTable() {
   Table table;
-  QFile file(QStringLiteral(KESTREL_COMMAND_NAMES));
+  QFile file(TestPaths::source(QStringLiteral("app/window/tests/data/command_names.tsv")));
   if (!file.open(QIODevice::ReadOnly))
     return table;
   for (const QByteArray& line : file.readAll().split('\n')) {

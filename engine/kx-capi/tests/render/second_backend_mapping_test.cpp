@@ -1,26 +1,21 @@
 // The image decoders' second back end (libavcodec and its hundred
 // dependencies) is loaded on first use: a process that opens and renders
 // plain pages never maps it, so a thumbnail pays nothing for it. Checked in
-// a fresh process of this program, since any earlier test of the same
-// process may have needed the back end.
+// a process of its own, since any earlier test of the program's run may
+// have needed the back end.
 #include <gtest/gtest.h>
 #include <kxengine.h>
-#include <unistd.h>
 
-#include <climits>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
+#include "kx/testing/own_process.h"
 
 namespace kx::capi_test {
 namespace {
-
-constexpr const char* kChildVariable = "KX_MAPPING_CHILD";
-constexpr const char* kTestName = "SecondBackEnd.PlainPagesNeverMapIt";
 
 // The shared objects of the running process whose file names hold `name`.
 std::string mapped_files_named(std::string_view name) {
@@ -32,21 +27,8 @@ std::string mapped_files_named(std::string_view name) {
   return found;
 }
 
-std::string own_program() {
-  char path[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
-}
-
 TEST(SecondBackEnd, PlainPagesNeverMapIt) {
-  if (!std::getenv(kChildVariable)) {
-    const std::string program = own_program();
-    ASSERT_FALSE(program.empty());
-    const std::string command =
-        std::string(kChildVariable) + "=1 '" + program + "' --gtest_filter=" + kTestName + " > /dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0) << "the test failed in its own process: run " << command;
-    return;
-  }
+  if (!kx::testing::in_own_process()) return;
   ASSERT_NE(kx_version(), nullptr);
   const OwnedDoc doc = open_bytes(content_pages_pdf(
       {"0.2 0.4 0.8 rg 10 10 80 40 re f 0 g BT /F1 18 Tf 12 60 Td (Plain page) Tj ET", "1 0 0 RG 4 w 0 0 m 200 100 l S"}));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kx/testing/hex.h"
+#include "kx/testing/own_process.h"
 
 namespace kx {
 namespace {
@@ -173,8 +174,9 @@ TEST(AesCbc, LargeBufferRoundTrip) {
 // The system's libcrypto configuration is never read. One that allows only
 // FIPS algorithms would leave the default provider's digests and ciphers
 // unavailable (all-zero digests, empty ciphertext) had it been loaded. The
-// test runs in its own process, before anything else used libcrypto.
+// test runs in a process of its own, before anything else used libcrypto.
 TEST(Libcrypto, SystemConfigurationIsNotRead) {
+  if (!testing::in_own_process()) return;
   const std::filesystem::path conf =
       std::filesystem::temp_directory_path() / ("kx-fips-only-" + std::to_string(::getpid()) + ".cnf");
   std::ofstream(conf) << "openssl_conf = openssl_init\n[openssl_init]\nalg_section = algorithms\n"
@@ -190,6 +192,7 @@ TEST(Libcrypto, SystemConfigurationIsNotRead) {
 // its configuration file is not even opened (libcrypto's engine lookup for
 // a digest used to read it). Runs in its own process, like the test above.
 TEST(Libcrypto, SystemConfigurationFileIsNeverOpened) {
+  if (!testing::in_own_process()) return;
   const std::filesystem::path conf =
       std::filesystem::temp_directory_path() / ("kx-watched-" + std::to_string(::getpid()) + ".cnf");
   std::ofstream(conf) << "openssl_conf = openssl_init\n[openssl_init]\n";

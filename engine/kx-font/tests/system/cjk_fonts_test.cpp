@@ -7,6 +7,7 @@
 
 #include "installed_font_builder.h"
 #include "kx/font/font.h"
+#include "kx/testing/own_process.h"
 
 namespace kx {
 namespace {
@@ -121,8 +122,8 @@ TEST_F(CjkSandbox, SystemCjkFontByFamilyFileThenUnicodeRange) {
 }
 
 // The tests below use the fonts installed on the machine (fonts-noto-cjk,
-// fonts-nanum) through the process-wide index; each runs in its own process
-// under ctest.
+// fonts-nanum) through the process-wide index; each runs in a process of
+// its own.
 struct InstalledCjk : ::testing::Test {
   testing::TempDir cache;
   testing::ScopedEnv dirs{"KXPDF_FONT_DIRS", std::nullopt};
@@ -130,6 +131,7 @@ struct InstalledCjk : ::testing::Test {
 };
 
 TEST_F(InstalledCjk, EveryLanguageHasAFallbackAndBothDesigns) {
+  if (!testing::in_own_process()) return;
   const std::pair<const char*, char32_t> languages[] = {
       {"ko", 0xD55C}, {"ja", 0x3042}, {"zh-Hans", 0x4E2D}, {"zh-Hant", 0x4E2D}};
   for (const auto& [language, test_char] : languages) {
@@ -150,6 +152,7 @@ TEST_F(InstalledCjk, EveryLanguageHasAFallbackAndBothDesigns) {
 }
 
 TEST(CjkWithoutFonts, FailureIsCachedPerLanguage) {
+  if (!testing::in_own_process()) return;
   FontSandbox empty;
   auto first = cjk_fallback_font("ja");
   ASSERT_FALSE(first);

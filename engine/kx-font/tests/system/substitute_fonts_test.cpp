@@ -9,6 +9,7 @@
 #include "installed_font_builder.h"
 #include "kx/font/font.h"
 #include "kx/font/standard14.h"
+#include "kx/testing/own_process.h"
 
 namespace kx {
 namespace {
@@ -178,8 +179,8 @@ TEST_F(SubstituteSandbox, NamesThenClassThenAnythingThenError) {
 }
 
 // The installed free fonts (Liberation, URW base-35, DejaVu, Nanum, Noto
-// CJK) through the process-wide index; each test runs in its own process
-// under ctest.
+// CJK) through the process-wide index; each test runs in a process of its
+// own.
 struct InstalledSubstitutes : ::testing::Test {
   testing::TempDir cache;
   testing::ScopedEnv dirs{"KXPDF_FONT_DIRS", std::nullopt};
@@ -187,6 +188,7 @@ struct InstalledSubstitutes : ::testing::Test {
 };
 
 TEST_F(InstalledSubstitutes, StandardAndWindowsNamesFindTheRightStyle) {
+  if (!testing::in_own_process()) return;
   struct Case {
     const char* name;
     FontStyle style;
@@ -242,6 +244,7 @@ TEST_F(InstalledSubstitutes, StandardAndWindowsNamesFindTheRightStyle) {
 }
 
 TEST_F(InstalledSubstitutes, Base14FontsForTheCInterface) {
+  if (!testing::in_own_process()) return;
   const std::pair<const char*, const char*> cases[] = {
       {"Helvetica", "LiberationSans"},
       {"Helvetica-BoldOblique", "LiberationSans-BoldItalic"},
@@ -260,6 +263,7 @@ TEST_F(InstalledSubstitutes, Base14FontsForTheCInterface) {
 }
 
 TEST_F(InstalledSubstitutes, ThreadsMissingTogetherAgree) {
+  if (!testing::in_own_process()) return;
   // Eight threads meet empty caches at once: each may build, all must agree.
   const char* names[] = {"Helvetica-Bold", "Times-Italic", "Batang", "MS-Mincho", "Courier", "Verdana"};
   std::vector<std::vector<std::string>> seen(8);
