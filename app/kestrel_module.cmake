@@ -14,6 +14,17 @@ set_source_files_properties(qml/Theme.qml qml/components/LazyParts.qml PROPERTIE
 
 qt_add_library(kestrel_qml STATIC)
 set_target_properties(kestrel_qml PROPERTIES AUTOMOC ON)
+# qmlcachegen's C++ declares each function's locals in an order that follows
+# its objects' addresses, different in every checkout's folder; run through
+# cmake/qmlcachegen_ordered.py, the code is the same in every clone and the
+# compiler cache serves a clean one.
+get_target_property(kestrel_qmlcachegen Qt6::qmlcachegen LOCATION)
+set(kestrel_qmlcachegen_ordered "${CMAKE_BINARY_DIR}/qmlcachegen-ordered")
+file(CONFIGURE OUTPUT "${kestrel_qmlcachegen_ordered}" @ONLY CONTENT
+  "#!/bin/sh\nexec python3 '${CMAKE_SOURCE_DIR}/cmake/qmlcachegen_ordered.py' '${kestrel_qmlcachegen}' \"$@\"\n")
+file(CHMOD "${kestrel_qmlcachegen_ordered}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+  WORLD_READ WORLD_EXECUTE)
+set_target_properties(kestrel_qml PROPERTIES QT_QMLCACHEGEN_EXECUTABLE "${kestrel_qmlcachegen_ordered}")
 qt_add_qml_module(kestrel_qml
   URI Kestrel
   VERSION 1.0
