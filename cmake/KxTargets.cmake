@@ -13,6 +13,59 @@ function(kx_test_objects_unoptimised target)
   endif()
 endfunction()
 
+# kx_test_batches(target out sources...): the sources a test program
+# compiles. Its test files (*_test.cpp) are compiled KX_TEST_BATCH at a
+# time, each batch a file of the build folder that includes them: a batch
+# parses GoogleTest and the engine's headers once instead of once a file,
+# where the test objects took half of a clean build. A batch names its
+# files by paths relative to itself, the same in every clone of the
+# checkout, so that a clean clone elsewhere finds it in the compiler cache.
+# The test files of one program therefore compile as one unit: the helpers
+# a file keeps to itself live in a namespace named after the file wherever
+# another file of the program has one of that name.
+set(KX_TEST_BATCH 8 CACHE STRING "Test files of an engine test program compiled as one unit")
+function(kx_test_batches target out)
+  set(tests)
+  set(others)
+  foreach(source ${ARGN})
+    get_filename_component(path "${source}" ABSOLUTE)
+    if(path MATCHES "_test\\.cpp$")
+      list(APPEND tests "${path}")
+    else()
+      list(APPEND others "${source}")
+    endif()
+  endforeach()
+  list(LENGTH tests count)
+  if(count LESS 2 OR KX_TEST_BATCH LESS 2)
+    set(${out} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(folder "${CMAKE_CURRENT_BINARY_DIR}/${target}_batches")
+  set(batches)
+  set(content "")
+  set(in_batch 0)
+  set(number 0)
+  list(APPEND tests "")  # flushes the last batch
+  foreach(path IN LISTS tests)
+    if(NOT path STREQUAL "")
+      file(RELATIVE_PATH relative "${folder}" "${path}")
+      string(APPEND content "#include \"${relative}\"\n")
+      math(EXPR in_batch "${in_batch} + 1")
+    endif()
+    if(in_batch EQUAL KX_TEST_BATCH OR (path STREQUAL "" AND in_batch GREATER 0))
+      math(EXPR number "${number} + 1")
+      file(CONFIGURE OUTPUT "${folder}/batch_${number}.cpp" CONTENT "${content}")
+      list(APPEND batches "${folder}/batch_${number}.cpp")
+      set(content "")
+      set(in_batch 0)
+    endif()
+  endforeach()
+  list(REMOVE_ITEM tests "")
+  # Listed for editors, compiled through the batches.
+  set_source_files_properties(${tests} PROPERTIES HEADER_FILE_ONLY ON)
+  set(${out} ${batches} ${tests} ${others} PARENT_SCOPE)
+endfunction()
+
 # kx_add_test(NAME name SOURCES ... LIBS ...): a GoogleTest program and
 # its ctest entry, which runs the whole program in one process (its cases
 # share what they load once); a program the budget table gives more than
@@ -24,7 +77,8 @@ function(kx_add_test)
   if(KX_FUZZ)
     return()
   endif()
-  add_executable(${T_NAME} ${T_SOURCES})
+  kx_test_batches(${T_NAME} sources ${T_SOURCES})
+  add_executable(${T_NAME} ${sources})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kx_testing GTest::gtest GTest::gmock GTest::gtest_main)
   kx_test_objects_unoptimised(${T_NAME})
   set(environment "KX_SHARED_DIR=${KX_SHARED_DIR};KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}")

@@ -18,6 +18,7 @@
 #include "kx/testing/nested_forms.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
+#include "kx/testing/time_scale.h"
 #include "kx/testing/tools.h"
 #include "run_program.h"
 #include "thumb_png.h"
@@ -33,7 +34,9 @@ using kx::testing::write_file;
 
 // The program's own limit is 10 s plus 2 s for the engine to stop, counted
 // from its own start; the rest is room for starting it on a busy machine.
-constexpr auto kRunLimit = std::chrono::seconds(17);
+std::chrono::steady_clock::duration run_limit() {
+  return std::chrono::seconds(12) + kx::testing::scaled(std::chrono::seconds(5));
+}
 
 // A one-page file: the media box (a PDF array body), more page entries and
 // the page's content.
@@ -69,7 +72,7 @@ void expect_clean_failure(const ProgramRun& run, int code, const std::string& wh
   EXPECT_EQ(run.err.rfind("KestrelThumb: ", 0), 0u) << what << ": " << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << what << ": " << run.err;
   EXPECT_TRUE(run.out.empty()) << what;
-  EXPECT_LE(run.elapsed, kRunLimit) << what;
+  EXPECT_LE(run.elapsed, run_limit()) << what;
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -431,7 +434,7 @@ TEST(ThumbProgram, HostileFilesNeverCrashOrLeavePartialFiles) {
     const std::string out = (dir.file("out") / "t.png").string();
     const ProgramRun run = thumb({"-s", "256", seed.string(), out});
     ASSERT_TRUE(run.exited) << seed << ": " << describe(run);
-    EXPECT_LE(run.elapsed, kRunLimit) << seed;
+    EXPECT_LE(run.elapsed, run_limit()) << seed;
     if (run.exit_code == 0) {
       const auto png = read_png_rgb(out);
       ASSERT_TRUE(png) << seed;

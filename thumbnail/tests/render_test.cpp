@@ -11,6 +11,7 @@
 #include "input_file.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/time_scale.h"
 #include "thumbnail_render.h"
 #include "watchdog.h"
 
@@ -76,7 +77,7 @@ TEST(ThumbWatchdog, AsksTheRenderToStopThenEndsTheProcess) {
     // The limit passes: the stop flag is set; disarmed within the grace.
     int cancel[5] = {};
     Watchdog dog(20ms, 10s, cancel, note_expiry);
-    while (__atomic_load_n(&cancel[0], __ATOMIC_SEQ_CST) == 0) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(kx::testing::wait_until([&] { return __atomic_load_n(&cancel[0], __ATOMIC_SEQ_CST) != 0; }, 10s));
     EXPECT_TRUE(dog.fired());
   }
   EXPECT_EQ(g_expired, 0);
@@ -85,7 +86,8 @@ TEST(ThumbWatchdog, AsksTheRenderToStopThenEndsTheProcess) {
       {
         int cancel[5] = {};
         Watchdog dog(10ms, 10ms, cancel, [] { ::_exit(7); });
-        std::this_thread::sleep_for(10s);
+        // Busy far past the grace: only the expiry ends this process early.
+        std::this_thread::sleep_for(kx::testing::scaled(10s));
       },
       ::testing::ExitedWithCode(7), "");
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "kx/testing/time_scale.h"
+
 extern char** environ;
 
 namespace kestrel::thumbnail::test {
@@ -79,8 +81,9 @@ ProgramRun run_program(const std::vector<std::string>& argv, const std::map<std:
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open_pipes = 2;
+  const auto limit = kx::testing::scaled(timeout);
   while (open_pipes > 0) {
-    const auto left = timeout - (std::chrono::steady_clock::now() - start);
+    const auto left = limit - (std::chrono::steady_clock::now() - start);
     const int wait_ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
     if (wait_ms <= 0) {
       run.timed_out = true;

@@ -20,7 +20,8 @@ struct ProgramRun {
   std::chrono::milliseconds elapsed{0};
 };
 
-// `env` entries replace or add variables; an empty value removes one.
+// `env` entries replace or add variables; an empty value removes one. The
+// time-out is scaled for the machine (kx/testing/time_scale.h).
 ProgramRun run_program(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
                        std::chrono::milliseconds timeout = std::chrono::seconds(60));
 

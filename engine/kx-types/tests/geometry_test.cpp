@@ -7,6 +7,7 @@
 
 namespace kx {
 namespace {
+namespace geometry_test {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -154,5 +155,6 @@ TEST(MatrixTest, TransformRect) {
   }
 }
 
+}  // namespace geometry_test
 }  // namespace
 }  // namespace kx

@@ -7,6 +7,7 @@
 
 namespace kx {
 namespace {
+namespace path_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -146,5 +147,6 @@ TEST(PathTest, AsRect) {
   for (const Case& c : cases) EXPECT_EQ(c.path.as_rect(), c.out) << c.name;
 }
 
+}  // namespace path_test
 }  // namespace
 }  // namespace kx

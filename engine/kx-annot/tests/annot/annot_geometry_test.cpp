@@ -9,6 +9,7 @@
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
+namespace annot_geometry_test {
 namespace {
 
 using testing::pages_document;
@@ -188,4 +189,5 @@ TEST(AnnotReaders, GeometryInStoredCoordinates) {
 }
 
 }  // namespace
+}  // namespace annot_geometry_test
 }  // namespace kx

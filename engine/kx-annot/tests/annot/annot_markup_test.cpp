@@ -8,6 +8,7 @@
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
+namespace annot_markup_test {
 namespace {
 
 using testing::pages_document;
@@ -189,4 +190,5 @@ TEST(AnnotMarkup, ReviewStates) {
 }
 
 }  // namespace
+}  // namespace annot_markup_test
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
+namespace annot_properties_test {
 namespace {
 
 using testing::pages_document;
@@ -254,4 +255,5 @@ TEST(AnnotProperties, RotatedPagesMapBothWays) {
 }
 
 }  // namespace
+}  // namespace annot_properties_test
 }  // namespace kx

@@ -8,6 +8,7 @@
 #include "kx/annot/stored_appearance.h"
 
 namespace kx {
+namespace annot_refresh_test {
 namespace {
 
 const std::string kFileForm =
@@ -127,4 +128,5 @@ TEST(RefreshAppearance, DirectDictionariesAreMadeObjectsFirst) {
 }
 
 }  // namespace
+}  // namespace annot_refresh_test
 }  // namespace kx

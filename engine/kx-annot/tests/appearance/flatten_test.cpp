@@ -14,6 +14,7 @@
 #include "saved_file_check.h"
 
 namespace kx {
+namespace flatten_test {
 namespace {
 
 using testing::pdf_text;
@@ -256,4 +257,5 @@ TEST(WrapPageContent, IsolatesThePageAndKeepsItsStreams) {
 }
 
 }  // namespace
+}  // namespace flatten_test
 }  // namespace kx

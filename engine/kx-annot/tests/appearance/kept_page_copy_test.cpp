@@ -21,6 +21,7 @@
 #include "kx/testing/object_document.h"
 
 namespace kx {
+namespace kept_page_copy_test {
 namespace {
 
 // A 200 x 300 page under a tree node that gives its box; its content draws
@@ -227,4 +228,5 @@ TEST(KeptPageCopy, ListsBuiltOnWorkersWhileThePageIsEditedEndFresh) {
 }
 
 }  // namespace
+}  // namespace kept_page_copy_test
 }  // namespace kx

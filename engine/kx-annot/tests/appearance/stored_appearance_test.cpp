@@ -9,6 +9,7 @@
 #include "saved_file_check.h"
 
 namespace kx {
+namespace stored_appearance_test {
 namespace {
 
 using testing::pages_document;
@@ -213,4 +214,5 @@ TEST(StoredAppearance, RefreshesShareTheirEmbeddedFont) {
 }
 
 }  // namespace
+}  // namespace stored_appearance_test
 }  // namespace kx

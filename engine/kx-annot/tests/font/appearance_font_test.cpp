@@ -7,6 +7,7 @@
 #include "kx/annot/pdf_values.h"
 
 namespace kx {
+namespace appearance_font_test {
 namespace {
 
 std::string text_of(const Object& value) {
@@ -104,4 +105,5 @@ TEST(AppearanceFont, WordsWiderThanTheLineBreakBetweenCharacters) {
 }
 
 }  // namespace
+}  // namespace appearance_font_test
 }  // namespace kx

@@ -25,6 +25,7 @@
 #include "fonttools_python.h"
 
 namespace kx {
+namespace embedded_font_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -522,4 +523,5 @@ TEST(EmbeddedFont, ThreadsShareTheFallback) {
 }
 
 }  // namespace
+}  // namespace embedded_font_test
 }  // namespace kx

@@ -9,6 +9,7 @@
 #include "kx/core/document.h"
 
 namespace kx {
+namespace field_queries_test {
 namespace {
 
 using testing::form_document;
@@ -162,4 +163,5 @@ TEST(FieldDefaultAppearance, OwnThenTheFormsThenTheFallback) {
 }
 
 }  // namespace
+}  // namespace field_queries_test
 }  // namespace kx

@@ -16,16 +16,14 @@
 #include "kx/core/document.h"
 
 namespace kx {
+namespace field_tools_test {
 namespace {
 
 using namespace std::string_view_literals;
 
 using testing::form_document;
 using testing::form_pages_document;
-
-std::string obj(uint32_t num, const std::string& body) {
-  return "{{object " + std::to_string(num) + " 0}} " + body + " endobj\n";
-}
+using testing::obj;
 
 Dict at(const DocProvider& provider, uint32_t num) { return provider.object_dict(num, 0).value_or(Dict()); }
 
@@ -410,4 +408,5 @@ TEST(SetWidgetOrder, AnIdThatIsNoWidgetOfThePageChangesNothing) {
 }
 
 }  // namespace
+}  // namespace field_tools_test
 }  // namespace kx

@@ -11,13 +11,11 @@
 #include "kx/core/document.h"
 
 namespace kx {
+namespace form_fill_test {
 namespace {
 
 using testing::form_document;
-
-std::string obj(uint32_t num, const std::string& body) {
-  return "{{object " + std::to_string(num) + " 0}} " + body + " endobj\n";
-}
+using testing::obj;
 
 // A text widget of its own field, object `num`.
 std::string text_field(uint32_t num, const std::string& name, const std::string& more = "") {
@@ -318,4 +316,5 @@ TEST(FillForm, ChoicesByExportValueOrDisplayText) {
 }
 
 }  // namespace
+}  // namespace form_fill_test
 }  // namespace kx

@@ -2,6 +2,7 @@
 // objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,11 @@ inline DocPtr form_pages_document(std::string_view acroform, const std::vector<s
 // The same with no pages.
 inline DocPtr form_document(std::string_view acroform, std::string_view objects) {
   return form_pages_document(acroform, {}, objects);
+}
+
+// Object `num` of a template, whose dictionary or value is `body`.
+inline std::string obj(uint32_t num, const std::string& body) {
+  return "{{object " + std::to_string(num) + " 0}} " + body + " endobj\n";
 }
 
 }  // namespace kx::testing

@@ -13,10 +13,7 @@ namespace kx {
 namespace {
 
 using testing::form_document;
-
-std::string obj(uint32_t num, const std::string& body) {
-  return "{{object " + std::to_string(num) + " 0}} " + body + " endobj\n";
-}
+using testing::obj;
 
 // The object numbers of an array entry's references, in order.
 std::vector<uint32_t> numbers_of(const DocProvider& provider, const Dict& dict, std::string_view key) {

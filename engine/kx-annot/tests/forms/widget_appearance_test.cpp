@@ -14,6 +14,7 @@
 #include "kx/testing/corpus.h"
 
 namespace kx {
+namespace widget_appearance_test {
 namespace {
 
 using testing::form_document;
@@ -276,4 +277,5 @@ TEST(WidgetAppearance, SharedStreamsAreNotOverwritten) {
 }
 
 }  // namespace
+}  // namespace widget_appearance_test
 }  // namespace kx

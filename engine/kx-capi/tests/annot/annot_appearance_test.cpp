@@ -12,8 +12,6 @@
 namespace kx::capi_test {
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 std::string stream_bytes(KxObj* stream) {
   KxBuffer buffer{};
   EXPECT_EQ(kx_stream_data(stream, &buffer), 0) << kx_last_error();

@@ -12,8 +12,6 @@
 namespace kx::capi_test {
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 const std::string kRedBox =
     "{{object 20 0}} << /Type /XObject /Subtype /Form /BBox [0 0 100 50] /Length {{streamlen}} >> stream\n"
     "1 0 0 rg 0 0 100 50 re f\nendstream endobj\n";

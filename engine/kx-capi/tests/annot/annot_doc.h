@@ -114,6 +114,9 @@ inline std::string stored_stream_data(KxDocument* doc, int num) {
   return run && run->exit_code == 0 ? run->out : "(qpdf failed)";
 }
 
+// Whether `part` occurs in `text`.
+inline bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 // The number of an indirect object a handle names (0 for none); frees it.
 inline int object_number_of(KxObj* handle) {
   const int num = handle ? kx_obj_num(handle) : 0;

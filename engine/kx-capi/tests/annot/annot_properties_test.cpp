@@ -11,8 +11,6 @@
 namespace kx::capi_test {
 namespace {
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 TEST(AnnotDates, ReadWithTheirZoneAndWrittenInUtc) {
   struct {
     const char* stored;

@@ -1,7 +1,9 @@
 // kx_convert to PNG sizes its worker pool from the largest page, a thread
 // per 512 KiB of RGB pixels, 3 to 12, seen through the names the pool's
 // threads carry ("kx-pool<size>-<index>"). Pools live as long as the
-// process, so each test needs a process of its own (as ctest runs them).
+// process, and a pool is used only when smaller than the one its caller is
+// in: each test runs in a process of its own, so that the default pool is
+// the one it builds, not a smaller one an earlier test built.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <kxengine.h>
@@ -15,6 +17,7 @@
 #include <string>
 
 #include "convert_fixtures.h"
+#include "kx/testing/own_process.h"
 
 namespace kx::capi_convert_test {
 namespace {
@@ -75,17 +78,23 @@ void expect_pool_for_page(int width_pt, int height_pt, uint32_t width_px, uint32
 
   const std::optional<std::map<size_t, std::set<size_t>>> after = pool_threads();
   ASSERT_TRUE(after);
-  // Pools of earlier tests stay when the whole program runs in one process.
+  // Pools the process held before stay.
   std::map<size_t, std::set<size_t>> wanted = conversion_pools(*before);
   for (size_t i = 0; i < expected; ++i) wanted[expected].insert(i);
   EXPECT_EQ(conversion_pools(*after), wanted);
 }
 
 // 3 x 2000 x 3000 bytes need 35 threads: the most, 12.
-TEST(ConvertThreads, LargePageGetsTheLargestPool) { expect_pool_for_page(1500, 2250, 2000, 3000, 12); }
+TEST(ConvertThreads, LargePageGetsTheLargestPool) {
+  if (!kx::testing::in_own_process()) return;
+  expect_pool_for_page(1500, 2250, 2000, 3000, 12);
+}
 
 // 3 x 600 x 800 bytes need 3 threads (2.75 rounded up), also the fewest.
-TEST(ConvertThreads, SmallPageGetsTheSmallestPool) { expect_pool_for_page(450, 600, 600, 800, 3); }
+TEST(ConvertThreads, SmallPageGetsTheSmallestPool) {
+  if (!kx::testing::in_own_process()) return;
+  expect_pool_for_page(450, 600, 600, 800, 3);
+}
 
 }  // namespace
 }  // namespace kx::capi_convert_test

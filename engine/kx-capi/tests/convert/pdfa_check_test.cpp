@@ -10,6 +10,7 @@
 
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/time_scale.h"
 #include "kx/testing/tools.h"
 #include "kx/testing/zlib_deflate.h"
 #include "pdfa_fixture.h"
@@ -306,7 +307,7 @@ TEST(PdfaCheck, ActionChainsAreBounded) {
     EXPECT_TRUE(qpdf_accepts(path));
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::string> found = findings_of(path);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kx::testing::scaled(std::chrono::seconds(5)));
     EXPECT_EQ(found, levels > 33 ? std::vector<std::string>{"forbidden action present"} : std::vector<std::string>{});
   }
 }

@@ -17,6 +17,7 @@
 #include "kx/testing/corpus.h"
 
 namespace kx::capi_test {
+namespace changed_file_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -246,4 +247,5 @@ TEST(ChangedFile, ContentArraysFailInsteadOfDrawingThePageWithoutThem) {
 }
 
 }  // namespace
+}  // namespace changed_file_test
 }  // namespace kx::capi_test

@@ -14,6 +14,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace encryption_methods_test {
 namespace {
 
 using kx::testing::PdfFixture;
@@ -201,4 +202,5 @@ TEST(EncryptionMethods, QpdfFilesWithTheirMethodChanged) {
 }
 
 }  // namespace
+}  // namespace encryption_methods_test
 }  // namespace kx::capi_test

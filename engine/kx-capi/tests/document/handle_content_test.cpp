@@ -9,6 +9,7 @@
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 
+namespace handle_content_test {
 namespace {
 
 using kx::testing::TempDir;
@@ -119,3 +120,4 @@ TEST(HandleContent, SnapshotCarriesThePassword) {
 }
 
 }  // namespace
+}  // namespace handle_content_test

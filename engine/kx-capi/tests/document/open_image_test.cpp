@@ -16,6 +16,7 @@
 #include "kx/testing/corpus.h"
 #include "kx/testing/tools.h"
 
+namespace open_image_test {
 namespace {
 
 using kx::testing::have_tool;
@@ -426,3 +427,4 @@ TEST(OpenImageChecks, ReloadWithoutAPathHasNoFileToRead) {
 }
 
 }  // namespace
+}  // namespace open_image_test

@@ -13,6 +13,7 @@
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 
+namespace open_test {
 namespace {
 
 using kx::testing::corpus_dir;
@@ -184,3 +185,4 @@ TEST(CountPagesFile, MatchesPdfinfoOverTheCorpus) {
 }
 
 }  // namespace
+}  // namespace open_test

@@ -12,6 +12,7 @@
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
 
+namespace reload_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -173,3 +174,4 @@ TEST(HandleThreads, ManyThreadsOnOneHandle) {
 }
 
 }  // namespace
+}  // namespace reload_test

@@ -15,6 +15,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace image_rewrite_test {
 namespace {
 
 using kx::testing::TempDir;
@@ -227,4 +228,5 @@ TEST(RewriteImages, MaskedImagesDrawAsBefore) {
 }
 
 }  // namespace
+}  // namespace image_rewrite_test
 }  // namespace kx::capi_test

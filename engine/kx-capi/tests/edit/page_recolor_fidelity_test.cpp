@@ -17,6 +17,7 @@
 #include "../support/owned_doc.h"
 #include "../support/owned_obj.h"
 #include "../support/page_edits.h"
+#include "../support/rasters.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/json_value.h"
 #include "kx/testing/pdf_fixture.h"
@@ -24,6 +25,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace page_recolor_fidelity_test {
 namespace {
 
 using kx::testing::JsonValue;
@@ -50,12 +52,6 @@ double psnr_gray(const Raster8& gray, const Raster8& colour, Area a) {
     }
   const double mse = sum / (static_cast<double>(a.x1 - a.x0) * (a.y1 - a.y0));
   return mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse);
-}
-
-size_t coloured_pixels(const Raster8& rgb) {
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
-  return n;
 }
 
 std::string stream_obj(int num, const std::string& dict, const std::string& data) {
@@ -382,4 +378,5 @@ INSTANTIATE_TEST_SUITE_P(Corpus, RecolorUndo,
                          });
 
 }  // namespace
+}  // namespace page_recolor_fidelity_test
 }  // namespace kx::capi_test

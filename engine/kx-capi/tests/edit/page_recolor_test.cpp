@@ -13,12 +13,14 @@
 #include "../support/owned_doc.h"
 #include "../support/owned_obj.h"
 #include "../support/page_edits.h"
+#include "../support/rasters.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace page_recolor_test {
 namespace {
 
 using kx::testing::Raster8;
@@ -33,18 +35,6 @@ Raster8 render(KxDocument* doc, int page, float scale, bool luma) {
   for (size_t i = 0; i + 2 < rgb.px.size(); i += 3)
     out.px.push_back(static_cast<uint8_t>(std::lround(0.299 * rgb.px[i] + 0.587 * rgb.px[i + 1] + 0.114 * rgb.px[i + 2])));
   return out;
-}
-
-Raster8 first_channel(const Raster8& rgb) {
-  Raster8 out{rgb.width, rgb.height, 1, {}};
-  for (size_t i = 0; i < rgb.px.size(); i += 3) out.px.push_back(rgb.px[i]);
-  return out;
-}
-
-size_t coloured_pixels(const Raster8& rgb) {
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
-  return n;
 }
 
 struct CorpusPage {
@@ -294,4 +284,5 @@ TEST(RecolorGray, PagesOfOneOperationShareTheCopiesOfWhatTheyShare) {
 }
 
 }  // namespace
+}  // namespace page_recolor_test
 }  // namespace kx::capi_test

@@ -84,12 +84,6 @@ std::optional<Raster8> drawn(KxDocument* doc, int page, float scale) {
   return out;
 }
 
-size_t coloured_pixels(const Raster8& rgb) {
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
-  return n;
-}
-
 // The largest difference of the mean of any channel over any 8 x 8 block.
 int max_block_difference(const Raster8& a, const Raster8& b) {
   if (a.width != b.width || a.height != b.height || a.channels != b.channels) return 255;

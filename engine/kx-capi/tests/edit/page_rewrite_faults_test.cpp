@@ -11,11 +11,13 @@
 #include "../support/owned_doc.h"
 #include "../support/owned_obj.h"
 #include "../support/page_edits.h"
+#include "../support/rasters.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace page_rewrite_faults_test {
 namespace {
 
 using kx::testing::Raster8;
@@ -101,25 +103,12 @@ TEST(PageRewriteFaults, VectorizeOutlinesTextTheRendererDrawsInItsStandInFont) {
   }
 }
 
-size_t coloured_pixels(const Raster8& rgb) {
-  size_t n = 0;
-  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
-  return n;
-}
-
-// Each pixel's luma as one gray channel, and the first channel of a gray
-// RGB image.
+// Each pixel's luma as one gray channel.
 Raster8 luma(const Raster8& rgb) {
   Raster8 out{rgb.width, rgb.height, 1, {}};
   for (size_t i = 0; i + 2 < rgb.px.size(); i += 3)
     out.px.push_back(
         static_cast<uint8_t>(std::lround(0.299 * rgb.px[i] + 0.587 * rgb.px[i + 1] + 0.114 * rgb.px[i + 2])));
-  return out;
-}
-
-Raster8 first_channel(const Raster8& rgb) {
-  Raster8 out{rgb.width, rgb.height, 1, {}};
-  for (size_t i = 0; i < rgb.px.size(); i += 3) out.px.push_back(rgb.px[i]);
   return out;
 }
 
@@ -187,4 +176,5 @@ TEST(PageRewriteFaults, RecolorTurnsTheGlyphProceduresOfType3FontsGray) {
 }
 
 }  // namespace
+}  // namespace page_rewrite_faults_test
 }  // namespace kx::capi_test

@@ -17,6 +17,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace page_vectorize_test {
 namespace {
 
 using kx::testing::Raster8;
@@ -197,4 +198,5 @@ TEST(Vectorize, APageOutOfRangeChangesNothing) {
 }
 
 }  // namespace
+}  // namespace page_vectorize_test
 }  // namespace kx::capi_test

@@ -45,13 +45,6 @@ std::vector<uint8_t> samples_of(KxObj* stream) {
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
-std::string name_at(KxObj* dict, const char* key) { return take_text(kx_dict_get_name(dict, key)); }
-
-bool has_key(KxObj* dict, const char* key) {
-  OwnedObj value(kx_dict_get(dict, key));
-  return value && !kx_obj_is_null(value.get());
-}
-
 // A PNG whose header claims another size (its CRC made right again).
 std::string png_claiming(std::string png, uint32_t width, uint32_t height) {
   for (int i = 0; i < 4; ++i) {
@@ -307,7 +300,7 @@ TEST(AddImageFile, DrawableJpegsSurviveASaveByteForByte) {
   auto extract = kx::testing::run_tool({"pdfimages", "-j", path, dir.file("out").string()});
   ASSERT_TRUE(extract && extract->exit_code == 0);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "out-%03zu.jpg", i);
     const auto out = dir.file(name);
     ASSERT_TRUE(std::filesystem::exists(out)) << cases[i].why << ": no " << name;

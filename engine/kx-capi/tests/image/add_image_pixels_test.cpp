@@ -27,13 +27,6 @@ std::vector<uint8_t> stream_bytes(KxObj* stream, bool raw) {
   return out;
 }
 
-std::string name_at(KxObj* dict, const char* key) { return take_text(kx_dict_get_name(dict, key)); }
-
-bool has_key(KxObj* dict, const char* key) {
-  OwnedObj value(kx_dict_get(dict, key));
-  return value && !kx_obj_is_null(value.get());
-}
-
 OwnedObj add(KxDocument* doc, int w, int h, int channels, const std::vector<uint8_t>& data, size_t stride,
              int encoding, int quality) {
   return OwnedObj(kx_doc_add_image_pixels(doc, w, h, channels, data.data(), stride, encoding, quality));

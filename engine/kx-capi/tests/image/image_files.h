@@ -1,6 +1,7 @@
 // Image files for the document-image tests, written with libpng or by hand:
 // PNGs of given pixels, BMPs with chosen header fields and JPEG marker
-// skeletons that stop where the engine's reading of them stops.
+// skeletons that stop where the engine's reading of them stops; and
+// readers of the image dictionaries the engine makes of them.
 #pragma once
 
 #include <png.h>
@@ -147,6 +148,15 @@ inline std::vector<std::string> listed_images(const std::string& path) {
     }
   }
   return rows;
+}
+
+// The name under `key` of a dictionary handle, "(null)" when there is none.
+inline std::string name_at(KxObj* dict, const char* key) { return take_text(kx_dict_get_name(dict, key)); }
+
+// Whether a dictionary handle has a value other than null under `key`.
+inline bool has_key(KxObj* dict, const char* key) {
+  OwnedObj value(kx_dict_get(dict, key));
+  return value && !kx_obj_is_null(value.get());
 }
 
 }  // namespace kx::capi_test

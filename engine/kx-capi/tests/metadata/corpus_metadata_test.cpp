@@ -16,6 +16,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace corpus_metadata_test {
 namespace {
 
 using kx::testing::CorpusFile;
@@ -185,4 +186,5 @@ TEST(CorpusMetadata, EncryptionDescriptionsMatchQpdf) {
 }
 
 }  // namespace
+}  // namespace corpus_metadata_test
 }  // namespace kx::capi_test

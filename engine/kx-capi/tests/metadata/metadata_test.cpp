@@ -15,6 +15,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace metadata_test {
 namespace {
 
 using kx::testing::PdfFixture;
@@ -333,4 +334,5 @@ TEST(Metadata, ConcurrentSettersOnOneHandleLoseNothing) {
 }
 
 }  // namespace
+}  // namespace metadata_test
 }  // namespace kx::capi_test

@@ -11,6 +11,7 @@
 #include "../support/owned_doc.h"
 #include "../support/owned_obj.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/time_scale.h"
 
 namespace kx::capi_test {
 namespace {
@@ -129,7 +130,7 @@ TEST(NavDestinations, SharedKidsBombEndsWithAWarning) {
   const int before = kx_doc_warning_count(doc.get());
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(kx_doc_resolve_dest(doc.get(), "#missing", nullptr), -1);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kx::testing::scaled(std::chrono::seconds(5)));
   EXPECT_EQ(kx_doc_warning_count(doc.get()), before + 1);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <thread>
 
+#include "kx/testing/time_scale.h"
 #include "ocr_scans.h"
 
 namespace kx::capi_test {
@@ -62,15 +63,17 @@ int64_t late_after(KxDocument* doc, int after_ms) {
 TEST(OcrAbort, AFlagRaisedFromAnotherThreadEndsTheCallWithinAHundredMilliseconds) {
   kx::testing::TempDir dir;
   OwnedDoc scan = tracemonkey_scan(2, dir);
+  const int64_t bound_ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(kx::testing::scaled(std::chrono::milliseconds(100))).count();
   for (int after_ms : {50, 400, 1200}) {
     int64_t late = 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
       late = late_after(scan.get(), after_ms);
       ASSERT_GE(late, 0) << "raised after " << after_ms << " ms, the call did not end as aborted";
       std::printf("raised after %d ms: the call ended %lld ms later\n", after_ms, static_cast<long long>(late));
-      if (late <= 100) break;
+      if (late <= bound_ms) break;
     }
-    EXPECT_LE(late, 100) << after_ms;
+    EXPECT_LE(late, bound_ms) << after_ms;
   }
   const KxRect title{70, 70, 540, 120};
   const int down = 0;

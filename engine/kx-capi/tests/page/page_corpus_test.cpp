@@ -20,6 +20,7 @@
 #include "kx/testing/tools.h"
 #include "page_test_support.h"
 
+namespace page_corpus_test {
 namespace {
 
 using kx::capi_page_test::OwnedDoc;
@@ -264,3 +265,4 @@ TEST(PageCorpus, GeometryEqualsPdfinfo) {
 }
 
 }  // namespace
+}  // namespace page_corpus_test

@@ -13,6 +13,7 @@
 
 #include "page_test_support.h"
 
+namespace page_geometry_test {
 namespace {
 
 using kx::capi_page_test::open_bytes;
@@ -379,3 +380,4 @@ TEST(PageRevision, StampIsStableWhileNothingChanges) {
 }
 
 }  // namespace
+}  // namespace page_geometry_test

@@ -19,6 +19,7 @@
 #include "page_tool_checks.h"
 
 namespace kx::capi_test {
+namespace page_objects_test {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -162,4 +163,5 @@ TEST(PageObjects, AFailedInsertKeepsTheCallersOperationAndItsChanges) {
 }
 
 }  // namespace
+}  // namespace page_objects_test
 }  // namespace kx::capi_test

@@ -17,6 +17,7 @@
 #include "page_tool_checks.h"
 
 namespace kx::capi_test {
+namespace page_tree_test {
 namespace {
 
 // Three pages whose text names them.
@@ -200,4 +201,5 @@ TEST(PageTreeEdits, AFailingEditKeepsTheCallersOperationOpen) {
 }
 
 }  // namespace
+}  // namespace page_tree_test
 }  // namespace kx::capi_test

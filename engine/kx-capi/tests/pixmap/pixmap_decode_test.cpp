@@ -12,6 +12,7 @@
 #include "../image/image_files.h"
 
 namespace kx::capi_test {
+namespace pixmap_decode_test {
 namespace {
 
 struct PixmapGuard {
@@ -134,4 +135,5 @@ TEST(PixmapDecode, JpegOfAPixmapComesBackNearIt) {
 }
 
 }  // namespace
+}  // namespace pixmap_decode_test
 }  // namespace kx::capi_test

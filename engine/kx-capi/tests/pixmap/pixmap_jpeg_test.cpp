@@ -14,6 +14,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace pixmap_jpeg_test {
 namespace {
 
 struct BufferGuard {
@@ -173,4 +174,5 @@ TEST(PixmapJpeg, PaddedRowsComeBackClose) {
 }
 
 }  // namespace
+}  // namespace pixmap_jpeg_test
 }  // namespace kx::capi_test

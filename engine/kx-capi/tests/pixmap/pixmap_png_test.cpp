@@ -10,6 +10,7 @@
 #include "../support/render_fixtures.h"
 
 namespace kx::capi_test {
+namespace pixmap_png_test {
 namespace {
 
 struct BufferGuard {
@@ -118,4 +119,5 @@ TEST(PixmapPng, EmptyPixmapIsRefused) {
 }
 
 }  // namespace
+}  // namespace pixmap_png_test
 }  // namespace kx::capi_test

@@ -14,6 +14,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace corpus_render_test {
 namespace {
 
 // Anti-aliased edges may differ; at 72 dpi text-heavy pages differ most
@@ -66,4 +67,5 @@ TEST(CorpusRender, FirstPagesAgreeWithAReference) {
 }
 
 }  // namespace
+}  // namespace corpus_render_test
 }  // namespace kx::capi_test

@@ -21,6 +21,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace corpus_roads_test {
 namespace {
 
 using kx::testing::Raster8;
@@ -172,4 +173,5 @@ TEST(CorpusRoads, LayoutsClipsAndMatricesAgreeWithPdftoppmAndTheScaleRoad) {
 }
 
 }  // namespace
+}  // namespace corpus_roads_test
 }  // namespace kx::capi_test

@@ -156,6 +156,8 @@ TEST(DocRender, CancelFromAnotherThreadStopsTheRender) {
   std::atomic<bool> started{false};
   std::thread canceller([&] {
     while (!started.load()) std::this_thread::yield();
+    // Aims the cancel inside the render, which runs far longer than this
+    // pause; a cancel before its start would stop it the same way.
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     __atomic_store_n(&cancel[0], 1, __ATOMIC_RELAXED);
   });

@@ -14,6 +14,7 @@
 #include "../support/render_fixtures.h"
 
 namespace kx::capi_test {
+namespace number_limit_roads_test {
 namespace {
 
 // The default count limit: the table keeps no object numbered at or past it.
@@ -282,4 +283,5 @@ TEST(NumberLimitRoads, ATreePastTheLimitIsRefusedAlike) {
 }
 
 }  // namespace
+}  // namespace number_limit_roads_test
 }  // namespace kx::capi_test

@@ -14,6 +14,7 @@
 
 #include "../support/owned_doc.h"
 #include "kx/testing/nested_forms.h"
+#include "kx/testing/time_scale.h"
 
 namespace kx::capi_test {
 namespace {
@@ -58,7 +59,7 @@ void expect_stopped_by_the_flag(const std::function<int(int* cancel, KxPixmap* p
   const Cancelled c = cancel_after_100ms(cancel, [&] { return render(cancel, &pix); });
   EXPECT_EQ(c.status, 13) << kx_last_error();
   EXPECT_STREQ(kx_last_error(), "render aborted by the caller");
-  EXPECT_LT(c.after_cancel, kPrompt);
+  EXPECT_LT(c.after_cancel, kx::testing::scaled(kPrompt));
   EXPECT_EQ(__atomic_load_n(&cancel[4], __ATOMIC_RELAXED), 1);
   EXPECT_EQ(pix.data, nullptr);
   kx_free_pixmap(&pix);

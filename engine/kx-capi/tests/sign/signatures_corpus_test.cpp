@@ -18,6 +18,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace signatures_corpus_test {
 namespace {
 
 using kx::testing::TempDir;
@@ -207,4 +208,5 @@ TEST(SignaturesCorpus, ChangesAfterSigning) {
 }
 
 }  // namespace
+}  // namespace signatures_corpus_test
 }  // namespace kx::capi_test

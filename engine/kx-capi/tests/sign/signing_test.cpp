@@ -15,6 +15,7 @@
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
+namespace signing_test {
 namespace {
 
 using kx::testing::TempDir;
@@ -369,4 +370,5 @@ TEST(Signing, FailuresLeaveEverythingAsItWas) {
 }
 
 }  // namespace
+}  // namespace signing_test
 }  // namespace kx::capi_test

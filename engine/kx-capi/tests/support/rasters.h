@@ -4,6 +4,7 @@
 
 #include <kxengine.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,21 @@ inline Raster8 crop(const Raster8& im, Area a) {
   for (uint32_t y = a.y0; y < a.y1; ++y) {
     out.px.insert(out.px.end(), im.at(a.x0, y), im.at(a.x1 - 1, y) + im.channels);
   }
+  return out;
+}
+
+// The pixels of an RGB raster whose channels are not all equal.
+inline size_t coloured_pixels(const Raster8& rgb) {
+  size_t n = 0;
+  for (size_t i = 0; i + 2 < rgb.px.size(); i += 3) n += rgb.px[i] != rgb.px[i + 1] || rgb.px[i] != rgb.px[i + 2];
+  return n;
+}
+
+// The first channel of an RGB raster, as one gray channel (all of a gray
+// RGB image).
+inline Raster8 first_channel(const Raster8& rgb) {
+  Raster8 out{rgb.width, rgb.height, 1, {}};
+  for (size_t i = 0; i < rgb.px.size(); i += 3) out.px.push_back(rgb.px[i]);
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 namespace kx {
 namespace {
+namespace ccitt_decode_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -287,5 +288,6 @@ TEST(CcittDecode, HugeColumnsUnderASmallImage) {
   EXPECT_EQ(asker.asked, 64);
 }
 
+}  // namespace ccitt_decode_test
 }  // namespace
 }  // namespace kx

@@ -17,6 +17,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace generic_region_test {
 
 using test::Bytes;
 
@@ -309,5 +310,6 @@ TEST(GenericRegion, CorpusRegionsDecodeAsJbig2decDecodesThem) {
   }
 }
 
+}  // namespace generic_region_test
 }  // namespace
 }  // namespace kx::jbig2

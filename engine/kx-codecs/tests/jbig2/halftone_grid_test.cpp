@@ -9,6 +9,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace halftone_grid_test {
 
 constexpr uint64_t kMax = 1u << 24;
 
@@ -98,5 +99,6 @@ TEST(HalftoneGrid, DrawsEveryCellWithItsPatternCappedAtTheLast) {
   EXPECT_EQ(small.pixel(9, 0), 0);
 }
 
+}  // namespace halftone_grid_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -16,6 +16,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace halftone_segment_test {
 
 using test::Bytes;
 using testing::concat;
@@ -264,5 +265,6 @@ TEST(PatternSegment, HeaderLimits) {
             "JBIG2: short pattern dictionary");
 }
 
+}  // namespace halftone_segment_test
 }  // namespace
 }  // namespace kx::jbig2

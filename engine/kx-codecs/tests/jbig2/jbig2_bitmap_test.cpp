@@ -9,6 +9,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace jbig2_bitmap_test {
 
 constexpr uint64_t kMax = uint64_t{1} << 30;
 
@@ -87,5 +88,6 @@ TEST(Jbig2Bitmap, CreateExtractAndGrow) {
   EXPECT_EQ(page.height, 3u);
 }
 
+}  // namespace jbig2_bitmap_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -9,6 +9,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace mmr_region_test {
 
 using fax_test::Bilevel;
 using fax_test::Bytes;
@@ -115,5 +116,6 @@ TEST(MmrRegion, LimitsAndBudget) {
   EXPECT_EQ(over.error().message(), "JBIG2: work limit exceeded");
 }
 
+}  // namespace mmr_region_test
 }  // namespace
 }  // namespace kx::jbig2

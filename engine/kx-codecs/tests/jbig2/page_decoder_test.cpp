@@ -12,6 +12,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace page_decoder_test {
 
 using testing::Bytes;
 using testing::concat;
@@ -254,5 +255,6 @@ TEST(TableSegment, BuildsRangeLinesThenLowerUpperAndOutOfBand) {
   }
 }
 
+}  // namespace page_decoder_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -15,6 +15,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace refinement_region_test {
 
 using test::Bytes;
 
@@ -229,5 +230,6 @@ TEST(RefinementRegion, Jbig2decRefinesThePageTheSameWay) {
   }
 }
 
+}  // namespace refinement_region_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -19,6 +19,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace region_segments_test {
 
 using test::Bytes;
 using testing::concat;
@@ -319,5 +320,6 @@ TEST(Jbig2DeclaredSize, IntermediateRegionWorkIsPaidByTheDeclaredSize) {
   }
 }
 
+}  // namespace region_segments_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -16,6 +16,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace symbol_dictionary_test {
 
 using test::Bytes;
 
@@ -414,5 +415,6 @@ TEST(SymbolDictionary, DamagedAndRefusedData) {
   }
 }
 
+}  // namespace symbol_dictionary_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -19,6 +19,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace text_region_test {
 
 using test::Bytes;
 
@@ -443,5 +444,6 @@ TEST(TextRegion, SymbolIdTables) {
   }
 }
 
+}  // namespace text_region_test
 }  // namespace
 }  // namespace kx::jbig2

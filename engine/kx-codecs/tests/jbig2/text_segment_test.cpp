@@ -13,6 +13,7 @@
 
 namespace kx::jbig2 {
 namespace {
+namespace text_segment_test {
 
 using test::Bytes;
 using testing::region_info;
@@ -162,5 +163,6 @@ TEST(SymbolSegment, RefusalsAreDeferredAndTheDictionaryStaysUsable) {
   EXPECT_EQ(refused.error().message(), "JBIG2: truncated symbol dictionary header");
 }
 
+}  // namespace text_segment_test
 }  // namespace
 }  // namespace kx::jbig2

@@ -11,6 +11,7 @@
 
 namespace kx {
 namespace {
+namespace jpx_entry_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -157,5 +158,6 @@ TEST(JpxEntryTest, CanvasClamp) {
   }
 }
 
+}  // namespace jpx_entry_test
 }  // namespace
 }  // namespace kx

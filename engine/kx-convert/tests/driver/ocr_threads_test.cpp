@@ -18,7 +18,7 @@ TEST(OcrThreadsFor, ByPageCountAndOption) {
   };
   const Case cases[] = {{10, 0, 1, 3}, {10, 4, 4, 6}, {2, 64, 64, 66}, {1, 0, 0, 0}, {1, 4, 4, 4}, {1, 1, 1, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.listed << " pages, asked " << c.asked);
+    SCOPED_TRACE(::testing::Message() << c.listed << " pages, asked " << c.asked);
     const OcrThreads threads = ocr_threads_for(c.listed, c.asked);
     EXPECT_EQ(threads.recognition, c.recognition);
     EXPECT_EQ(threads.pool, c.pool == 0 ? ocr::default_ocr_threads() : c.pool);

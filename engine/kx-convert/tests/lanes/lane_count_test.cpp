@@ -11,6 +11,7 @@
 #include "kx/testing/scoped_env.h"
 
 namespace kx::conversion {
+namespace lane_count_test {
 namespace {
 
 constexpr uint64_t kMs = 1'000'000;
@@ -140,4 +141,5 @@ TEST(PageLaneCountTest, MemoryCounters) {
 }
 
 }  // namespace
+}  // namespace lane_count_test
 }  // namespace kx::conversion

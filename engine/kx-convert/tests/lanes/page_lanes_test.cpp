@@ -17,8 +17,10 @@
 #include "kx/convert/page_lanes.h"
 #include "kx/core/available_cpus.h"
 #include "kx/core/pool_cache.h"
+#include "kx/testing/time_scale.h"
 
 namespace kx::conversion {
+namespace page_lanes_test {
 namespace {
 
 constexpr uint64_t kMs = 1'000'000;
@@ -47,8 +49,8 @@ void set_lanes(const char* text) {
   }
 }
 
-// Restores the lane variable after each test (each test runs in its own
-// process under ctest, but not when the program runs whole).
+// Restores the lane variable after each test: the program's tests share
+// one process.
 class PageLanesTest : public ::testing::Test {
  protected:
   void TearDown() override { unsetenv("KXPDF_PAGE_LANES"); }
@@ -79,15 +81,12 @@ struct Recorder {
       most_bytes = std::max(most_bytes, active_bytes);
     }
     if (position > 0) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-      for (;;) {
-        {
-          std::lock_guard lock(mutex);
-          if (active >= expected) break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-      }
+      kx::testing::wait_until(
+          [&] {
+            std::lock_guard lock(mutex);
+            return active >= expected;
+          },
+          std::chrono::seconds(5));
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
     std::lock_guard lock(mutex);
@@ -267,4 +266,5 @@ TEST_F(PageLanesTest, ExceptionsBecomeInternalFailures) {
 }
 
 }  // namespace
+}  // namespace page_lanes_test
 }  // namespace kx::conversion

@@ -11,12 +11,7 @@ namespace kx {
 namespace {
 
 using content_test::trace;
-
-struct TraceCase {
-  const char* why;
-  std::string content;
-  std::string expected;
-};
+using content_test::TraceCase;
 
 TEST(ContentParser, OperatorsWithTheirOperands) {
   const TraceCase cases[] = {

@@ -101,4 +101,11 @@ inline std::string trace(std::string_view content, size_t max_steps = 10000) {
   return out + " | (no end)";
 }
 
+// A row of a table of cases: content and the trace it gives.
+struct TraceCase {
+  const char* why;
+  std::string content;
+  std::string expected;
+};
+
 }  // namespace kx::content_test

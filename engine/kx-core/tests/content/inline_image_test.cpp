@@ -12,12 +12,7 @@ namespace {
 
 using namespace std::string_literals;
 using content_test::trace;
-
-struct TraceCase {
-  const char* why;
-  std::string content;
-  std::string expected;
-};
+using content_test::TraceCase;
 
 TEST(InlineImage, DictionaryAndData) {
   const TraceCase cases[] = {

@@ -9,6 +9,7 @@
 
 namespace kx {
 namespace {
+namespace decrypt_test {
 
 using crypt_test::hex;
 using crypt_test::parse_dict;
@@ -401,5 +402,6 @@ TEST(DecryptBytes, ThreadsShareOneSecurity) {
   for (int f : failures) EXPECT_EQ(f, 0);
 }
 
+}  // namespace decrypt_test
 }  // namespace
 }  // namespace kx

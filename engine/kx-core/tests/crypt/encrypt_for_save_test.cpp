@@ -18,6 +18,7 @@
 
 namespace kx {
 namespace {
+namespace encrypt_for_save_test {
 
 using crypt_test::hex;
 using crypt_test::unhex;
@@ -488,5 +489,6 @@ TEST(AesCbcEncryptPadded, KnownAnswerPaddingAndUnusableKeys) {
   }
 }
 
+}  // namespace encrypt_for_save_test
 }  // namespace
 }  // namespace kx

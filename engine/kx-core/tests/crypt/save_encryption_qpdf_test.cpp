@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace save_encryption_qpdf_test {
 
 using crypt_test::hex;
 using crypt_test::parse_object;
@@ -180,5 +181,6 @@ TEST(SaveEncryptionQpdf, WrittenFilesPassQpdfCheckAndDecryptInQpdf) {
   }
 }
 
+}  // namespace save_encryption_qpdf_test
 }  // namespace
 }  // namespace kx

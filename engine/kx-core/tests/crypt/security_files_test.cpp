@@ -15,6 +15,7 @@
 
 namespace kx {
 namespace {
+namespace security_files_test {
 
 namespace fs = std::filesystem;
 using crypt_test::hex;
@@ -309,5 +310,6 @@ TEST_F(SecurityFiles, CorpusObjectsDecryptLikeQpdf) {
   }
 }
 
+}  // namespace security_files_test
 }  // namespace
 }  // namespace kx

@@ -8,6 +8,7 @@
 
 namespace kx {
 namespace {
+namespace security_open_test {
 
 using crypt_test::hex;
 using crypt_test::make_legacy_entries;
@@ -461,5 +462,6 @@ TEST(SecurityOpen, PermissionsAsRealsAndOutOfRange) {
   }
 }
 
+}  // namespace security_open_test
 }  // namespace
 }  // namespace kx

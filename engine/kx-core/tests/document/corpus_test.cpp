@@ -17,6 +17,7 @@
 
 namespace kx {
 namespace {
+namespace corpus_test {
 
 // Just enough JSON for qpdf's output.
 struct Json {
@@ -326,5 +327,6 @@ TEST(Corpus, DamagedFilesOpenAndLoadEveryObject) {
   EXPECT_GT(opened, tried / 2);
 }
 
+}  // namespace corpus_test
 }  // namespace
 }  // namespace kx

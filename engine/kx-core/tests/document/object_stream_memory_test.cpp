@@ -11,6 +11,7 @@
 
 namespace kx {
 namespace {
+namespace object_stream_memory_test {
 
 constexpr int64_t kMiB = int64_t{1} << 20;
 
@@ -95,5 +96,6 @@ TEST(ObjectStreamMemory, LargeStreamKeepsItsObjectsNotItsBytes) {
   EXPECT_LT(second.held, kMiB);
 }
 
+}  // namespace object_stream_memory_test
 }  // namespace
 }  // namespace kx

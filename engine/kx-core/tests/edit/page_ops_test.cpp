@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace page_ops_test {
 
 using test::doc_with_pages;
 using test::dump;
@@ -417,11 +418,13 @@ TEST(PageOps, RandomSequencesAgreeWithAListModel) {
   }
 }
 
+}  // namespace page_ops_test
 }  // namespace
 }  // namespace kx
 
 namespace kx {
 namespace {
+namespace page_ops_test {
 
 TEST(PageOps, CyclesAreWalkedOnceAndParentLoopsStop) {
   // Node 3 lists its ancestor 2; nodes 3 and 4 name each other as /Parent.
@@ -456,5 +459,6 @@ TEST(PageOps, CyclesAreWalkedOnceAndParentLoopsStop) {
   EXPECT_EQ(flat->page_node_dict(2)->get_int("Count"), std::optional<int64_t>(2));
 }
 
+}  // namespace page_ops_test
 }  // namespace
 }  // namespace kx

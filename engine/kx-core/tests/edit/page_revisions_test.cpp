@@ -12,6 +12,7 @@
 
 namespace kx {
 namespace {
+namespace page_revisions_test {
 
 using test::obj;
 using test::parse;
@@ -219,5 +220,6 @@ TEST(PageRevisionBookkeeping, ReverseIndexFollowsRebuiltLists) {
   EXPECT_TRUE(s.stale_pages.contains(3) && s.stale_pages.contains(4));
 }
 
+}  // namespace page_revisions_test
 }  // namespace
 }  // namespace kx

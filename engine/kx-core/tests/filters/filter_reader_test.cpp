@@ -13,6 +13,7 @@
 
 namespace kx {
 namespace {
+namespace filter_reader_test {
 
 using filter_test::bytes;
 using filter_test::ByteVec;
@@ -155,5 +156,6 @@ TEST(FilterReaderTest, ReadsOnlyAsFarAsAsked) {
   EXPECT_FALSE(reader.truncated());
 }
 
+}  // namespace filter_reader_test
 }  // namespace
 }  // namespace kx

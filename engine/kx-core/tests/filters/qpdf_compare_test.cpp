@@ -17,6 +17,7 @@
 
 namespace kx {
 namespace {
+namespace qpdf_compare_test {
 
 namespace fs = std::filesystem;
 using kx::testing::read_file;
@@ -309,5 +310,6 @@ TEST(QpdfCompareTest, WrittenStreamsDecodeAsQpdfDecodesThem) {
   EXPECT_EQ(count_with(compared, "ASCIIHexDecode"), 2);
 }
 
+}  // namespace qpdf_compare_test
 }  // namespace
 }  // namespace kx

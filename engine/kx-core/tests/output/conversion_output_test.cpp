@@ -16,6 +16,7 @@
 
 namespace kx::conversion {
 namespace {
+namespace conversion_output_test {
 
 namespace fs = std::filesystem;
 
@@ -238,5 +239,6 @@ TEST(ConversionOutput, ReplacedTargetsKeepTheirModeAndNewOnesGet0644LessTheUmask
   }
 }
 
+}  // namespace conversion_output_test
 }  // namespace
 }  // namespace kx::conversion

@@ -14,6 +14,7 @@
 
 namespace kx::conversion {
 namespace {
+namespace output_path_test {
 
 namespace fs = std::filesystem;
 
@@ -177,5 +178,6 @@ TEST(OutputPath, PathContextWrapsOnlyIoFailures) {
   EXPECT_EQ(message_of(other), "bad");
 }
 
+}  // namespace output_path_test
 }  // namespace
 }  // namespace kx::conversion

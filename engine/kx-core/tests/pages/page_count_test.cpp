@@ -10,14 +10,13 @@
 namespace kx {
 namespace {
 
+using test::kCatalog;
 using test::obj;
-
-const std::string kCatalog = obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+using test::page;
 
 std::string root(std::string_view count, std::string_view kids) {
   return obj(2, "<< /Type /Pages /Count " + std::string(count) + " /Kids [" + std::string(kids) + "] >>");
 }
-std::string page(uint32_t num) { return obj(num, "<< /Type /Page /Parent 2 0 R >>"); }
 // A node that declares `count` pages but holds none.
 std::string empty_node(uint32_t num, std::string_view count) {
   return obj(num, "<< /Type /Pages /Parent 2 0 R /Count " + std::string(count) + " /Kids [] >>");

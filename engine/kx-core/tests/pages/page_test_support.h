@@ -24,6 +24,12 @@ inline std::string obj(uint32_t num, std::string_view body) {
   return "{{object " + std::to_string(num) + " 0}}\n" + std::string(body) + "\nendobj\n";
 }
 
+// The catalog (1) over the root node (2).
+inline const std::string kCatalog = obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
+
+// A page under the root node.
+inline std::string page(uint32_t num) { return obj(num, "<< /Type /Page /Parent 2 0 R >>"); }
+
 // A whole file around `objects`; object 1 is expected to be the catalog.
 inline std::string pdf_text(std::string_view objects, std::string_view trailer_keys = "/Root 1 0 R") {
   return "{{header}}\n" + std::string(objects) + "{{xref}}\n{{trailer " + std::string(trailer_keys) +

@@ -11,11 +11,9 @@ namespace kx {
 namespace {
 
 using test::describe;
+using test::kCatalog;
 using test::obj;
-
-const std::string kCatalog = obj(1, "<< /Type /Catalog /Pages 2 0 R >>");
-
-std::string page(uint32_t num) { return obj(num, "<< /Type /Page /Parent 2 0 R >>"); }
+using test::page;
 
 std::string kids_node(uint32_t num, std::string_view kids, std::string_view extra = "") {
   return obj(num, "<< /Type /Pages /Kids [" + std::string(kids) + "] " + std::string(extra) + " >>");

@@ -17,6 +17,7 @@
 
 #include "kx/core/available_cpus.h"
 #include "kx/core/worker_pool.h"
+#include "kx/testing/time_scale.h"
 
 namespace kx {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(PoolCacheTest, BatchesFromInsideRunOnThatPoolsThreads) {
   std::atomic<bool> timed_out{false};
   run_in_pool(3, [&] {
     parallel_for(64, [&](size_t) {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
       {
         std::lock_guard lock(m);
         names.insert(this_thread_name());

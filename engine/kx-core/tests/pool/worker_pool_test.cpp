@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "kx/testing/time_scale.h"
+
 namespace kx {
 namespace {
 
@@ -119,6 +121,7 @@ size_t pool_threads_running() {
     for (const Step& step : steps) {
       if (!resize_worker_pool(step.count)) why += "a resize failed; ";
       if (worker_thread_count() != std::max<size_t>(step.count, 1)) why += "wrong size; ";
+      // Lets the users' batches run between resizes; nothing waits on it.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
@@ -152,7 +155,7 @@ TEST(WorkerPoolTest, ResizeFromAPoolThreadChangesNothing) {
   parallel_for(64, [&](size_t) {
     if (!on_worker_thread()) {
       // Held until a pool thread has come, so that one does.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
       while (on_pool.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
       return;
     }
@@ -181,7 +184,7 @@ TEST(WorkerPoolTest, ItemsRunConcurrently) {
   std::atomic<bool> timed_out{false};
   parallel_for(4, [&](size_t) {
     entered.fetch_add(1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
     while (entered.load() < 4) {
       if (std::chrono::steady_clock::now() > deadline) {
         timed_out = true;
@@ -203,7 +206,7 @@ TEST(WorkerPoolTest, StopFlagSkipsItemsNotYetStarted) {
         if (i == 10) stop = true;
         // Later items hold their thread until the flag is up, so each
         // thread can have started at most one of them before it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
         while (i > 10 && !stop && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
       },
       &stop);
@@ -242,7 +245,7 @@ TEST(WorkerPoolTest, NestedBatchesFromPoolThreadsFinish) {
   auto outer = parallel_map(kOuter, [&](size_t i) {
     if (on_worker_thread()) on_workers.fetch_add(1);
     entered.fetch_add(1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
     while (entered.load() < kOuter && !timed_out) {
       if (std::chrono::steady_clock::now() > deadline) timed_out = true;
       std::this_thread::yield();
@@ -272,7 +275,7 @@ TEST(WorkerPoolTest, NestedBatchesFromPoolThreadsFinish) {
 // allocator arena warm for nothing).
 TEST(WorkerPoolTest, LightBatchesKeepToTheLastIdleThread) {
   const auto all_idle = [] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
     while (idle_worker_threads() < kPoolThreads) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       std::this_thread::yield();
@@ -292,7 +295,7 @@ TEST(WorkerPoolTest, LightBatchesKeepToTheLastIdleThread) {
         workers.insert(std::this_thread::get_id());
       }
       entered.fetch_add(1);
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
       while (entered.load() < 2) {
         if (std::chrono::steady_clock::now() > deadline) {
           timed_out = true;
@@ -336,7 +339,7 @@ TEST(WorkerPoolTest, HelpedBatchesKeepToTheirHelpers) {
 TEST(WorkerPoolTest, StartedBatchesRunWhileTheCallerGoesOn) {
   std::atomic<int> ran{0};
   PendingBatch pending = parallel_start(4, 1, [&](size_t) { ran.fetch_add(1); });
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
   while (ran.load() < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
   EXPECT_EQ(ran.load(), 4);
   EXPECT_TRUE(pending.finish());

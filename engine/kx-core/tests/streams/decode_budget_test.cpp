@@ -13,17 +13,29 @@
 #include <vector>
 
 #include "kx/testing/heap_hooks.h"
+#include "kx/testing/time_scale.h"
 #include "stream_fixtures.h"
 
 namespace kx {
 namespace {
+namespace decode_budget_test {
 
 constexpr int64_t kMiB = int64_t{1} << 20;
 
 // Waits (bounded) until `held` bytes are held: another thread got that far.
 void wait_for_held(const DecodeBudget& budget, uint64_t held) {
-  for (int i = 0; i < 5000 && budget.held() != held; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kx::testing::wait_until([&] { return budget.held() == held; }, std::chrono::seconds(5));
   ASSERT_EQ(budget.held(), held);
+}
+
+// Waits (bounded) until `flag` holds: the test's other thread got that far.
+bool wait_for_flag(const std::atomic<bool>& flag) {
+  return kx::testing::wait_until([&] { return flag.load(); }, std::chrono::seconds(20));
+}
+
+// Waits (bounded) until `stage` reaches `at_least`.
+bool wait_for_stage(const std::atomic<int>& stage, int at_least) {
+  return kx::testing::wait_until([&] { return stage.load() >= at_least; }, std::chrono::seconds(20));
 }
 
 TEST(DecodeBudget, AloneADecodeGoesPastTheBudget) {
@@ -51,7 +63,7 @@ TEST(DecodeBudget, AClaimWaitsForARunningHolder) {
     DecodeBudget::Scope scope(&budget);
     DecodeCharge charge;
     ASSERT_TRUE(charge.to(80).ok());
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(wait_for_flag(release));
   });
   wait_for_held(budget, 80);
   std::atomic<bool> granted{false};
@@ -61,6 +73,7 @@ TEST(DecodeBudget, AClaimWaitsForARunningHolder) {
     EXPECT_TRUE(charge.to(50).ok());
     granted = true;
   });
+  // A quiet period: the claim is not granted while the holder holds.
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(granted);
   release = true;
@@ -82,19 +95,20 @@ TEST(DecodeBudget, TheOldestHolderGoesOnAndTheOthersWait) {
     DecodeCharge charge;
     ASSERT_TRUE(charge.to(60).ok());
     stage = 1;
-    while (stage < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(wait_for_stage(stage, 2));
     EXPECT_TRUE(charge.to(110).ok());  // the oldest holder: at once, past the budget
     stage = 3;
+    // Time for the second's claim to be granted too early, were it not made to wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     first_done = true;
   });
   std::thread second([&] {
     DecodeBudget::Scope scope(&budget);
     DecodeCharge charge;
-    while (stage < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(wait_for_stage(stage, 1));
     ASSERT_TRUE(charge.to(30).ok());
     stage = 2;
-    while (stage < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(wait_for_stage(stage, 3));
     EXPECT_TRUE(charge.to(80).ok());  // waits for the first to end
     second_waited_for_first = first_done;
   });
@@ -114,7 +128,7 @@ TEST(DecodeBudget, AnInnerScopeFailsRatherThanWaits) {
     DecodeBudget::Scope scope(&budget);
     DecodeCharge charge;
     ASSERT_TRUE(charge.to(30).ok());
-    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(wait_for_flag(release));
   });
   wait_for_held(budget, 30);
   {
@@ -169,5 +183,6 @@ TEST(DecodeBudget, ConcurrentDecodesOfOneDocumentShareIt) {
   EXPECT_EQ(budget.held(), 0u);
 }
 
+}  // namespace decode_budget_test
 }  // namespace
 }  // namespace kx

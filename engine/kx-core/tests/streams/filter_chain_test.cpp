@@ -13,6 +13,7 @@
 
 namespace kx {
 namespace {
+namespace filter_chain_test {
 
 using stream_test::bytes;
 using stream_test::ByteVec;
@@ -404,5 +405,6 @@ TEST(SizeHints, PredictorPresence) {
   EXPECT_FALSE(has_predictor(nullptr));
 }
 
+}  // namespace filter_chain_test
 }  // namespace
 }  // namespace kx

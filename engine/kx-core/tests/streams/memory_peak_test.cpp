@@ -20,6 +20,7 @@
 
 namespace kx {
 namespace {
+namespace memory_peak_test {
 
 using stream_test::build_pdf;
 using stream_test::ByteVec;
@@ -185,5 +186,6 @@ TEST(MemoryPeak, InspectionHoldsNoDecodedStream) {
   EXPECT_LE(peak, kMiB);
 }
 
+}  // namespace memory_peak_test
 }  // namespace
 }  // namespace kx

@@ -17,6 +17,7 @@
 
 namespace kx {
 namespace {
+namespace page_content_test {
 
 using stream_test::build_pdf;
 using stream_test::bytes;
@@ -248,5 +249,6 @@ TEST(PageContentBudget, SmallerByteLimitIsTheBudget) {
   }
 }
 
+}  // namespace page_content_test
 }  // namespace
 }  // namespace kx

@@ -15,6 +15,7 @@
 
 namespace kx {
 namespace {
+namespace stream_access_test {
 
 using stream_test::build_pdf;
 using stream_test::ByteVec;
@@ -285,5 +286,6 @@ TEST(StreamData, EncryptedDocumentsNeverReadInPlace) {
   EXPECT_EQ(streams, 7);
 }
 
+}  // namespace stream_access_test
 }  // namespace
 }  // namespace kx

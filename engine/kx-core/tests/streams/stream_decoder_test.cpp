@@ -18,6 +18,7 @@
 
 namespace kx {
 namespace {
+namespace stream_decoder_test {
 
 using stream_test::bytes;
 using stream_test::ByteVec;
@@ -179,5 +180,6 @@ TEST(StreamDecoder, BombOfTwoFiltersIsCutWithOneWarning) {
   EXPECT_LE(peak, int64_t{1} << 20) << "peak live heap while streaming a 256 MiB bomb";
 }
 
+}  // namespace stream_decoder_test
 }  // namespace
 }  // namespace kx

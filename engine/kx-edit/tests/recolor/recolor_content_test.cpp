@@ -8,6 +8,7 @@
 #include "kx/testing/object_document.h"
 
 namespace kx {
+namespace recolor_content_test {
 namespace {
 
 using namespace std::literals;
@@ -161,4 +162,5 @@ TEST(GrayRules, GrayLevelAndRounding) {
 }
 
 }  // namespace
+}  // namespace recolor_content_test
 }  // namespace kx

@@ -11,6 +11,7 @@
 #include "kx/writer/object_writer.h"
 
 namespace kx {
+namespace recolor_shading_test {
 namespace {
 
 using namespace std::literals;
@@ -203,4 +204,5 @@ TEST_F(RecolorShadingTest, DirectShadingGivesTheCopyItself) {
 }
 
 }  // namespace
+}  // namespace recolor_shading_test
 }  // namespace kx

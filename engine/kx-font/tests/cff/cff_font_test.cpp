@@ -12,6 +12,7 @@
 
 namespace kx {
 namespace {
+namespace cff_font_test {
 
 using testing::ByteString;
 using testing::CffFontRecipe;
@@ -246,5 +247,6 @@ TEST(CffFont, AccentedCharactersFromEndchar) {
   EXPECT_EQ(advance, 600.0f);
 }
 
+}  // namespace cff_font_test
 }  // namespace
 }  // namespace kx

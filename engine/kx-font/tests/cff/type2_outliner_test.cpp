@@ -8,6 +8,7 @@
 
 namespace kx {
 namespace {
+namespace type2_outliner_test {
 
 using testing::ByteString;
 using testing::T2;
@@ -235,5 +236,6 @@ TEST(Type2Outliner, FailuresAreReported) {
   }
 }
 
+}  // namespace type2_outliner_test
 }  // namespace
 }  // namespace kx

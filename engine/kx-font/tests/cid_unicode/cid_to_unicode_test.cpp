@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "kx/testing/own_process.h"
+
 namespace kx {
 namespace {
 
@@ -169,6 +171,8 @@ TEST(CidToUnicode, DamagedStoredTableIsEmpty) {
 }
 
 TEST(CidToUnicode, FirstUseFromManyThreadsBuildsOneTable) {
+  // The table is built once a process: the cases before this one have built it.
+  if (!testing::in_own_process()) return;
   std::vector<std::thread> threads;
   std::vector<const uint32_t*> seen(8);
   for (int i = 0; i < 8; ++i) {

@@ -11,6 +11,7 @@
 
 namespace kx {
 namespace {
+namespace cmap_parse_test {
 
 CMapRef parse_ok(std::string_view text, CMapRef parent = nullptr) {
   auto r = CMap::parse(text, std::move(parent));
@@ -359,5 +360,6 @@ TEST(CMapParse, ManyOverlapsMatchOneByOneApplication) {
   EXPECT_EQ(wrong, 0u);
 }
 
+}  // namespace cmap_parse_test
 }  // namespace
 }  // namespace kx

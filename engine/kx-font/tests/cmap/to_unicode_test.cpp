@@ -11,6 +11,7 @@
 
 namespace kx {
 namespace {
+namespace to_unicode_test {
 
 ToUnicodeMap parse_ok(std::string_view text) {
   auto r = ToUnicodeMap::parse(text);
@@ -280,5 +281,6 @@ TEST(ToUnicodeWriter, SectionsOfAHundredAndRoundTrip) {
   EXPECT_EQ(all_pairs(parsed), map);
 }
 
+}  // namespace to_unicode_test
 }  // namespace
 }  // namespace kx

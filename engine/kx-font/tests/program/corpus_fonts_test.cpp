@@ -14,6 +14,7 @@
 #include "kx/core/source.h"
 #include "kx/font/font_program.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/time_scale.h"
 
 namespace kx {
 namespace {
@@ -100,9 +101,10 @@ TEST(CorpusFonts, EmbeddedFontsLoadOrFailCleanly) {
   for (const testing::CorpusFile& file : testing::corpus_manifest()) {
     if ((file.encrypted && file.password != "(none)") || file.bytes > (16u << 20)) continue;
     if (!file.has_tag("truetype") && !file.has_tag("cidfont") && !file.has_tag("type1")) continue;
-    // Keep the run short under the sanitizers.
+    // Keep the run short under the sanitizers; a slower machine gets longer,
+    // so that the counts below still hold.
     ++candidates;
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(25)) continue;
+    if (std::chrono::steady_clock::now() - start > kx::testing::scaled(std::chrono::seconds(25))) continue;
     ++files;
     const auto t0 = std::chrono::steady_clock::now();
     auto fonts = embedded_fonts(file.full_path());

@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace font_file_test {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
@@ -172,5 +173,6 @@ TEST(FontFile, TruncatedAfterLoad) {
   EXPECT_EQ((*program)->data().size(), std::filesystem::file_size(kDejaVu));
 }
 
+}  // namespace font_file_test
 }  // namespace
 }  // namespace kx

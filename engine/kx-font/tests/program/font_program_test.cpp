@@ -13,6 +13,7 @@
 
 namespace kx {
 namespace {
+namespace font_program_test {
 
 using testing::cmap_format4_subtable;
 using testing::cmap_table;
@@ -213,5 +214,6 @@ TEST(FontProgram, Type1AgreesWithFreeType) {
   FT_Done_FreeType(lib);
 }
 
+}  // namespace font_program_test
 }  // namespace
 }  // namespace kx

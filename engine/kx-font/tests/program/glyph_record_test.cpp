@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace glyph_record_test {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kNotoSerif = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
@@ -226,5 +227,6 @@ TEST(GlyphRecords, EightThreadsReadOneProgram) {
   }
 }
 
+}  // namespace glyph_record_test
 }  // namespace
 }  // namespace kx

@@ -8,6 +8,7 @@
 
 namespace kx {
 namespace {
+namespace band_item_index_test {
 
 DisplayItem fill_at(const IRect& bounds) {
   auto record = std::make_shared<FillRecord>();
@@ -109,5 +110,6 @@ TEST(BandItemIndex, GridFindsEveryItemOfALargePage) {
   }
 }
 
+}  // namespace band_item_index_test
 }  // namespace
 }  // namespace kx

@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace canvas_group_test {
 
 using canvas_test::Pixel;
 using canvas_test::pixel_at;
@@ -397,5 +398,6 @@ TEST(SoftMaskTest, MasksAgreeWithMupdf) {
   }
 }
 
+}  // namespace canvas_group_test
 }  // namespace
 }  // namespace kx

@@ -10,6 +10,7 @@
 
 namespace kx {
 namespace {
+namespace display_list_render_test {
 
 using list_test::one_page;
 
@@ -188,5 +189,6 @@ TEST(PixelLayout, BgraAndGrayConversions) {
   EXPECT_EQ(refused.error().message(), "BGRA output needs an RGB pixmap");
 }
 
+}  // namespace display_list_render_test
 }  // namespace
 }  // namespace kx

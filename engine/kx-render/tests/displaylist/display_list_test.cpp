@@ -15,6 +15,7 @@
 
 namespace kx {
 namespace {
+namespace display_list_test {
 
 using list_test::one_page;
 
@@ -232,5 +233,6 @@ TEST(DisplayList, MatrixChecks) {
   EXPECT_EQ(empty.error().message(), "empty clip rectangle");
 }
 
+}  // namespace display_list_test
 }  // namespace
 }  // namespace kx

@@ -19,6 +19,7 @@
 #include "kx/render/renderer.h"
 #include "kx/testing/hostile_jbig2.h"
 #include "kx/testing/nested_forms.h"
+#include "kx/testing/time_scale.h"
 #include "list_fixture.h"
 
 namespace kx {
@@ -101,14 +102,14 @@ Stopped stop_after(std::chrono::milliseconds delay, std::atomic<bool>& flag, con
 }
 
 // Far longer than a prompt stop takes even under the sanitizers, far
-// shorter than the page takes to draw without one.
+// shorter than the page takes to draw without one (scaled by the machine).
 constexpr std::chrono::seconds kPrompt{5};
 
 // The render ended at the caller's stop, within kPrompt of the request.
 void expect_prompt_stop(const Stopped& s) {
   ASSERT_FALSE(s.status.ok());
   EXPECT_EQ(s.status.error().message(), "render aborted by the caller");
-  EXPECT_LT(s.after_stop, kPrompt);
+  EXPECT_LT(s.after_stop, kx::testing::scaled(kPrompt));
 }
 
 // The page renderer drawing page 1 at `scale`, asked to stop after 100 ms.

@@ -8,6 +8,7 @@
 
 namespace kx {
 namespace {
+namespace function_eval_test {
 
 using test::object_document;
 using test::plain_object;
@@ -175,5 +176,6 @@ TEST(FunctionEval, NestingStopsAtDepth16) {
   expect_near(eval(*wrapped(leaf, 16), {0}), {0.5f}, "16 levels");
 }
 
+}  // namespace function_eval_test
 }  // namespace
 }  // namespace kx

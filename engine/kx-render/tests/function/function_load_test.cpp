@@ -7,6 +7,7 @@
 
 namespace kx {
 namespace {
+namespace function_load_test {
 
 using test::object_document;
 using test::plain_object;
@@ -221,5 +222,6 @@ TEST(FunctionLoad, LoadedFunctionIsOwnedEvenWhenCached) {
   EXPECT_EQ(std::get<ExponentialFunction>(f->kind).c1, std::vector<float>{0.5f});
 }
 
+}  // namespace function_load_test
 }  // namespace
 }  // namespace kx

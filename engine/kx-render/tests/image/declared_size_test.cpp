@@ -17,6 +17,7 @@
 
 namespace kx {
 namespace {
+namespace declared_size_test {
 
 using image_test::dict_of;
 using image_test::empty_document;
@@ -171,5 +172,6 @@ TEST(DeclaredSize, RefinementChainEndsWhenTheMonitorSaysStop) {
   }
 }
 
+}  // namespace declared_size_test
 }  // namespace
 }  // namespace kx

@@ -21,6 +21,7 @@
 
 namespace kx {
 namespace {
+namespace huge_image_test {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -210,5 +211,6 @@ TEST(JpxImageTest, RenderStopReachesTheDecode) {
   }
 }
 
+}  // namespace huge_image_test
 }  // namespace
 }  // namespace kx

@@ -12,6 +12,7 @@
 
 namespace kx {
 namespace {
+namespace load_image_test {
 
 using image_test::bytes_of;
 using image_test::dict_of;
@@ -413,5 +414,6 @@ TEST(DecodedImageFitsTest, DctCopies) {
   EXPECT_TRUE(decoded_image_fits(li, kInf, kInf));
 }
 
+}  // namespace load_image_test
 }  // namespace
 }  // namespace kx

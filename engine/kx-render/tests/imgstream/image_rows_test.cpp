@@ -7,6 +7,7 @@
 
 namespace kx {
 namespace {
+namespace image_rows_test {
 
 using image_test::empty_document;
 using image_test::object_of;
@@ -315,5 +316,6 @@ TEST(ReadArraysTest, NumbersAndIntegers) {
   EXPECT_EQ(read_int_array(*doc, *arr.as_array()), (std::vector<int64_t>{1, 2, -3, -1, -1, -1}));
 }
 
+}  // namespace image_rows_test
 }  // namespace
 }  // namespace kx

@@ -11,6 +11,7 @@
 
 namespace kx {
 namespace {
+namespace row_reducer_test {
 
 const ColorSpace kGray{DeviceGraySpace{}};
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -170,5 +171,6 @@ TEST(FeedStreamTest, ShortStreamsEndInZeroRowsOrFailWhenFarTooShort) {
   EXPECT_EQ(failed.error().message(), "image data far shorter than its size");
 }
 
+}  // namespace row_reducer_test
 }  // namespace
 }  // namespace kx

@@ -9,6 +9,7 @@
 
 namespace kx {
 namespace {
+namespace content_sink_test {
 
 using interp_test::kFiveOff;
 using interp_test::LayeredRun;
@@ -153,5 +154,6 @@ TEST(ContentSink, UnicodeTextOfCodes) {
   }
 }
 
+}  // namespace content_sink_test
 }  // namespace
 }  // namespace kx

@@ -9,6 +9,7 @@
 
 namespace kx {
 namespace {
+namespace form_group_test {
 
 using interp_test::fill_of;
 using interp_test::InterpRun;
@@ -133,5 +134,6 @@ TEST(FormGroups, GrayStrokeInsideACmykGroupIsBlackInk) {
   EXPECT_EQ(fill_of(items[3]).cmyk, (std::array<uint8_t, 4>{0, 255, 255, 0}));  // red from its RGB
 }
 
+}  // namespace form_group_test
 }  // namespace
 }  // namespace kx

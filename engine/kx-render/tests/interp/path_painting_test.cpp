@@ -8,6 +8,7 @@
 
 namespace kx {
 namespace {
+namespace path_painting_test {
 
 using interp_test::fill_of;
 using interp_test::InterpRun;
@@ -168,5 +169,6 @@ TEST(TextClip, NothingShownClipsEverythingAway) {
   EXPECT_EQ(item_kinds(r.interp->items()), "E");
 }
 
+}  // namespace path_painting_test
 }  // namespace
 }  // namespace kx

@@ -6,6 +6,7 @@
 
 namespace kx {
 namespace {
+namespace shading_operator_test {
 
 using interp_test::clip_of;
 using interp_test::fill_of;
@@ -126,5 +127,6 @@ TEST(ShadingPattern, FillsWithTheBackgroundOutsideTheBBoxGeometry) {
   EXPECT_EQ(clip_of(mesh.interp->items()[0]).bounds, (IRect{0, 0, 50, 50}));
 }
 
+}  // namespace shading_operator_test
 }  // namespace
 }  // namespace kx

@@ -8,6 +8,7 @@
 
 namespace kx {
 namespace {
+namespace tiling_pattern_test {
 
 using interp_test::fill_of;
 using interp_test::InterpRun;
@@ -240,5 +241,6 @@ TEST(TilingPattern, TileSizeSamplingAndCache) {
   EXPECT_EQ(many.caches->pattern_tile_count(), 1u);
 }
 
+}  // namespace tiling_pattern_test
 }  // namespace
 }  // namespace kx

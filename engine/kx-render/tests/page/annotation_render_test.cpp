@@ -17,6 +17,7 @@
 
 namespace kx {
 namespace {
+namespace annotation_render_test {
 
 using page_test::page_document;
 using page_test::PageText;
@@ -126,5 +127,6 @@ TEST(AnnotationRender, CorpusPagesAgreeWithReferences) {
   }
 }
 
+}  // namespace annotation_render_test
 }  // namespace
 }  // namespace kx

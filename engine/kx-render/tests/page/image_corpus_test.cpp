@@ -16,6 +16,7 @@
 
 namespace kx {
 namespace {
+namespace image_corpus_test {
 
 const CorpusPage kAgreeing[] = {
 #include "image_corpus_pages.inc"
@@ -50,5 +51,6 @@ TEST(ImageCorpus, PagesAgreeWithTheReferences) {
   }
 }
 
+}  // namespace image_corpus_test
 }  // namespace
 }  // namespace kx

@@ -22,6 +22,7 @@
 
 namespace kx {
 namespace {
+namespace image_pages_test {
 
 using Rgb = std::array<int, 3>;
 constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kRed{255, 0, 0}, kBlue{0, 0, 255};
@@ -306,5 +307,6 @@ TEST(ImagePages, JpxRefusedForItsLayoutLeavesThePageDrawn) {
   }
 }
 
+}  // namespace image_pages_test
 }  // namespace
 }  // namespace kx

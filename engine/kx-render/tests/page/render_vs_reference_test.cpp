@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace render_vs_reference_test {
 
 struct VectorPage {
   const char* file;
@@ -59,5 +60,6 @@ TEST(RenderAgainstReferences, VectorCorpusPages) {
   }
 }
 
+}  // namespace render_vs_reference_test
 }  // namespace
 }  // namespace kx

@@ -16,6 +16,7 @@
 
 namespace kx {
 namespace {
+namespace shading_corpus_test {
 
 const CorpusPage kAgreeing[] = {
 #include "shading_corpus_pages.inc"
@@ -47,5 +48,6 @@ TEST(ShadingCorpus, PagesAgreeWithMutool) {
   }
 }
 
+}  // namespace shading_corpus_test
 }  // namespace
 }  // namespace kx

@@ -19,6 +19,7 @@
 
 namespace kx {
 namespace {
+namespace shading_vs_reference_test {
 
 // Big-endian bit fields, hex-encoded for an ASCIIHex stream.
 class HexBits {
@@ -328,5 +329,6 @@ TEST(ShadingAgainstMutool, TilingPatterns) {
   }
 }
 
+}  // namespace shading_vs_reference_test
 }  // namespace
 }  // namespace kx

@@ -21,6 +21,7 @@
 
 namespace kx {
 namespace {
+namespace shading_work_test {
 
 // A 200 x 100 page painting shading 5 (given as template objects from 5 on).
 DocPtr shading_page(const std::string& objects, const Limits& limits = Limits{}) {
@@ -290,5 +291,6 @@ TEST(ShadingWork, ARecordingCountsTheMarksOfAMeshReadAgain) {
   EXPECT_GE(static_cast<int64_t>(interp->memory_estimate()), held);
 }
 
+}  // namespace shading_work_test
 }  // namespace
 }  // namespace kx

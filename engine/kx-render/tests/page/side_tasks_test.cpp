@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "kx/testing/time_scale.h"
+
 namespace kx {
 namespace {
 
@@ -87,7 +89,7 @@ TEST(SideTasks, AFewPoolThreadsTakeTheTasksInTurn) {
   run_beside(
       [&] {
         // The main work needs no task: it waits until the pool has run them all.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + kx::testing::scaled(std::chrono::seconds(20));
         while (finished.load() < side.size() && !timed_out) {
           timed_out = std::chrono::steady_clock::now() > deadline;
           std::this_thread::yield();

@@ -10,6 +10,7 @@
 
 namespace kx {
 namespace {
+namespace image_nearest_test {
 
 constexpr uint32_t kW = 11, kH = 5;
 
@@ -73,5 +74,6 @@ TEST(ImageNearest, GrayAndRgbSampleLikeTheirRgbaForm) {
   }
 }
 
+}  // namespace image_nearest_test
 }  // namespace
 }  // namespace kx

@@ -10,6 +10,7 @@
 
 namespace kx {
 namespace {
+namespace paint_test {
 
 using Pixel = std::array<uint8_t, 4>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -348,5 +349,6 @@ TEST(ShadingPaintTest, RasterLooksUpGridAndGuardsShortData) {
   EXPECT_EQ(sample(Paint(s), 0, 1, 1)[0], (Pixel{3, 3, 3, 255}));
 }
 
+}  // namespace paint_test
 }  // namespace
 }  // namespace kx

@@ -10,6 +10,7 @@
 
 namespace kx {
 namespace {
+namespace span_blend_test {
 
 using Pixel = std::array<uint8_t, 4>;
 using Bytes = std::vector<uint8_t>;
@@ -229,5 +230,6 @@ TEST(BlendSpanCmykTest, ShortSourceIsNotReadPast) {
   EXPECT_EQ(plane[5], 0);
 }
 
+}  // namespace span_blend_test
 }  // namespace
 }  // namespace kx

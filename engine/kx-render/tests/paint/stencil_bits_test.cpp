@@ -13,6 +13,7 @@
 
 namespace kx {
 namespace {
+namespace stencil_bits_test {
 
 constexpr uint32_t kW = 13, kH = 7;
 
@@ -101,5 +102,6 @@ TEST(StencilBits, TooFewBytesForTheSizeAreRefused) {
   EXPECT_NE(DecodedImage::create(9, 2, ImageKind::MaskBits, std::vector<uint8_t>(4)), nullptr);
 }
 
+}  // namespace stencil_bits_test
 }  // namespace
 }  // namespace kx

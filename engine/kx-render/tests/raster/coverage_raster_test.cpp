@@ -14,6 +14,7 @@
 
 namespace kx {
 namespace {
+namespace coverage_raster_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
@@ -465,5 +466,6 @@ TEST(RasterizeMask, HugeAreaIsALimitError) {
   EXPECT_EQ(m.error().kind(), ErrorKind::LimitExceeded);
 }
 
+}  // namespace coverage_raster_test
 }  // namespace
 }  // namespace kx

@@ -15,6 +15,7 @@
 
 namespace kx {
 namespace {
+namespace flatten_path_test {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -423,5 +424,6 @@ TEST(FlattenPath, ALongPathAsksTheStopAsItGoes) {
   }
 }
 
+}  // namespace flatten_path_test
 }  // namespace
 }  // namespace kx

@@ -20,6 +20,7 @@
 #include "kx/text/text_interpreter.h"
 
 namespace kx::text {
+namespace corpus_geometry_test {
 namespace {
 
 using kx::testing::PeerChar;
@@ -195,4 +196,5 @@ TEST(CorpusGeometry, Survey) {
 }
 
 }  // namespace
+}  // namespace corpus_geometry_test
 }  // namespace kx::text

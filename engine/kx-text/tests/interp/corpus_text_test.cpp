@@ -20,6 +20,7 @@
 #include "kx/text/text_interpreter.h"
 
 namespace kx::text {
+namespace corpus_text_test {
 namespace {
 
 std::map<char32_t, int64_t> char_counts(const std::u32string& text) {
@@ -167,4 +168,5 @@ TEST(CorpusText, Survey) {
 }
 
 }  // namespace
+}  // namespace corpus_text_test
 }  // namespace kx::text

@@ -7,6 +7,7 @@
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/hex.h"
 #include "kx/testing/object_document.h"
+#include "kx/testing/time_scale.h"
 
 namespace kx::text {
 namespace {
@@ -166,7 +167,7 @@ TEST(MarkedContent, HostileNestingAndRepeatedActualText) {
                       content);
   EXPECT_LE(run.interp->glyphs().size(), TextInterpreter::kMaxGlyphs);
   EXPECT_LE(run.interp->text().size(), TextInterpreter::kMaxCodePoints);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kx::testing::scaled(std::chrono::seconds(60)));
   EXPECT_FALSE(run.interp->warnings().empty());
 }
 

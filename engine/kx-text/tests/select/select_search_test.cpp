@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kx/core/text_string.h"
+#include "kx/testing/time_scale.h"
 #include "kx/text/text_search.h"
 #include "kx/text/text_selection.h"
 
@@ -258,7 +259,7 @@ TEST(Search, LongNeedlesOverLongTextStayLinear) {
   const std::string needle = std::string(5000, 'a') + "b";
   const auto start = std::chrono::steady_clock::now();
   EXPECT_TRUE(search(layout, needle, 0, 0).empty());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kx::testing::scaled(std::chrono::seconds(20)));
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ std::string read_text(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class OcrPdf : public testing::Test {
+class OcrPdf : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("kx_ocr_pdf_" + std::to_string(::getpid()));
+    dir_ = fs::path(::testing::TempDir()) / ("kx_ocr_pdf_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

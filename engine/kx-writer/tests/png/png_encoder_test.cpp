@@ -191,7 +191,7 @@ TEST(PngEncoder, LargeImagesSpreadOverIdatChunksOfAtMostOneMebibyte) {
 
 TEST(PngEncoder, PngcheckAcceptsTheFiles) {
   const Pixmap p = png_test::page_like(500, 600, ColorKind::rgb(), true, 3);
-  const std::string path = testing::TempDir() + "/kx_pngcheck.png";
+  const std::string path = ::testing::TempDir() + "/kx_pngcheck.png";
   const Bytes8 file = *encode_png(p, PngCompression::default_choice());
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
   const int rc = std::system(("timeout 60 pngcheck -q " + path + " > /dev/null").c_str());

@@ -19,10 +19,10 @@ Bytes8 read_file(const fs::path& path) {
   return Bytes8(std::istreambuf_iterator<char>(in), {});
 }
 
-class PngFile : public testing::Test {
+class PngFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / ("kx_png_file_" + std::to_string(::getpid()));
+    dir_ = fs::path(::testing::TempDir()) / ("kx_png_file_" + std::to_string(::getpid()));
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

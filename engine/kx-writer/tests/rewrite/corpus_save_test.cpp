@@ -20,6 +20,7 @@
 #include "save_test_util.h"
 
 namespace kx {
+namespace corpus_save_test {
 namespace {
 
 using testing::CorpusFile;
@@ -293,4 +294,5 @@ TEST(CorpusSave, IncrementalUpdatesOfEncryptedFiles) {
 }
 
 }  // namespace
+}  // namespace corpus_save_test
 }  // namespace kx

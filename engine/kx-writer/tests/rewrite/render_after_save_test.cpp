@@ -11,6 +11,7 @@
 #include "save_test_util.h"
 
 namespace kx {
+namespace render_after_save_test {
 namespace {
 
 constexpr const char* kOptionRotation[] = {"", "object-streams=yes,compression=flate", "compression=none",
@@ -63,4 +64,5 @@ TEST(RenderAfterSave, FirstPagesRenderIdentically) {
 }
 
 }  // namespace
+}  // namespace render_after_save_test
 }  // namespace kx

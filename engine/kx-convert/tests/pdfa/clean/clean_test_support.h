@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "kx/core/parser.h"
 
 namespace kx::conversion::test {
+
+// Report lines of removals that several clean-up tests expect.
+inline const std::string kAA = "removed additional actions (/AA)";
+inline const std::string kScripts = "removed scripts and other forbidden actions";
 
 inline Object deep_value(std::string_view text) {
   Lexer lexer(text);

@@ -11,11 +11,11 @@ namespace kx::conversion {
 namespace {
 
 using test::deep_value;
+using test::kAA;
+using test::kScripts;
 using test::object_text;
 using test::stream_text;
 
-const std::string kAA = "removed additional actions (/AA)";
-const std::string kScripts = "removed scripts and other forbidden actions";
 const std::string kTransfer = "removed transfer functions";
 const std::string kExternal = "removed references to external stream data";
 

@@ -11,10 +11,9 @@ namespace kx::conversion {
 namespace {
 
 using test::deep_value;
+using test::kAA;
+using test::kScripts;
 using test::object_text;
-
-const std::string kAA = "removed additional actions (/AA)";
-const std::string kScripts = "removed scripts and other forbidden actions";
 
 // `leaf` inside `levels` containers, arrays and dictionaries in turn.
 std::string nested(uint32_t levels, const std::string& leaf) {
