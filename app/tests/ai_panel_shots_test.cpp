@@ -31,6 +31,7 @@
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -139,7 +140,7 @@ private slots:
     m_window->setPosition(0, 0);
     m_window->show();
     m_window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(QTest::qWaitForWindowActive(m_window, TestTime::ms(5000)));
     QVERIFY(drawnByExpectedSceneGraph(m_window));
     QVERIFY(panel());
   }

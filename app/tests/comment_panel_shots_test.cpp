@@ -23,6 +23,7 @@
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -89,7 +90,7 @@ private slots:
     m_window = m_shell->window();
     QVERIFY(m_window);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
     QVERIFY(drawnByExpectedSceneGraph(m_window));
   }
 

@@ -23,6 +23,7 @@
 #include "tests/scan_pages_fixture.h"
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -84,7 +85,7 @@ class ImageTextPreviewTest : public QObject {
     QProcess pdftoppm;
     pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
                                                  QStringLiteral("-singlefile"), path, base});
-    if (!pdftoppm.waitForFinished(60000) || pdftoppm.exitCode() != 0)
+    if (!pdftoppm.waitForFinished(TestTime::ms(60000)) || pdftoppm.exitCode() != 0)
       return {};
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
   }
@@ -113,7 +114,8 @@ class ImageTextPreviewTest : public QObject {
     // The frame that drags the words is not part of them; the dialog, which
     // the window is too low to hold beside them, moves to its right.
     evaluate(QStringLiteral("imageTextDialog.overlay.moveFrame.visible = false"));
-    QTest::qWait(100);  // the dialog places itself once it is shown
+    // The dialog places itself in a call made later, once it is shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     evaluate(QStringLiteral("imageTextDialog.x = imageTextDialog.parent.width - imageTextDialog.width - 8"));
   }
 

@@ -26,6 +26,7 @@
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -72,7 +73,7 @@ class MainWindowTest : public QObject {
     m_shell->chrome.attach(m_window);
     m_shell->chrome.restorePlacement(m_shell->controller.setting(QStringLiteral("windowPlacement")).toString());
     m_shell->openPaths(files);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
     QTRY_VERIFY(m_window->property("lazyReady").toBool());
   }
 

@@ -22,6 +22,7 @@
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -74,7 +75,7 @@ class PageShotsTest : public QObject {
     if (!bar)
       return nullptr;
     restPointer();
-    if (!QTest::qWaitFor([bar] { return bar->isVisible() && bar->opacity() == 1.0; }))
+    if (!QTest::qWaitFor([bar] { return bar->isVisible() && bar->opacity() == 1.0; }, TestTime::ms(5000)))
       return nullptr;
     return bar;
   }

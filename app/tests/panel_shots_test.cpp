@@ -29,6 +29,7 @@
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -158,7 +159,7 @@ private slots:
     window.resize(int(root->width()), int(root->height()));
     window.show();
     window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, TestTime::ms(5000)));
     QVERIFY(drawnByExpectedSceneGraph(&window));
     if (search) {
       QObject* shown = root->findChild<QObject*>(QStringLiteral("panel"))->property("item").value<QObject*>();

@@ -26,6 +26,7 @@
 #include "tests/screenshot_compare.h"
 #include "tests/shot_window.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -40,7 +41,8 @@ const char* const kShotsFolder = "KESTREL_SCENE_GRAPH_SHOTS";
 // What the screen shows of the window, once two looks in a row agree.
 QImage settledOnScreen(QQuickWindow* window) {
   QImage previous;
-  for (int attempt = 0; attempt < 80; ++attempt) {
+  const int attempts = TestTime::ms(80 * 120) / 120;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
     QTest::qWait(120);
     QImage shot = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     if (!previous.isNull() && shot == previous)
@@ -137,7 +139,7 @@ class SceneGraphsTest : public QObject {
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     run.start(QCoreApplication::applicationFilePath(), {});
-    QVERIFY(run.waitForFinished(600000));
+    QVERIFY(run.waitForFinished(TestTime::ms(600000)));
     QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
              qPrintable(name + QStringLiteral(" run failed: ") + QString::fromUtf8(run.readAllStandardOutput())));
   }

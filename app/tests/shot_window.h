@@ -17,6 +17,7 @@
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "view/render_queue.h"
 
 // Every item under root, by the item tree: a view's delegates have no
@@ -61,10 +62,10 @@ inline void startShotWindow(std::unique_ptr<ProgramShell>* shell, QQuickWindow**
   QVERIFY(*window);
   (*shell)->chrome.attach(*window);
   (*shell)->chrome.restorePlacement(QString::fromLatin1(placement));
-  QVERIFY(QTest::qWaitForWindowExposed(*window));
+  QVERIFY(QTest::qWaitForWindowExposed(*window, TestTime::ms(5000)));
   QVERIFY(drawnByExpectedSceneGraph(*window));
   RenderQueue::instance()->startThreads();
   QTRY_VERIFY((*window)->property("lazyReady").toBool());
   (*window)->requestActivate();
-  QVERIFY(QTest::qWaitForWindowActive(*window));
+  QVERIFY(QTest::qWaitForWindowActive(*window, TestTime::ms(5000)));
 }

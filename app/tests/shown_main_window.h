@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "shell/program_shell.h"
+#include "tests/test_time.h"
 
 // Null when the window did not load or show.
 inline QQuickWindow* showMainWindow(ProgramShell& shell) {
@@ -18,7 +19,7 @@ inline QQuickWindow* showMainWindow(ProgramShell& shell) {
     return nullptr;
   shell.chrome.attach(window);
   window->show();
-  return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+  return QTest::qWaitForWindowExposed(window, TestTime::ms(5000)) ? window : nullptr;
 }
 
 inline void closeAllDocuments(ProgramShell& shell) {

@@ -4,6 +4,7 @@
 // trusts (SSL_CERT_DIR). The banner's fill as drawn in both themes, and a
 // click on it opening the signature list.
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
@@ -23,6 +24,7 @@
 #include "signing/tests/signing_fixture.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -47,7 +49,7 @@ class SignatureBannerTest : public QObject {
     m_shell->chrome.attach(m_window);
     m_window->resize(1100, 760);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
   }
 
   const QQuickItem* banner() const { return findItem(m_window->contentItem(), QStringLiteral("sigBanner")); }
@@ -119,14 +121,19 @@ class SignatureBannerTest : public QObject {
     QVERIFY(m_shell->controller.openPath(trusted ? m_trusted : m_selfSigned));
     QTRY_VERIFY_WITH_TIMEOUT(banner() && banner()->isVisible(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(bannerText(), text, 10000);
-    // The side panel folds away with an animation that moves the page.
+    // The side panel folds away with an animation that moves the page: the
+    // banner rests once three looks in a row agree.
     QPoint centre = centreOf(m_window, "sigBanner");
-    for (int settled = 0; settled < 3;) {
+    int settled = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (settled < 3 && waited.elapsed() < TestTime::ms(5000)) {
       QTest::qWait(100);
       const QPoint now = centreOf(m_window, "sigBanner");
       settled = now == centre ? settled + 1 : 0;
       centre = now;
     }
+    QVERIFY2(settled == 3, "the banner never came to rest");
     const QQuickItem* pill = banner();
     QCOMPARE(pill->height(), 34.0);
     // Left of the icon, clear of the border and the rounded end.

@@ -29,6 +29,7 @@
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
+#include "tests/test_time.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -63,11 +64,11 @@ private:
 bool runXdotool(const QStringList& args) {
   QProcess typing;
   typing.start(QStringLiteral("xdotool"), args);
-  if (!typing.waitForStarted())
+  if (!typing.waitForStarted(TestTime::ms(30000)))
     return false;
   QElapsedTimer waited;
   waited.start();
-  while (typing.state() != QProcess::NotRunning && waited.elapsed() < 30000)
+  while (typing.state() != QProcess::NotRunning && waited.elapsed() < TestTime::ms(30000))
     QTest::qWait(20);
   return typing.exitStatus() == QProcess::NormalExit && typing.exitCode() == 0;
 }
@@ -102,16 +103,19 @@ int bareTextField(int argc, char** argv) {
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
   if (!window)
     return 1;
+  int frames = 0;
+  QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&frames] { ++frames; });
   window->requestActivate();
   // openbox may refuse an application's own request while the test's window
   // has just had keys (a newer user time): it honours xdotool's, made as a
   // pager makes it.
-  if (!QTest::qWaitFor([&] { return window->isActive(); }, 3000))
+  if (!QTest::qWaitFor([&] { return window->isActive(); }, TestTime::ms(3000)))
     xdotool({QStringLiteral("windowactivate"), QString::number(window->winId())});
-  if (!QTest::qWaitFor([&] { return window->isActive(); }, 10000))
+  if (!QTest::qWaitFor([&] { return window->isActive(); }, TestTime::ms(10000)))
     return 1;
   // Its first frames drawn before the keys come.
-  QTest::qWait(500);
+  if (!QTest::qWaitFor([&] { return frames >= 1; }, TestTime::ms(5000)))
+    return 1;
   std::puts("ready");
   std::fflush(stdout);
   QSocketNotifier input(0, QSocketNotifier::Read);
@@ -145,7 +149,7 @@ class TypingTest : public QObject {
           found = item(name, under);
           return found && (focused ? found->hasActiveFocus() : found->isVisible());
         },
-        10000);
+        TestTime::ms(10000));
     return came ? found : nullptr;
   }
 
@@ -181,7 +185,8 @@ class TypingTest : public QObject {
     const QPointF pagePoint(60 + 50 * (m_boxes % 8), 60 + 80 * (m_boxes / 8));
     ++m_boxes;
     call(m_window, "useTool", {tool});
-    QTest::qWait(200);
+    if (!QTest::qWaitFor([&] { return view()->property("tool").toString() == tool; }, TestTime::ms(5000)))
+      return nullptr;
     QRectF onView;
     QMetaObject::invokeMethod(view(), "pageRectToView", Q_RETURN_ARG(QRectF, onView), Q_ARG(int, 0),
                               Q_ARG(QRectF, QRectF(pagePoint, QSizeF(1, 1))));
@@ -202,8 +207,9 @@ class TypingTest : public QObject {
     m_window->setProperty("leftPanelOpen", true);
     m_window->setProperty("leftPanel", QStringLiteral("comments"));
     QQuickItem* card = nullptr;
-    return QTest::qWaitFor([&] { return (card = ofType(m_window->contentItem(), "CommentCard")); }, 10000) ? card
-                                                                                                           : nullptr;
+    const bool came = QTest::qWaitFor([&] { return (card = ofType(m_window->contentItem(), "CommentCard")); },
+                                      TestTime::ms(10000));
+    return came ? card : nullptr;
   }
 
   // Each input: how it is opened and focused, and how it is left.
@@ -325,7 +331,7 @@ private slots:
     QVERIFY(typeText(how.text));
     // Busy, the window handles the last keys after xdotool has ended.
     QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), how.text, 5000);
-    QTest::qWait(200);
+    QTest::qWait(200);  // a quiet spell: no key may come twice
     QCOMPARE(field->property("text").toString(), how.text);
   }
 
@@ -353,14 +359,17 @@ private slots:
       QSKIP("through the input method every key is one the layout has: nothing is bound late");
     QProcess bare;
     bare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-field"), QString::number(busyMs)});
-    QVERIFY(bare.waitForStarted());
+    QVERIFY(bare.waitForStarted(TestTime::ms(30000)));
     // A second program starting under a loaded machine takes its time.
     QTRY_VERIFY_WITH_TIMEOUT(bare.canReadLine(), 60000);
     QCOMPARE(bare.readLine().trimmed(), QByteArray("ready"));
     QVERIFY(typeText(kMixed));
+    // The other program's keys, handled meanwhile: it cannot be asked when
+    // it is done, and nothing checked waits on it (idle, the text is only
+    // told; busy, any key missing counts as lost).
     QTest::qWait(2000);
     bare.closeWriteChannel();
-    QVERIFY(bare.waitForFinished(10000));
+    QVERIFY(bare.waitForFinished(TestTime::ms(10000)));
     const QString text = QString::fromUtf8(bare.readAllStandardOutput()).trimmed();
     qInfo("bare TextField, GUI thread %s: \"%s\"", busyMs > 0 ? "busy" : "idle", qPrintable(text));
     if (busyMs > 0)

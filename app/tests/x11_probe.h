@@ -13,14 +13,18 @@
 #include <QTest>
 #include <QWindow>
 
+#include "tests/test_time.h"
+
 inline QString commandOutput(const QString& program, const QStringList& args) {
   QProcess process;
   process.start(program, args);
-  process.waitForFinished();
+  process.waitForFinished(TestTime::ms(30000));
   return QString::fromLocal8Bit(process.readAllStandardOutput());
 }
 
-// Each xdotool step, then the program's event loop handles what it caused.
+// Each xdotool step, then the program's event loop handles what it caused
+// for a moment: a pace between steps, not a wait for their outcome, which
+// the callers wait for as a condition.
 inline void xdotool(const QStringList& args) {
   commandOutput(QStringLiteral("xdotool"), args);
   QTest::qWait(150);

@@ -79,4 +79,10 @@ TestCase {
             console.log("KX-UNDRAWN " + caller.callerFile() + ":" + caller.callerLine())
         return drawn
     }
+
+    // Laid out: nothing from item down waits for its layout pass.
+    function laidOut(item) {
+        const pending = it => isPolishScheduled(it) || Array.from(it.children).some(pending)
+        tryVerify(() => !pending(item))
+    }
 }

@@ -485,8 +485,9 @@ Item {
             const named = wanted.map(w => links.find(l => l.link === w))
             verify(named.every(l => l !== undefined), JSON.stringify(links))
             mouseMove(body, named[0].x, named[0].y)
+            tryVerify(() => body.hoveredLink !== "")
+            // Time for a hover's fetch, were there one, to reach the server.
             wait(300)
-            verify(body.hoveredLink !== "")
             compare(harness.aiMockLog().map(e => e.path), ["/api/chat"])
             verify(body.text.indexOf("\\<img") >= 0, body.text)
 

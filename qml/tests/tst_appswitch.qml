@@ -53,8 +53,7 @@ Item {
             data.act(control)
             compare(control.checked, !data.checked)
             verify(knob.x !== data.x, "the knob slides rather than jumps")
-            wait(Theme.normal / 2)
-            verify(Math.abs(knob.x - data.x) < Math.abs(from - data.x), "half way " + knob.x)
+            tryVerify(() => Math.abs(knob.x - data.x) < Math.abs(from - data.x), 5000, "half way " + knob.x)
             tryCompare(knob, "x", data.x, 1000)
             tryVerify(() => Qt.colorEqual(control.indicator.color, data.track()), 1000, "track colour")
         }

@@ -326,7 +326,8 @@ Item {
             compare(shownNotes.text, notes)
             compare(shownNotes.textFormat, Text.PlainText)
             verify(shownNotes.visible)
-            waitForRendering(card)
+            laidOut(card)
+            // Time for a fetch the text would start, were it read as markup.
             wait(300)
             verify(harness.webServerLog().indexOf("GET") < 0, harness.webServerLog())
         }

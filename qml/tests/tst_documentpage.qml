@@ -65,12 +65,11 @@ Item {
             return win
         }
 
-        // Open and laid out at its size.
+        // Open, laid out at its size and still.
         function open(win, path) {
             verify(App.openPath(path))
             tryVerify(() => win.view !== null && win.view.document === App.current && win.view.width > 0
-                      && win.view.contentHeight > 0)
-            wait(50)
+                      && win.view.contentHeight > 0 && !isPolishScheduled(win.view) && !win.view.animating)
         }
 
         function part(win, name) {
@@ -113,29 +112,46 @@ Item {
         }
 
         // Five pages in under 800 ms store only the last, once, about 800 ms
-        // after it; zooming alone stores nothing.
+        // after it; zooming alone stores nothing. Each store is timed from
+        // the page change before it: a step the machine makes late is a
+        // pause of its own, which may rightly store its page, never a store
+        // that came too soon.
         function test_quickPagingStoresTheLastPageOnce() {
             const path = harness.writeNumberedPdf("burst.pdf", 20)
             const win = makeWindow()
             open(win, path)
             readTo(win, path, 1)
-            const seen = []
+            const changes = []
+            const stores = []
+            const saveTimer = part(win, "saveTimer")
+            const onStore = () => stores.push({at: Date.now(), page: App.lastPosition(path).page})
+            saveTimer.triggered.connect(onStore)
             for (const p of [2, 3, 4, 5, 6]) {
                 win.view.goToPage(p, -1, false)
+                changes.push(Date.now())
                 compare(win.view.currentPage, p)
                 wait(120)
-                seen.push(App.lastPosition(path).page)
             }
-            compare(seen, [1, 1, 1, 1, 1])
-            wait(450)
-            compare(App.lastPosition(path).page, 1)
-            tryVerify(() => App.lastPosition(path).page === 6, 1000)
+            const last = changes[changes.length - 1]
+            tryVerify(() => stores.some(s => s.at >= last), 1450)
+            // 800 ms less a step of the animation clock QML timers run on.
+            for (const s of stores) {
+                const before = changes.filter(at => at <= s.at)
+                verify(s.at - before[before.length - 1] >= 700, JSON.stringify({changes: changes, stores: stores}))
+            }
+            const afterLast = stores.filter(s => s.at >= last)
+            compare(afterLast.length, 1)
+            compare(afterLast[0].page, 6)
+            compare(App.lastPosition(path).page, 6)
 
             const stored = App.lastPosition(path).zoom
+            const storesBefore = stores.length
             win.view.zoomTo(win.view.zoom * 1.2, false)
             compare(win.view.currentPage, 6)
             wait(1000)
             compare(App.lastPosition(path).zoom, stored)
+            compare(stores.length, storesBefore)
+            saveTimer.triggered.disconnect(onStore)
         }
 
         // Identity is the exact path: two names that differ only in case
@@ -308,19 +324,28 @@ Item {
             verify(bubble.y > 8 && bubble.y < h - 38, bubble.y)
         }
 
-        // The bubble stays until 900 ms after the last change.
+        // The bubble stays until 900 ms after the last change: its hiding is
+        // timed from that change, so a slow step cannot make it look early.
         function test_bubbleStaysAfterTheLastChange() {
             const win = makeWindow()
             open(win, harness.writePagesPdf("bubble-time.pdf", 120))
             const bubble = part(win, "pageBubble")
             tryCompare(bubble, "visible", false, 3000)
+            const bubbleHide = part(win, "bubbleHide")
+            const hides = []
+            const hidden = () => hides.push(Date.now())
+            bubbleHide.triggered.connect(hidden)
             win.view.goToPage(10, -1, false)
             wait(500)
             win.view.goToPage(11, -1, false)
-            wait(700)
-            verify(bubble.visible)
-            compare(bubble.opacity, 1)
-            tryCompare(bubble, "visible", false, 1500)
+            const last = Date.now()
+            verify(bubbleHide.running)
+            tryCompare(bubble, "visible", false, 2200)
+            const afterLast = hides.filter(at => at >= last)
+            compare(afterLast.length, 1)
+            // 900 ms less a step of the animation clock QML timers run on.
+            verify(afterLast[0] - last >= 800, afterLast[0] - last)
+            bubbleHide.triggered.disconnect(hidden)
         }
 
         // Only the active document's page shows it; its width keeps while

@@ -537,7 +537,11 @@ Item {
             const toast = toastOf(win)
             win.toast("A")
             tryCompare(toast, "opacity", 1)
+            // Shown anew in the same turn as the pointer arrives: however long
+            // the fade-in took, the pointer comes before the toast's 2.6 s end.
+            win.toast("A")
             mouseMove(toast)
+            // Longer than the toast's 2.6 s: the time held is what is checked.
             wait(3000)
             verify(toast.shown)
             mouseMove(win.contentItem, 5, 5)

@@ -64,9 +64,13 @@ Item {
         }
 
         // The thumbnail panel closes for "pages" mode, animated: the grid
-        // has its width once two looks 50 ms apart agree.
+        // has its width once the panel has reached its own and two looks
+        // 50 ms apart agree.
         function settle(win) {
-            wait(Theme.normal)
+            const side = firstBelow(win.contentItem, item => item.panelWidth !== undefined
+                                                             && item.focusSearch !== undefined)
+            verify(side, "the side panel")
+            tryVerify(() => side.width === Theme.railWidth + (win.leftPanelOpen ? side.panelWidth : 0), 3000)
             let last = -1
             tryVerify(() => {
                 const now = grid(win).width
@@ -74,6 +78,18 @@ Item {
                 last = now
                 return same
             }, 3000)
+        }
+
+        // The first item from item down for which test holds, or null.
+        function firstBelow(item, test) {
+            if (test(item))
+                return item
+            for (const child of Array.from(item.children)) {
+                const found = firstBelow(child, test)
+                if (found)
+                    return found
+            }
+            return null
         }
 
         function organizer(win) {

@@ -185,8 +185,9 @@ Item {
             const win = makeWindow()
             open(win, root.paper)
             win.view.zoomTo(0.8, false)
-            tryVerify(() => Math.abs(win.view.zoom - 0.8) < 1e-9)
-            waitForRendering(win.view)
+            // Laid out at that zoom and still, so the click lands on the sentence.
+            tryVerify(() => Math.abs(win.view.zoom - 0.8) < 1e-9 && !isPolishScheduled(win.view)
+                      && !win.view.animating)
             const sentences = harness.sentences(win.doc, 0)
             const target = sentences.findIndex((s, i) => i >= 3 && s.box.y > 200 && s.box.height < 40)
             verify(target > 0)
@@ -255,7 +256,8 @@ Item {
             const page = marks.signalArguments[marks.count - 1][0]
             compare(readView.readingPage, page)
             App.reader.togglePause()
-            waitForRendering(readView)
+            // Still: the mark's box and the grab see the same scroll.
+            tryVerify(() => !isPolishScheduled(readView) && !readView.animating)
             const box = readView.pageRectToView(page, rects[0])
             const origin = readView.mapToItem(win.contentItem, 0, 0)
             const under = Qt.rect(origin.x + box.x, origin.y + box.y + box.height, box.width, 5)
@@ -271,7 +273,9 @@ Item {
             tryVerify(() => marks.count > before, 15000)
             compare(otherView.readingPage, -1)
             verify(readView.readingPage >= 0)
-            waitForRendering(otherView)
+            // The other tab is the one on screen (a grab draws the window as
+            // it stands).
+            tryVerify(() => otherView.visible && !readView.visible)
             const whole = otherView.mapToItem(win.contentItem, 0, 0)
             compare(accentPixels(grabImage(win.contentItem),
                                  Qt.rect(whole.x, whole.y, otherView.width, otherView.height)), 0)

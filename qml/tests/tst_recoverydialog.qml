@@ -66,7 +66,7 @@ Item {
 
         // The cards as laid out, so a click lands on the one it names.
         function cards(win) {
-            waitForRendering(win.recoveryDialog.contentItem)
+            laidOut(win.recoveryDialog.contentItem)
             const list = findChild(win.recoveryDialog.contentItem, "recoveryEntries")
             const found = []
             for (let i = 0; i < list.count; ++i)

@@ -70,7 +70,8 @@ Item {
             tryVerify(() => win.view !== null && win.view.document === App.current && win.view.width > 0
                       && win.view.contentHeight > 0)
             win.view.zoomTo(1, false)
-            wait(50)
+            // Laid out at that zoom and still.
+            tryVerify(() => !isPolishScheduled(win.view) && !win.view.animating)
         }
 
         function barOf(win) {

@@ -110,7 +110,7 @@ Item {
         function check(button) {
             const count = updateFinished.count
             tryVerify(() => button.enabled && button.visible)
-            waitForRendering(button)
+            laidOut(root.dialog.contentItem)
             mouseClick(button)
             verify(Updater.checking || updateFinished.count > count, "the click started no check")
             tryCompare(updateFinished, "count", count + 1, 15000)
@@ -307,7 +307,7 @@ Item {
             verify(!part("getUpdateButton").visible)
 
             answer({}, 400)
-            waitForRendering(button)
+            laidOut(root.dialog.contentItem)
             mouseClick(button)
             compare(button.text, "확인 중…")
             verify(!button.enabled)

@@ -114,7 +114,7 @@ Item {
         function test_everyRowFits(data) {
             App.language = data.tag
             show()
-            waitForRendering(root.dialog.contentItem)
+            laidOut(root.dialog.contentItem)
             for (const group of named(root.dialog.contentItem, "keyGroup")) {
                 let bottom = 0
                 for (const row of named(group, "keyRow")) {

@@ -138,8 +138,8 @@ Item {
         // one per entry.
         function cards(page) {
             const grid = part(page, "recentGrid")
-            tryVerify(() => Array.from(grid.contentItem.children).filter(c => c.path !== undefined).length
-                      === App.recent.count, 2000, "a card per entry")
+            tryVerify(() => !isPolishScheduled(grid) && Array.from(grid.contentItem.children)
+                      .filter(c => c.path !== undefined).length === App.recent.count, 2000, "a card per entry")
             const found = []
             for (const child of Array.from(grid.contentItem.children)) {
                 if (child.path !== undefined)
@@ -148,11 +148,11 @@ Item {
             return found.sort((a, b) => a.y - b.y || a.x - b.x)
         }
 
-        // Clicks a menu entry and waits for the menu and the rebuilt cards.
+        // Clicks a menu entry and waits for the menu; cards() waits for the
+        // rebuilt cards.
         function choose(menu, index) {
             mouseClick(menu.itemAt(index))
             tryCompare(menu, "visible", false)
-            wait(10)
         }
 
         // ---- Layout
@@ -447,7 +447,7 @@ Item {
             verify(App.current.rotatePages([0], 90))
             saves.clear()
             verify(App.saveCurrent())
-            saves.wait(20000)
+            tryCompare(saves, "count", 1, 20000)
             App.closeDocument(0, true)
             tryVerify(() => card.thumb !== opened, 5000, "the opened file's picture goes")
             tryVerify(() => card.thumb !== "", 20000, "a preview of the saved file is made")
@@ -728,6 +728,8 @@ Item {
             compare(win.pendingAction, data.arms[data.arms.length - 1])
             verify(App.openPath(root.fileA))
             compare(win.pendingAction, "")
+            tryCompare(win, "mode", data.mode)
+            // Nor does anything change it after.
             wait(50)
             compare(win.mode, data.mode)
         }

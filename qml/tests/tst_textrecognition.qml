@@ -91,9 +91,11 @@ Item {
 
         // A text page, then a scan of two lines, in a file of its own: the
         // window would return to the page last read in a file opened before.
+        // Returns the spy on the page check's answers.
         function openScans(win) {
-            open(win, harness.writeScanPdf("scans-" + (++root.files) + ".pdf",
-                                           [{text: "Typed words"}, {scan: root.firstLine + "\n" + root.secondLine}]))
+            return openWatched(win, harness.writeScanPdf("scans-" + (++root.files) + ".pdf",
+                                                         [{text: "Typed words"},
+                                                          {scan: root.firstLine + "\n" + root.secondLine}]))
         }
 
         function toastOf(win) {
@@ -326,10 +328,11 @@ Item {
         // area tool and "pages" mode hide it too.
         function test_bannerOnScanPagesOnly() {
             const win = makeWindow()
-            openScans(win)
+            const checked = openScans(win)
             const banner = bannerOf(win)
             const dp = win.docPage
-            wait(400)
+            // The text page answered: the banner had its chance to show.
+            tryCompare(checked, "count", 1, 5000)
             verify(!banner.visible)
             showPage(win, 1)
             tryVerify(() => banner.visible, 5000)
@@ -394,7 +397,9 @@ Item {
         }
 
         // Paging quickly checks once, 250 ms after the last change; an edit
-        // of the pages checks again.
+        // of the pages checks again. The changes come in one turn of the
+        // event loop, so the 250 ms cannot run out between them however
+        // slowly the machine makes them.
         function test_checkWaitsForThePageToSettle() {
             const win = makeWindow()
             const checked = openWatched(win, harness.writeScanPdf("paging-" + (++root.files) + ".pdf",
@@ -402,7 +407,7 @@ Item {
             tryCompare(checked, "count", 1, 5000)
             for (const p of [1, 3, 2]) {
                 win.view.goToPage(p, -1, false)
-                tryCompare(win.view, "currentPage", p)
+                compare(win.view.currentPage, p)
             }
             tryCompare(checked, "count", 2, 5000)
             compare(checked.signalArguments[1][0], 2)

@@ -284,18 +284,37 @@ Item {
         }
 
         // The path shows as the tab's tip after 900 ms, not at the usual 450.
+        // The delay is timed from the tip's making, on the hover, to its
+        // showing, so a slow machine can only make it look longer.
         function test_pathTip() {
             openDocuments(1)
             const bar = makeBar(1220)
             const tab = strip(bar).itemAtIndex(0)
             const p = tabCentre(bar, 0)
-            mouseMove(bar, p.x - 40, p.y)
-            wait(600)
             const loader = tab.children[tab.children.length - 1]
-            verify(loader.item)
-            verify(!loader.item.visible)
-            tryCompare(loader.item, "visible", true, 1000)
-            compare(loader.item.text, tab.path)
+            let madeAt = 0
+            let shownWhenMade = true
+            let shownAt = 0
+            const shown = () => { if (loader.item.visible && shownAt === 0) shownAt = Date.now() }
+            const made = () => {
+                madeAt = Date.now()
+                shownWhenMade = loader.item.visible
+                loader.item.visibleChanged.connect(shown)
+            }
+            // The pointer starts off the tab, so the tip is made by this hover.
+            mouseMove(bar, 5, 300)
+            tryVerify(() => !loader.active)
+            loader.loaded.connect(made)
+            mouseMove(bar, p.x - 40, p.y)
+            tryVerify(() => loader.item !== null)
+            loader.loaded.disconnect(made)
+            const tip = loader.item
+            verify(!shownWhenMade)
+            tryCompare(tip, "visible", true, 1600)
+            tip.visibleChanged.disconnect(shown)
+            // 900 ms less the 5 % a coarse timer may fire early.
+            verify(shownAt - madeAt >= 800, shownAt - madeAt)
+            compare(tip.text, tab.path)
             mouseMove(bar, 5, 300)
         }
 

@@ -268,11 +268,17 @@ Item {
             present.start()
             compare(win.view.layoutMode, 1)
             compare(win.view.zoomMode, 2)
+            let turnedAt = 0
+            const turned = () => { if (turnedAt === 0 && win.view.currentPage > 0) turnedAt = Date.now() }
+            win.view.currentPageChanged.connect(turned)
             win.autoScrollSpeed = 5
-            wait(200)
-            compare(win.view.currentPage, 0)
+            const started = Date.now()
             tryCompare(win.view, "currentPage", 1, 5000)
+            // Timed from the start to the turn: a slow machine only makes the
+            // page stay longer.
+            verify(turnedAt - started >= 200, turnedAt - started)
             tryCompare(win, "autoScrollSpeed", 0, 10000)
+            win.view.currentPageChanged.disconnect(turned)
             compare(win.view.currentPage, 2)
             verify(win.presentation)
         }

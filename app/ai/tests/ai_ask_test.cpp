@@ -14,6 +14,7 @@
 #include "ai/tests/ai_mock.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 
 namespace {
@@ -80,7 +81,7 @@ private slots:
     connect(&ai, &AiService::statusChanged, this, [&] { statuses.append(ai.status()); });
     QSignalSpy finished(&ai, &AiService::finished);
     ai.ask(&doc, QStringLiteral("summary"), QString(), 0, {});
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished.at(0).at(1).toString(), QString());
     QCOMPARE(statuses, (QStringList{QStringLiteral("문서를 읽는 중…"), asking, QString()}));
     const QString system = systemOf(lastBody(m_mock));
@@ -112,12 +113,12 @@ private slots:
     ai.ask(&doc, QStringLiteral("summary"), QString(), 0, {});
     if (stop)
       ai.stop();
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished.at(0).at(1).toString(), error);
     QCOMPARE(finished.at(0).at(0).toString(), QString());
     QVERIFY(!ai.busy());
     QCOMPARE(ai.status(), QString());
-    QTest::qWait(100);
+    QTest::qWait(100);  // a second finished would show here
     QCOMPARE(finished.count(), 1);
     QCOMPARE(m_mock.log().size(), 0);
   }

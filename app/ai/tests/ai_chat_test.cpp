@@ -12,6 +12,7 @@
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
 #include "document/pdf_document.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ private slots:
     const Outcome outcome = run(ai);
     QCOMPARE(outcome.error, error);
     QCOMPARE(outcome.answer, QString());
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(clock.elapsed() < TestTime::ms(5000));
     QCOMPARE(m_mock.log().size(), 1);
   }
 
@@ -433,7 +434,7 @@ private:
       outcome.error = error;
     });
     ai.sendChat(QStringLiteral("S"), history, QStringLiteral("Q"));
-    if (QTest::qWaitFor([&] { return outcome.finishedCount > 0; }, timeoutMs))
+    if (QTest::qWaitFor([&] { return outcome.finishedCount > 0; }, TestTime::ms(timeoutMs)))
       QTest::qWait(100);
     return outcome;
   }

@@ -18,6 +18,7 @@
 
 #include "ai/ai_service.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 class AiMock {
 public:
@@ -27,9 +28,9 @@ public:
     m_process.setArguments({TestPaths::source(QStringLiteral("app/ai/tests/ai_mock_server.py")), QStringLiteral("--host"), host});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    if (!m_process.waitForStarted(5000))
+    if (!m_process.waitForStarted(TestTime::ms(5000)))
       return;
-    while (!m_process.canReadLine() && m_process.waitForReadyRead(5000)) {
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(TestTime::ms(5000))) {
     }
     const QByteArray line = m_process.readLine().trimmed();
     if (line.startsWith("PORT "))
@@ -37,9 +38,9 @@ public:
   }
   ~AiMock() {
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(3000))
+    if (!m_process.waitForFinished(TestTime::ms(3000)))
       m_process.kill();
-    m_process.waitForFinished(1000);
+    m_process.waitForFinished(TestTime::ms(1000));
   }
   AiMock(const AiMock&) = delete;
   AiMock& operator=(const AiMock&) = delete;
@@ -60,12 +61,12 @@ private:
   QByteArray control(const QByteArray& method, const QByteArray& path, const QByteArray& body) {
     QTcpSocket socket;
     socket.connectToHost(m_host, quint16(m_port));
-    if (!socket.waitForConnected(3000))
+    if (!socket.waitForConnected(TestTime::ms(3000)))
       return {};
     socket.write(method + ' ' + path + " HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size()) +
                  "\r\n\r\n" + body);
     QByteArray reply;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(5000))
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(TestTime::ms(5000)))
       reply += socket.readAll();
     reply += socket.readAll();
     const qsizetype split = reply.indexOf("\r\n\r\n");

@@ -7,6 +7,7 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ private slots:
     m_mock.script(behaviour);
     QSignalSpy fetched(&ai, &AiService::modelsFetched);
     ai.fetchModels(id);
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(TestTime::ms(5000)));
     QCOMPARE(fetched.count(), 1);
     QCOMPARE(fetched.at(0).at(0).toString(), id);
     QCOMPARE(fetched.at(0).at(1).toStringList(), listed);
@@ -158,7 +159,7 @@ private slots:
     const int expected = int(ollamaUp) + int(lmstudioUp);
     QTRY_COMPARE_WITH_TIMEOUT(m_mock.log().size(), expected, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(found.count(), expected, 3000);
-    QTest::qWait(300);
+    QTest::qWait(300);  // a further answer would show here
     QCOMPARE(found.count(), expected);
     for (const QList<QVariant>& answer : std::as_const(found)) {
       if (answer.at(0).toString() == QLatin1String("ollama"))
@@ -206,7 +207,7 @@ private slots:
     QVERIFY(ai.setApiKey(QStringLiteral("openai"), QStringLiteral("sk-1")));
     m_mock.script(models({"gpt-4.1", "gpt-4.1-mini", "o3"}));
     ai.testConnection(QStringLiteral("openai"));
-    QVERIFY(tested.wait(5000));
+    QVERIFY(tested.wait(TestTime::ms(5000)));
     QCOMPARE(tested.at(1).at(0).toString(), QStringLiteral("openai"));
     QCOMPARE(tested.at(1).at(1).toBool(), true);
     QCOMPARE(tested.at(1).at(2).toString(), QStringLiteral("연결됐습니다 · 모델 3개"));

@@ -14,6 +14,7 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -219,10 +220,10 @@ private slots:
     QCOMPARE(finished.at(0).at(1).toString(), refusal);
     QVERIFY(!ai.busy());
     ai.fetchModels(QStringLiteral("custom"));
-    QVERIFY(models.wait(2000));
+    QVERIFY(models.wait(TestTime::ms(2000)));
     QCOMPARE(models.at(0).at(2).toString(), refusal);
     ai.testConnection(QStringLiteral("custom"));
-    QVERIFY(tested.wait(2000));
+    QVERIFY(tested.wait(TestTime::ms(2000)));
     QCOMPARE(tested.at(0).at(1).toBool(), false);
     QCOMPARE(tested.at(0).at(2).toString(), refusal);
     QCOMPARE(remote.log().size(), 0);
@@ -261,9 +262,9 @@ private slots:
       QSignalSpy finished(&ai, &AiService::finished);
       QSignalSpy tested(&ai, &AiService::testResult);
       ai.sendChat(QStringLiteral("S"), {}, QStringLiteral("Q"));
-      QVERIFY(finished.wait(5000));
+      QVERIFY(finished.wait(TestTime::ms(5000)));
       ai.testConnection(QStringLiteral("openai"));
-      QVERIFY(tested.wait(5000));
+      QVERIFY(tested.wait(TestTime::ms(5000)));
       if (remote) {
         ai.setBaseUrl(QStringLiteral("openai"), remote->base());
         ai.sendChat(QStringLiteral("S"), {}, QStringLiteral("Q"));

@@ -14,6 +14,7 @@
 #include "choosers/chooser_paths.h"
 #include "choosers/chooser_support.h"
 #include "choosers/folder_model.h"
+#include "tests/test_time.h"
 
 using chooser::Mode;
 using chooser::Typed;
@@ -239,16 +240,16 @@ private slots:
     QSignalSpy listed(&model, &FolderModel::listed);
     model.setNameFilters({QStringLiteral("*.pdf")});
     model.setFolder(dir.path());
-    QVERIFY(listed.wait());
+    QVERIFY(listed.wait(TestTime::ms(5000)));
     QCOMPARE(namesOf(model), (QStringList{"Alpha", "zeta", "A.PDF", "b9.pdf", "b10.pdf"}));
     QCOMPARE(model.data(model.index(0), FolderModel::IsFolderRole).toBool(), true);
     QCOMPARE(model.data(model.index(2), FolderModel::SizeTextRole).toString().isEmpty(), false);
     model.setNameFilters({QStringLiteral("*")});
-    QVERIFY(listed.wait());
+    QVERIFY(listed.wait(TestTime::ms(5000)));
     QCOMPARE(namesOf(model), (QStringList{"Alpha", "zeta", "A.PDF", "b9.pdf", "b10.pdf", "c.txt"}));
 
     model.setFolder(dir.filePath(QStringLiteral("gone")));
-    QVERIFY(listed.wait());
+    QVERIFY(listed.wait(TestTime::ms(5000)));
     QVERIFY(model.unreadable());
     QCOMPARE(model.count(), 0);
   }
@@ -264,7 +265,7 @@ private slots:
     FolderModel model;
     QSignalSpy listed(&model, &FolderModel::listed);
     model.setFolder(dir.path());
-    QVERIFY(listed.wait());
+    QVERIFY(listed.wait(TestTime::ms(5000)));
     model.choose(0);
     QCOMPARE(model.chosenText(), QString());
     QCOMPARE(model.folderAt(0), dir.filePath(QStringLiteral("sub")));
@@ -298,7 +299,7 @@ private slots:
     model.setFolder(dir.path());
     QVERIFY(model.loading());
     QCOMPARE(model.count(), 0);
-    QVERIFY(listed.wait(20000));
+    QVERIFY(listed.wait(TestTime::ms(20000)));
     QVERIFY2(turns > 1, "the event loop ran while the folder was listed");
     QCOMPARE(model.count(), 20000);
     QCOMPARE(model.data(model.index(2), FolderModel::NameRole).toString(), QStringLiteral("page 2.pdf"));
@@ -318,7 +319,7 @@ private slots:
     QSignalSpy listed(&model, &FolderModel::listed);
     model.setFolder(at(QStringLiteral("docs")));
     model.setFolder(dir.path());
-    QVERIFY(listed.wait());
+    QVERIFY(listed.wait(TestTime::ms(5000)));
     QTest::qWait(100);
     QCOMPARE(listed.size(), 1);
     QCOMPARE(namesOf(model), QStringList{"only.pdf"});

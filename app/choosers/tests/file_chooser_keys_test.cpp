@@ -67,6 +67,12 @@ class FileChooserKeysTest : public QObject {
     return item ? item->objectName() : QString();
   }
 
+  // Where the keys are in the chooser: the focus, the list's row, the name.
+  QString listState() const {
+    return focused() + QLatin1Char(' ') + part("fileList")->property("currentIndex").toString() + QLatin1Char(' ') +
+           nameText();
+  }
+
   // Presses keys, or types text, on the focused window.
   static void press(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
   static void type(const QString& text) {
@@ -148,6 +154,7 @@ private slots:
     m_shell->controller.setLanguage(QStringLiteral("en"));
     m_window->setProperty("pageSelection", QVariantList{2, 3, 4});
     press(QStringLiteral("ctrl+k"));
+    QTRY_COMPARE(focused(), QStringLiteral("paletteField"));
     type(QStringLiteral("Extract pages"));
     press(QStringLiteral("Return"));
     QTRY_VERIFY(drawn()->property("opened").toBool());
@@ -186,7 +193,7 @@ private slots:
     press(QStringLiteral("Escape"));
     QTRY_VERIFY(!drawn()->property("visible").toBool());
     QVERIFY(!chooser(chooserName.toLatin1().constData())->property("visible").toBool());
-    QTest::qWait(300);
+    QTest::qWait(300);  // a quiet spell: nothing may be written or opened
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
     QCOMPARE(m_shell->controller.count(), 1);
   }
@@ -206,15 +213,15 @@ private slots:
     openBy(QStringLiteral("ctrl+o"));
     QCOMPARE(folder(), docs);
     press(QStringLiteral("Down"));
-    QCOMPARE(focused(), QStringLiteral("fileList"));
+    QTRY_COMPARE(focused(), QStringLiteral("fileList"));
     QCOMPARE(part("fileList")->property("currentIndex").toInt(), 0);
     press(QStringLiteral("Down"));
-    QCOMPARE(nameText(), QStringLiteral("a.pdf"));
+    QTRY_COMPARE(nameText(), QStringLiteral("a.pdf"));
     press(QStringLiteral("Up"));
     press(QStringLiteral("Return"));
     QTRY_COMPARE(folder(), docs + QStringLiteral("/inner"));
     press(QStringLiteral("Down"));
-    QCOMPARE(nameText(), QStringLiteral("b.pdf"));
+    QTRY_COMPARE(nameText(), QStringLiteral("b.pdf"));
     press(QStringLiteral("BackSpace"));
     QTRY_COMPARE(folder(), docs);
     QTRY_COMPARE(part("fileList")->property("currentIndex").toInt(), 0);
@@ -225,7 +232,9 @@ private slots:
     // the places, the list again.
     QStringList order;
     for (int i = 0; i < 12 && (order.isEmpty() || order.last() != QLatin1String("fileList")); ++i) {
+      const QQuickItem* before = m_window->activeFocusItem();
       press(QStringLiteral("Tab"));
+      QTRY_VERIFY(m_window->activeFocusItem() != before);
       order << focused();
     }
     QCOMPARE(order.mid(0, 5),
@@ -247,8 +256,11 @@ private slots:
     QVERIFY(QFile::copy(corpusFile(kOnePage), odd));
     start({tree.filePath(QStringLiteral("a.pdf"))});
     openBy(QStringLiteral("ctrl+o"));
-    for (int i = 0; i < 4 && nameText() != QFileInfo(odd).fileName(); ++i)
+    for (int i = 0; i < 4 && nameText() != QFileInfo(odd).fileName(); ++i) {
+      const QString before = listState();
       press(QStringLiteral("Down"));
+      QTRY_VERIFY(listState() != before);
+    }
     QCOMPARE(nameText(), QFileInfo(odd).fileName());
     press(QStringLiteral("Return"));
     QTRY_COMPARE(m_shell->controller.count(), 2);

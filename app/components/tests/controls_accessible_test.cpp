@@ -15,6 +15,7 @@
 #include "components/tests/item_search.h"
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -64,7 +65,7 @@ private slots:
     root->setParentItem(window.contentItem());
     window.resize(400, 400);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)));
     QQuickItem* item = nullptr;
     auto named = [&](QQuickItem* i) {
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(i);

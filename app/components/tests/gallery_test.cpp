@@ -44,6 +44,7 @@
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -145,7 +146,7 @@ private slots:
     window.resize(int(root->width()), int(root->height()));
     window.show();
     window.requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, TestTime::ms(5000)));
     QVERIFY(drawnByExpectedSceneGraph(&window));
 
     for (QQuickItem* item : root->findChildren<QQuickItem*>(QStringLiteral("hover"))) {

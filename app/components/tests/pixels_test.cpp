@@ -18,6 +18,7 @@
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -244,7 +245,7 @@ private:
   // scene graph KESTREL_SCENE_GRAPH names ("opengl" or "software").
   static QImage shown(QQuickWindow* window) {
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window, TestTime::ms(5000)))
       return {};
     if (!drawnByExpectedSceneGraph(window))
       return {};

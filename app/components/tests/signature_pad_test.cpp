@@ -12,6 +12,7 @@
 
 #include "components/signature_pad.h"
 #include "images/tests/png_address_image.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ private slots:
     m_pad = new SignaturePad(m_window->contentItem());
     m_pad->setSize(QSizeF(kPadWidth, kPadHeight));
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), TestTime::ms(5000)));
   }
 
   void cleanup() {

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "desktop/address_opener.h"
+#include "tests/test_time.h"
 
 class AddressOpenerTest : public QObject {
   Q_OBJECT
@@ -47,14 +48,17 @@ private slots:
   void goneContextHearsNothing() {
     auto context = std::make_unique<QObject>();
     bool called = false;
-    desktop::openAddress(QUrl(QStringLiteral("https://example.org")), opener(QStringLiteral("sleep 5")), context.get(),
+    // The opener runs far longer than the context waits for it to end.
+    const int runsMs = TestTime::ms(5000);
+    desktop::openAddress(QUrl(QStringLiteral("https://example.org")),
+                         opener(QStringLiteral("sleep %1").arg(runsMs / 1000.0)), context.get(),
                          [&called](bool) { called = true; });
     QTRY_VERIFY(QFile::exists(m_dir.filePath(QStringLiteral("handed"))));
     QElapsedTimer timer;
     timer.start();
     context.reset();
-    QVERIFY2(timer.elapsed() < 2000, "the run ends with its context");
-    QTest::qWait(100);
+    QVERIFY2(timer.elapsed() < TestTime::ms(2000), "the run ends with its context");
+    QTest::qWait(100);  // a quiet spell: no answer may come
     QVERIFY(!called);
   }
 

@@ -29,6 +29,7 @@
 #include "shell/app_controller.h"
 #include "shell/program_object.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -43,7 +44,7 @@ struct Run {
 Run run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(30000))
+  if (!process.waitForFinished(TestTime::ms(30000)))
     return {};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
           QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
@@ -88,16 +89,16 @@ struct StandInFileManager {
 
   bool start() {
     process.start(TestPaths::standInFileManager());
-    return process.waitForReadyRead(10000) && process.readLine().trimmed() == "ready";
+    return process.waitForReadyRead(TestTime::ms(10000)) && process.readLine().trimmed() == "ready";
   }
   QString nextItems() {
-    if (!process.canReadLine() && !process.waitForReadyRead(10000))
+    if (!process.canReadLine() && !process.waitForReadyRead(TestTime::ms(10000)))
       return {};
     return QString::fromUtf8(process.readLine()).trimmed();
   }
   void stop() {
     process.closeWriteChannel();
-    if (!process.waitForFinished(5000))
+    if (!process.waitForFinished(TestTime::ms(5000)))
       process.kill();
   }
   ~StandInFileManager() {
@@ -142,7 +143,7 @@ private slots:
     QVERIFY(!app.defaultPdfApp());
     QSignalSpy changed(&app, &AppController::defaultAppChanged);
     app.makeDefaultPdfApp();
-    QVERIFY(changed.wait(30000));
+    QVERIFY(changed.wait(TestTime::ms(30000)));
     QCOMPARE(changed.count(), 1);
 
     QCOMPARE(run(QStringLiteral("xdg-mime"), {"query", "default", "application/pdf"}).output,

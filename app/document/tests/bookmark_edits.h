@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include "document/pdf_document.h"
+#include "tests/test_time.h"
 
 // Starts an edit through start and waits for its end: whether it began and
 // worked.
@@ -18,7 +19,7 @@ bool awaitEdit(PdfDocument& doc, Start&& start) {
   QSignalSpy failed(&doc, &PdfDocument::bookmarkEditFailed);
   if (!start())
     return false;
-  if (ended.isEmpty() && !ended.wait(20000))
+  if (ended.isEmpty() && !ended.wait(TestTime::ms(20000)))
     return false;
   return failed.isEmpty();
 }

@@ -18,6 +18,7 @@
 #include "bookmark_edits.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 
 namespace {
@@ -444,7 +445,7 @@ private slots:
       doc.reset();
       return;
     }
-    QVERIFY(edited.wait(20000));
+    QVERIFY(edited.wait(TestTime::ms(20000)));
     QCOMPARE(edited.size(), 1);
     QCOMPARE(edited.first().first().toInt(), -1);
     QCOMPARE(failed.size(), failure.isEmpty() ? 0 : 1);
@@ -480,7 +481,7 @@ private slots:
       // The edit waits for the engine with the document leased.
       QTRY_VERIFY(documentLeased(id));
       deleteWhenUnleased(doc);
-      QTest::qWait(50);
+      QTest::qWait(50);  // a deletion would show here
       QVERIFY(alive);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!alive, 20000);
@@ -499,7 +500,7 @@ private slots:
       removeDocument(doc->docId());
       QVERIFY(doc->renameBookmark(0, "Renamed"));
       // Nothing waits for the engine: the edit ends without it.
-      QVERIFY(edited.wait(20000));
+      QVERIFY(edited.wait(TestTime::ms(20000)));
     }
     QCOMPARE(outlineRows(*doc), original);
     delete doc;

@@ -17,6 +17,7 @@
 #include "document/attachment_saver.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -244,13 +245,13 @@ private slots:
     const QString byJob = m_files.dir->filePath("job.bin");
     saver.start(secondKey, 1, byJob);
     QVERIFY(saver.running());
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished.takeFirst(), QVariantList({true, QString(), byJob}));
     QCOMPARE(contents(byJob), second);
     QVERIFY(!saver.running());
     QCOMPARE(saver.progress(), 1.0);
     saver.start(firstKey, 0, m_files.dir->filePath("gone.bin"));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished.takeFirst(), QVariantList({false, kUnreadable, m_files.dir->filePath("gone.bin")}));
     QCOMPARE(threads, QList<QThread*>({QThread::currentThread(), QThread::currentThread()}));
     QVERIFY(!QFile::exists(m_files.dir->filePath("gone.bin")));
@@ -266,7 +267,7 @@ private slots:
     AttachmentSaver saver;
     QSignalSpy finished(&saver, &AttachmentSaver::finished);
     saver.start(doc.attachmentKey(0), 0, m_files.dir->filePath("none.bin"));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished.takeFirst(), QVariantList({false, kUnreadable, m_files.dir->filePath("none.bin")}));
 
     saver.setDocument(&doc);
@@ -274,8 +275,8 @@ private slots:
     saver.cancel();
     QVERIFY(!saver.running());
     saver.start(doc.attachmentKey(0), 0, m_files.dir->filePath("kept.bin"));
-    QVERIFY(finished.wait(10000));
-    QTest::qWait(200);
+    QVERIFY(finished.wait(TestTime::ms(10000)));
+    QTest::qWait(200);  // a second finished would show here
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished[0][2].toString(), m_files.dir->filePath("kept.bin"));
     QCOMPARE(contents(m_files.dir->filePath("kept.bin")).size(), 1000);
@@ -396,7 +397,7 @@ private slots:
     QCOMPARE(doc.attachments(), rows);
     auto again = std::async(std::launch::async, [&] { return doc.attachments(); });
     // Released before any check fails, so the asking thread always ends.
-    const bool answered = again.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    const bool answered = again.wait_for(std::chrono::milliseconds(TestTime::ms(20000))) == std::future_status::ready;
     lock.unlock();
     QVERIFY(answered);
     QCOMPARE(again.get(), rows);

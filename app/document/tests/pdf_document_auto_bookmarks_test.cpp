@@ -22,6 +22,7 @@
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -375,7 +376,7 @@ private slots:
     QCOMPARE(doc.autoBookmarks(true), 0);
     QCOMPARE(doc.lastError(), QStringLiteral("제목으로 보이는 글자를 찾지 못했습니다."));
     QVERIFY(!doc.writeHeadingOutline({}, true));
-    QTest::qWait(50);
+    QTest::qWait(50);  // an edit's end would show here
     QCOMPARE(edited.size(), 0);
     QCOMPARE(historyCount(doc), 0);
     QCOMPARE(rowTitles(doc), QStringList());
@@ -411,13 +412,13 @@ private slots:
     job.setDocument(&doc);
     QSignalSpy finished(&job, &PageToolJob::finished);
     job.start("bookmarks", {{"replace", false}});
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QVariantMap answer = finished.takeFirst().at(1).toMap();
     QCOMPARE(answer.value("ok").toBool(), false);
     QCOMPARE(answer.value("error").toString(), QStringLiteral("이미 목차가 있습니다."));
 
     job.start("bookmarks", {{"replace", true}});
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     answer = finished.takeFirst().at(1).toMap();
     QVERIFY2(answer.value("ok").toBool(), qPrintable(answer.value("error").toString()));
     QCOMPARE(answer.value("count").toInt(), 2);

@@ -13,6 +13,7 @@
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 
 #include <memory>
 
@@ -433,7 +434,8 @@ private slots:
     }
     QProcess probe;
     probe.start(QStringLiteral("unshare"), {"-rm", "true"});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!probe.waitForFinished(TestTime::ms(10000)) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
       QSKIP(qPrintable("no user and mount namespaces here (unshare -rm): " +
                        QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
     // One comment of 1.2 MB: more than the whole file system holds.
@@ -451,7 +453,7 @@ private slots:
     child.start(QStringLiteral("unshare"),
                 {"-rm", "sh", "-c", "mount -t tmpfs -o size=1m none \"$1\" || exit 77; exec \"$0\" \"$2\"",
                  QCoreApplication::applicationFilePath(), fullDirHere, "fullDiskKeepsTheOldFile"});
-    QVERIFY(child.waitForFinished(60000));
+    QVERIFY(child.waitForFinished(TestTime::ms(60000)));
     const QString output = QString::fromLocal8Bit(child.readAll());
     if (child.exitCode() == 77)
       QSKIP(qPrintable("tmpfs cannot be mounted in a user namespace here: " + output.trimmed()));
@@ -477,7 +479,7 @@ private slots:
     job.setDocument(&doc);
     QSignalSpy finished(&job, &PageToolJob::finished);
     job.start("comments", {{"path", out(name)}});
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished[0][0].toString(), QStringLiteral("comments"));
     QCOMPARE(finished[0][1].toMap(), answer);
     QCOMPARE(csvRows(out(name)).size(), answer.value("ok").toBool() ? 6 : 0);

@@ -14,6 +14,7 @@
 #include "document/page_tool_job.h"
 #include "form_files.h"
 #include "tests/reference_pixels.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 
 namespace {
@@ -258,7 +259,7 @@ private slots:
     job.setDocument(&doc);
     QSignalSpy finished(&job, &PageToolJob::finished);
     job.start(QStringLiteral("grayscale"));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished[0][0].toString(), QStringLiteral("grayscale"));
     QVERIFY(finished[0][1].toMap().value("ok").toBool());
     QCOMPARE(doc.undoLabel(), QStringLiteral("흑백으로 바꾸기"));

@@ -8,6 +8,7 @@
 
 #include "annot_files.h"
 #include "document/page_tool_job.h"
+#include "tests/test_time.h"
 #include "word_boxes.h"
 
 namespace {
@@ -271,7 +272,7 @@ private slots:
     job.setDocument(&doc);
     QSignalSpy finished(&job, &PageToolJob::finished);
     job.start(QStringLiteral("headerFooter"), {{"options", QVariantMap{{"footerRight", "{n} of {total}"}}}});
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished[0][0].toString(), QStringLiteral("headerFooter"));
     QVERIFY(finished[0][1].toMap().value("ok").toBool());
     QVERIFY(!signalled.isEmpty());
@@ -281,7 +282,7 @@ private slots:
     QCOMPARE(addedText(out, 3), QStringLiteral("3 of 3"));
 
     job.start(QStringLiteral("headerFooter"), {{"options", QVariantMap{{"footerRight", " "}}}});
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished[1][1].toMap().value("error").toString(), QStringLiteral("넣을 문구가 없습니다."));
     QCOMPARE(doc.undoPosition(), 1);
   }

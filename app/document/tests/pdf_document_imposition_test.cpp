@@ -19,6 +19,7 @@
 #include "form_fixture.h"
 #include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ int annotationsIn(const QString& path) {
 bool qpdfClean(const QString& path) {
   QProcess check;
   check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-  return check.waitForFinished(60000) && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+  return check.waitForFinished(TestTime::ms(60000)) && check.exitStatus() == QProcess::NormalExit &&
+         check.exitCode() == 0;
 }
 
 bool near(double a, double b, double within) { return std::abs(a - b) <= within; }
@@ -620,15 +622,15 @@ private slots:
       ok = doc.saveNUp(2, copy, [&](int done, int) {
         if (done == 1) {
           waiting = true;
-          for (int i = 0; i < 10000 && !edited; ++i)
+          for (const QDeadlineTimer bound(TestTime::ms(10000)); !edited && !bound.hasExpired();)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
       });
     });
-    for (int i = 0; i < 10000 && !waiting; ++i)
-      QTest::qWait(1);
-    const bool lockFree = doc.engineMutex().tryLock(2000);
+    // Checked after the join: a failed check must not leave the worker running.
+    (void)QTest::qWaitFor([&] { return waiting.load(); }, TestTime::ms(10000));
+    const bool lockFree = doc.engineMutex().tryLock(TestTime::ms(2000));
     if (lockFree)
       doc.engineMutex().unlock();
     const bool deleted = doc.deletePages({0});
@@ -669,7 +671,7 @@ private slots:
     job.setDocument(&doc);
     QSignalSpy finished(&job, &PageToolJob::finished);
     job.start(kind, args);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     const QVariantMap answer = finished.at(0).at(1).toMap();
     QCOMPARE(answer.value(QStringLiteral("ok")).toBool(), ok);
     QCOMPARE(answer.value(QStringLiteral("error")).toString(), error);

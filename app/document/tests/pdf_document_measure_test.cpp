@@ -12,6 +12,7 @@
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QList<QPointF> square72(bool closed) {
 bool qpdfClean(const QString& path) {
   QProcess qpdf;
   qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-  return qpdf.waitForFinished(60000) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
+  return qpdf.waitForFinished(TestTime::ms(60000)) && qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0;
 }
 
 bool nearly(double a, double b, double within = 1e-3) { return std::abs(a - b) <= within; }

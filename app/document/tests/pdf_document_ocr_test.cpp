@@ -308,6 +308,7 @@ private slots:
       finished.store(true);
     });
     if (delayMs >= 0) {
+      // A slower machine only makes the recognition longer than this.
       QThread::msleep(ulong(delayMs));
       const bool early = finished.load();
       std::atomic_ref<int>(cancel[0]).store(1);

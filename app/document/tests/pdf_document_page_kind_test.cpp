@@ -12,6 +12,7 @@
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "scan_fixture.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 
 namespace {
@@ -213,7 +214,7 @@ private slots:
     QThread* deliveredOn = nullptr;
     connect(&doc, &PdfDocument::imagePageChecked, this, [&deliveredOn] { deliveredOn = QThread::currentThread(); });
     doc.checkImagePage(page);
-    QVERIFY(checked.wait(20000));
+    QVERIFY(checked.wait(TestTime::ms(20000)));
     QCOMPARE(checked.size(), 1);
     QCOMPARE(checked[0], QVariantList({page, hasText, imagePage}));
     QCOMPARE(deliveredOn, asker);

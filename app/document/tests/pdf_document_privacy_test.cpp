@@ -10,6 +10,7 @@
 #include "document/sensitive_patterns.h"
 #include "document/sensitive_scan.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 #include "word_boxes.h"
 
 namespace {
@@ -237,7 +238,7 @@ private slots:
     scan.start({"rrn", "phone"});
     QVERIFY(scan.running());
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QVERIFY(!scan.running());
     QCOMPARE(findingsOf(finished[0][0].toList()), findingsOf(doc.findSensitive({"rrn", "phone"})));
     QCOMPARE(finished[0][1].toList(), QVariantList{1});
@@ -247,14 +248,14 @@ private slots:
     QVERIFY(!scan.running());
     scan.start({"phone"});
     scan.start({"rrn"});
-    QVERIFY(finished.wait(10000));
-    QTest::qWait(200);
+    QVERIFY(finished.wait(TestTime::ms(10000)));
+    QTest::qWait(200);  // a second finished would show here
     QCOMPARE(finished.count(), 2);
     QCOMPARE(findingsOf(finished[1][0].toList()), QStringList{"2 rrn 주민등록번호 900101-1234568"});
 
     scan.start({});
     QCOMPARE(finished.count(), 2);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished[2][0].toList(), QVariantList());
   }
 
@@ -268,7 +269,7 @@ private slots:
     QSignalSpy finished(&scan, &SensitiveScan::finished);
     scan.start({"phone", "email"});
     QVERIFY(doc.insertText(0, QPointF(72, 400), "mail a@b.kr", 12, Qt::black, QString()));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(findingsOf(finished[0][0].toList()), QStringList({"0 phone 전화번호 010-1234-5678",
                                                                  "0 email 이메일 a@b.kr"}));
     // Findings handed back as they came mark what they name, and only that.

@@ -19,6 +19,7 @@
 #include "signing/tests/made_certificate.h"
 #include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct PdfsigEntry {
 QList<PdfsigEntry> pdfsigEntries(const QString& path) {
   QProcess process;
   process.start(QStringLiteral("pdfsig"), {QStringLiteral("-nocert"), path});
-  process.waitForFinished(60000);
+  process.waitForFinished(TestTime::ms(60000));
   QStringList parts = QString::fromUtf8(process.readAllStandardOutput()).split(QStringLiteral("Signature #"));
   parts.removeFirst();
   QList<PdfsigEntry> entries;
@@ -56,10 +57,10 @@ bool hasChecking(const QVariantList& rows) {
 QVariantList rowsOfNewReading(PdfDocument& doc) {
   QSignalSpy changed(&doc, &PdfDocument::signaturesChanged);
   QVariantList rows = doc.signatures();
-  for (int waited = 0; waited < 300; ++waited) {
+  for (const QDeadlineTimer bound(TestTime::ms(30000)); !bound.hasExpired();) {
     if (!changed.isEmpty() && !hasChecking(rows))
       return rows;
-    changed.wait(100);
+    changed.wait(100);  // a step of the bounded loop
     rows = doc.signatures();
   }
   return {{QStringLiteral("timed out")}};
@@ -184,7 +185,7 @@ class PdfDocumentSignaturesTest : public QObject {
     QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(verdict.value("date").toString()).hasMatch());
     // Asked again with nothing changed: the same rows, no new reading.
     QCOMPARE(doc.signatures(), delivered[1]);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a new reading would show here
     QCOMPARE(delivered.size(), 2);
     QCOMPARE(doc.signatureVerifications(), 1);
   }

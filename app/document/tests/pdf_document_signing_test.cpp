@@ -16,6 +16,7 @@
 #include "fonts/glyph_layout.h"
 #include "pdf_fixture.h"
 #include "signing/tests/signing_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ const QRectF kBox(40, 50, 200, 70);
 QStringList pdfsigReports(const QString& path) {
   QProcess process;
   process.start(QStringLiteral("pdfsig"), {path});
-  if (!process.waitForFinished(60000))
+  if (!process.waitForFinished(TestTime::ms(60000)))
     return {};
   QStringList parts = QString::fromUtf8(process.readAllStandardOutput()).split(QStringLiteral("Signature #"));
   parts.removeFirst();

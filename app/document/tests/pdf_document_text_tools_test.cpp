@@ -11,6 +11,7 @@
 #include "document/pdf_document.h"
 #include "document/text_tool_job.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 #include "word_boxes.h"
 
 namespace {
@@ -308,7 +309,7 @@ private slots:
     job.start(kind, args);
     QVERIFY(job.running());
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QVERIFY(!job.running());
     QCOMPARE(job.progress(), 1.0);
     QCOMPARE(finished[0][0].toString(), kind);
@@ -335,12 +336,12 @@ private slots:
     job.start("count", {{"find", "word"}});
     job.cancel();
     QVERIFY(!job.running());
-    QTest::qWait(300);
+    QTest::qWait(300);  // the cancelled run's answer would show here
     QCOMPARE(finished.count(), 0);
     job.start("blank");
     job.start("count", {{"find", "word"}, {"matchCase", true}});
-    QVERIFY(finished.wait(10000));
-    QTest::qWait(200);
+    QVERIFY(finished.wait(TestTime::ms(10000)));
+    QTest::qWait(200);  // a second finished would show here
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished[0][0].toString(), QStringLiteral("count"));
     QCOMPARE(finished[0][1].toInt(), 40);
@@ -353,13 +354,13 @@ private slots:
     // it are read again rather than delivered.
     job.start("count", {{"find", "word"}});
     QVERIFY(doc.insertText(0, QPointF(72, 400), "word again", 12, Qt::black, QString()));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished[1][1].toInt(), 41);
 
     QTest::ignoreMessage(QtWarningMsg, "TextToolJob: no tool \"counting\"");
     job.start("counting");
     QVERIFY(!job.running());
-    QTest::qWait(100);
+    QTest::qWait(100);  // a finished would show here
     QCOMPARE(finished.count(), 2);
   }
 };

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 // Objects are numbered from 1 in list order; object 1 is the catalog.
 inline QByteArray pdfFromObjects(const QList<QByteArray>& objects) {
@@ -136,7 +137,7 @@ inline QString writeFile(const QDir& dir, const QString& name, const QByteArray&
 inline QByteArray runTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+  if (!process.waitForFinished(TestTime::ms(60000)) || process.exitStatus() != QProcess::NormalExit)
     return {};
   // qpdf exits with 3 when it succeeded with warnings.
   if (process.exitCode() != 0 && !(program == QLatin1String("qpdf") && process.exitCode() == 3))

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "tests/test_time.h"
+
 struct ScanRequest {
   QString source;      // the PDF file rendered
   QList<int> pages;    // from 1, as pdftoppm counts them, in the order wanted
@@ -108,7 +110,7 @@ inline ScanResult makeScannedPdf(const ScanRequest& request) {
     arguments << (request.jpeg ? "-jpeg" : "-png") << request.source << target;
     QProcess pdftoppm;
     pdftoppm.start("pdftoppm", arguments);
-    if (!pdftoppm.waitForFinished(120000) || pdftoppm.exitCode() != 0) {
+    if (!pdftoppm.waitForFinished(TestTime::ms(120000)) || pdftoppm.exitCode() != 0) {
       result.error = "pdftoppm failed on page " + QString::number(page) + ": " +
                      QString::fromUtf8(pdftoppm.readAllStandardError());
       return result;

@@ -8,6 +8,7 @@
 
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ private slots:
       allRead = true;
     }));
     reader->start();
-    QVERIFY(reader->wait(20000));
+    QVERIFY(reader->wait(TestTime::ms(20000)));
     QVERIFY(allRead.load());
   }
 

@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "tests/test_time.h"
+
 // One element of a part, as xml.etree reads it: the tag with its namespace
 // in braces, the attributes likewise, and the text before its first child.
 struct PartElement {
@@ -94,7 +96,7 @@ inline Package readPackage(const QString& path) {
   QProcess python;
   python.start(QStringLiteral("python3"), {QStringLiteral("-c"), script, path});
   Package package;
-  if (!python.waitForFinished(60000) || python.exitCode() != 0)
+  if (!python.waitForFinished(TestTime::ms(60000)) || python.exitCode() != 0)
     return package;
   package.read = true;
   for (const QJsonValue& value : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
@@ -130,7 +132,8 @@ inline QStringList attributeValues(const QList<PartElement>& elements, const QSt
 inline bool unzipChecks(const QString& path) {
   QProcess unzip;
   unzip.start(QStringLiteral("unzip"), {QStringLiteral("-t"), QStringLiteral("-q"), path});
-  return unzip.waitForFinished(60000) && unzip.exitStatus() == QProcess::NormalExit && unzip.exitCode() == 0;
+  return unzip.waitForFinished(TestTime::ms(60000)) && unzip.exitStatus() == QProcess::NormalExit &&
+         unzip.exitCode() == 0;
 }
 
 // The package when unzip passes it and every XML part parses; else an
@@ -183,7 +186,8 @@ inline QByteArray rawEntry(const QString& path, const QString& name) {
                 QStringLiteral("import sys, zipfile\n"
                                "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))\n"),
                 path, name});
-  return python.waitForFinished(60000) && python.exitCode() == 0 ? python.readAllStandardOutput() : QByteArray();
+  return python.waitForFinished(TestTime::ms(60000)) && python.exitCode() == 0 ? python.readAllStandardOutput()
+                                                                             : QByteArray();
 }
 
 inline bool haveSoffice() { return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty(); }
@@ -199,7 +203,7 @@ inline QString sofficeConvert(const QString& input, const QString& filter, const
   soffice.start(QStringLiteral("soffice"),
                 {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
                  QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), outDir, input});
-  if (!soffice.waitForFinished(180000))
+  if (!soffice.waitForFinished(TestTime::ms(180000)))
     return {};
   const QString extension = filter.section(u':', 0, 0);
   const QString written = QDir(outDir).filePath(QFileInfo(input).completeBaseName() + u'.' + extension);

@@ -12,6 +12,7 @@
 
 #include "export/pptx_writer.h"
 #include "office_readback.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ private slots:
     QVERIFY(!pdf.isEmpty());
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY(pdfinfo.waitForFinished(30000));
+    QVERIFY(pdfinfo.waitForFinished(TestTime::ms(30000)));
     const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))), qPrintable(info));
     QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:.* pts \\(A4\\)"))),

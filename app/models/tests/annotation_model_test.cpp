@@ -14,6 +14,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/annotation_model.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -70,7 +71,8 @@ class AnnotationModelTest : public QObject {
   static bool collect(AnnotationModel* model) {
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
     model->setActive(true);
-    return loading.wait(5000) && (model->loading() ? loading.wait(5000) : true) && !model->loading();
+    return loading.wait(TestTime::ms(5000)) && (model->loading() ? loading.wait(TestTime::ms(5000)) : true) &&
+           !model->loading();
   }
 
   // Makes the edit and waits for the collection it starts.
@@ -78,7 +80,7 @@ class AnnotationModelTest : public QObject {
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
     if (!edit())
       return false;
-    return QTest::qWaitFor([&] { return loading.size() >= 2 && !model->loading(); }, 5000);
+    return QTest::qWaitFor([&] { return loading.size() >= 2 && !model->loading(); }, TestTime::ms(5000));
   }
 
   // The model's row signals as text: "remove 1-2", "insert 0-0",
@@ -328,8 +330,8 @@ private slots:
     QVERIFY(doc.addReply(0, 13, QStringLiteral("one")) > 0);
     QVERIFY(doc.addReply(0, 13, QStringLiteral("two")) > 0);
     model->requestRebuild();
-    QVERIFY(loading.wait(5000));
-    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
     QTest::qWait(AnnotationModel::kRebuildDelay * 2);
     QCOMPARE(loading.size(), 2);
     const QVariantList replies = model->entries().value(2).replies;
@@ -348,7 +350,7 @@ private slots:
     model->setActive(true);
     QVERIFY(model->loading());
     QCOMPARE(model->count(), 0);
-    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
     QVERIFY(!model->loading());
     QCOMPARE(loading.size(), 2);
     QCOMPARE(model->count(), 3);
@@ -359,7 +361,7 @@ private slots:
     PdfDocument closed;
     QSignalSpy closedLoading(closed.annotationModel(), &AnnotationModel::loadingChanged);
     closed.annotationModel()->setActive(true);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a collection would show here
     QCOMPARE(closedLoading.size(), 0);
 
     PdfDocument plain;
@@ -401,8 +403,8 @@ private slots:
 
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
     QVERIFY(doc.deleteAnnot(0, 6));
-    QVERIFY(loading.wait(5000));
-    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
     QCOMPARE(model->draft(0, 5, 0), QStringLiteral("  hi  "));
     QVERIFY(model->hasDraft(0, 11, 0));
     // Reply 6 is gone, and the fixture has no page 1.
@@ -426,8 +428,8 @@ private slots:
     QCoreApplication::installTranslator(&english);
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
     model->requestRebuild();
-    QVERIFY(loading.wait(5000));
-    QVERIFY(loading.wait(5000));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
+    QVERIFY(loading.wait(TestTime::ms(5000)));
     QCoreApplication::removeTranslator(&english);
     QCOMPARE(model->entries().value(0).label, QStringLiteral("Highlighter"));
     QCOMPARE(model->entries().value(2).label, QStringLiteral("Rectangle"));
@@ -438,7 +440,7 @@ private slots:
     auto doc = std::make_unique<PdfDocument>();
     QCOMPARE(doc->open(fixture(pdfWithReplies(16, true)), {}), PdfDocument::Opened);
     doc->annotationModel()->setActive(true);
-    QTest::qWait(1);
+    QTest::qWait(1);  // one turn of the event loop: the collection's zero timer fires
     doc.reset();
   }
 };

@@ -10,6 +10,7 @@
 
 #include "document/tests/pdf_fixture.h"
 #include "models/first_page_thumbnail.h"
+#include "tests/test_time.h"
 
 class FirstPageThumbnailTest : public QObject {
   Q_OBJECT
@@ -105,7 +106,7 @@ private slots:
           &pool,
           [&](int32_t* cancel) {
             running = true;
-            QDeadlineTimer guard(20000);
+            QDeadlineTimer guard(TestTime::ms(20000));
             while (!guard.hasExpired() && std::atomic_ref<int32_t>(cancel[0]).load() == 0)
               QThread::msleep(1);
             sawStop = std::atomic_ref<int32_t>(cancel[0]).load() != 0;

@@ -11,6 +11,7 @@
 #include "document/pdf_document.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
+#include "tests/test_time.h"
 #include "text_fixture.h"
 
 namespace {
@@ -49,7 +50,7 @@ class MultiSearchModelTest : public QObject {
   }
 
   static bool waitForEnd(const MultiSearchModel& model) {
-    return QTest::qWaitFor([&] { return !model.searching(); }, kSearchTimeoutMs);
+    return QTest::qWaitFor([&] { return !model.searching(); }, TestTime::ms(kSearchTimeoutMs));
   }
 
 private slots:
@@ -255,7 +256,7 @@ private slots:
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setDocuments(listOf(documents));
     model.start(QStringLiteral("the"), false, false, false, true);
-    QVERIFY(QTest::qWaitFor([&] { return freeculture->searchModel()->count() > 0; }, kSearchTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return freeculture->searchModel()->count() > 0; }, TestTime::ms(kSearchTimeoutMs)));
     QVERIFY(freeculture->searchModel()->searching());
     QSignalSpy count(&model, &MultiSearchModel::countChanged);
     freeculture.reset();

@@ -13,6 +13,7 @@
 #include "document/tests/bookmark_edits.h"
 #include "models/outline_model.h"
 #include "outline_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ class OutlineModelTest : public QObject {
       return false;
     OutlineModel* model = doc.outline();
     const int before = model->generation();
-    return QTest::qWaitFor([&] { return model->generation() > before; }, kReadTimeoutMs);
+    return QTest::qWaitFor([&] { return model->generation() > before; }, TestTime::ms(kReadTimeoutMs));
   }
 
 private slots:
@@ -413,7 +414,7 @@ private slots:
     doc.undo();
     QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(1, QStringLiteral("B2")); }));
     QCOMPARE(rowTitles(*model), (QStringList{"A", "B2"}));
-    QTest::qWait(200);
+    QTest::qWait(200);  // the dropped read's rows would show here
     QCOMPARE(rowTitles(*model), (QStringList{"A", "B2"}));
   }
 
@@ -434,7 +435,7 @@ private slots:
     doc.redo();
     doc.undo();
     QTRY_COMPARE(model->generation(), generation + 3);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a further read would show here
     QCOMPARE(model->generation(), generation + 3);
     QCOMPARE(model->data(model->index(1), OutlineModel::PageRole).toInt(), 3);
   }
@@ -447,7 +448,7 @@ private slots:
     const int generation = model->generation();
     std::unique_ptr<QThread> thread(QThread::create([&] { model->rebuild(&doc); }));
     thread->start();
-    QVERIFY(thread->wait(kReadTimeoutMs));
+    QVERIFY(thread->wait(TestTime::ms(kReadTimeoutMs)));
     QCOMPARE(model->generation(), generation);
     QTRY_COMPARE(model->generation(), generation + 1);
     QCOMPARE(model->count(), 1);

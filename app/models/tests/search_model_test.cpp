@@ -10,6 +10,7 @@
 
 #include "document/pdf_document.h"
 #include "models/search_model.h"
+#include "tests/test_time.h"
 #include "text_fixture.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace {
 constexpr int kSearchTimeoutMs = 120000;
 
 bool waitForEnd(const SearchModel& search) {
-  return QTest::qWaitFor([&] { return !search.searching(); }, kSearchTimeoutMs);
+  return QTest::qWaitFor([&] { return !search.searching(); }, TestTime::ms(kSearchTimeoutMs));
 }
 
 // The signals a start or clear always emits, in their order.
@@ -109,7 +110,7 @@ private slots:
     QVERIFY(search->error().size() > QStringLiteral("정규식 오류: ").size());
     QVERIFY(!search->searching());
     QCOMPARE(search->count(), 0);
-    QTest::qWait(50);
+    QTest::qWait(50);  // an extraction would show here
     QCOMPARE(doc.textPageExtractions(), 0);
     // The next valid expression clears the error.
     search->start(QStringLiteral("al+pha"));
@@ -495,7 +496,7 @@ private slots:
     open(doc, corpusFile(QStringLiteral("pdfjs/freeculture.pdf")));
     auto* search = doc.searchModel();
     search->start(QStringLiteral("the"));
-    QVERIFY(QTest::qWaitFor([&] { return search->count() > 0; }, kSearchTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return search->count() > 0; }, TestTime::ms(kSearchTimeoutMs)));
     search->cancel();
     QVERIFY(!search->searching());
     const int kept = search->count();
@@ -510,7 +511,7 @@ private slots:
     search->start(QStringLiteral("the"));
     QElapsedTimer waited;
     waited.start();
-    while (doc.textPageExtractions() <= 40 && waited.elapsed() < kSearchTimeoutMs)
+    while (doc.textPageExtractions() <= 40 && waited.elapsed() < TestTime::ms(kSearchTimeoutMs))
       QThread::msleep(5);
     search->cancel();
     search->shutdown();
@@ -524,19 +525,19 @@ private slots:
     open(*doc, corpusFile(QStringLiteral("pdfjs/freeculture.pdf")));
     auto* search = doc->searchModel();
     search->start(QStringLiteral("the"));
-    QVERIFY(QTest::qWaitFor([&] { return search->count() > 0; }, kSearchTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return search->count() > 0; }, TestTime::ms(kSearchTimeoutMs)));
     QSignalSpy searching(search, &SearchModel::searchingChanged);
     search->shutdown();
     QCOMPARE(searching.size(), 1);
     // The page being read when it stopped may have brought the next 15.
     const int read = doc->textPageExtractions();
-    QThread::msleep(50);
+    QThread::msleep(50);  // a further page read would show here
     QCOMPARE(doc->textPageExtractions(), read);
     QVERIFY(read < doc->pageCount());
 
     // Destroyed while searching: the worker ends before the engine document.
     search->start(QStringLiteral("the"));
-    QVERIFY(QTest::qWaitFor([&] { return search->count() > 0; }, kSearchTimeoutMs));
+    QVERIFY(QTest::qWaitFor([&] { return search->count() > 0; }, TestTime::ms(kSearchTimeoutMs)));
     doc.reset();
     QCoreApplication::processEvents();
   }

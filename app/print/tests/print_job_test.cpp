@@ -18,6 +18,7 @@
 #include "print/print_layout.h"
 #include "shell/app_controller.h"
 #include "tests/reference_pixels.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class PrintJobTest : public QObject {
   static QString runJob(PrintJob& job) {
     QSignalSpy finished(&job, &PrintJob::finished);
     job.start({});
-    if (!finished.wait(kJobWaitMs))
+    if (!finished.wait(TestTime::ms(kJobWaitMs)))
       return QStringLiteral("the job did not finish");
     return finished.first().first().toString();
   }
@@ -292,7 +293,7 @@ private slots:
     PrintJob job(pdfPrinter(target, QPageSize(QPageSize::A4), 300), &doc, 0, 0);
     QSignalSpy finished(&job, &PrintJob::finished);
     job.start({path});
-    QVERIFY(finished.wait(kJobWaitMs));
+    QVERIFY(finished.wait(TestTime::ms(kJobWaitMs)));
     QVERIFY(!finished.first().first().toString().isEmpty());
     QFile file(target);
     if (openFile) {

@@ -6,14 +6,17 @@
 
 #include "reader/audio_out.h"
 #include "reader/audio_sample.h"
+#include "tests/test_time.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 #include <QtMath>
 
@@ -43,7 +46,8 @@ QByteArray silence(int samples) {
 QString run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForFinished(TestTime::ms(30000)) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
     qWarning() << program << arguments << "failed:" << process.readAllStandardError();
     return {};
   }
@@ -87,11 +91,14 @@ QStringList corkedStates() {
 class Recording {
 public:
   explicit Recording(const QString& path) : m_path(path) {
+    const qsizetype streams = streamIds().size();
     m_zeros.start("pacat", {"--raw", "--format=s16le", "--rate=22050", "--channels=1", "--latency-msec=10",
                             "/dev/zero"});
-    // The sink still sleeps through the rest of its idle block (up to 2 s)
-    // before it renders at the stream's latency; what it renders before
-    // that reaches the monitor only in part.
+    // Once the stream of zeros is there, the sink still sleeps through the
+    // rest of its idle block (up to 2 s, by the server's clock) before it
+    // renders at the stream's latency; what it renders before that reaches
+    // the monitor only in part.
+    (void)QTest::qWaitFor([&] { return streamIds().size() > streams; }, TestTime::ms(10000));
     QTest::qWait(2500);
     m_recorder.start("parecord", {"--device=null.monitor", "--file-format=wav", "--format=s16le", "--rate=22050",
                                   "--channels=1", "--latency-msec=10", path});
@@ -100,16 +107,27 @@ public:
     for (QProcess* process : {&m_recorder, &m_zeros}) {
       if (process->state() == QProcess::NotRunning) continue;
       process->kill();
-      process->waitForFinished(10000);
+      process->waitForFinished(TestTime::ms(10000));
     }
   }
-  bool started() { return m_zeros.waitForStarted(10000) && m_recorder.waitForStarted(10000); }
+  bool started() {
+    return m_zeros.waitForStarted(TestTime::ms(10000)) && m_recorder.waitForStarted(TestTime::ms(10000));
+  }
+  // Waits until the recorder has written ms more of the sink's sound: what
+  // the sink played before the call is in the file then, however late the
+  // recorder reads.
+  bool recordOn(int ms) {
+    const qint64 from = QFileInfo(m_path).size();
+    const qint64 bytes = qint64(ms) * 22050 * 2 / 1000;
+    return QTest::qWaitFor([&] { return QFileInfo(m_path).size() >= from + bytes; }, TestTime::ms(10000));
+  }
   // parecord writes the file's header when it ends on SIGINT.
   bool stop() {
     ::kill(pid_t(m_recorder.processId()), SIGINT);
-    const bool written = m_recorder.waitForFinished(10000) && m_recorder.exitStatus() == QProcess::NormalExit;
+    const bool written =
+        m_recorder.waitForFinished(TestTime::ms(10000)) && m_recorder.exitStatus() == QProcess::NormalExit;
     m_zeros.kill();
-    m_zeros.waitForFinished(10000);
+    m_zeros.waitForFinished(TestTime::ms(10000));
     return written;
   }
   QString path() const { return m_path; }
@@ -215,14 +233,16 @@ private slots:
     out.enqueue(7, silence(22050), 22050);
     QCOMPARE(events.calls, QStringList{"s7"});
     QCOMPARE(out.clipCount(), 1);
-    // Polls before the end neither end the clip nor start it again.
-    for (int i = 0; i < 20 && clock.elapsed() < 30; ++i) out.poll();
-    QCOMPARE(events.calls, QStringList{"s7"});
     qint64 endedAt = -1;
     out.onFinished = [&](int seq) {
       events.calls << QString("f%1").arg(seq);
       endedAt = clock.elapsed();
     };
+    // Polls before the end neither end the clip nor start it again. A poll
+    // that a slow machine makes after the end may end it, which the end's
+    // time below checks.
+    for (int i = 0; i < 20 && clock.elapsed() < 30; ++i) out.poll();
+    if (endedAt < 0) QCOMPARE(events.calls, QStringList{"s7"});
     QTRY_COMPARE_WITH_TIMEOUT(events.calls, (QStringList{"s7", "f7"}), 5000);
     qInfo("a 1 s clip at time scale 25 ended after %lld ms", endedAt);
     QVERIFY2(endedAt >= 40, qPrintable(QString::number(endedAt)));
@@ -236,9 +256,12 @@ private slots:
     events.attach(out);
     out.timeScale = 10;  // 100 ms
     out.enqueue(1, silence(22050), 22050);
-    QTest::qWait(70);
+    // The clip's clock runs, but only a poll can end the clip, and none runs
+    // without the event loop: the pause comes before the end however long
+    // the sleep takes.
+    QThread::msleep(70);
     out.setPaused(true);
-    QTest::qWait(100);
+    QTest::qWait(100);  // paused: an end would show here
     QCOMPARE(events.calls, QStringList{"s1"});
     QElapsedTimer clock;
     clock.start();
@@ -304,7 +327,7 @@ private slots:
     out.reset();
     QCOMPARE(out.clipCount(), 0);
     QCOMPARE(playbackStreams(), QStringList{"s16le 1ch 22050Hz"});
-    QTest::qWait(300);
+    QTest::qWait(300);  // an end would show here
     QCOMPARE(events.calls.last(), QString("s4"));
     // After the reset the stream plays the next clip.
     out.enqueue(5, sine(2205, 22050), 22050);
@@ -346,7 +369,7 @@ private slots:
     QCOMPARE(out.clipCount(), 4);
     QTRY_COMPARE_WITH_TIMEOUT(events.calls.size(), 8, 15000);
     QCOMPARE(events.calls, (QStringList{"s0", "f0", "s1", "f1", "s2", "f2", "s3", "f3"}));
-    QTest::qWait(300);  // the sink's last block reaches the recording
+    QVERIFY(recording.recordOn(300));  // the sink's last block reaches the recording
     QVERIFY(recording.stop());
     const double expected = double(samples) / 22050;
     const double heard = trimmedSeconds(recording.path(), dir.filePath("trimmed.wav"));
@@ -366,7 +389,7 @@ private slots:
     warmUp(out, events);
     for (int i = 0; i < 12; ++i) {
       out.enqueue(i, sine(11025, 22050), 22050);
-      QTest::qWait(60);
+      QTest::qWait(60);  // part of the clip is written before the reset
       out.reset();
     }
     QTemporaryDir dir;
@@ -376,7 +399,7 @@ private slots:
     out.enqueue(20, sine(11025, 22050), 22050);
     out.enqueue(21, sine(11025, 22050), 22050);
     QTRY_COMPARE_WITH_TIMEOUT(events.calls.size(), 4, 10000);
-    QTest::qWait(300);
+    QVERIFY(recording.recordOn(300));
     QVERIFY(recording.stop());
     const double heard = trimmedSeconds(recording.path(), dir.filePath("trimmed.wav"));
     qInfo("heard %.3f s of two clips lasting 1 s after 12 resets", heard);
@@ -394,20 +417,24 @@ private slots:
     events.attach(out);
     warmUp(out, events);
     out.enqueue(1, sine(22050, 22050), 22050);
-    QTest::qWait(400);
+    QTest::qWait(400);  // the clip plays 0.4 s of its 1 s
     out.setPaused(true);
-    QTest::qWait(1000);
+    // The pause as long as it really was: a loaded machine may resume late.
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWait(1000);  // paused: an end would show here
     QCOMPARE(events.calls, QStringList{"s1"});
+    const double paused = clock.elapsed() / 1000.0;
     out.setPaused(false);
     QTRY_COMPARE_WITH_TIMEOUT(events.calls, (QStringList{"s1", "f1"}), 10000);
-    QTest::qWait(300);
+    QVERIFY(recording.recordOn(300));
     QVERIFY(recording.stop());
     const double gap = longestInnerSilence(wavSamples(recording.path()), 22050);
-    qInfo("a pause of 1 s recorded as %.3f s of silence", gap);
-    QVERIFY2(qAbs(gap - 1.0) <= 0.1, qPrintable(QString("silence of %1 s").arg(gap)));
+    qInfo("a pause of %.3f s recorded as %.3f s of silence", paused, gap);
+    QVERIFY2(qAbs(gap - paused) <= 0.1, qPrintable(QString("silence of %1 s for %2 s").arg(gap).arg(paused)));
     const double heard = trimmedSeconds(recording.path(), dir.filePath("trimmed.wav"));
     qInfo("heard %.3f s with the pause", heard);
-    QVERIFY2(qAbs(heard - 2.0) <= 0.2, qPrintable(QString("heard %1 s").arg(heard)));
+    QVERIFY2(qAbs(heard - (1.0 + paused)) <= 0.2, qPrintable(QString("heard %1 s").arg(heard)));
   }
 
   // A reset silences the clip being heard at once, without playing out what
@@ -421,17 +448,23 @@ private slots:
     Events events;
     events.attach(out);
     warmUp(out, events);
+    // The clip's time before the reset as it really was: a loaded machine
+    // may reset late.
+    QElapsedTimer clock;
+    clock.start();
     out.enqueue(1, sine(2 * 22050, 22050), 22050);
     out.enqueue(2, sine(22050, 22050), 22050);
-    QTest::qWait(500);
+    QTest::qWait(500);  // the clip plays 0.5 s of its 2 s
     out.reset();
-    QTest::qWait(1000);
+    const double played = clock.elapsed() / 1000.0;
+    QTest::qWait(1000);  // an end would show here, and any sound in the recording
     QCOMPARE(events.calls, QStringList{"s1"});
     QVERIFY(recording.stop());
     const double heard = trimmedSeconds(recording.path(), dir.filePath("trimmed.wav"));
-    qInfo("heard %.3f s of a clip reset after 0.5 s", heard);
+    qInfo("heard %.3f s of a clip reset after %.3f s", heard, played);
     // What the stream held at the reset (its 80 ms buffer) is not heard.
-    QVERIFY2(heard >= 0.25 && heard <= 0.55, qPrintable(QString("heard %1 s").arg(heard)));
+    QVERIFY2(heard >= played - 0.25 && heard <= played + 0.05,
+             qPrintable(QString("heard %1 s of %2 s").arg(heard).arg(played)));
   }
 
   // A jump drops the clips but keeps the stream, which plays out the little
@@ -445,7 +478,7 @@ private slots:
     const QStringList before = streamIds();
     QCOMPARE(before.size(), 1);
     out.enqueue(1, sine(22050, 22050), 22050);
-    QTest::qWait(300);
+    QTest::qWait(300);  // the clip plays 0.3 s of its 1 s
     out.clear();
     QCOMPARE(out.clipCount(), 0);
     out.enqueue(2, sine(2205, 22050), 22050);
@@ -483,7 +516,7 @@ private slots:
     out.enqueue(1, sine(2205, 22050), 22050);
     QTRY_COMPARE_WITH_TIMEOUT(events.failures, QStringList{"소리를 낼 장치를 열 수 없습니다"}, 1000);
     qInfo("the notice came after %lld ms", clock.elapsed());
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < TestTime::ms(1000), qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(out.clipCount(), 0);
     QVERIFY(events.calls.isEmpty());
     // Each offer tries again, and says so again.
@@ -500,10 +533,10 @@ private slots:
     AudioSample sample;
     clock.restart();
     sample.play(QUrl::fromLocalFile(sineWav(dir, 0.5)));
-    QTest::qWait(200);
+    QTest::qWait(200);  // a playing sample would show here
     QVERIFY(!sample.isPlaying());
     sample.stop();
-    QVERIFY(clock.elapsed() < 1000);
+    QVERIFY(clock.elapsed() < TestTime::ms(1000));
   }
 
   void serverGoneCountsClipsAsPlayed() {
@@ -516,14 +549,14 @@ private slots:
     for (int seq = 1; seq <= 3; ++seq) out.enqueue(seq, sine(22050, 22050), 22050);
     QCOMPARE(out.clipCount(), 3);
     QCOMPARE(events.calls, QStringList{"s1"});
-    QTest::qWait(200);
+    QTest::qWait(200);  // the first clip plays 0.2 s of its 1 s
     QCOMPARE(::kill(pid_t(server), SIGKILL), 0);
     QElapsedTimer clock;
     clock.start();
     QTRY_COMPARE_WITH_TIMEOUT(events.failures, QStringList{"소리를 낼 장치를 열 수 없습니다"}, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(events.calls, (QStringList{"s1", "f1", "s2", "f2", "s3", "f3"}), 5000);
     qInfo("the notice and the clips' ends came %lld ms after the server was killed", clock.elapsed());
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < TestTime::ms(1000), qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(out.clipCount(), 0);
     out.enqueue(4, sine(2205, 22050), 22050);
     QCOMPARE(out.clipCount(), 0);

@@ -5,6 +5,7 @@
 
 #include "reader/pack_files.h"
 #include "reader/voice_pack.h"
+#include "tests/test_time.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ namespace pack_fixture {
 // What the pack's look at the disk, begun by this read, finds.
 inline bool lookedInstalled(VoicePack& pack) {
   pack.installed();
-  if (!QTest::qWaitFor([&] { return !pack.checking(); }, 20000))
+  if (!QTest::qWaitFor([&] { return !pack.checking(); }, TestTime::ms(20000)))
     return false;
   return pack.installed();
 }
@@ -40,7 +41,7 @@ inline const QStringList kModelFiles = {"duration_predictor.int8.onnx",
 inline QString run(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
-  if (!process.waitForFinished(60000) || process.exitCode() != 0)
+  if (!process.waitForFinished(TestTime::ms(60000)) || process.exitCode() != 0)
     return {};
   return QString::fromUtf8(process.readAllStandardOutput());
 }

@@ -4,6 +4,7 @@
 // many pieces still queued.
 
 #include "reader/part_writer.h"
+#include "tests/test_time.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -128,7 +129,7 @@ class PartWriterTest : public QObject {
       QVERIFY(state.digest.isEmpty());
       QCOMPARE(state.pending, qint64(0));
     }
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < TestTime::ms(1000), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(all.startsWith(contentOf(path)));
   }
 };

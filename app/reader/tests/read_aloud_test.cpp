@@ -19,6 +19,7 @@
 #include "reader/audio_out.h"
 #include "reader/voice_pack.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 
 namespace {
@@ -307,7 +308,7 @@ class ReadAloudTest : public QObject {
       QElapsedTimer call;
       call.start();
       j.forward ? reader.next() : reader.previous();
-      QVERIFY2(call.elapsed() < 100, j.name);
+      QVERIFY2(call.elapsed() < TestTime::ms(100), j.name);
       if (j.wantPage < 0) {
         QTRY_VERIFY_WITH_TIMEOUT(!reader.active(), 10000);
         QCOMPARE(notices.count(), 1);
@@ -351,8 +352,8 @@ class ReadAloudTest : public QObject {
     QCOMPARE(ended.count(), 0);
     QCOMPARE(doc.textPageExtractions(), 2000);
     qInfo("start %lld ms, notice after %lld ms, longest event-loop gap %lld ms", startMs, noticeMs, longestGap);
-    QVERIFY(startMs < 100);
-    QVERIFY(longestGap < 200);
+    QVERIFY(startMs < TestTime::ms(100));
+    QVERIFY(longestGap < TestTime::ms(200));
   }
 
   // A speed change before the run's first sentence is heard keeps the run's
@@ -548,10 +549,10 @@ class ReadAloudTest : public QObject {
     QElapsedTimer clock;
     clock.start();
     reader.removeAi();
-    QVERIFY2(clock.elapsed() < 500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < TestTime::ms(500), qPrintable(QString::number(clock.elapsed())));
     QVERIFY(!reader.voicePack()->installed());
     QCOMPARE(reader.engine(), QStringLiteral("system"));
-    QTest::qWait(100);
+    QTest::qWait(100);  // a removal would show here
     QVERIFY(QFileInfo::exists(pack));
     QVERIFY(QFile::remove(hold));
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(pack), 10000);

@@ -6,6 +6,7 @@
 #include "pack_fixture.h"
 #include "reader/speech_worker.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -90,7 +91,7 @@ class SpeechWorkerTest : public QObject {
       QCoreApplication::processEvents();
       return {};
     }
-    if (!QTest::qWaitFor([&] { return m_answers.size() > before; }, 60000))
+    if (!QTest::qWaitFor([&] { return m_answers.size() > before; }, TestTime::ms(60000)))
       return {-1, -1, {}, 0, "no answer"};
     return m_answers.last();
   }
@@ -348,7 +349,7 @@ class SpeechWorkerTest : public QObject {
     QVERIFY(pack_fixture::writeFile(ours, wav(a.pcm, a.sampleRate)));
     QProcess sox;
     sox.start("sox", {ours, "-n", "stats"});
-    QVERIFY(sox.waitForFinished(30000));
+    QVERIFY(sox.waitForFinished(TestTime::ms(30000)));
     const QRegularExpressionMatch rms =
         QRegularExpression(R"(RMS lev dB\s+(-?[0-9.]+))").match(QString::fromUtf8(sox.readAllStandardError()));
     QVERIFY(rms.hasMatch());

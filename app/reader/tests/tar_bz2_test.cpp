@@ -6,6 +6,7 @@
 
 #include "reader/tar_bz2.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,7 +101,7 @@ class TarBz2Test : public QObject {
     python.setProcessChannelMode(QProcess::ForwardedChannels);
     python.start(QStringLiteral("python3"),
                  {TestPaths::source(QStringLiteral("app/reader/tests/tar_bz2_fixtures.py")), m_archives});
-    QVERIFY(python.waitForFinished(180000));
+    QVERIFY(python.waitForFinished(TestTime::ms(180000)));
     QCOMPARE(python.exitStatus(), QProcess::NormalExit);
     QCOMPARE(python.exitCode(), 0);
   }

@@ -9,6 +9,7 @@
 #include "pack_fixture.h"
 #include "reader/voice_pack.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 #include <QDir>
 #include <QProcess>
@@ -73,7 +74,7 @@ class VoicePackInstallTest : public QObject {
   }
 
   static bool finishes(QSignalSpy& finished, int timeoutMs = 20000) {
-    return QTest::qWaitFor([&] { return finished.count() > 0; }, timeoutMs);
+    return QTest::qWaitFor([&] { return finished.count() > 0; }, TestTime::ms(timeoutMs));
   }
 
  private slots:
@@ -221,7 +222,7 @@ class VoicePackInstallTest : public QObject {
     QVERIFY(!finished.first().first().toBool());
     QCOMPARE(pack.error(), QStringLiteral("음성 파일을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(part)));
     QTRY_COMPARE(server.aborted, 1);
-    QTest::qWait(200);
+    QTest::qWait(200);  // a second finished would show here
     QCOMPARE(finished.count(), 1);
     QVERIFY(!pack.busy());
     QCOMPARE(QFileInfo(part).size(), qint64(512));
@@ -278,7 +279,7 @@ class VoicePackInstallTest : public QObject {
     });
     pack.install();
     QVERIFY(finishes(finished));
-    QTest::qWait(300);
+    QTest::qWait(300);  // a second finished would show here
     QCOMPARE(finished.count(), 1);
     QVERIFY(!finished.first().first().toBool());
     QCOMPARE(pack.status(), QStringLiteral("취소했습니다"));
@@ -318,7 +319,7 @@ class VoicePackInstallTest : public QObject {
     child.start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
                             "mount -t tmpfs -o size=1m tmpfs \"$1\" && exec \"$0\" fullDisk",
                             QCoreApplication::applicationFilePath(), mount});
-    QVERIFY(child.waitForFinished(120000));
+    QVERIFY(child.waitForFinished(TestTime::ms(120000)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
   }

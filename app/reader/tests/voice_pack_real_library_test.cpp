@@ -12,6 +12,7 @@
 #include "reader/speech_worker.h"
 #include "reader/voice_pack.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -51,7 +52,7 @@ class VoicePackRealLibraryTest : public QObject {
     pack.setSources(m_sources);
     QSignalSpy finished(&pack, &VoicePack::finished);
     pack.install();
-    if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, kInstallMs))
+    if (!QTest::qWaitFor([&] { return !finished.isEmpty(); }, TestTime::ms(kInstallMs)))
       return "no end of the run";
     return finished.first().first().toBool() ? QString() : "failed: " + pack.error();
   }

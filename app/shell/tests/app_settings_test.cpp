@@ -16,6 +16,7 @@
 
 #include "shell/app_controller.h"
 #include "shell/frame_incubation.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -181,7 +182,7 @@ private slots:
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("autoLanguageInThisProcess")});
-    QVERIFY(child.waitForFinished(20000));
+    QVERIFY(child.waitForFinished(TestTime::ms(20000)));
     const QByteArray output = child.readAllStandardOutput();
     QVERIFY2(child.exitCode() == 0 && output.contains("PASS   : AppSettingsTest::autoLanguageInThisProcess()"),
              output.constData());
@@ -264,7 +265,7 @@ private slots:
     const auto rowLaidOut = [&] { return row() && probeIn(row()) && row()->implicitWidth() > 0; };
     QElapsedTimer waited;
     waited.start();
-    while (building.isLoading() && !rowLaidOut() && waited.elapsed() < 20000)
+    while (building.isLoading() && !rowLaidOut() && waited.elapsed() < TestTime::ms(20000))
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QVERIFY2(building.isLoading(), "the column is still being built");
     QVERIFY(rowLaidOut());

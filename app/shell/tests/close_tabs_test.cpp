@@ -16,6 +16,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/engine_setup.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 #include "view/render_queue.h"
@@ -237,7 +238,7 @@ private slots:
     QSignalSpy ready(queue, &RenderQueue::tileReady);
     const TileKey cached = pageKey(*doc, 0.25);
     queue->request(doc, cached, 0.25, QRect(0, 0, 50, 50), RenderQueue::VisiblePagePriority, &view);
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(TestTime::ms(10000)));
     QVERIFY(!queue->find(cached).isNull());
 
     QSemaphore held;
@@ -247,14 +248,16 @@ private slots:
     std::thread holder([&] {
       QMutexLocker engine(&document->engineMutex());
       held.release();
-      done.tryAcquire(1, 20000);
+      done.tryAcquire(1, TestTime::ms(20000));
       holding = false;
     });
     held.acquire();
     const TileKey rendering = pageKey(*doc, 2.0);
     queue->request(doc, rendering, 2.0, QRect(0, 0, 400, 400), RenderQueue::VisiblePagePriority, &view);
-    // Let a pool thread take the job; it then waits for the engine.
-    QTest::qWait(200);
+    // Let a pool thread take the job; it then waits for the engine. The
+    // queue tells no job begun from one waiting to begin, so this is a
+    // pause, as long as the machine's factor makes it.
+    QTest::qWait(TestTime::ms(200));
     app.closeDocument(0);
     QVERIFY(holding.load());
     QCOMPARE(app.count(), 0);
@@ -303,7 +306,7 @@ private slots:
     // Closed while it writes its parts, so that the job itself must notice.
     QTRY_VERIFY(!QDir(out.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
     app.closeDocument(closeItsOwn ? 0 : 1);
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(TestTime::ms(60000)));
     QCOMPARE(finished.first().at(0).toBool(), !closeItsOwn);
     const qsizetype parts = QDir(out.path()).entryList({QStringLiteral("*.pdf")}).size();
     if (closeItsOwn)
@@ -324,7 +327,7 @@ private slots:
     app.reset();
     const QStringList written = QDir(out.path()).entryList(QDir::Files);
     QVERIFY(written.size() < kBookPages);
-    QThread::msleep(100);
+    QThread::msleep(100);  // a quiet spell: nothing may be written
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), written);
   }
 

@@ -12,6 +12,7 @@
 #include "shell/app_controller.h"
 #include "shell/desktop_color_scheme.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -43,16 +44,16 @@ struct StandInPortal {
     if (process.state() == QProcess::NotRunning)
       return;
     process.closeWriteChannel();
-    if (!process.waitForFinished(10000)) {
+    if (!process.waitForFinished(TestTime::ms(10000))) {
       process.kill();
-      process.waitForFinished(3000);
+      process.waitForFinished(TestTime::ms(3000));
     }
   }
 
 private:
   bool awaitLine(const QByteArray& expected) {
     while (!process.canReadLine())
-      if (!process.waitForReadyRead(10000))
+      if (!process.waitForReadyRead(TestTime::ms(10000)))
         return false;
     return process.readLine().trimmed() == expected;
   }
@@ -109,13 +110,13 @@ private slots:
     QSignalSpy lightChanged(&light, &AppController::themeChanged);
 
     m_portal.announce(2);
-    QVERIFY(systemChanged.wait(3000));
+    QVERIFY(systemChanged.wait(TestTime::ms(3000)));
     QVERIFY(!system.dark());
     m_portal.announce(2);  // the same again: nothing changes
     m_portal.announce(1);
     QTRY_COMPARE(systemChanged.size(), 2);
     QVERIFY(system.dark());
-    QTest::qWait(200);
+    QTest::qWait(200);  // a quiet spell: the repeated value changes nothing
     QCOMPARE(systemChanged.size(), 2);
     QCOMPARE(lightChanged.size(), 0);  // "light" ignores the desktop
     QVERIFY(!light.dark());

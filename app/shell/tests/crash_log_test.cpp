@@ -22,6 +22,7 @@
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 extern char** environ;
 
@@ -54,7 +55,7 @@ QString functionAt(const QString& offset) {
   QProcess addr2line;
   addr2line.start(QStringLiteral("addr2line"), {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
                                                 TestPaths::crashChild(), offset});
-  addr2line.waitForFinished();
+  addr2line.waitForFinished(TestTime::ms(30000));
   return QString::fromLocal8Bit(addr2line.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
 }
 

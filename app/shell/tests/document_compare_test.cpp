@@ -11,6 +11,7 @@
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/document_compare.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ class DocumentCompareTest : public QObject {
     if (!app.openPath(a))
       return false;
     app.compareWith(QUrl::fromLocalFile(b));
-    return QTest::qWaitFor([&] { return !app.comparing(); }, 60000);
+    return QTest::qWaitFor([&] { return !app.comparing(); }, TestTime::ms(60000));
   }
 
 private slots:

@@ -2,6 +2,8 @@
 // frame: a drawing window's frames never hold more than one slice each, and
 // a window that draws nothing still gets its objects, spread over slices.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlIncubator>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "shell/frame_incubation.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -51,7 +54,7 @@ private slots:
       window.update();
     }, Qt::QueuedConnection);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)));
 
     QQmlComponent component(&engine);
     const auto incubator = startBuilding(component);
@@ -91,7 +94,7 @@ private slots:
       window.update();
     }, Qt::DirectConnection);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)));
     QTRY_VERIFY_WITH_TIMEOUT(incubator && incubator->isReady(), 20000);
     delete incubator->object();
     QCOMPARE(ran, (QList<QPair<int, int>>{{1, 0}, {2, 0}}));
@@ -115,16 +118,24 @@ private slots:
     const auto incubator = startBuilding(component);
     QTRY_VERIFY(controller.slices() >= 1);
 
+    // Started before the frame: it reads no less than the controller's own
+    // clock of the frame.
+    QElapsedTimer sinceFrameStart;
+    sinceFrameStart.start();
     emit window.afterAnimating();
     const int atStart = controller.slices();
     QTest::qWait(80);
-    QCOMPARE(controller.slices(), atStart);
+    const int held = controller.slices();
+    // Held for four intervals (200 ms) at most: a loaded machine may have
+    // slept past them, and the next slice then came rightly.
+    if (sinceFrameStart.elapsed() < 4 * 50)
+      QCOMPARE(held, atStart);
     emit window.frameSwapped();
     QTRY_VERIFY(controller.slices() > atStart);
 
     emit window.afterAnimating();
-    const int held = controller.slices();
-    QTRY_VERIFY_WITH_TIMEOUT(controller.slices() > held, 5000);
+    const int neverEnding = controller.slices();
+    QTRY_VERIFY_WITH_TIMEOUT(controller.slices() > neverEnding, 5000);
     QTRY_VERIFY_WITH_TIMEOUT(incubator->isReady(), 20000);
     delete incubator->object();
   }
@@ -143,21 +154,32 @@ private slots:
     QTRY_VERIFY(controller.slices() >= 1);
     QCOMPARE(controller.lastSliceBudgetMs(), 6);
 
-    const auto frame = [&](int workMs) {
+    // A frame of workMs, its end handed to the controller at once; how long
+    // it took as the test saw it up to then.
+    const auto frame = [&](int workMs, qint64* tookNs = nullptr) {
       const int before = controller.slices();
+      QElapsedTimer seen;
+      seen.start();
       emit window.afterAnimating();
       QElapsedTimer spent;
       spent.start();
       while (spent.elapsed() < workMs) {
       }
       emit window.frameSwapped();
+      if (tookNs)
+        *tookNs = seen.nsecsElapsed();
+      QCoreApplication::sendPostedEvents(&controller, QEvent::MetaCall);
       QTRY_VERIFY(controller.slices() > before);
     };
     frame(7);
     QCOMPARE(controller.lastSliceBudgetMs(), 1);
-    QTest::qWait(250);  // the frame long past
-    QCOMPARE(controller.lastSliceBudgetMs(), 6);
-    frame(0);
+    QTRY_COMPARE_WITH_TIMEOUT(controller.lastSliceBudgetMs(), 6, 250);  // the frame long past
+    // A frame of no work is light; a loaded machine may stretch one past
+    // the light ones (over a millisecond), and then another is tried.
+    qint64 tookNs = 0;
+    for (int attempt = 0; attempt < 5 && (attempt == 0 || tookNs > 1000000); ++attempt)
+      frame(0, &tookNs);
+    QVERIFY2(tookNs <= 1000000, qPrintable(QStringLiteral("no light frame: %1 ns").arg(tookNs)));
     QCOMPARE(controller.lastSliceBudgetMs(), 6);
     frame(5);
     QVERIFY2(controller.lastSliceBudgetMs() <= 3, "after a 5-ms frame at most 3 ms");

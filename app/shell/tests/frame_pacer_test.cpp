@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "shell/frame_pacer.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct PacedWindow {
   // Shown and exposed; frames count from then on.
   bool show() {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)))
       return false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] { ++frames; });
     return true;

@@ -13,6 +13,7 @@
 #include "shell/program_shell.h"
 #include "shell/update_schedule.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "view/thumbnail_provider.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -195,14 +196,14 @@ private slots:
     QVERIFY(!shell.loadInterface(QUrl::fromLocalFile(TestPaths::source(QStringLiteral("app/shell/tests/fixtures/BrokenMain.qml")))));
     QVERIFY(!shell.window());
     // The failure also ends an event loop that runs, with -1.
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    QTimer::singleShot(TestTime::ms(5000), [] { QCoreApplication::exit(99); });
     QCOMPARE(QCoreApplication::exec(), -1);
   }
 
   void scriptedRunWithItsArgumentsEnds() {
     QProcess program;
     program.start(TestPaths::program(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"), QStringLiteral("out")});
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(TestTime::ms(20000)));
     QCOMPARE(program.exitCode(), 2);
     QCOMPARE(program.readAllStandardError(), QByteArray("scripted runs are not part of this build\n"));
   }

@@ -123,7 +123,7 @@ private slots:
     QCOMPARE(errors.first().first().toString(), QStringLiteral("'scan.png'을(를) 열 수 없습니다.\n이미지를 열 수 없습니다."));
     QCOMPARE(app.count(), 1);
     QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a quiet spell: no second tab or message may come
     QCOMPARE(errors.size(), 1);
     QCOMPARE(app.count(), 1);
   }

@@ -103,7 +103,7 @@ private slots:
       return;
     }
     QTRY_VERIFY(window->property("settled").toBool());
-    QTest::qWait(500);
+    QTest::qWait(500);  // a quiet spell: no connection may come
     QCOMPARE(connections.count(), 0);
     QVERIFY(server.requests().isEmpty());
   }

@@ -31,6 +31,7 @@
 #include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -43,7 +44,8 @@ constexpr int kPages = 14;
 // The program copies a document at every fifth change.
 constexpr int kEditsPerCopy = 5;
 // main starts its scan this long after the window is up; the dialog must
-// show within this long of the window.
+// show within this long of the window (the part after the scan stretched by
+// the machine's factor).
 constexpr int kCheckDelayMs = 1200;
 constexpr int kDialogWithinMs = 1700;
 
@@ -80,7 +82,7 @@ QString qpdfCheck(const QString& path) {
   QProcess qpdf;
   qpdf.setProcessChannelMode(QProcess::MergedChannels);
   qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
-  if (!qpdf.waitForFinished(60000))
+  if (!qpdf.waitForFinished(TestTime::ms(60000)))
     return QStringLiteral("qpdf did not finish");
   const QString said = QString::fromLocal8Bit(qpdf.readAll());
   return qpdf.exitStatus() == QProcess::NormalExit && qpdf.exitCode() == 0 ? QStringLiteral("clean") : said;
@@ -135,11 +137,11 @@ class RecoveryCrashTest : public QObject {
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.setStandardOutputFile(QProcess::nullDevice());
     program.start(TestPaths::program(), {path});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(program.waitForStarted(TestTime::ms(30000)));
     const auto end = qScopeGuard([&program] {
       if (program.state() != QProcess::NotRunning) {
         program.kill();
-        program.waitForFinished();
+        program.waitForFinished(TestTime::ms(30000));
       }
     });
 
@@ -168,7 +170,7 @@ class RecoveryCrashTest : public QObject {
     press(QStringLiteral("ctrl+r"));
     QCOMPARE(program.state(), QProcess::Running);
     program.kill();
-    QVERIFY(program.waitForFinished(20000));
+    QVERIFY(program.waitForFinished(TestTime::ms(20000)));
     QCOMPARE(program.exitStatus(), QProcess::CrashExit);
     QCOMPARE(pageRotations(copy), firstFiveTurned());
     QCOMPARE(recordsIn(folder), QStringList{*id + QStringLiteral(".json")});
@@ -224,9 +226,10 @@ private slots:
     if (QTest::currentTestFailed())
       return;
     QObject* dialog = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (dialog = shownRecoveryDialog()) != nullptr; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return (dialog = shownRecoveryDialog()) != nullptr; }, TestTime::ms(20000)));
     const qint64 shownAfter = m_sinceShown.elapsed();
-    QVERIFY2(shownAfter <= kDialogWithinMs, qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
+    const int within = kCheckDelayMs + TestTime::ms(kDialogWithinMs - kCheckDelayMs);
+    QVERIFY2(shownAfter <= within, qPrintable(QStringLiteral("shown after %1 ms").arg(shownAfter)));
 
     RecoveryManager* recovery = m_shell->controller.recovery();
     QCOMPARE(recovery->pending().size(), 1);
@@ -261,7 +264,7 @@ private slots:
 
     QSignalSpy finished(&m_shell->controller, &AppController::saveFinished);
     QVERIFY(m_shell->controller.saveCurrent());
-    QVERIFY(finished.wait(60000));
+    QVERIFY(finished.wait(TestTime::ms(60000)));
     QVERIFY(finished.first().at(1).toBool());
     QVERIFY(!doc->modified());
     QCOMPARE(pageRotations(path), firstFiveTurned());

@@ -23,6 +23,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/recovery_manager.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ private slots:
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
     QVERIFY(doc->rotatePages({1}, 90));
     QVERIFY(recovery->writing(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QCOMPARE(written.first().at(0).value<PdfDocument*>(), doc);
     QVERIFY(written.first().at(1).toBool());
     const QString copy = written.first().at(2).toString();
@@ -113,7 +114,7 @@ private slots:
     QVERIFY(app.openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
     QVERIFY(!app.recovery()->autosaveNow(app.current()));
     app.recovery()->setMinutes(1);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a quiet spell: nothing may be written
     QCOMPARE(recoveryFiles(), QStringList());
   }
 
@@ -132,12 +133,12 @@ private slots:
     QVERIFY(doc->rotatePages({0}, 90));
     QSignalSpy written(app->recovery(), &RecoveryManager::written);
     QVERIFY(app->recovery()->autosaveNow(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QCOMPARE(recoveryFiles().size(), 3);
     if (how == "save") {
       QSignalSpy finished(app.get(), &AppController::saveFinished);
       QVERIFY(app->saveCurrent());
-      QVERIFY(finished.wait(20000));
+      QVERIFY(finished.wait(TestTime::ms(20000)));
       QCOMPARE(recoveryFiles(), QStringList());
     } else if (how == "close") {
       app->closeDocument(0, true);
@@ -178,7 +179,7 @@ private slots:
     QCOMPARE(written.count(), 0);
     QVERIFY(doc->rotatePages({0}, 90));
     QVERIFY(recovery->writing(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.first().at(1).toBool());
   }
 
@@ -231,7 +232,7 @@ private slots:
     QVERIFY(doc->rotatePages({0}, 90));
     QVERIFY(recovery->writing(doc));
     QSignalSpy written(recovery, &RecoveryManager::written);
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
   }
 
   // An AES-256 document's copy stays AES-256, and a later run restores it
@@ -250,7 +251,7 @@ private slots:
       QVERIFY(doc->rotatePages({0}, 90));
       QSignalSpy written(app.recovery(), &RecoveryManager::written);
       QVERIFY(app.recovery()->autosaveNow(doc));
-      QVERIFY(written.wait(20000));
+      QVERIFY(written.wait(TestTime::ms(20000)));
       QVERIFY(written.first().at(1).toBool());
       id = app.recovery()->idOf(doc);
       const QString copy = written.first().at(2).toString();
@@ -327,7 +328,7 @@ private:
     child->start("unshare", {"--user", "--map-root-user", "--mount", "sh", "-c",
                              "mount -t tmpfs -o size=2m tmpfs \"$1\" && exec \"$0\" \"$2\"",
                              QCoreApplication::applicationFilePath(), mount, slot});
-    QVERIFY(child->waitForFinished(120000));
+    QVERIFY(child->waitForFinished(TestTime::ms(120000)));
     QCOMPARE(child->exitStatus(), QProcess::NormalExit);
     QCOMPARE(child->exitCode(), 0);
   }
@@ -356,7 +357,7 @@ private:
     QSignalSpy written(recovery, &RecoveryManager::written);
     QVERIFY(doc->rotatePages({0}, 90));
     QVERIFY(recovery->autosaveNow(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.takeFirst().at(1).toBool());
     std::fputs("copied\n", stdout);
     std::fflush(stdout);
@@ -367,11 +368,11 @@ private:
     fillDisk(qEnvironmentVariable("XDG_STATE_HOME") + "/filler");
     QVERIFY(doc->rotatePages({1}, 90));
     QVERIFY(recovery->autosaveNow(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(!written.takeFirst().at(1).toBool());
     std::fputs("full\n", stdout);
     std::fflush(stdout);
-    QTest::qWait(60000);
+    QTest::qWait(TestTime::ms(60000));  // the other side kills it long before
   }
 
   // Inside the namespace: the writer killed with SIGKILL on the full disk;
@@ -405,7 +406,7 @@ private:
     QTRY_VERIFY_WITH_TIMEOUT(told("full"), 30000);
     QVERIFY2(said.contains("full"), said.constData());
     writer.kill();
-    QVERIFY(writer.waitForFinished());
+    QVERIFY(writer.waitForFinished(TestTime::ms(30000)));
     QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
     QCOMPARE(fileDigest(copy), copyDigest);
     QCOMPARE(fileDigest(json), jsonDigest);
@@ -422,7 +423,7 @@ private:
     QVERIFY(doc->modified());
     QSignalSpy finished(&app, &AppController::saveFinished);
     QVERIFY(app.saveCurrent());
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QVERIFY(finished.first().at(1).toBool());
     QVERIFY(qpdfChecks(path));
     // The first page turned, as the earlier copy had it; not the second.
@@ -446,7 +447,7 @@ private:
     QSignalSpy written(recovery, &RecoveryManager::written);
     QVERIFY(doc->rotatePages({0}, 90));
     QVERIFY(recovery->autosaveNow(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.takeFirst().at(1).toBool());
     const QByteArray copyDigest = fileDigest(copy);
     const QByteArray jsonDigest = fileDigest(json);
@@ -458,7 +459,7 @@ private:
       QTest::qWait(1100);  // a new second: a rewritten record would show
       QVERIFY(doc->rotatePages({1}, 90));
       QVERIFY(recovery->autosaveNow(doc));
-      QVERIFY(written.wait(20000));
+      QVERIFY(written.wait(TestTime::ms(20000)));
       QVERIFY2(!written.takeFirst().at(1).toBool(), qPrintable(QString::number(attempt)));
       QCOMPARE(fileDigest(copy), copyDigest);
       QCOMPARE(fileDigest(json), jsonDigest);
@@ -472,7 +473,7 @@ private:
     QVERIFY(QFile::remove(filler));
     recovery->autosaveDirty();
     QVERIFY(recovery->writing(doc));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.takeFirst().at(1).toBool());
     QVERIFY(fileDigest(copy) != copyDigest);
     QVERIFY(readJson(json)["time"].toString() > record["time"].toString());

@@ -26,6 +26,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/recovery_manager.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -64,11 +65,11 @@ void autosaveThenSave(AppController& app, PdfDocument* doc) {
   RecoveryManager* recovery = app.recovery();
   QSignalSpy written(recovery, &RecoveryManager::written);
   QVERIFY(recovery->autosaveNow(doc));
-  QVERIFY(written.wait(20000));
+  QVERIFY(written.wait(TestTime::ms(20000)));
   QVERIFY(written.first().at(1).toBool());
   QSignalSpy finished(&app, &AppController::saveFinished);
   QVERIFY(app.saveCurrent());
-  QVERIFY(finished.wait(20000));
+  QVERIFY(finished.wait(TestTime::ms(20000)));
   QVERIFY(finished.first().at(1).toBool());
 }
 
@@ -106,12 +107,14 @@ private slots:
     plant(id, "2026-03-01T08:15:00Z");
     QProcess child;
     if (holder != "none") {
-      child.start("flock", {"-x", recoveryPath(id + ".lock"), "sleep", holder == "running" ? "60" : "0"});
-      QVERIFY(child.waitForStarted());
+      // A running holder outlasts the case: it is killed at its end.
+      const QString seconds = holder == "running" ? QString::number(TestTime::ms(60000) / 1000.0) : "0";
+      child.start("flock", {"-x", recoveryPath(id + ".lock"), "sleep", seconds});
+      QVERIFY(child.waitForStarted(TestTime::ms(30000)));
       if (holder == "running")
         QTRY_VERIFY(!lockIsFree(id));
       else
-        QVERIFY(child.waitForFinished());
+        QVERIFY(child.waitForFinished(TestTime::ms(30000)));
     }
     AppController app;
     QSignalSpy available(app.recovery(), &RecoveryManager::available);
@@ -131,7 +134,7 @@ private slots:
     }
     if (child.state() != QProcess::NotRunning) {
       child.kill();
-      child.waitForFinished();
+      child.waitForFinished(TestTime::ms(30000));
     }
   }
 
@@ -144,7 +147,7 @@ private slots:
     QVERIFY(app.current()->rotatePages({0}, 90));
     QSignalSpy written(app.recovery(), &RecoveryManager::written);
     QVERIFY(app.recovery()->autosaveNow(app.current()));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     const QString id = app.recovery()->idOf(app.current());
     QCOMPARE(app.recovery()->scan(), QVariantList());
     QCOMPARE(QDir(RecoveryManager::directory()).entryList(QDir::Files).size(), 3);
@@ -202,7 +205,7 @@ private slots:
     QVERIFY(app.current()->rotatePages({0}, 90));
     QSignalSpy written(recovery, &RecoveryManager::written);
     QVERIFY(recovery->autosaveNow(app.current()));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     const QString own = recovery->idOf(app.current());
     if (id == "ownid")
       id = own;
@@ -285,7 +288,7 @@ private slots:
     RecoveryManager* recovery = app.recovery();
     QCOMPARE(recovery->scan(), QVariantList());
     child.kill();
-    QVERIFY(child.waitForFinished());
+    QVERIFY(child.waitForFinished(TestTime::ms(30000)));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     const QVariantList pending = recovery->scan();
     QCOMPARE(pending.size(), 1);
@@ -394,11 +397,11 @@ private:
     QVERIFY(app.current()->rotatePages({0, 1}, 90));
     QSignalSpy written(app.recovery(), &RecoveryManager::written);
     QVERIFY(app.recovery()->autosaveNow(app.current()));
-    QVERIFY(written.wait(20000));
+    QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.first().at(1).toBool());
     std::fputs("copied\n", stdout);
     std::fflush(stdout);
-    QTest::qWait(60000);
+    QTest::qWait(TestTime::ms(60000));  // the other side kills it long before
   }
 };
 

@@ -14,6 +14,7 @@
 #include "document/tests/signal_log.h"
 #include "models/recent_files_model.h"
 #include "shell/app_controller.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ private slots:
     QVERIFY(app.saveCurrent());
     QVERIFY(app.saving());
     QVERIFY2(!app.saveCurrent(), "one save at a time");
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished.first().at(0).value<PdfDocument*>(), doc);
     QVERIFY(finished.first().at(1).toBool());
     QVERIFY(!app.saving());
@@ -97,7 +98,7 @@ private slots:
     QSignalSpy finished(&app, &AppController::saveFinished);
     QCOMPARE(app.saveCurrent(), started);
     if (started) {
-      QVERIFY(finished.wait(20000));
+      QVERIFY(finished.wait(TestTime::ms(20000)));
       QVERIFY(!finished.first().at(1).toBool());
     }
     QCOMPARE(errors.count(), 1);
@@ -151,7 +152,7 @@ private slots:
     QSignalSpy toasts(&app, &AppController::toast);
     QSignalSpy finished(&app, &AppController::saveFinished);
     QVERIFY(app.saveCurrentAs(QUrl::fromLocalFile(target), options));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QVERIFY(finished.first().at(1).toBool());
     QCOMPARE(toasts.count(), 1);
     const QString toast = toasts.first().first().toString();
@@ -178,7 +179,7 @@ private slots:
     const QString refused = QDir(m_dir->path()).filePath("refused.pdf");
     QVERIFY(app.saveCleanCopy(QUrl::fromLocalFile(refused), {}));
     QVERIFY(app.saving());
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QVERIFY(!finished.first().at(1).toBool());
     QVERIFY2(toasts.last().first().toString().startsWith(QStringLiteral("저장하지 못했습니다: 적용하지 않은")),
              qPrintable(toasts.last().first().toString()));
@@ -188,7 +189,7 @@ private slots:
     doc->undo();
     const QString target = QDir(m_dir->path()).filePath("clean.pdf");
     QVERIFY(app.saveCleanCopy(QUrl::fromLocalFile(target), {{"comments", true}}));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QVERIFY(finished.last().at(1).toBool());
     QCOMPARE(toasts.last().first().toString(), QStringLiteral("숨은 정보를 지운 사본을 저장하고 열었습니다"));
     QCOMPARE(app.current()->filePath(), target);
@@ -214,7 +215,7 @@ private slots:
     const QString target = inPlace ? path : QDir(m_dir->path()).filePath("landscape.pdf");
     QSignalSpy finished(&app, &AppController::saveFinished);
     QVERIFY(inPlace ? app.saveCurrent() : app.saveCurrentAs(QUrl::fromLocalFile(target)));
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QVERIFY(finished.first().at(1).toBool());
     const QString saved = RecentFilesModel::thumbnailPath(target);
     QVERIFY(saved != opened);

@@ -11,13 +11,14 @@
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
 #include "signing/tests/signing_fixture.h"
+#include "tests/test_time.h"
 
 namespace {
 
 QString pdfsigReport(const QString& path) {
   QProcess process;
   process.start(QStringLiteral("pdfsig"), {path});
-  return process.waitForFinished(60000) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+  return process.waitForFinished(TestTime::ms(60000)) ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ private slots:
     const QString out = m_signing.folder().filePath("a_signed.pdf");
     QVERIFY(app.signDocument(doc, 0, QRectF(50, 50, 200, 70), request(password), QUrl::fromLocalFile(out)));
     QVERIFY(app.saving());
-    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.wait(TestTime::ms(30000)));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().at(0).value<PdfDocument*>(), doc);
     QCOMPARE(finished.first().at(1).toBool(), signedOk);
@@ -100,8 +101,8 @@ private slots:
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().first().toString().contains(message), qPrintable(errors.first().first().toString()));
     if (whileSaving)
-      QVERIFY(saved.wait(20000));
-    QTest::qWait(50);
+      QVERIFY(saved.wait(TestTime::ms(20000)));
+    QTest::qWait(50);  // a quiet spell: no signing may end
     QCOMPARE(signingDone.size(), 0);
     QVERIFY(!QFileInfo::exists(dir.filePath("new.pdf")));
     QCOMPARE(fileDigest(other), otherDigest);

@@ -12,6 +12,7 @@
 
 #include "shell/single_instance.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ bool ended(QProcess& program, int waitMs) {
 void stop(QProcess& program) {
   if (program.state() != QProcess::NotRunning) {
     program.kill();
-    program.waitForFinished();
+    program.waitForFinished(TestTime::ms(30000));
   }
 }
 
@@ -145,17 +146,20 @@ private slots:
     QSignalSpy received(&server, &SingleInstanceServer::pathsReceived);
     QLocalSocket client;
     client.connectToServer(path);
-    QVERIFY(client.waitForConnected(1000));
+    QVERIFY(client.waitForConnected(TestTime::ms(1000)));
     for (const QByteArray& piece : pieces) {
       client.write(piece);
       while (client.bytesToWrite() > 0)
-        QVERIFY(client.waitForBytesWritten(1000));
+        QVERIFY(client.waitForBytesWritten(TestTime::ms(1000)));
       QTest::qWait(150);  // the server sees this piece alone first
     }
-    QTest::qWait(holdOpenMs);
+    QTest::qWait(holdOpenMs);  // past the server's limit where a case asks
+    // The server hangs up first, however late its limit came on this machine.
+    if (holdOpenMs > 0)
+      QTRY_COMPARE(client.state(), QLocalSocket::UnconnectedState);
     client.disconnectFromServer();
-    QTest::qWait(300);
-    QCOMPARE(received.size(), reported ? 1 : 0);
+    QTest::qWait(300);  // a quiet spell: what is dropped stays unreported
+    QTRY_COMPARE(received.size(), reported ? 1 : 0);
     if (reported)
       QCOMPARE(received.constFirst().constFirst().toStringList(), paths);
   }
@@ -184,7 +188,7 @@ private slots:
     QVERIFY(listener.start());
     auto program = startProgram(arguments, programEnvironment(), folder.path());
     QSignalSpy finished(program.get(), &QProcess::finished);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QTRY_COMPARE(listener.messages.size(), 1);
     QCOMPARE(listener.messages.constFirst(), message);
     QCOMPARE(program->exitStatus(), QProcess::NormalExit);
@@ -225,7 +229,7 @@ private slots:
     // The listener's socket is still there: the other start never removed it.
     QLocalSocket probe;
     probe.connectToServer(singleInstancePaths().socket);
-    QVERIFY(probe.waitForConnected(1000));
+    QVERIFY(probe.waitForConnected(TestTime::ms(1000)));
   }
 
   void ofTwoSimultaneousStartsOneServes() {

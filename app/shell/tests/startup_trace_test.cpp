@@ -9,28 +9,30 @@
 
 #include "shell/startup_trace.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 
 namespace {
 
-// Runs the program until its stderr shows the label (or the time runs out),
+// Runs the program until its stderr shows the label (or the time runs out:
+// with a label, a bound of the machine's; without, the time to watch it),
 // then ends it; returns what it wrote to stderr.
 QString runProgram(const QProcessEnvironment& env, const QString& waitFor, int timeoutMs) {
   QProcess program;
   program.setProcessEnvironment(env);
   program.start(TestPaths::program(), {});
-  if (!program.waitForStarted())
+  if (!program.waitForStarted(TestTime::ms(30000)))
     return QStringLiteral("(did not start)");
   QString err;
-  QDeadlineTimer deadline(timeoutMs);
+  QDeadlineTimer deadline(waitFor.isEmpty() ? timeoutMs : TestTime::ms(timeoutMs));
   while (!deadline.hasExpired() && program.state() == QProcess::Running) {
-    program.waitForReadyRead(100);
+    program.waitForReadyRead(100);  // a step of the loop the deadline bounds
     err += QString::fromUtf8(program.readAllStandardError());
     if (!waitFor.isEmpty() && err.contains(waitFor))
       break;
   }
   const bool stillRunning = program.state() == QProcess::Running;
   program.kill();
-  program.waitForFinished();
+  program.waitForFinished(TestTime::ms(30000));
   err += QString::fromUtf8(program.readAllStandardError());
   return stillRunning ? err : err + QStringLiteral("(ended early)");
 }
@@ -60,12 +62,18 @@ private slots:
   }
 
   void processAgeGrows() {
+    QElapsedTimer around;
+    around.start();
     const qint64 first = millisecondsSinceProcessStart();
     QVERIFY2(first >= 0 && first < 10 * 60 * 1000, qPrintable(QString::number(first)));
     QThread::msleep(120);
     const qint64 second = millisecondsSinceProcessStart();
-    // The kernel counts the start in clock ticks (10 ms here).
-    QVERIFY2(second - first >= 100 && second - first < 1000, qPrintable(QStringLiteral("%1 then %2").arg(first).arg(second)));
+    const qint64 passed = around.elapsed();
+    // The kernel counts the start in clock ticks (10 ms here); the age grows
+    // by the time that passed between the two looks, in milliseconds,
+    // however long the machine took.
+    QVERIFY2(second - first >= 100 && second - first <= passed + 2,
+             qPrintable(QStringLiteral("%1 then %2, %3 ms apart").arg(first).arg(second).arg(passed)));
   }
 
   void programWritesItsStagesInOrder() {

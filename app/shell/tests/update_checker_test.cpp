@@ -10,6 +10,7 @@
 
 #include "shell/update_checker.h"
 #include "test_http_server.h"
+#include "tests/test_time.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void configure(const QString& server, const QString& site) {
 bool runCheck(UpdateChecker& checker, bool manual = false) {
   QSignalSpy finished(&checker, &UpdateChecker::finished);
   checker.check(manual);
-  return finished.count() == 1 || finished.wait(15000);
+  return finished.count() == 1 || finished.wait(TestTime::ms(15000));
 }
 
 QByteArray paddedReply(qsizetype size) {
@@ -141,7 +142,7 @@ private slots:
     checker.check(true);
     QVERIFY(checker.checking());
     QCOMPARE(checker.error(), QString());
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(TestTime::ms(15000)));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.constFirst().constFirst().toBool(), true);
     QVERIFY(!checker.checking());
@@ -191,8 +192,8 @@ private slots:
     const qsizetype before = m_server.requests().size();
     checker.check(true);
     checker.check(false);
-    QVERIFY(finished.wait(15000));
-    QTest::qWait(300);
+    QVERIFY(finished.wait(TestTime::ms(15000)));
+    QTest::qWait(300);  // a quiet spell: no second check may end
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.constFirst().constFirst().toBool(), true);
     QCOMPARE(m_server.requests().size(), before + 1);
@@ -289,7 +290,7 @@ private slots:
     QCOMPARE(checker.checkIfDue(), due);
     if (due) {
       QVERIFY(!checker.checkIfDue());  // one is running
-      QVERIFY(finished.wait(15000));
+      QVERIFY(finished.wait(TestTime::ms(15000)));
       QCOMPARE(finished.constFirst().constFirst().toBool(), false);
     }
     QCOMPARE(m_server.requests().size(), before + (due ? 1 : 0));

@@ -17,6 +17,7 @@
 #include "shell/window_chrome.h"
 #include "tests/scene_graph.h"
 #include "tests/test_paths.h"
+#include "tests/test_time.h"
 #include "tests/x11_probe.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -72,7 +73,7 @@ private slots:
     QFETCH(QString, item);
     QFETCH(int, hit);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
     const QQuickItem* found = WindowChrome::itemAt(m_window->contentItem(), point);
     QVERIFY(found);
     QCOMPARE(found->objectName(), item);
@@ -107,7 +108,7 @@ private slots:
     QFETCH(int, edges);
     QFETCH(int, cursor);
     m_chrome.restorePlacement(QStringLiteral("100,100,900,700,0"));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
     QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
     QCOMPARE(int(m_chrome.resizeEdgesAt(point)), edges);
     xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(onScreen(m_window, point)));
@@ -130,7 +131,7 @@ private slots:
     QFETCH(QRect, normal);
     QFETCH(bool, maximized);
     m_chrome.restorePlacement(placement);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
     QTRY_COMPARE(xMaximized(m_window), maximized);
     QTRY_COMPARE(m_chrome.maximized(), maximized);
     if (maximized) {
@@ -222,7 +223,7 @@ private slots:
     const QPoint start = onScreen(m_window, from);
     drag(start, by);
     if (maximized) {
-      QTest::qWait(300);
+      QTest::qWait(300);  // a quiet spell: the window may not move or leave its state
       QVERIFY(xMaximized(m_window));
       QCOMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
       return;
@@ -232,7 +233,7 @@ private slots:
 
   void captionButtons() {
     m_chrome.restorePlacement(QStringLiteral("100,100,900,700,0"));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
     QTRY_COMPARE(xGeometry(m_window), QRect(100, 100, 800, 600));
     QSignalSpy maximizedChanged(&m_chrome, &WindowChrome::maximizedChanged);
     click(m_window, centreOf(m_window, "maxButton"));
@@ -258,7 +259,7 @@ private slots:
     QTRY_VERIFY(xIconic(m_window));
     m_window->showNormal();
     QTRY_VERIFY(!xIconic(m_window));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, TestTime::ms(5000)));
 
     click(m_window, centreOf(m_window, "closeButton"));
     QTRY_VERIFY(!m_window->isVisible());

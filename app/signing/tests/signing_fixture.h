@@ -14,12 +14,15 @@
 
 #include <memory>
 
+#include "tests/test_time.h"
+
 // openssl's standard output, or a null array when it fails (with its
 // complaint as a warning unless the failure is what the test expects).
 inline QByteArray runOpenssl(const QStringList& arguments, bool failureExpected = false) {
   QProcess process;
   process.start(QStringLiteral("openssl"), arguments);
-  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+  if (!process.waitForFinished(TestTime::ms(60000)) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0) {
     if (!failureExpected)
       qWarning("openssl %s failed: %s", qPrintable(arguments.join(u' ')), process.readAllStandardError().constData());
     return {};

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtTest>
 
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 
 struct Finished {
@@ -15,7 +16,7 @@ struct Finished {
 };
 
 inline Finished waitFinished(PdfTools& tools, QSignalSpy& spy, int timeout = 120000) {
-  if (spy.isEmpty() && !spy.wait(timeout))
+  if (spy.isEmpty() && !spy.wait(TestTime::ms(timeout)))
     return {false, QStringLiteral("no finished"), {}};
   QTest::qWait(20);  // a second finished would show here
   if (spy.size() != 1 || tools.busy())

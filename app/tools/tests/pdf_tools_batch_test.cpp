@@ -14,6 +14,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 
@@ -291,7 +292,8 @@ private:
   QVariantList run(PdfTools& tools, const QStringList& inputs, const QVariantMap& options, const QString& out) {
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.batchProcess(urls(inputs), options, QUrl::fromLocalFile(out));
-    if (!tools.busy() || tools.status() != "일괄 처리 중" || !finished.wait(60000) || finished.count() != 1)
+    if (!tools.busy() || tools.status() != "일괄 처리 중" || !finished.wait(TestTime::ms(60000)) ||
+        finished.count() != 1)
       return {};
     return finished.first();
   }

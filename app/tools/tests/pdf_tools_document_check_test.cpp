@@ -12,6 +12,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 
@@ -133,7 +134,7 @@ private slots:
     tools.inspectDocument(&doc);
     QVERIFY(tools.busy());
     QCOMPARE(tools.status(), "문서를 검사하는 중");
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(order, (QStringList{"inspected", "finished"}));
     QCOMPARE(finished.first(), (QVariantList{true, summary, QString()}));
     QCOMPARE(inspected.first().at(0).value<PdfDocument*>(), &doc);
@@ -157,7 +158,7 @@ private slots:
     QSignalSpy inspected(&tools, &PdfTools::inspected);
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.inspectDocument(&doc);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished.first(), (QVariantList{true, "검사를 마쳤습니다. 발견한 문제 1개", QString()}));
     QCOMPARE(inspected.count(), 1);
     const QVariantMap report = inspected.first().at(1).toMap();
@@ -180,7 +181,7 @@ private slots:
     // report and the completion are still queued when the document goes.
     QThreadPool::globalInstance()->waitForDone();
     delete doc;
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished.first(), (QVariantList{true, "문제를 찾지 못했습니다.", QString()}));
     QCOMPARE(inspected.count(), 0);
   }
@@ -195,7 +196,7 @@ private slots:
     QSignalSpy inspected(&tools, &PdfTools::inspected);
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.inspectDocument(&doc);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished.first(), (QVariantList{false, "문서를 닫아서 작업을 멈췄습니다.", QString()}));
     QCOMPARE(inspected.count(), 0);
   }
@@ -212,7 +213,7 @@ private slots:
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.inspectDocument(&doc);
     tools.cancel();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(finished.first(), (QVariantList{false, "취소했습니다.", QString()}));
     QCOMPARE(inspected.count(), 0);
   }

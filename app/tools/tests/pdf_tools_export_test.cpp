@@ -18,6 +18,7 @@
 #include "export/tests/office_readback.h"
 #include "shell/engine_setup.h"
 #include "tests/reference_pixels.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "tools/tests/finished_job.h"
 
@@ -392,7 +393,7 @@ private slots:
     const QString target = path(QStringLiteral("edited-meanwhile.docx"));
     tools.exportDocument(&doc, QStringLiteral("docx"), QUrl::fromLocalFile(target));
     progress.clear();
-    QVERIFY(progress.wait(30000));
+    QVERIFY(progress.wait(TestTime::ms(30000)));
     QList<int> rest;
     for (int page = 1; page < doc.pageCount(); ++page)
       rest.append(page);

@@ -11,6 +11,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 
 namespace {
@@ -141,9 +142,9 @@ class PdfToolsExtractTest : public QObject {
     tools.extractImages(&doc, QUrl::fromLocalFile(out));
     if (tools.status() != QStringLiteral("이미지 추출 중"))
       return {false, QStringLiteral("status ") + tools.status(), {}};
-    if (!finished.wait(60000) && finished.isEmpty())
+    if (!finished.wait(TestTime::ms(60000)) && finished.isEmpty())
       return {false, QStringLiteral("never finished"), {}};
-    QTest::qWait(20);
+    QTest::qWait(20);  // a second finished would show here
     if (finished.size() != 1)
       return {false, QStringLiteral("finished %1 times").arg(finished.size()), {}};
     const QList<QVariant> args = finished.takeFirst();
@@ -230,7 +231,7 @@ private slots:
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.extractImages(&doc, QUrl::fromLocalFile(out));
     tools.cancelForDocument(doc.docId());
-    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.wait(TestTime::ms(30000)));
     QCOMPARE(finished.first()[0].toBool(), false);
     QCOMPARE(finished.first()[1].toString(), QStringLiteral("취소했습니다."));
     QCOMPARE(finished.first()[2].toString(), QString());

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 
 namespace {
@@ -24,11 +25,11 @@ public:
   using PdfTools::startRecognition;
 };
 
-// Holds a job body until the test lets it go (or ten seconds pass, so that a
-// failed check never leaves a body waiting for ever).
+// Holds a job body until the test lets it go (or ten seconds, scaled, pass, so
+// that a failed check never leaves a body waiting for ever).
 class Gate {
 public:
-  void wait() { m_open.tryAcquire(1, 10000); }
+  void wait() { m_open.tryAcquire(1, TestTime::ms(10000)); }
   void open() { m_open.release(); }
 
 private:
@@ -73,8 +74,8 @@ void PdfToolsFrameTest::secondMergeIsRejected() {
   QCOMPARE(rejected.size(), 1);
   QCOMPARE(busy.size(), 1);
   QCOMPARE(tools.status(), QStringLiteral("파일 합치는 중"));
-  QVERIFY(finished.wait(10000));
-  QTest::qWait(50);
+  QVERIFY(finished.wait(TestTime::ms(10000)));
+  QTest::qWait(50);  // a second finished would show here
   QCOMPARE(finished.size(), 1);
   QCOMPARE(finished[0][0].toBool(), true);
   QCOMPARE(finished[0][2].toString(), dir.filePath("first.pdf"));
@@ -91,7 +92,7 @@ void PdfToolsFrameTest::cancelWhileIdleDoesNotStopTheNextJob() {
   tools.cancel();
   QVERIFY(!tools.busy());
   tools.mergeFiles({localUrl(input), localUrl(input)}, localUrl(dir.filePath("out.pdf")));
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
   QCOMPARE(finished[0][0].toBool(), true);
   QCOMPARE(finished[0][1].toString(), QStringLiteral("2개 파일을 합쳤습니다."));
   QCOMPARE(qpdfPageCount(dir.filePath("out.pdf")), 2);
@@ -121,7 +122,7 @@ void PdfToolsFrameTest::closingDocuments() {
   for (int id : closed)
     tools.cancelForDocument(id);
   gate.open();
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
   QCOMPARE(finished[0][0].toBool(), !stops);
 }
 
@@ -137,7 +138,7 @@ void PdfToolsFrameTest::closingDocumentsNeverStopsAMerge() {
       tools.cancelForDocument(id);
   });
   tools.mergeFiles(QList<QUrl>(12, localUrl(input)), localUrl(dir.filePath("out.pdf")));
-  QVERIFY(finished.wait(20000));
+  QVERIFY(finished.wait(TestTime::ms(20000)));
   QCOMPARE(finished[0][1].toString(), QStringLiteral("12개 파일을 합쳤습니다."));
   QCOMPARE(qpdfPageCount(dir.filePath("out.pdf")), 12);
 }
@@ -166,7 +167,7 @@ void PdfToolsFrameTest::engineCancelRecord() {
   QCOMPARE((*running)[0], 1);
   QCOMPARE((*refused)[0], 0);
   first.open();
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
 
   Gate second;
   const Record next = std::make_shared<std::array<int, 5>>();
@@ -175,7 +176,7 @@ void PdfToolsFrameTest::engineCancelRecord() {
   tools.cancelForDocument(9);
   QCOMPARE((*next)[0], 1);
   second.open();
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
   (*running)[0] = 0;
   tools.cancel();
   QCOMPARE((*running)[0], 0);
@@ -189,7 +190,7 @@ void PdfToolsFrameTest::progressLine() {
     tools.postProgress(0.75, QString());
     return true;
   });
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
   // The empty text moved the bar and kept the line; both outlast the job.
   QCOMPARE(tools.progress(), 0.75);
   QCOMPARE(tools.status(), QStringLiteral("1 / 4"));
@@ -204,7 +205,7 @@ void PdfToolsFrameTest::progressLine() {
   QCOMPARE(tools.progress(), 0.0);
   QCOMPARE(tools.status(), QStringLiteral("다음"));
   gate.open();
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
   QCOMPARE(finished.size(), 2);
 }
 
@@ -222,7 +223,7 @@ void PdfToolsFrameTest::floodOfProgress() {
       tools.postProgress(double(i) / kPosts, i % 1000 == 0 ? QStringLiteral("%1").arg(i) : QString());
     return true;
   });
-  QVERIFY(finished.wait(20000));
+  QVERIFY(finished.wait(TestTime::ms(20000)));
   // startJob's own, one per 50 ms at most, and the last before the end.
   QVERIFY2(progress.size() <= 3 + clock.elapsed() / 50, qPrintable(QString::number(progress.size())));
   QCOMPARE(tools.progress(), 1.0);
@@ -249,7 +250,7 @@ void PdfToolsFrameTest::destructionWaitsForTheBody() {
   QTRY_VERIFY(started.load());
   tools.reset();
   QVERIFY(ended.load());
-  QTest::qWait(20);
+  QTest::qWait(20);  // a finished would show here
   QCOMPARE(finishedCount, 0);
 }
 
@@ -273,7 +274,7 @@ void PdfToolsFrameTest::recognitionRunsOneAtATime() {
   // A busy job runs beside it, and the busy job's cancel leaves it alone.
   QVERIFY(!tools.busy());
   tools.startJob(0, QStringLiteral("작업"), [](QString&, QString&) { return true; });
-  QVERIFY(finished.wait(10000));
+  QVERIFY(finished.wait(TestTime::ms(10000)));
   tools.cancel();
   QVERIFY(tools.recognizing());
   gate.open();

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 
 namespace {
@@ -176,7 +177,7 @@ private:
       tools.mergeFiles(urls(inputs), QUrl::fromLocalFile(output));
     else
       tools.imagesToPdf(urls(inputs), QUrl::fromLocalFile(output));
-    if (!finished.wait(30000))
+    if (!finished.wait(TestTime::ms(30000)))
       return {false, QStringLiteral("no finished signal"), {}};
     return {finished[0][0].toBool(), finished[0][1].toString(), finished[0][2].toString()};
   }

@@ -331,7 +331,7 @@ private slots:
       QCOMPARE(finished.size(), 1);
     }
     QCOMPARE(finished[0], (QVariantList{false, message, QString()}));
-    QTest::qWait(30);
+    QTest::qWait(30);  // a second finished would show here
     QCOMPARE(finished.size(), 1);
     QCOMPARE(busy.size(), 0);
     QCOMPARE(fileDigest(source), before);

@@ -14,6 +14,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/picture_text_fixture.h"
 #include "shell/engine_setup.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 
@@ -34,7 +35,7 @@ public:
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     QThreadPool::globalInstance()->start([this] {
       m_running.release();
-      m_open.tryAcquire(1, 20000);
+      m_open.tryAcquire(1, TestTime::ms(20000));
     });
     m_running.acquire();
   }
@@ -84,7 +85,7 @@ class PdfToolsRecognizeTest : public QObject {
   // Waits for the running recognition's completion and then a little
   // longer, so that a second delivery would have come.
   static bool settle(PdfTools& tools) {
-    const bool done = QTest::qWaitFor([&] { return !tools.recognizing(); }, 60000);
+    const bool done = QTest::qWaitFor([&] { return !tools.recognizing(); }, TestTime::ms(60000));
     QTest::qWait(100);
     return done;
   }
@@ -98,7 +99,7 @@ private slots:
     QSignalSpy recognizing(&tools, &PdfTools::recognizingChanged);
     tools.recognizeArea(&doc, 0, kLineArea);
     QVERIFY(tools.recognizing());
-    QVERIFY(recognized.wait(60000));
+    QVERIFY(recognized.wait(TestTime::ms(60000)));
     QCOMPARE(recognized.first(), (QVariantList{kLine, QString()}));
     QVERIFY(!tools.recognizing());
     QCOMPARE(recognizing.size(), 2);
@@ -111,7 +112,7 @@ private slots:
     QSignalSpy analyzed(&tools, &PdfTools::imageTextAnalyzed);
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.analyzeImageArea(&doc, 0, kLineArea);
-    QVERIFY(analyzed.wait(60000));
+    QVERIFY(analyzed.wait(TestTime::ms(60000)));
     QCOMPARE(analyzed.first().at(0).value<PdfDocument*>(), &doc);
     QCOMPARE(analyzed.first().at(1).toInt(), 0);
     const QVariantMap result = analyzed.first().at(2).toMap();
@@ -178,7 +179,7 @@ private slots:
     QSignalSpy recognized(&tools, &PdfTools::areaRecognized);
     QSignalSpy analyzed(&tools, &PdfTools::imageTextAnalyzed);
     request(tools, kind, &doc, QRectF(0, 0, 595, 842));
-    QTest::qWait(afterMs);
+    QTest::qWait(afterMs);  // a slower machine only makes the reading longer than this
     QVERIFY(tools.recognizing());
     tools.cancelRecognition();
     QVERIFY(settle(tools));

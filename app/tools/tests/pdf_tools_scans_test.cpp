@@ -8,6 +8,7 @@
 
 #include "document/pdf_document.h"
 #include "tests/scan_pages_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 
 namespace {
@@ -40,9 +41,9 @@ class PdfToolsScansTest : public QObject {
 
   // The job's one `finished` as (ok, message, outputPath).
   static QVariantList outcome(QSignalSpy& finished) {
-    if (finished.isEmpty() && !finished.wait(120000))
+    if (finished.isEmpty() && !finished.wait(TestTime::ms(120000)))
       return {QStringLiteral("never finished")};
-    QTest::qWait(20);
+    QTest::qWait(20);  // a second finished would show here
     if (finished.size() != 1)
       return {QStringLiteral("finished %1 times").arg(finished.size())};
     return finished.first();

@@ -13,6 +13,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 
@@ -147,7 +148,7 @@ class PdfToolsSplitTest : public QObject {
 
   // Waits for the job's one finished and its arguments.
   static Finished waitFinished(PdfTools& tools, QSignalSpy& spy) {
-    if (spy.isEmpty() && !spy.wait(30000))
+    if (spy.isEmpty() && !spy.wait(TestTime::ms(30000)))
       return {};
     QTest::qWait(20);  // a second finished would show here
     if (spy.size() != 1 || tools.busy())
@@ -224,7 +225,7 @@ private slots:
       QSignalSpy busy(&tools, &PdfTools::busyChanged);
       QSignalSpy progress(&tools, &PdfTools::progressChanged);
       calls[i](tools);
-      QTest::qWait(30);
+      QTest::qWait(30);  // a signal would show here
       QVERIFY2(finished.isEmpty() && busy.isEmpty() && progress.isEmpty(), qPrintable(QString::number(i)));
       QVERIFY(!tools.busy());
     }
@@ -308,7 +309,7 @@ private slots:
     // every probe, far longer than one look.
     QElapsedTimer clock;
     clock.start();
-    while (finished.isEmpty() && clock.elapsed() < 30000) {
+    while (finished.isEmpty() && clock.elapsed() < TestTime::ms(30000)) {
       for (const QFileInfo& entry : QDir(m_probeHome).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
         seen.append(entry.fileName());
         shared |= !entry.isDir() || (entry.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -418,7 +419,7 @@ private slots:
     // in its own loop rather than before it starts.
     QElapsedTimer clock;
     clock.start();
-    while (pdfFiles(out).isEmpty() && clock.elapsed() < 30000)
+    while (pdfFiles(out).isEmpty() && clock.elapsed() < TestTime::ms(30000))
       QThread::usleep(200);
     QVERIFY(!pdfFiles(out).isEmpty());
     tools.cancelForDocument(ownDocument ? doc.docId() : other.docId());

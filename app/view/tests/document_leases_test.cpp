@@ -119,7 +119,7 @@ private slots:
     DocumentLease* held = new DocumentLease(doc, id);
     QVERIFY(held->held());
     deleteWhenUnleased(doc);
-    QTest::qWait(60);
+    QTest::qWait(60);  // a deletion would show here
     QVERIFY(watch);
     delete held;
     QTRY_VERIFY(!watch);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "view/frame_nodes.h"
 
 namespace {
@@ -88,7 +89,7 @@ private slots:
     window = std::make_unique<QQuickWindow>();
     window->resize(200, 200);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), TestTime::ms(5000)));
     QTRY_VERIFY(window->isSceneGraphInitialized());
     QVERIFY(drawnByExpectedSceneGraph(window.get()));
     rectanglesKept = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;

@@ -12,6 +12,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -37,7 +38,7 @@ struct Scene {
     view->zoomTo(1.0, false);
     view->setDocument(&document);
     window.show();
-    return QTest::qWaitForWindowExposed(&window) && drawnByExpectedSceneGraph(&window);
+    return QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)) && drawnByExpectedSceneGraph(&window);
   }
   ~Scene() {
     delete view;
@@ -46,7 +47,7 @@ struct Scene {
   QPoint at(const QPointF& pagePoint) const { return view->pageToView(0, pagePoint).toPoint(); }
   // The frame once every visible tile of the current page stamp arrived.
   QImage settledFrame() {
-    if (!QTest::qWaitFor([&] { return view->renderComplete(); }, 30000))
+    if (!QTest::qWaitFor([&] { return view->renderComplete(); }, TestTime::ms(30000)))
       return {};
     view->update();
     return window.grabWindow().convertToFormat(QImage::Format_RGB32);
@@ -101,7 +102,7 @@ private slots:
     scene.view->setProperty("toolWidth", 6.0);
     const QPoint tap = scene.at(QPointF(300, 300));
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, tap);
-    QVERIFY(QTest::qWaitFor([&] { return scene.frame().pixelColor(tap).blue() > 200; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return scene.frame().pixelColor(tap).blue() > 200; }, TestTime::ms(2000)));
     const QImage frame = scene.frame();
     QVERIFY2(closeTo(frame.pixelColor(tap), QColor(0, 0, 255), 24), qPrintable(describe(frame.pixelColor(tap))));
     // 6 points are 8 pixels: the dot reaches 3 pixels from its centre, not 8.
@@ -138,7 +139,7 @@ private slots:
     QTest::mouseMove(&scene.window, a + QPoint(10, 10));
     QTest::mouseMove(&scene.window, b);
     const QPoint left(a.x(), (a.y() + b.y()) / 2);
-    QVERIFY(QTest::qWaitFor([&] { return colourNear(scene.frame(), left, edge, 80); }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return colourNear(scene.frame(), left, edge, 80); }, TestTime::ms(2000)));
     const QImage frame = scene.frame();
     const QColor centre = frame.pixelColor((a + b) / 2);
     QVERIFY2(closeTo(centre, inside, 12), qPrintable(describe(centre)));

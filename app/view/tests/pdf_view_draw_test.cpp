@@ -16,6 +16,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/tests/text_fixture.h"
+#include "tests/test_time.h"
 #include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -110,6 +111,9 @@ class PdfViewDrawTest : public QObject {
   static const QImage& placementOf(const PdfView& view) { return view.placementImage; }
   static const QList<QList<QPointF>>& strokesOf(const PdfView& view) { return view.inkStrokes; }
   static const QQuickItem* overlayOf(const PdfView& view) { return view.overlay; }
+  // The pen's rest times the machine's factor, so that the steps a test makes
+  // between strokes stay within one rest however slow the machine is.
+  static void stretchPenRest(PdfView& view) { view.inkTimer.setInterval(TestTime::ms(view.inkTimer.interval())); }
 
 private slots:
   void initTestCase() {
@@ -243,6 +247,7 @@ private slots:
     Scene scene;
     QVERIFY(scene.open(twoPages));
     scene.view.setTool(QStringLiteral("ink"));
+    stretchPenRest(scene.view);
     scene.drag(0, QPointF(100, 100), QPointF(150, 120));
     scene.drag(0, QPointF(100, 200), QPointF(-40, 200));
     QCOMPARE(strokesOf(scene.view).size(), 2);
@@ -777,6 +782,9 @@ private slots:
     Scene scene;
     QVERIFY(scene.open(twoPages));
     scene.view.setTool(QStringLiteral("ink"));
+    // A pause of 1 s is shorter than the rest.
+    QCOMPARE(scene.view.inkTimer.interval(), 1400);
+    stretchPenRest(scene.view);
     scene.drag(0, QPointF(100, 100), QPointF(200, 150));
     QTest::qWait(1000);
     scene.drag(0, QPointF(100, 200), QPointF(200, 250));
@@ -784,7 +792,7 @@ private slots:
     scene.drag(1, QPointF(100, 100), QPointF(200, 150));
     QCOMPARE(annotIds(scene.document, 0).size(), 1);
     QCOMPARE(strokesOf(scene.view).size(), 1);
-    QVERIFY(QTest::qWaitFor([&] { return annotIds(scene.document, 1).size() == 1; }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return annotIds(scene.document, 1).size() == 1; }, TestTime::ms(3000)));
     QVERIFY(strokesOf(scene.view).isEmpty());
     // The first annotation holds both strokes.
     QMutexLocker lock(&scene.document.engineMutex());

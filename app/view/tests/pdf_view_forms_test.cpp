@@ -12,6 +12,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/form_files.h"
 #include "document/tests/form_fixture.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/tests/view_scene.h"
 
@@ -67,7 +68,7 @@ class PdfViewFormsTest : public QObject {
         if (!view.m_document->readyWidgets(page) && !view.widgetCache.contains(page))
           return false;
       return true;
-    }));
+    }, TestTime::ms(5000)));
     view.updatePolish();
   }
   static QHash<int, QList<QRectF>> tints(PdfView& view) { return view.fieldRects; }

@@ -14,6 +14,7 @@
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/tests/view_scene.h"
@@ -304,8 +305,7 @@ private slots:
         [&] {
           const QImage frame = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
           return reddish(frame.pixelColor(edge)) && (darkPixels(frame, labelArea) > 100) == labelled;
-        },
-        3000);
+        }, TestTime::ms(3000));
     QVERIFY(shown);
   }
 

@@ -17,6 +17,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tile_geometry.h"
@@ -72,9 +73,9 @@ struct Scene {
   // not shown or drawn by the wrong scene graph.
   QImage settledFrame() {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || !drawnByExpectedSceneGraph(&window))
+    if (!QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)) || !drawnByExpectedSceneGraph(&window))
       return {};
-    if (!QTest::qWaitFor([&] { return view->renderComplete(); }, 30000))
+    if (!QTest::qWaitFor([&] { return view->renderComplete(); }, TestTime::ms(30000)))
       return {};
     // The cache may hold the last tile before its arrival has marked the
     // view, and a grab draws only marked items.

@@ -12,6 +12,7 @@
 #include "models/search_model.h"
 #include "models/tests/text_fixture.h"
 #include "tests/scene_graph.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tests/annot_fixture.h"
@@ -97,8 +98,9 @@ class PdfViewSearchMarksTest : public QObject {
 
   static bool settle(Scene& scene) {
     scene.window.show();
-    return QTest::qWaitForWindowExposed(&scene.window) && drawnByExpectedSceneGraph(&scene.window) &&
-           QTest::qWaitFor([&] { return scene.view->renderComplete(); }, 30000);
+    return QTest::qWaitForWindowExposed(&scene.window, TestTime::ms(5000)) &&
+           drawnByExpectedSceneGraph(&scene.window) &&
+           QTest::qWaitFor([&] { return scene.view->renderComplete(); }, TestTime::ms(30000));
   }
 
 private slots:

@@ -16,6 +16,7 @@
 
 #include "document/pdf_document.h"
 #include "models/tests/text_fixture.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -42,7 +43,7 @@ struct Scene {
     if (document.open(path, {}) != PdfDocument::Opened)
       return false;
     // A long document reads its page boxes after the first on a pool thread.
-    if (!QTest::qWaitFor([&] { return document.layoutComplete(); }, 10000))
+    if (!QTest::qWaitFor([&] { return document.layoutComplete(); }, TestTime::ms(10000)))
       return false;
     window.resize(1000, 800);
     view.setSize(QSizeF(1000, 800));
@@ -51,7 +52,7 @@ struct Scene {
     view.setDocument(&document);
     window.show();
     window.requestActivate();
-    return QTest::qWaitForWindowActive(&window) && (view.forceActiveFocus(), view.hasActiveFocus());
+    return QTest::qWaitForWindowActive(&window, TestTime::ms(5000)) && (view.forceActiveFocus(), view.hasActiveFocus());
   }
   ~Scene() { RenderQueue::instance()->forgetDocument(document.docId()); }
 

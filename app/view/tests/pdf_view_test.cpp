@@ -13,6 +13,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -28,7 +29,7 @@ bool settled(PdfView& view) {
   if (!view.animating())
     return true;
   QSignalSpy stopped(&view, &PdfView::animatingChanged);
-  return stopped.wait(5000) && !view.animating();
+  return stopped.wait(TestTime::ms(5000)) && !view.animating();
 }
 
 // The view rectangle of a whole page.
@@ -45,7 +46,7 @@ struct ViewWindow {
   bool open() {
     window.show();
     window.requestActivate();
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!QTest::qWaitForWindowActive(&window, TestTime::ms(5000)))
       return false;
     view.forceActiveFocus();
     return view.hasActiveFocus();

@@ -20,6 +20,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/release_memory.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 #include "view/tile_geometry.h"
@@ -291,7 +292,7 @@ private slots:
       scope.touch(0);
     }
     polish(scene.view);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a request would show here
     QCOMPARE(RenderQueue::instance()->counts().requested, requested);
 
     // Shown again, it has a polish due (this window is never exposed, so it
@@ -392,7 +393,7 @@ private slots:
     view->setDocument(&doc);
     window.view = view;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)));
     QTRY_VERIFY_WITH_TIMEOUT(view->renderComplete(), 30000);
     QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
     view->trimTimer.setInterval(24 * 3600 * 1000);
@@ -417,7 +418,7 @@ private slots:
     QCOMPARE(doc.open(fixture("idle.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     scene.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window, TestTime::ms(5000)));
     QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete(), 30000);
     QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
     scene.window.grabWindow();
@@ -447,7 +448,7 @@ private slots:
     QCOMPARE(doc.open(fixture("arrive.pdf", {"0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     scene.window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&scene.window));
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.window, TestTime::ms(5000)));
     QTRY_VERIFY_WITH_TIMEOUT(scene.view->renderComplete(), 30000);
     QTRY_VERIFY(!RenderQueue::instance()->documentBusy(doc.docId()));
     scene.window.grabWindow();

@@ -9,6 +9,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "view/render_queue.h"
 
 namespace {
@@ -40,7 +41,7 @@ class RenderQueueTest : public QObject {
   void renderSmall(RenderQueue& queue, int tileX, QSize size = {10, 10}) {
     QSignalSpy ready(&queue, &RenderQueue::tileReady);
     queue.request(&m_doc, pageKey(m_doc, 0, 1.0, tileX), 1.0, QRect(QPoint(0, 0), size), 30, &m_view);
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(TestTime::ms(10000)));
   }
 
 private slots:
@@ -70,7 +71,7 @@ private slots:
       QCOMPARE(queue.stats(), QStringLiteral("tiles 0 (0 MB), pending 1"));
       QVERIFY(queue.documentBusy(m_doc.docId()));
     }
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(TestTime::ms(10000)));
     QCOMPARE(ready.size(), 1);
     QCOMPARE(ready.first(), QVariantList({m_doc.docId(), 1}));
     // 595 x 842 x 4 bytes is 1957 KiB.
@@ -140,7 +141,7 @@ private slots:
       QVERIFY(queue.trimWhenIdle({}, 0));
       QVERIFY(!queue.find(pageKey(m_doc, 0, 1.0, 0)).isNull());
     }
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(TestTime::ms(10000)));
   }
 
   // Before a document is closed: nothing of it runs or stays cached.
@@ -181,13 +182,15 @@ private slots:
     {
       QMutexLocker holding(&m_doc.engineMutex());
       queue.request(&m_doc, key, 2.0, QRect(512, 0, 512, 512), 30, &m_view);
-      // Let a pool thread take the job; it then waits for the document.
+      // Let a pool thread take the job; it then waits for the document. (A
+      // pool slower than this takes the job back instead, with the same
+      // counts.)
       QTest::qWait(100);
       queue.cancelUnwanted(&m_view, {});
       queue.request(&m_doc, key, 2.0, QRect(512, 0, 512, 512), 30, &m_view);
       QCOMPARE(queue.stats(), QStringLiteral("tiles 0 (0 MB), pending 1"));
     }
-    QVERIFY(ready.wait(10000));
+    QVERIFY(ready.wait(TestTime::ms(10000)));
     QCOMPARE(queue.find(key).size(), QSize(512, 512));
     QVERIFY(!queue.documentBusy(m_doc.docId()));
     // The stopped render and the one done again.

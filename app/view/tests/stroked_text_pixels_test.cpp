@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "tests/test_time.h"
 #include "view/stroked_text.h"
 #include "tests/scene_graph.h"
 
@@ -39,7 +40,7 @@ struct Scene {
   // scene graph.
   QImage frame() {
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || !drawnByExpectedSceneGraph(&window))
+    if (!QTest::qWaitForWindowExposed(&window, TestTime::ms(5000)) || !drawnByExpectedSceneGraph(&window))
       return {};
     return window.grabWindow().convertToFormat(QImage::Format_RGB32);
   }

@@ -13,6 +13,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "tests/test_time.h"
 #include "view/document_leases.h"
 #include "view/thumbnail_provider.h"
 
@@ -64,7 +65,7 @@ private slots:
     ThumbnailProvider provider;
     std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id(rest), requested));
     QSignalSpy finished(response.get(), &QQuickImageResponse::finished);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestTime::ms(10000)));
     const QImage image = delivered(response.get());
     QCOMPARE(image.size(), size);
     QVERIFY(response->errorString().isEmpty());
@@ -102,7 +103,7 @@ private slots:
         responses[size_t(i)]->cancel();
     }
     for (int i = 0; i < kRequests; ++i) {
-      QVERIFY(spies[size_t(i)]->size() == 1 || spies[size_t(i)]->wait(10000));
+      QVERIFY(spies[size_t(i)]->size() == 1 || spies[size_t(i)]->wait(TestTime::ms(10000)));
       QCOMPARE(delivered(responses[size_t(i)].get()).isNull(), i >= kRequests / 2);
     }
     QVERIFY(!documentLeased(m_doc.docId()));

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
+#include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 
@@ -25,7 +26,7 @@ struct ViewScene {
     view.setDocument(&document);
     window.show();
     window.requestActivate();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, TestTime::ms(5000));
   }
   ~ViewScene() { RenderQueue::instance()->forgetDocument(document.docId()); }
 };

@@ -22,6 +22,7 @@
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
+#include "tests/test_time.h"
 #include "tests/x11_probe.h"
 #include "view/pdf_view.h"
 
@@ -42,7 +43,7 @@ QString primarySelection() {
   reader.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
   QElapsedTimer waited;
   waited.start();
-  while (reader.state() != QProcess::NotRunning && waited.elapsed() < 10000)
+  while (reader.state() != QProcess::NotRunning && waited.elapsed() < TestTime::ms(10000))
     QTest::qWait(20);
   return QString::fromUtf8(reader.readAllStandardOutput());
 }
@@ -55,10 +56,10 @@ void offerPrimaryElsewhere(const QString& text) {
   writer.closeWriteChannel();
   // xclip serves the selection from a process of its own once it has read
   // it, which may take the selection a moment after the first one ends.
-  writer.waitForFinished();
+  writer.waitForFinished(TestTime::ms(30000));
   QElapsedTimer waited;
   waited.start();
-  while (primarySelection() != text && waited.elapsed() < 5000)
+  while (primarySelection() != text && waited.elapsed() < TestTime::ms(5000))
     QTest::qWait(20);
 }
 
@@ -82,6 +83,12 @@ class WindowKeysTest : public QObject {
     m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
     m_window = showMainWindow(*m_shell);
     QVERIFY(m_window);
+    // The page the window will take the last one opened to, read before it
+    // opens: the view then stores the page it shows first.
+    m_restoredPage = files.isEmpty() ? 0
+                                     : m_shell->controller.storedPosition(corpusFile(files.last()))
+                                           .value(QStringLiteral("page"))
+                                           .toInt();
     for (const QString& file : files)
       QVERIFY(m_shell->controller.openPath(corpusFile(file)));
     m_window->requestActivate();
@@ -95,13 +102,19 @@ class WindowKeysTest : public QObject {
   PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
 
   // The current document's view laid out, at the top of the document
-  // (not at the page an earlier case left it on, which the window restores),
-  // or null.
+  // (not at the page an earlier case left it on, which the window restores
+  // once the view has its layout), or null.
   PdfView* viewAtTop() const {
     PdfView* shown = view();
-    if (!shown || !QTest::qWaitFor([shown] { return shown->contentHeight() > shown->height(); }, 10000))
+    // Its size comes with the window's layout, and the zoom that fits the
+    // width with the layout pass after it.
+    if (!shown || !QTest::qWaitFor([shown] { return shown->width() > 0 && shown->height() > 0; }, TestTime::ms(10000)))
       return nullptr;
-    QTest::qWait(300);
+    shown->ensurePolished();
+    if (!QTest::qWaitFor([shown] { return shown->contentHeight() > shown->height(); }, TestTime::ms(10000)))
+      return nullptr;
+    if (m_restoredPage > 0 && !QTest::qWaitFor([shown] { return shown->contentY() > 0; }, TestTime::ms(5000)))
+      return nullptr;
     shown->setContentY(0);
     return shown;
   }
@@ -114,7 +127,7 @@ class WindowKeysTest : public QObject {
       QQuickItem* item = m_window->activeFocusItem();
       return item && item->objectName() == QLatin1String("searchField") ? item : nullptr;
     };
-    return QTest::qWaitFor([&] { return focused() != nullptr; }, 5000) ? focused() : nullptr;
+    return QTest::qWaitFor([&] { return focused() != nullptr; }, TestTime::ms(5000)) ? focused() : nullptr;
   }
 
   // Presses keys on the focused window, or holds one for some time.
@@ -164,21 +177,24 @@ private slots:
     QVERIFY(view);
     QTRY_VERIFY(view->property("contentHeight").toDouble() > 0);
     view->setProperty("zoomMode", 1);
-    QTest::qWait(200);
+    QTRY_COMPARE(view->property("zoomMode").toInt(), 1);
+    QTRY_VERIFY(!view->property("animating").toBool());
     const double fitted = view->property("zoom").toDouble();
     hold(QStringLiteral("ctrl+minus"), QStringLiteral("1.5"));
-    QTRY_VERIFY(!view->property("animating").toBool());
-    QVERIFY2(view->property("zoom").toDouble() < fitted * 0.75, "a held zoom key repeats");
+    // The repeats queued while xdotool held the key are handled after it.
+    QTRY_VERIFY2(!view->property("animating").toBool() && view->property("zoom").toDouble() < fitted * 0.75,
+                 "a held zoom key repeats");
 
     hold(QStringLiteral("ctrl+w"), QStringLiteral("1"));
-    QTest::qWait(200);
+    QTRY_COMPARE(m_shell->controller.count(), 2);
+    QTest::qWait(200);  // a quiet spell: no repeat may close another
     QCOMPARE(m_shell->controller.count(), 2);
 
     hold(QStringLiteral("F5"), QStringLiteral("1"));
     QTRY_VERIFY(m_window->property("presentation").toBool());
     QTRY_VERIFY(fullScreenForWindowManager());
     press(QStringLiteral("Escape"));
-    QVERIFY(!m_window->property("presentation").toBool());
+    QTRY_VERIFY(!m_window->property("presentation").toBool());
     QTRY_VERIFY(!fullScreenForWindowManager());
   }
 
@@ -189,7 +205,7 @@ private slots:
     QTRY_VERIFY(fullScreenForWindowManager());
     press(QStringLiteral("F5"));
     press(QStringLiteral("Escape"));
-    QVERIFY(!m_window->property("presentation").toBool());
+    QTRY_VERIFY(!m_window->property("presentation").toBool());
     QTRY_VERIFY(!fullScreenForWindowManager());
     QVERIFY(!m_shell->chrome.fullScreen());
   }
@@ -200,9 +216,10 @@ private slots:
     press(QStringLiteral("F11"));
     QTRY_VERIFY(fullScreenForWindowManager());
     press(QStringLiteral("F5"));
+    QTRY_VERIFY(m_window->property("presentation").toBool());
     press(QStringLiteral("Escape"));
-    QVERIFY(!m_window->property("presentation").toBool());
-    QTest::qWait(300);
+    QTRY_VERIFY(!m_window->property("presentation").toBool());
+    QTest::qWait(300);  // a quiet spell: the window manager's state may not drop
     QVERIFY(fullScreenForWindowManager());
     press(QStringLiteral("F11"));
     QTRY_VERIFY(!fullScreenForWindowManager());
@@ -279,7 +296,7 @@ private slots:
       QVERIFY(focusSearchField());
     press(QStringLiteral("ctrl+y"));
     if (typing) {
-      QTest::qWait(300);
+      QTest::qWait(300);  // a quiet spell: the field keeps the key
       QVERIFY(doc->canRedo());
     } else {
       QTRY_VERIFY(doc->canUndo());
@@ -349,7 +366,7 @@ private slots:
     QTRY_VERIFY(m_window->activeFocusItem());
     press(QStringLiteral("End"));
     if (!moves) {
-      QTest::qWait(300);
+      QTest::qWait(300);  // a quiet spell: the field keeps the key
       QCOMPARE(shown->contentY(), 0.0);
       return;
     }
@@ -376,18 +393,19 @@ private slots:
     const QPoint from(qRound(words.left() + 1), qRound(words.center().y()));
     drag(onScreen(m_window, from), QPoint(qRound(words.width() - 2), 0));
     QTRY_VERIFY(shown->hasSelection());
-    QVERIFY2(shown->selectedText().contains(QLatin1String("in-Tim")), qPrintable(shown->selectedText()));
-    QCOMPARE(primarySelection(), shown->selectedText());
+    // The drag's steps may still be coming in: the selection grows with them.
+    QTRY_VERIFY2(shown->selectedText().contains(QLatin1String("in-Tim")), qPrintable(shown->selectedText()));
+    QTRY_COMPARE(primarySelection(), shown->selectedText());
 
     offerPrimaryElsewhere(QStringLiteral("before"));
     click(m_window, from + QPoint(qRound(words.width() / 8), 0), 2);
     QTRY_VERIFY(shown->selectedText().startsWith(QLatin1String("Just")));
-    QCOMPARE(primarySelection(), shown->selectedText());
+    QTRY_COMPARE(primarySelection(), shown->selectedText());
 
     offerPrimaryElsewhere(QStringLiteral("before"));
     press(QStringLiteral("ctrl+a"));
     QTRY_VERIFY(shown->selectedText().contains(QLatin1String("Trace-based")));
-    QCOMPARE(primarySelection(), shown->selectedText());
+    QTRY_COMPARE(primarySelection(), shown->selectedText());
   }
 
   // Qt offers a field's selection only when the mouse made it; one made
@@ -401,12 +419,13 @@ private slots:
     offerPrimaryElsewhere(QStringLiteral("before"));
     press(QStringLiteral("shift+Home"));
     QTRY_COMPARE(field->property("selectedText").toString(), QStringLiteral("hello world"));
-    QCOMPARE(primarySelection(), QStringLiteral("hello world"));
+    QTRY_COMPARE(primarySelection(), QStringLiteral("hello world"));
   }
 
 private:
   std::unique_ptr<ProgramShell> m_shell;
   QQuickWindow* m_window = nullptr;
+  int m_restoredPage = 0;  // where the last file opened is taken back to
 };
 
 QTEST_MAIN(WindowKeysTest)
