@@ -14,6 +14,8 @@
 set(KX_FAST_TEST_SECONDS 20)
 
 file(STRINGS "${CMAKE_SOURCE_DIR}/cmake/test_budget.tsv" kx_budget_lines REGEX "^[^#]")
+# A table written anew configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/cmake/test_budget.tsv")
 foreach(line IN LISTS kx_budget_lines)
   string(REPLACE "\t" ";" fields "${line}")
   list(GET fields 0 name)
@@ -22,17 +24,24 @@ foreach(line IN LISTS kx_budget_lines)
 endforeach()
 
 # The whole seconds the table gives a test (a shard its part), empty when
-# it has none.
+# it has none; with a third argument, also the seconds its limit is made
+# from: a shard's is the whole program's, as GoogleTest's shards are
+# dealt case by case and one may hold most of the time.
 function(kx_test_seconds name out)
   get_property(seconds GLOBAL PROPERTY "kx_budget:${name}")
-  if(seconds STREQUAL "" AND name MATCHES "^(.+)_[0-9]+of([0-9]+)$")
+  set(limit "${seconds}")
+  if("${seconds}" STREQUAL "" AND name MATCHES "^(.+)_[0-9]+of([0-9]+)$")
     set(shards ${CMAKE_MATCH_2})
     get_property(whole GLOBAL PROPERTY "kx_budget:${CMAKE_MATCH_1}")
     if(NOT whole STREQUAL "")
       math(EXPR seconds "(${whole} + ${shards} - 1) / ${shards}")
+      set(limit "${whole}")
     endif()
   endif()
   set(${out} "${seconds}" PARENT_SCOPE)
+  if(ARGC GREATER 2)
+    set(${ARGV2} "${limit}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Gives every test of the calling folder its COST, TIMEOUT and labels.
@@ -41,7 +50,7 @@ function(kx_budget_folder_tests)
   string(REGEX REPLACE "/.*" "" part "${folder}")
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(name IN LISTS tests)
-    kx_test_seconds(${name} seconds)
+    kx_test_seconds(${name} seconds limit)
     get_test_property(${name} LABELS labels)
     if(NOT labels)
       set(labels)
@@ -50,7 +59,7 @@ function(kx_budget_folder_tests)
     if(seconds STREQUAL "")
       set(timeout 600)
     else()
-      math(EXPR timeout "${seconds} * 4 + 60")
+      math(EXPR timeout "${limit} * 4 + 60")
       set_tests_properties(${name} PROPERTIES COST ${seconds})
       if(NOT "window" IN_LIST labels AND seconds LESS_EQUAL KX_FAST_TEST_SECONDS)
         list(APPEND labels fast)
