@@ -29,6 +29,15 @@ for _ in $(seq 1200); do
 done
 number="$(tr -dc 0-9 <"$dir/display")"
 [ -n "$number" ] || { echo "with_xvfb: Xvfb gave no display within a minute" >&2; exit 1; }
+# Served once a client's connection is answered: on a loaded machine the
+# first client (openbox, the test) could otherwise be refused and end.
+for _ in $(seq 1200); do
+  DISPLAY=":$number" XAUTHORITY="$dir/auth" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && break
+  kill -0 "$server" 2>/dev/null || { echo "with_xvfb: Xvfb ended: $(cat "$dir/log")" >&2; exit 1; }
+  sleep 0.05
+done
+DISPLAY=":$number" XAUTHORITY="$dir/auth" xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 ||
+  { echo "with_xvfb: display :$number answered no client within a minute: $(cat "$dir/log")" >&2; exit 1; }
 set +e
 DISPLAY=":$number" XAUTHORITY="$dir/auth" "$@"
 status=$?
