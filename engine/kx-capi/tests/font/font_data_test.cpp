@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "font_files.h"
 #include "freetype_oracle.h"
 #include "kx/testing/tools.h"
@@ -26,7 +28,10 @@ std::vector<uint8_t> taken(KxBuffer& buffer) {
 
 // Writes the bytes to a file of the test's own for FreeType to open.
 std::string write_temp(const std::vector<uint8_t>& bytes, const std::string& name) {
-  const std::string path = (std::filesystem::temp_directory_path() / ("kx_font_" + name)).string();
+  // The process's id in the name: suites running side by side on one
+  // machine write files of the same names.
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("kx_font_" + std::to_string(getpid()) + "_" + name)).string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                              static_cast<std::streamsize>(bytes.size()));
   return path;
