@@ -59,9 +59,13 @@ Item {
             return win
         }
 
+        // Opens the file and waits until the view shows it where the window
+        // takes it: back to the page an earlier test's reading left it on.
         function open(win, path) {
+            const last = App.lastPosition(path)
+            const restored = last && last.page > 0 ? last.page : 0
             verify(App.openPath(path))
-            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0 && win.view.currentPage === restored)
         }
 
         function bar(win) {
@@ -184,7 +188,8 @@ Item {
         function test_readFromHere() {
             const win = makeWindow()
             open(win, root.paper)
-            win.view.zoomTo(0.8, false)
+            // The top of the first page, wherever the file opened.
+            win.view.jumpTo(0, 0, 0.8)
             // Laid out at that zoom and still, so the click lands on the sentence.
             tryVerify(() => Math.abs(win.view.zoom - 0.8) < 1e-9 && !isPolishScheduled(win.view)
                       && !win.view.animating)
@@ -193,6 +198,7 @@ Item {
             verify(target > 0)
             const box = sentences[target].box
             const at = win.view.pageRectToView(0, Qt.rect(box.x + 2, box.y + box.height / 2, 1, 1))
+            verify(at.y > 0 && at.y < win.view.height, at.y)
             mouseClick(win.view, at.x, at.y, Qt.RightButton)
             const menu = findChild(win.docPage, "pageContextMenu")
             tryVerify(() => menu.opened)
@@ -200,8 +206,8 @@ Item {
             compare(heard(), {page: 0, sentence: target})
             App.reader.stop()
 
-            win.view.zoomTo(0.3, false)
-            tryVerify(() => Math.abs(win.view.zoom - 0.3) < 1e-9)
+            win.view.jumpTo(0, 0, 0.3)
+            tryVerify(() => Math.abs(win.view.zoom - 0.3) < 1e-9 && !isPolishScheduled(win.view))
             const bottom = win.view.pageRectToView(0, Qt.rect(0, 791, 1, 1)).y
             const gap = (bottom + win.view.pageRectToView(1, Qt.rect(0, 0, 1, 1)).y) / 2
             verify(gap > bottom && gap < win.view.height, gap)

@@ -17,6 +17,20 @@ Item {
 
     readonly property string paper: harness.corpusFile("pdfjs/tracemonkey.pdf")
 
+    // Where the reading started: the first place it reported. Read as it
+    // comes, since at the tests' speed the first sentence may be over
+    // before a poll would see it.
+    property var firstHeard: null
+
+    Connections {
+        target: App.reader
+
+        function onPositionChanged() {
+            if (root.firstHeard === null && App.reader.page >= 0)
+                root.firstHeard = {page: App.reader.page, sentence: App.reader.sentence}
+        }
+    }
+
     Component {
         id: mainWindow
 
@@ -35,6 +49,7 @@ Item {
             failOnWarning(/.?/)
             harness.removeSetting("voiceOffered")
             harness.removeSetting("readEngine")
+            root.firstHeard = null
         }
 
         function cleanup() {
@@ -102,9 +117,10 @@ Item {
             tryVerify(() => !win.voiceDialog.visible)
             compare(harness.storedSetting("voiceOffered"), "true")
             verify(App.reader.active)
-            tryVerify(() => App.reader.page >= 0, 10000)
-            compare(App.reader.page, 0)
+            tryVerify(() => root.firstHeard !== null, 10000)
+            compare(root.firstHeard.page, 0)
             App.reader.stop()
+            root.firstHeard = null
 
             // The page menu's start, at a point of page 3, asked again with
             // the answer forgotten: the read starts there.
@@ -117,9 +133,8 @@ Item {
             offered(win)
             compare(win.pendingRead.page, 2)
             mouseClick(part(win, "voiceDecline"))
-            tryVerify(() => App.reader.page >= 0, 10000)
-            compare(App.reader.page, 2)
-            compare(App.reader.sentence, target)
+            tryVerify(() => root.firstHeard !== null, 10000)
+            compare(root.firstHeard, {page: 2, sentence: target})
             compare(win.pendingRead, null)
             App.reader.stop()
 

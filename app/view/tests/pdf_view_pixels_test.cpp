@@ -228,7 +228,9 @@ private slots:
 
     const double previewScale = 280.0 / 792;
     const TileKey preview = tiles::key(doc.docId(), 0, doc.pageRevision(0), previewScale, -1, -1, false);
-    const QImage previewImage = RenderQueue::instance()->find(preview);
+    // The page image is asked for with the tiles, and may come after them.
+    QImage previewImage;
+    QTRY_VERIFY(!(previewImage = RenderQueue::instance()->find(preview)).isNull());
     QCOMPARE(previewImage.size(), QSize(216, 280));
     QList<QPointer<QSGTexture>> held;
     for (const PdfView::TextureSlot& slot : std::as_const(texturesOf(scene.view)))
