@@ -19,7 +19,9 @@ touch "$dir/auth"
 cookie="$(mcookie)"
 printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$cookie" \
   | xauth -q -f "$dir/auth" nmerge -
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -auth "$dir/auth" \
+# -noreset: by default the server resets when its last client leaves, and
+# a client connecting meanwhile (openbox after the probe below) is refused.
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset -auth "$dir/auth" \
   3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
 for _ in $(seq 1200); do
