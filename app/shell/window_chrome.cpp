@@ -122,19 +122,27 @@ void WindowChrome::restorePlacement(const QString& text) {
   if (!m_window)
     return;
   QList<QRect> screens;
-  if (platformPlacesWindows()) {
-    for (const QScreen* screen : QGuiApplication::screens())
+  // The primary screen's area first: a window with no place of its own
+  // opens there.
+  QList<QRect> areas;
+  if (const QScreen* primary = QGuiApplication::primaryScreen())
+    areas.append(primary->availableGeometry());
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (platformPlacesWindows())
       screens.append(screen->geometry());
+    if (screen != QGuiApplication::primaryScreen())
+      areas.append(screen->availableGeometry());
   }
   const std::optional<WindowPlacement> placement = parsePlacement(text, screens);
-  if (placement) {
-    if (platformPlacesWindows())
-      m_window->setGeometry(placement->normal);
-    else
-      m_window->resize(placement->normal.size());
-    m_normalGeometry = m_window->geometry();
-    m_previousNormalGeometry = m_normalGeometry;
-  }
+  // Never larger than the screen it opens on (a 1280 x 800 screen has no
+  // room for the default size), nor partly off it.
+  const QRect wanted = fitToScreens(placement ? placement->normal : centredOn(m_window->size(), areas), areas);
+  if (platformPlacesWindows())
+    m_window->setGeometry(wanted);
+  else
+    m_window->resize(wanted.size());
+  m_normalGeometry = m_window->geometry();
+  m_previousNormalGeometry = m_normalGeometry;
   if (placement && placement->maximized)
     m_window->showMaximized();
   else

@@ -1,6 +1,7 @@
 #include "window_placement.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -45,4 +46,30 @@ std::optional<WindowPlacement> parsePlacement(const QString& text, const QList<Q
   placement.normal = QRect(left, top, right - left, bottom - top);
   placement.maximized = fields[4] == QLatin1String("1");
   return placement;
+}
+
+QRect fitToScreens(const QRect& wanted, const QList<QRect>& available) {
+  if (available.isEmpty())
+    return wanted;
+  QRect area = available.first();
+  qint64 most = 0;
+  for (const QRect& candidate : available) {
+    const QRect shared = candidate & wanted;
+    const qint64 size = shared.isEmpty() ? 0 : qint64(shared.width()) * shared.height();
+    if (size > most) {
+      most = size;
+      area = candidate;
+    }
+  }
+  QRect fitted(wanted.topLeft(), wanted.size().boundedTo(area.size()));
+  fitted.moveLeft(std::clamp(fitted.left(), area.left(), area.right() - fitted.width() + 1));
+  fitted.moveTop(std::clamp(fitted.top(), area.top(), area.bottom() - fitted.height() + 1));
+  return fitted;
+}
+
+QRect centredOn(const QSize& size, const QList<QRect>& available) {
+  QRect rect(QPoint(0, 0), size);
+  if (!available.isEmpty())
+    rect.moveCenter(available.first().center());
+  return rect;
 }

@@ -20,3 +20,12 @@ QString formatPlacement(const WindowPlacement& placement);
 // given, the middle of its title strip at least partly on one of them. With
 // no screens (the platform cannot place windows) only the size is checked.
 std::optional<WindowPlacement> parsePlacement(const QString& text, const QList<QRect>& screens);
+
+// The rectangle a window wanting `wanted` gets: inside the available area
+// (the screen less its panels) of the screen it mostly lies on, else of the
+// first; shrunk to that area when larger, then moved in. No areas: as
+// wanted.
+QRect fitToScreens(const QRect& wanted, const QList<QRect>& available);
+
+// A window of this size in the middle of the first available area.
+QRect centredOn(const QSize& size, const QList<QRect>& available);

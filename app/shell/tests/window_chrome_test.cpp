@@ -15,6 +15,7 @@
 
 #include "shell/program_object.h"
 #include "shell/window_chrome.h"
+#include "shell/window_placement.h"
 #include "tests/scene_graph.h"
 #include "tests/test_paths.h"
 #include "tests/test_time.h"
@@ -120,7 +121,11 @@ private slots:
     QTest::addColumn<QRect>("normal");  // null: Qt's choice
     QTest::addColumn<bool>("maximized");
     QTest::newRow("normal") << "200,150,1000,750,0" << QRect(200, 150, 800, 600) << false;
-    QTest::newRow("maximised") << "100,100,1300,700,1" << QRect(100, 100, 1200, 600) << true;
+    QTest::newRow("maximised") << "100,100,1200,700,1" << QRect(100, 100, 1100, 600) << true;
+    // The screen is 1280 x 800: a window saved where it does not fit is
+    // moved onto it, and shrunk to it when larger.
+    QTest::newRow("partly below the screen") << "500,300,1300,900,0" << QRect(480, 200, 800, 600) << false;
+    QTest::newRow("larger than the screen") << "-100,50,1500,1000,0" << QRect(0, 0, 1280, 800) << false;
     QTest::newRow("too small") << "10,10,200,300,0" << QRect() << false;
     QTest::newRow("title strip off the screen") << "1300,100,2100,700,0" << QRect() << false;
     QTest::newRow("not a placement") << "maximised" << QRect() << false;
@@ -145,7 +150,7 @@ private slots:
       return;
     }
     QTRY_COMPARE(xGeometry(m_window), normal);
-    QTRY_COMPARE(m_chrome.placement(), placement.left(placement.size() - 1) + QLatin1Char('0'));
+    QTRY_COMPARE(m_chrome.placement(), formatPlacement({normal, false}));
   }
 
   void fullScreen_data() {

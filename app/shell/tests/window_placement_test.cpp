@@ -48,6 +48,35 @@ private slots:
     QCOMPARE(placement->maximized, maximized);
   }
 
+  void fit_data() {
+    QTest::addColumn<QRect>("wanted");
+    QTest::addColumn<QList<QRect>>("available");
+    QTest::addColumn<QRect>("fitted");
+    // A 1280 x 800 screen with a 30-pixel panel at the bottom, and a larger
+    // one to its right.
+    const QList<QRect> one{QRect(0, 0, 1280, 770)};
+    const QList<QRect> two{QRect(0, 0, 1280, 770), QRect(1280, 0, 1920, 1080)};
+    QTest::newRow("default size on a small screen")
+        << centredOn(QSize(1380, 900), one) << one << QRect(0, 0, 1280, 770);
+    QTest::newRow("default size centred where it fits")
+        << centredOn(QSize(1380, 900), {QRect(0, 0, 1920, 1050)}) << QList<QRect>{QRect(0, 0, 1920, 1050)}
+        << QRect(270, 75, 1380, 900);
+    QTest::newRow("fits: kept") << QRect(100, 100, 800, 600) << one << QRect(100, 100, 800, 600);
+    QTest::newRow("bottom under the panel: moved up") << QRect(100, 300, 800, 600) << one << QRect(100, 170, 800, 600);
+    QTest::newRow("left of the screen: moved in") << QRect(-200, 10, 800, 600) << one << QRect(0, 10, 800, 600);
+    QTest::newRow("saved on a larger screen now gone")
+        << QRect(1400, 50, 1700, 1000) << one << QRect(0, 0, 1280, 770);
+    QTest::newRow("mostly on the second screen") << QRect(1200, 50, 1700, 1000) << two << QRect(1280, 50, 1700, 1000);
+    QTest::newRow("no areas known: as wanted") << QRect(-50, -50, 2000, 1500) << QList<QRect>() << QRect(-50, -50, 2000, 1500);
+  }
+
+  void fit() {
+    QFETCH(QRect, wanted);
+    QFETCH(QList<QRect>, available);
+    QFETCH(QRect, fitted);
+    QCOMPARE(fitToScreens(wanted, available), fitted);
+  }
+
   void format() {
     QCOMPARE(formatPlacement({QRect(100, 100, 1200, 800), true}), QStringLiteral("100,100,1300,900,1"));
     QCOMPARE(formatPlacement({QRect(-8, 0, 300, 200), false}), QStringLiteral("-8,0,292,200,0"));
