@@ -463,7 +463,7 @@ ApplicationWindow {
     onVisibleChanged: if (visible) Chrome.setDarkFrame(Theme.dark)
 
     onClosing: (close) => {
-        close.accepted = App.closeAll()
+        close.accepted = App.quit()
         App.setSetting("leftPanelOpen", leftPanelOpen || panelHiddenForPages)
         if (!Chrome.fullScreen) {
             const placement = Chrome.placement()
@@ -502,6 +502,11 @@ ApplicationWindow {
 
         function onConfirmClose(index, name) {
             confirmCloseDialog.ask(index, name)
+        }
+
+        // The last question of a quit answered: the window closes now.
+        function onQuitApproved() {
+            Chrome.close()
         }
 
         function onErrorMessage(message) {

@@ -179,9 +179,17 @@ public:
   // Closing never waits: a document still held by a lease is deleted once
   // it is released.
   Q_INVOKABLE void closeDocument(int index, bool force = false);
+  // Closes several documents; at the first with unsaved edits it asks
+  // (confirmClose) and returns false, and goes on once that is answered
+  // (closeAnswered). quit() closes every one for the window's close, and
+  // quitApproved says when the answers have closed them all.
   Q_INVOKABLE bool closeAll();
+  Q_INVOKABLE bool quit();
   Q_INVOKABLE bool closeOthers(int keep);
   Q_INVOKABLE bool closeToRight(int index);
+  // The question about a document's unsaved edits answered: closed (saved
+  // or dropped), so the close that asked goes on; or kept, which ends it.
+  Q_INVOKABLE void closeAnswered(bool closed);
   Q_INVOKABLE void moveTab(int from, int to);
   Q_INVOKABLE void rememberPosition(PdfDocument* doc, int page, double zoom);
   // A favourite's page waiting for its file's first query, once; otherwise
@@ -351,6 +359,7 @@ signals:
   // Open documents and tabs.
   void passwordRequired(const QString& path, bool retry);
   void confirmClose(int index, const QString& name);
+  void quitApproved();
   void errorMessage(const QString& message);
   void toast(const QString& message);
   void documentOpened(PdfDocument* doc);
@@ -417,6 +426,7 @@ private:
   // waits).
   void finishClose(PdfDocument* doc);
   bool closeList(const QList<PdfDocument*>& documents, PdfDocument* kept);
+  bool closeEvery(bool quitting);
   void askToClose(int index);
   void releaseMemoryWhenIdle();
   // Shutdown: waits until no lease holds any document, then deletes them.
@@ -448,6 +458,10 @@ private:
   DocumentsModel* m_tabs = nullptr;
   int m_currentIndex = -1;
   bool m_launchingFiles = false;
+  // A close of several documents waiting for an answer about one: run
+  // again once it is answered; and whether that close quits.
+  std::function<bool()> m_pendingClose;
+  bool m_pendingQuit = false;
 
   QSettings m_settings;
   DesktopColorScheme* m_colorScheme = nullptr;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QTimer>
+#include <utility>
 
 #include "app_controller.h"
 #include "document/engine_handles.h"
@@ -244,8 +245,18 @@ void AppController::askToClose(int index) {
 }
 
 bool AppController::closeAll() {
+  return closeEvery(false);
+}
+
+bool AppController::quit() {
+  return closeEvery(true);
+}
+
+bool AppController::closeEvery(bool quitting) {
   for (int i = count() - 1; i >= 0; --i)
     if (m_documents.at(i)->modified()) {
+      m_pendingClose = [this, quitting] { return closeEvery(quitting); };
+      m_pendingQuit = quitting;
       askToClose(i);
       return false;
     }
@@ -253,6 +264,15 @@ bool AppController::closeAll() {
   while (!m_documents.isEmpty())
     closeDocument(0, true);
   return true;
+}
+
+void AppController::closeAnswered(bool closed) {
+  const std::function<bool()> resume = std::exchange(m_pendingClose, {});
+  const bool quitting = std::exchange(m_pendingQuit, false);
+  if (!closed || !resume)
+    return;
+  if (resume() && quitting)
+    emit quitApproved();
 }
 
 bool AppController::closeList(const QList<PdfDocument*>& documents, PdfDocument* kept) {
@@ -267,6 +287,17 @@ bool AppController::closeList(const QList<PdfDocument*>& documents, PdfDocument*
       firstModified = doc;
   }
   if (firstModified) {
+    // Those closed meanwhile are passed over when it runs again.
+    QList<QPointer<PdfDocument>> listed(documents.begin(), documents.end());
+    QPointer<PdfDocument> keptDoc(kept);
+    m_pendingClose = [this, listed, keptDoc] {
+      QList<PdfDocument*> left;
+      for (const QPointer<PdfDocument>& doc : listed)
+        if (doc)
+          left.append(doc.data());
+      return closeList(left, keptDoc.data());
+    };
+    m_pendingQuit = false;
     askToClose(indexOfDocument(firstModified));
     return false;
   }

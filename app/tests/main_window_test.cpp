@@ -92,6 +92,14 @@ class MainWindowTest : public QObject {
     QVERIFY(doc->modified());
   }
 
+  // The centre of a dialog's shown control of that name, in the window.
+  static QPoint centreIn(const QObject* dialog, const char* name) {
+    for (const QQuickItem* item : dialog->findChildren<QQuickItem*>(QLatin1String(name)))
+      if (item->isVisible())
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    return {-1, -1};
+  }
+
   // The window's close request through the window manager: the
   // _NET_CLOSE_WINDOW message a task bar or a close key ends in, after which
   // openbox sends the window WM_DELETE_WINDOW. Alt+F4 through the X server's
@@ -283,11 +291,55 @@ private slots:
                  .match(storedSetting(QStringLiteral("windowPlacement")))
                  .hasMatch(),
              qPrintable(storedSetting(QStringLiteral("windowPlacement"))));
+
+    // "취소" keeps every tab and the window; the next close asks again.
+    click(m_window, centreIn(question, "cancelButton"));
+    QTRY_VERIFY(!question->property("visible").toBool());
+    QCOMPARE(m_shell->controller.count(), 3);
+    QVERIFY(m_window->isVisible());
+    closeFromWindowManager();
+    QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 2, 15000);
+    QCOMPARE(asked.at(1).at(0).toInt(), 1);
+    // "저장 안 함" closes that tab and asks about the other; "저장" saves it,
+    // and with every question answered the window closes.
+    QTRY_VERIFY(question->property("opened").toBool());
+    click(m_window, centreIn(question, "discardButton"));
+    QTRY_COMPARE(asked.count(), 3);
+    QCOMPARE(asked.at(2).at(0).toInt(), 0);
+    QCOMPARE(m_shell->controller.count(), 2);
+    QVERIFY(m_window->isVisible());
+    const QString saved = m_shell->controller.documentAt(0)->filePath();
+    QTRY_VERIFY(question->property("opened").toBool());
+    click(m_window, centreIn(question, "saveButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 15000);
+    QCOMPARE(m_shell->controller.count(), 0);
+    const QString info = commandOutput(QStringLiteral("pdfinfo"), {saved});
+    QVERIFY2(QRegularExpression(QStringLiteral("^Title:\\s+changed$"), QRegularExpression::MultilineOption)
+                 .match(info)
+                 .hasMatch(),
+             qPrintable(info));
   }
+
 
   // The title bar is the window's caption: its logo drags the window, a
   // double click on it maximises and restores, the right edge resizes, and
   // the maximise button works without taking the keyboard focus.
+  // A first start on a 1280 x 800 screen opens within it (the default
+  // size is larger), and the size the user gave it comes back at the next.
+  void placementFitsTheScreenAndIsKept() {
+    QSettings().remove(QStringLiteral("windowPlacement"));
+    start({});
+    QTRY_COMPARE(xGeometry(m_window), QRect(0, 0, 1280, 800));
+    const QRect given(120, 80, 1000, 640);
+    m_window->setGeometry(given);
+    QTRY_COMPARE(xGeometry(m_window), given);
+    closeFromWindowManager();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), 15000);
+    cleanup();
+    start({});
+    QTRY_COMPARE(xGeometry(m_window), given);
+  }
+
   void titleBarMovesAndSizesTheWindow() {
     QSettings().setValue(QStringLiteral("windowPlacement"), QStringLiteral("100,100,1100,750,0"));
     start({copyOf(kCorpusA)});

@@ -22,15 +22,25 @@ AppDialog {
                   document ? document.filePath : "")
     }
 
-    // A document closed while its question waited is asked about no more.
+    // A document closed while its question waited is asked about no more,
+    // and the close that asked goes on.
     onTurn: request => {
         dialog.index = request.known ? App.indexOfDocument(request.document) : request.index
         dialog.name = request.name
-        if (request.known && dialog.index < 0)
+        dialog.answered = false
+        if (request.known && dialog.index < 0) {
             queue.closed(dialog)
-        else
+            App.closeAnswered(true)
+        } else {
             open()
+        }
     }
+
+    // "저장 안 함" or "저장" chosen; closed any other way (취소, Escape) the
+    // document stays and so does every other one the close would have taken.
+    property bool answered: false
+
+    onAboutToHide: if (!answered) App.closeAnswered(false)
 
     // The document whose save "저장" started; it closes once that save
     // succeeded, and stays open (with the error shown) when it failed.
@@ -45,6 +55,7 @@ AppDialog {
             dialog.saving = null
             if (saved && doc === done)
                 App.closeDocument(App.indexOfDocument(done), true)
+            App.closeAnswered(saved && doc === done)
         }
     }
 
@@ -65,8 +76,10 @@ AppDialog {
                     objectName: "discardButton"
                     text: qsTr("저장 안 함")
                     onClicked: {
+                        dialog.answered = true
                         dialog.close()
                         App.closeDocument(dialog.index, true)
+                        App.closeAnswered(true)
                     }
                 },
                 PrimaryButton {
@@ -75,11 +88,14 @@ AppDialog {
                     objectName: "saveButton"
                     text: qsTr("저장")
                     onClicked: {
+                        dialog.answered = true
                         dialog.close()
                         App.currentIndex = dialog.index
                         const asked = App.current
                         if (App.saveCurrent())
                             dialog.saving = asked
+                        else
+                            App.closeAnswered(false)
                     }
                 }
             ]

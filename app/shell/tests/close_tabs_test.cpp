@@ -152,6 +152,63 @@ private slots:
       QCOMPARE(confirm.first().first().toInt(), asked);
   }
 
+  // Each question answered by closing its document asks the next one, until
+  // none is left; a quit then says the window may close. A document kept
+  // ends the close, and a later single close does not bring it back.
+  void answeredCloseGoesOn_data() {
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QList<int>>("modified");
+    QTest::addColumn<QList<int>>("askedInTurn");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("quit") << "quit" << QList<int>{0, 2, 3} << QList<int>{3, 2, 0} << QStringList{};
+    QTest::newRow("all") << "all" << QList<int>{1, 2} << QList<int>{2, 1} << QStringList{};
+    QTest::newRow("others of b") << "others" << QList<int>{0, 3} << QList<int>{0, 1} << QStringList{"b"};
+  }
+  void answeredCloseGoesOn() {
+    QFETCH(QString, call);
+    QFETCH(QList<int>, modified);
+    QFETCH(QList<int>, askedInTurn);
+    QFETCH(QStringList, left);
+    AppController app;
+    openTabs(app, 4);
+    for (int index : modified)
+      QVERIFY(app.documentAt(index)->setMetadata({}));
+    QSignalSpy confirm(&app, &AppController::confirmClose);
+    QSignalSpy approved(&app, &AppController::quitApproved);
+    const bool returned = call == QLatin1String("quit") ? app.quit()
+                          : call == QLatin1String("all") ? app.closeAll()
+                                                         : app.closeOthers(1);
+    QVERIFY(!returned);
+    QList<int> asked;
+    while (confirm.size() > asked.size()) {
+      const int index = confirm.at(asked.size()).first().toInt();
+      asked.append(index);
+      app.closeDocument(index, true);
+      app.closeAnswered(true);
+    }
+    QCOMPARE(asked, askedInTurn);
+    QCOMPARE(tabNames(app), left);
+    QCOMPARE(approved.size(), call == QLatin1String("quit") ? 1 : 0);
+  }
+
+  void keptDocumentEndsTheQuit() {
+    AppController app;
+    openTabs(app, 3);
+    QVERIFY(app.documentAt(0)->setMetadata({}));
+    QVERIFY(app.documentAt(2)->setMetadata({}));
+    QSignalSpy confirm(&app, &AppController::confirmClose);
+    QSignalSpy approved(&app, &AppController::quitApproved);
+    QVERIFY(!app.quit());
+    QCOMPARE(confirm.size(), 1);
+    app.closeAnswered(false);
+    // A tab closed alone afterwards is not taken for the quit's answer.
+    app.closeDocument(1, true);
+    app.closeAnswered(true);
+    QCOMPARE(confirm.size(), 1);
+    QCOMPARE(approved.size(), 0);
+    QCOMPARE(tabNames(app), (QStringList{"a", "c"}));
+  }
+
   void moveTab_data() {
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
