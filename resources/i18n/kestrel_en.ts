@@ -6075,7 +6075,8 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>PDF %n개에 같은 작업을 한 번에 합니다. 원본은 그대로 두고 새 파일로 저장합니다.</source>
         <translation>
-            <numerusform>Applies the same action to %n PDF(s) at once. Originals are kept and results are saved as new files.</numerusform>
+            <numerusform>Applies the same action to %n PDF at once. The original is kept and the result is saved as a new file.</numerusform>
+            <numerusform>Applies the same action to %n PDFs at once. Originals are kept and results are saved as new files.</numerusform>
         </translation>
     </message>
     <message>
@@ -7455,12 +7456,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>취소했습니다. (%n개 완료)</source>
         <translation>
             <numerusform>Canceled. (%n completed)</numerusform>
+            <numerusform>Canceled. (%n completed)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n개 파일을 처리했습니다.</source>
         <translation>
-            <numerusform>Processed %n file(s).</numerusform>
+            <numerusform>Processed %n file.</numerusform>
+            <numerusform>Processed %n files.</numerusform>
         </translation>
     </message>
     <message>
@@ -7490,7 +7493,8 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>이미지 %n개를 저장했습니다.</source>
         <translation>
-            <numerusform>Saved %n image(s).</numerusform>
+            <numerusform>Saved %n image.</numerusform>
+            <numerusform>Saved %n images.</numerusform>
         </translation>
     </message>
     <message>
@@ -7544,7 +7548,8 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>검사를 마쳤습니다. 발견한 문제 %n개</source>
         <translation>
-            <numerusform>Check finished. %n problem(s) found</numerusform>
+            <numerusform>Check finished. %n problem found</numerusform>
+            <numerusform>Check finished. %n problems found</numerusform>
         </translation>
     </message>
     <message>
@@ -7570,13 +7575,15 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>%n개 파일을 합쳤습니다.</source>
         <translation>
-            <numerusform>Merged %n file(s).</numerusform>
+            <numerusform>Merged %n file.</numerusform>
+            <numerusform>Merged %n files.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>이미지 %n장으로 PDF를 만들었습니다.</source>
         <translation>
-            <numerusform>Created a PDF from %n image(s).</numerusform>
+            <numerusform>Created a PDF from %n image.</numerusform>
+            <numerusform>Created a PDF from %n images.</numerusform>
         </translation>
     </message>
     <message>
@@ -7602,7 +7609,8 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>%n개 파일로 나눴습니다.</source>
         <translation>
-            <numerusform>Split into %n file(s).</numerusform>
+            <numerusform>Split into %n file.</numerusform>
+            <numerusform>Split into %n files.</numerusform>
         </translation>
     </message>
     <message>
@@ -7616,7 +7624,8 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>%1MB 이하로 %n개 파일로 나눴습니다.</source>
         <translation>
-            <numerusform>Split into %n file(s) of up to %1 MB each.</numerusform>
+            <numerusform>Split into %n file of up to %1 MB.</numerusform>
+            <numerusform>Split into %n files of up to %1 MB each.</numerusform>
         </translation>
     </message>
     <message>
@@ -7638,7 +7647,8 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message numerus="yes">
         <source>책갈피 기준으로 %n개 파일로 나눴습니다.</source>
         <translation>
-            <numerusform>Split into %n file(s) by bookmarks.</numerusform>
+            <numerusform>Split into %n file by bookmarks.</numerusform>
+            <numerusform>Split into %n files by bookmarks.</numerusform>
         </translation>
     </message>
     <message>

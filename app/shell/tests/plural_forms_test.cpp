@@ -4,7 +4,9 @@
 // shows its own text with the number.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTranslator>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 class PluralFormsTest : public QObject {
@@ -94,6 +96,67 @@ private slots:
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(shownTwo, two);
     QCOMPARE(one, QString(two).replace(QLatin1Char('2'), QLatin1Char('1')));
+  }
+
+  // Every count of every counted text, in every language, is translated:
+  // an entry with fewer forms than its language needs shows the Korean for
+  // the counts it lacks.
+  void everyCountTranslated_data() {
+    QTest::addColumn<QString>("language");
+    for (const char* language : {"en", "ja", "zh_CN"})
+      QTest::newRow(language) << QString::fromLatin1(language);
+  }
+
+  void everyCountTranslated() {
+    QFETCH(QString, language);
+    QFile file(QStringLiteral(KESTREL_I18N_SOURCES "/kestrel_%1.ts").arg(language));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/i18n/kestrel_%1.qm").arg(language)));
+    QCoreApplication::installTranslator(&translator);
+    QStringList untranslated;
+    int counted = 0;
+    QString context;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement)
+        continue;
+      if (xml.name() == QLatin1String("name")) {
+        context = xml.readElementText();
+        continue;
+      }
+      if (xml.name() != QLatin1String("message") ||
+          xml.attributes().value(QLatin1String("numerus")) != QLatin1String("yes"))
+        continue;
+      QString source;
+      QString comment;
+      QString kind;
+      while (xml.readNextStartElement()) {
+        if (xml.name() == QLatin1String("source"))
+          source = xml.readElementText();
+        else if (xml.name() == QLatin1String("comment"))
+          comment = xml.readElementText();
+        else {
+          if (xml.name() == QLatin1String("translation"))
+            kind = xml.attributes().value(QLatin1String("type")).toString();
+          xml.skipCurrentElement();
+        }
+      }
+      // Texts the program no longer has are not compiled in.
+      if (kind == QLatin1String("vanished") || kind == QLatin1String("obsolete"))
+        continue;
+      ++counted;
+      for (int n : {0, 1, 2, 3, 5, 11, 21, 101}) {
+        const QString shown = QCoreApplication::translate(context.toUtf8().constData(), source.toUtf8().constData(),
+                                                          comment.isEmpty() ? nullptr : comment.toUtf8().constData(), n);
+        if (shown == QString(source).replace(QLatin1String("%n"), QString::number(n)))
+          untranslated.append(QStringLiteral("%1: %2 (%3)").arg(context, source).arg(n));
+      }
+    }
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(counted > 50);
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QLatin1Char('\n'))));
   }
 
   // Without a translation the Korean text shows, the number in it.
