@@ -68,7 +68,7 @@ cd "$clone"
 status=0
 phase build bash scripts/build.sh asan || status=$?
 if [ "$status" = 0 ]; then
-  phase test ctest --preset asan -j "$count" "$@" || status=$?
+  phase test ctest --preset asan -j "$((count + 1))" "$@" || status=$?
 fi
 
 {

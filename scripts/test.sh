@@ -8,4 +8,7 @@ cd "$root"
 preset="${1:-asan}"
 shift || true
 bash scripts/build.sh "$preset"
-ctest --preset "$preset" -j "$jobs" "$@"
+# One test more than cores: the window tests wait on their display, openbox
+# and the screenshots' settling part of their time, and the spare keeps
+# both cores of a small machine busy meanwhile.
+ctest --preset "$preset" -j "$((jobs + 1))" "$@"
