@@ -6,7 +6,8 @@ import Kestrel
 // Follows the running job of App.tools: its status line as the title, its
 // progress as a bar and a percentage. Only the job's end closes it (the
 // window's handler of `finished`); "취소" asks the job to stop and leaves the
-// card up until the job says it has.
+// card up until the job says it has. It holds neither the window nor its
+// keys, as its subtitle says: tabs, Ctrl+Tab and the pages stay usable.
 AppDialog {
     id: dialog
 
@@ -21,6 +22,8 @@ AppDialog {
     subtitle: qsTr("다른 문서는 계속 볼 수 있습니다.")
     iconName: "loader-circle"
     closePolicy: Popup.NoAutoClose
+    modal: false
+    focus: false
 
     parts: Component {
         DialogParts {

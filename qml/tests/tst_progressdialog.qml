@@ -66,7 +66,7 @@ Item {
             compare(dialog.title, "처리 중")
             compare(dialog.subtitle, "다른 문서는 계속 볼 수 있습니다.")
             compare(dialog.iconName, "loader-circle")
-            compare(dialog.modal, true)
+            compare(dialog.modal, false)
             const track = findChild(dialog.contentItem, "progressTrack")
             const fill = findChild(dialog.contentItem, "progressFill")
             tryVerify(() => track.width > 0)
@@ -82,6 +82,27 @@ Item {
             compare(cancel.text, "취소")
             mouseClick(cancel)
             wait(50)
+            verify(dialog.visible)
+            dialog.close()
+        }
+
+        // While a job runs the window stays usable, as the subtitle says:
+        // Ctrl+Tab and a click on a tab change the document; the card stays.
+        function test_otherDocumentsStayReachable() {
+            const win = makeWindow()
+            verify(App.openPath(harness.writeNumberedPdf("first.pdf", 2)))
+            verify(App.openPath(harness.writeNumberedPdf("second.pdf", 2)))
+            tryCompare(App, "currentIndex", 1)
+            const dialog = openDialog(win)
+            win.requestActivate()
+            tryVerify(() => win.active)
+            keySequence("Ctrl+Tab")
+            tryCompare(App, "currentIndex", 0)
+            const strip = findChild(win.contentItem, "tabStrip")
+            let second = null
+            tryVerify(() => (second = strip.itemAtIndex(1)) !== null && second.width > 0)
+            mouseClick(second)
+            tryCompare(App, "currentIndex", 1)
             verify(dialog.visible)
             dialog.close()
         }
