@@ -149,7 +149,7 @@ void PdfView::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometr
       !m_document)
     return;
   m_keptWidth = 0;
-  if (m_zoomMode != 0)
+  if (m_zoomMode != 0 && !m_zoomHeld)
     fitZoom();
   else
     relayout(true);

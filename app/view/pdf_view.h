@@ -200,6 +200,11 @@ public:
   Q_INVOKABLE void zoomIn();
   Q_INVOKABLE void zoomOut();
   Q_INVOKABLE void zoomTo(double z, bool animate = true);
+  // A side panel opening or closing changes the view's width: a fitting
+  // zoom is held through that (the page keeps its size and the place read)
+  // until the window's own size changes or a zoom is chosen.
+  Q_INVOKABLE void holdZoom();
+  Q_INVOKABLE void releaseZoom();
   Q_INVOKABLE void scrollBy(double dx, double dy, bool smooth = true);
   // Puts the selected text on the clipboard; false, the clipboard left
   // alone, when there is none.
@@ -532,6 +537,7 @@ private:
   double m_contentY = 0;
   double m_zoom = 1.0;
   int m_zoomMode = 1;
+  bool m_zoomHeld = false;
   // A zoom about a point lays the pages out before it moves the content back
   // under the point: the current page waits for both.
   bool m_holdCurrentPage = false;

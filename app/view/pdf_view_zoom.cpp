@@ -24,17 +24,34 @@ void PdfView::setZoom(double z) {
 }
 
 void PdfView::setZoomMode(int mode) {
-  if (mode == m_zoomMode)
+  // Chosen again while held, the fit applies to the view as it is now.
+  if (mode == m_zoomMode && !m_zoomHeld)
     return;
+  m_zoomHeld = false;
   m_zoomMode = mode;
   if (mode == 1 || mode == 2)
     fitZoom();
   emit zoomChanged();
 }
 
+void PdfView::holdZoom() {
+  // Before the first layout there is no zoom to keep yet.
+  if (m_zoomMode != 0 && m_document && !pageRects.isEmpty() && width() > 0)
+    m_zoomHeld = true;
+}
+
+void PdfView::releaseZoom() {
+  if (!m_zoomHeld)
+    return;
+  m_zoomHeld = false;
+  if (m_zoomMode != 0)
+    fitZoom();
+}
+
 void PdfView::zoomTo(double z, bool animate) {
   z = clampZoom(z);
   m_zoomMode = 0;
+  m_zoomHeld = false;
   zoomAnchor = QPointF(width() / 2, height() / 3);
   targetZoom = z;
   if (animate) {

@@ -647,6 +647,29 @@ Item {
         panel: typeof propertiesPanel !== "undefined" ? propertiesPanel : null // qmllint disable unqualified
     }
 
+    // A side panel opening or closing keeps the page's zoom and the place
+    // read; a change of the window's own size fits the page again.
+    Connections {
+        target: page.Window.window
+        ignoreUnknownSignals: true
+
+        function onLeftPanelOpenChanged() {
+            pdfView.holdZoom()
+        }
+
+        function onAiOpenChanged() {
+            pdfView.holdZoom()
+        }
+
+        function onWidthChanged() {
+            pdfView.releaseZoom()
+        }
+
+        function onHeightChanged() {
+            pdfView.releaseZoom()
+        }
+    }
+
     Connections {
         target: pdfView
 

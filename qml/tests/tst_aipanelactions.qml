@@ -258,7 +258,9 @@ Item {
             const refused = rowPart(win, row, "aiAction2").children[1]
             compare(refused.color, Theme.danger)
             verify(refused.text.endsWith(" — " + record.results[2].message), refused.text)
-            tryCompare(win.view, "currentPage", 1)
+            // The first page changed is page 1 (its note); the view ends
+            // there, not on a page it passes on the way.
+            tryVerify(() => !win.view.animating && win.view.currentPage === 0)
             compare(win.doc.metadata().author, "Someone")
         }
 

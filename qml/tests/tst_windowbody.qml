@@ -372,6 +372,42 @@ Item {
             compare(win.view.zoom, data.step > 0 ? 1.1 : 0.9)
         }
 
+        function test_panelsKeepTheZoom_data() {
+            return [{tag: "left panel", panel: "leftPanelOpen"}, {tag: "AI panel", panel: "aiOpen"}]
+        }
+
+        // In "fit width" a side panel opening and closing leaves the page's
+        // zoom and the place read alone; resizing the window fits again.
+        function test_panelsKeepTheZoom(data) {
+            const win = makeWindow()
+            win.width = 1200
+            win.height = 800
+            win.leftPanelOpen = false
+            win.aiOpen = false
+            open([root.threePages])
+            viewReady(win)
+            const view = win.view
+            view.zoomMode = 1
+            tryVerify(() => view.width > 0 && !isPolishScheduled(view))
+            view.goToPage(1, -1, false)
+            tryVerify(() => view.currentPage === 1 && !view.animating)
+            const zoom = view.zoom
+            const top = view.pageRectToView(1, Qt.rect(0, 0, 1, 1)).y
+            for (const open of [true, false]) {
+                const before = view.width
+                win[data.panel] = open
+                tryVerify(() => view.width !== before && !isPolishScheduled(view), 5000, "the view's width follows")
+                compare(view.zoom, zoom)
+                compare(view.zoomMode, 1)
+                compare(view.currentPage, 1)
+                compare(view.pageRectToView(1, Qt.rect(0, 0, 1, 1)).y, top)
+            }
+            win[data.panel] = true
+            tryVerify(() => !isPolishScheduled(view) && view.zoom === zoom)
+            win.width = 1000
+            tryVerify(() => view.zoom < zoom, 5000, "the window's resize fits the page again")
+        }
+
         function test_backOnce() {
             const win = makeWindow()
             open([root.fileC])
