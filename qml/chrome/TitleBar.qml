@@ -78,7 +78,11 @@ Rectangle {
         // its budget.
         readonly property bool hasBrand: App.count === 0
         readonly property bool hasSearchBox: bar.width >= 1000
-        readonly property real tabsAvail: Math.max(0, width - 34
+        // More tabs than fit even at their least width (TabWidths' rule):
+        // the strip then shows some, and a button lists them all.
+        readonly property bool tabsOverflow: App.count * (tabWidths.minimum + tabs.spacing) - tabs.spacing > roomForTabs
+        readonly property real tabsAvail: Math.max(0, roomForTabs - (tabsOverflow ? allTabsBtn.implicitWidth + 4 : 0))
+        readonly property real roomForTabs: Math.max(0, width - 34
             - (hasBrand ? brand.implicitWidth + 16 : 0)
             - (addBtn.implicitWidth + 4)
             - (hasSearchBox ? 258 : 0)
@@ -346,6 +350,39 @@ Rectangle {
                         // A tab taken out of the strip has no window to show it in.
                         visible: tab.hovered && !closeBtn.hovered && tab.path !== "" && tab.Window.window !== null // qmllint disable unqualified
                     }
+                }
+            }
+        }
+
+        IconButton {
+            id: allTabsBtn
+
+            objectName: "allTabsButton"
+            Layout.leftMargin: 4
+            visible: row.tabsOverflow
+            iconName: "chevron-down"
+            tip: qsTr("모든 탭")
+            onClicked: allTabsMenu.popup(allTabsBtn, 0, allTabsBtn.height + 4)
+
+            AppMenu {
+                id: allTabsMenu
+
+                objectName: "allTabsMenu"
+
+                Instantiator {
+                    model: App.tabs
+
+                    delegate: AppMenuItem {
+                        required property int index
+                        required property string name
+
+                        text: name
+                        checked: index === App.currentIndex
+                        onTriggered: App.currentIndex = index
+                    }
+
+                    onObjectAdded: (index, object) => allTabsMenu.insertItem(index, object as AppMenuItem)
+                    onObjectRemoved: (index, object) => allTabsMenu.removeItem(object as AppMenuItem)
                 }
             }
         }

@@ -147,7 +147,10 @@ Item {
         function test_tabWidths(data) {
             openNamed(data.names)
             const bar = makeBar(1220)
-            compare(rowOf(bar).tabsAvail, 600)
+            // Tabs that do not all fit leave room for the button listing them.
+            const listButton = findChild(bar, "allTabsButton")
+            compare(listButton.visible, data.even)
+            compare(rowOf(bar).tabsAvail, data.even ? 600 - listButton.implicitWidth - 4 : 600)
             const tabs = strip(bar)
             const n = data.names.length
             const widths = Array.from(widthsOf(bar).widths)
@@ -325,11 +328,12 @@ Item {
             App.currentIndex = 5
             wait(50)
             bar.width = 1000
+            // Laid out anew (the strip narrower than its tabs), then in view.
             tryVerify(() => {
                 const tab = tabs.itemAtIndex(5)
-                return tab.x >= tabs.contentX - 0.01 && tab.x + tab.width <= tabs.contentX + tabs.width + 0.01
+                return tabs.width < tabs.contentWidth && tab.x >= tabs.contentX - 0.01
+                       && tab.x + tab.width <= tabs.contentX + tabs.width + 0.01
             })
-            verify(tabs.width < tabs.contentWidth)
         }
 
         // A notch is a tab and its space.
@@ -351,6 +355,32 @@ Item {
             for (let i = 0; i < 10; ++i)
                 mouseWheel(bar, p.x, p.y, 0, -120)
             compare(tabs.contentX, tabs.originX + range)
+        }
+
+        // Tabs beyond the strip are one click away: the button lists every
+        // tab, the current one checked, and a choice makes it current and
+        // brings it into view.
+        function test_allTabsListed() {
+            openDocuments(8)
+            const bar = makeBar(1220)
+            const tabs = strip(bar)
+            const button = findChild(bar, "allTabsButton")
+            verify(button.visible)
+            compare(button.Accessible.name, "모든 탭")
+            mouseClick(button)
+            const menu = findChild(bar, "allTabsMenu")
+            tryVerify(() => menu.opened)
+            compare(menu.count, 8)
+            compare(menu.itemAt(7).text, "tab7")
+            verify(menu.itemAt(7).checked)
+            verify(!menu.itemAt(0).checked)
+            mouseClick(menu.itemAt(0))
+            tryVerify(() => !menu.visible)
+            compare(App.currentIndex, 0)
+            tryCompare(tabs, "contentX", tabs.originX)
+            while (App.count > 3)
+                App.closeDocument(App.count - 1, true)
+            tryVerify(() => !button.visible)
         }
 
         function test_clicksOnATab() {

@@ -2748,6 +2748,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>설정</source>
         <translation>Settings</translation>
     </message>
+    <message>
+        <source>모든 탭</source>
+        <translation>All tabs</translation>
+    </message>
 </context>
 <context>
     <name>SelectionBar</name>

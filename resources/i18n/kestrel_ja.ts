@@ -2724,6 +2724,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>설정</source>
         <translation>設定</translation>
     </message>
+    <message>
+        <source>모든 탭</source>
+        <translation>すべてのタブ</translation>
+    </message>
 </context>
 <context>
     <name>SelectionBar</name>

@@ -2724,6 +2724,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>설정</source>
         <translation>设置</translation>
     </message>
+    <message>
+        <source>모든 탭</source>
+        <translation>所有标签页</translation>
+    </message>
 </context>
 <context>
     <name>SelectionBar</name>
