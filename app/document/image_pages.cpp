@@ -23,18 +23,19 @@ constexpr double kInchesPerMetre = 0.0254;
 
 QString lowerSuffix(const QString& name) { return QFileInfo(name).suffix().toLower(); }
 
-bool appendPage(KxDocument* document, const StoredImage& image) {
+bool appendPage(KxDocument* document, const StoredImage& image, QImageIOHandler::Transformations orientation) {
   if (image.width < 1 || image.height < 1)
     return false;
-  const auto width = float(double(image.width) * 72 / image.dpi);
-  const auto height = float(double(image.height) * 72 / image.dpi);
+  const bool turned = turnsQuarter(orientation);
+  const auto width = float(double(turned ? image.height : image.width) * 72 / image.dpi);
+  const auto height = float(double(turned ? image.width : image.height) * 72 / image.dpi);
   const KxObjPtr resources(kx_obj_new_dict());
   const KxObjPtr xobjects(kx_obj_new_dict());
   const KxObjPtr reference(kx_obj_new_ref(document, kx_obj_num(image.object.get()), kx_obj_gen(image.object.get())));
   if (!resources || !xobjects || !reference || kx_dict_put(xobjects.get(), "Im0", reference.get()) != KX_OK ||
       kx_dict_put(resources.get(), "XObject", xobjects.get()) != KX_OK)
     return false;
-  const QByteArray content = "q " + pdfNumber(width) + " 0 0 " + pdfNumber(height) + " 0 0 cm /Im0 Do Q";
+  const QByteArray content = imageDrawing(uprightImageMatrix(orientation, QRectF(0, 0, width, height)));
   const KxObjPtr page(kx_doc_new_page(document, width, height, resources.get(),
                                       reinterpret_cast<const uint8_t*>(content.constData()), size_t(content.size())));
   return page && kx_doc_insert_page(document, -1, page.get()) == KX_OK;
@@ -132,24 +133,67 @@ bool isImageSuffix(const QString& suffix) {
 
 bool isImageArchiveSuffix(const QString& suffix) { return suffix == QLatin1String("cbz") || suffix == QLatin1String("zip"); }
 
-bool appendImagePage(KxDocument* document, const QByteArray& bytes) {
+QImageIOHandler::Transformations recordedOrientation(const QByteArray& bytes) {
+  QBuffer header;
+  header.setData(bytes);
+  QImageReader reader(&header);
+  reader.setAutoTransform(false);
+  return reader.transformation();
+}
+
+QTransform uprightImageMatrix(QImageIOHandler::Transformations orientation, const QRectF& box) {
+  // Each step maps the unit square onto itself; QTransform's product applies
+  // the left factor first.
+  QTransform matrix(1, 0, 0, -1, 0, 1);  // image space (y up) to rows top-down
+  if (orientation.testFlag(QImageIOHandler::TransformationMirror))
+    matrix *= QTransform(-1, 0, 0, 1, 1, 0);
+  if (orientation.testFlag(QImageIOHandler::TransformationFlip))
+    matrix *= QTransform(1, 0, 0, -1, 0, 1);
+  if (turnsQuarter(orientation))
+    matrix *= QTransform(0, 1, -1, 0, 1, 0);  // (x, y) -> (1 - y, x)
+  matrix *= QTransform(box.width(), 0, 0, -box.height(), box.left(), box.top() + box.height());
+  return matrix;
+}
+
+QByteArray imageDrawing(const QTransform& m) {
+  return "q " + pdfNumber(m.m11()) + ' ' + pdfNumber(m.m12()) + ' ' + pdfNumber(m.m21()) + ' ' +
+         pdfNumber(m.m22()) + ' ' + pdfNumber(m.dx()) + ' ' + pdfNumber(m.dy()) + " cm /Im0 Do Q";
+}
+
+bool appendImagePage(KxDocument* document, const QByteArray& bytes, double pageWidthPoints) {
   StoredImage image = storeEncoded(document, bytes);
   if (!image.object)
     image = storeDecoded(document, bytes);
-  return image.object && appendPage(document, image);
+  const QImageIOHandler::Transformations orientation = recordedOrientation(bytes);
+  // The stored width spans the page's height when the picture shows turned.
+  if (image.object && pageWidthPoints > 0)
+    image.dpi = (turnsQuarter(orientation) ? image.height : image.width) * 72.0 / pageWidthPoints;
+  return image.object && appendPage(document, image, orientation);
 }
 
 KxDocumentPtr openImageDocument(const QString& path) {
-  const QByteArray enginePath = QDir::toNativeSeparators(path).toUtf8();
-  KxDocument* opened = nullptr;
-  if (kx_open_image(enginePath.constData(), &opened) == KX_OK && opened)
-    return KxDocumentPtr(opened);
-  kx_close(opened);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return {};
   const QByteArray bytes = file.readAll();
-  return buildDocument("image", [&](KxDocument* document) { appendImagePage(document, bytes); });
+  const QByteArray enginePath = QDir::toNativeSeparators(path).toUtf8();
+  KxDocument* opened = nullptr;
+  double shownWidth = 0;
+  if (kx_open_image(enginePath.constData(), &opened) == KX_OK && opened) {
+    KxDocumentPtr document(opened);
+    // The engine draws the samples as stored, sized by the resolution the
+    // file records; a picture that records an orientation (a phone's photo)
+    // is built again upright at that resolution.
+    if (recordedOrientation(bytes) == QImageIOHandler::TransformationNone)
+      return document;
+    float width = 0;
+    float height = 0;
+    if (kx_doc_page_size(document.get(), 0, &width, &height) == KX_OK)
+      shownWidth = turnsQuarter(recordedOrientation(bytes)) ? height : width;
+  } else {
+    kx_close(opened);
+  }
+  return buildDocument("image", [&](KxDocument* document) { appendImagePage(document, bytes, shownWidth); });
 }
 
 KxDocumentPtr openImageArchive(const QString& path) {

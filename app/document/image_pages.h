@@ -3,7 +3,10 @@
 // the page as large as the picture.
 
 #include <QByteArray>
+#include <QImageIOHandler>
+#include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include "engine_handles.h"
 
@@ -29,10 +32,26 @@ StoredImage storeEncoded(KxDocument* document, const QByteArray& bytes);
 // on failure, with the reader's reason in *error when given.
 StoredImage storeDecoded(KxDocument* document, const QByteArray& bytes, QString* error = nullptr);
 
-// Appends a page showing the encoded picture to the end of the document:
-// stored by the engine when it reads the format (sized at 96 dpi), else
-// decoded here and sized by the resolution the picture records.
-bool appendImagePage(KxDocument* document, const QByteArray& bytes);
+// The orientation the picture's header records (EXIF), read alike by every
+// way a picture comes in: none when it records none.
+QImageIOHandler::Transformations recordedOrientation(const QByteArray& bytes);
+// Whether that orientation shows the picture a quarter turned, its width
+// and height swapped.
+inline bool turnsQuarter(QImageIOHandler::Transformations orientation) {
+  return orientation.testFlag(QImageIOHandler::TransformationRotate90);
+}
+// The page matrix that draws an image's stored pixels (the unit square)
+// upright into `box` (page space, y up) as the orientation says.
+QTransform uprightImageMatrix(QImageIOHandler::Transformations orientation, const QRectF& box);
+// "q a b c d e f cm /Im0 Do Q" for that matrix.
+QByteArray imageDrawing(const QTransform& matrix);
+
+// Appends a page showing the encoded picture to the end of the document,
+// upright as its orientation says: stored by the engine when it reads the
+// format (sized at 96 dpi), else decoded here and sized by the resolution
+// the picture records. A page width given (points, the picture as shown)
+// sizes the page instead.
+bool appendImagePage(KxDocument* document, const QByteArray& bytes, double pageWidthPoints = 0);
 
 // A picture file as a one-page document; none when it cannot be read.
 KxDocumentPtr openImageDocument(const QString& path);

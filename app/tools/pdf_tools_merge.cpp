@@ -4,12 +4,10 @@
 // cancelled job leaves an existing file at that path as it was.
 #include "pdf_tools.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageIOHandler>
-#include <QImageReader>
 #include <QMutexLocker>
 #include <QTransform>
 #include <algorithm>
@@ -102,7 +100,7 @@ struct ImagePlacement {
 };
 
 ImagePlacement placeImage(int width, int height, QImageIOHandler::Transformations orientation) {
-  const bool turned = orientation.testFlag(QImageIOHandler::TransformationRotate90);
+  const bool turned = turnsQuarter(orientation);
   const double shownWidth = turned ? height : width;
   const double shownHeight = turned ? width : height;
   ImagePlacement placement;
@@ -113,25 +111,10 @@ ImagePlacement placeImage(int width, int height, QImageIOHandler::Transformation
                                 (placement.pageHeight - 2 * kMargin) / shownHeight);
   const double boxWidth = scale * shownWidth;
   const double boxHeight = scale * shownHeight;
-  const double left = (placement.pageWidth - boxWidth) / 2;
-  const double bottom = (placement.pageHeight - boxHeight) / 2;
-  // Each step maps the unit square onto itself; QTransform's product applies
-  // the left factor first.
-  QTransform matrix(1, 0, 0, -1, 0, 1);  // image space (y up) to rows top-down
-  if (orientation.testFlag(QImageIOHandler::TransformationMirror))
-    matrix *= QTransform(-1, 0, 0, 1, 1, 0);
-  if (orientation.testFlag(QImageIOHandler::TransformationFlip))
-    matrix *= QTransform(1, 0, 0, -1, 0, 1);
-  if (turned)
-    matrix *= QTransform(0, 1, -1, 0, 1, 0);  // (x, y) -> (1 - y, x)
-  matrix *= QTransform(boxWidth, 0, 0, -boxHeight, left, bottom + boxHeight);
-  placement.matrix = matrix;
+  placement.matrix = uprightImageMatrix(
+      orientation,
+      QRectF((placement.pageWidth - boxWidth) / 2, (placement.pageHeight - boxHeight) / 2, boxWidth, boxHeight));
   return placement;
-}
-
-QByteArray imageContent(const QTransform& m) {
-  return "q " + pdfNumber(m.m11()) + ' ' + pdfNumber(m.m12()) + ' ' + pdfNumber(m.m21()) + ' ' +
-         pdfNumber(m.m22()) + ' ' + pdfNumber(m.dx()) + ' ' + pdfNumber(m.dy()) + " cm /Im0 Do Q";
 }
 
 // One picture as a new last page of doc, inside the caller's operation.
@@ -145,13 +128,9 @@ bool addImagePage(KxDocument* doc, const QString& path, QString* error) {
   if (!file.open(QIODevice::ReadOnly))
     return fail(file.errorString());
   const QByteArray bytes = file.readAll();
-  // The orientation the file records, from its header: the page's matrix
-  // applies it to the pixels as they are stored.
-  QBuffer header;
-  header.setData(bytes);
-  QImageReader reader(&header);
-  reader.setAutoTransform(false);
-  const QImageIOHandler::Transformations orientation = reader.transformation();
+  // The page's matrix applies the orientation to the pixels as they are
+  // stored.
+  const QImageIOHandler::Transformations orientation = recordedOrientation(bytes);
   // The engine keeps what it reads (JPEG unchanged); the rest is decoded
   // within the readers' allocation limit, so a picture too large fails
   // rather than taking the machine's memory.
@@ -166,7 +145,7 @@ bool addImagePage(KxDocument* doc, const QString& path, QString* error) {
   const KxObjPtr resources(PdfTools::imageResources(doc, image.object.get(), "Im0"));
   if (!resources)
     return fail(engineErrorText());
-  const QByteArray content = imageContent(placement.matrix);
+  const QByteArray content = imageDrawing(placement.matrix);
   const KxObjPtr page(kx_doc_new_page(doc, float(placement.pageWidth), float(placement.pageHeight),
                                       resources.get(), reinterpret_cast<const uint8_t*>(content.constData()),
                                       size_t(content.size())));

@@ -103,7 +103,8 @@ private slots:
         << QStringList{"-size", "120x80", "xc:none", "-fill", "#3080C0", "-draw", "circle 60 40 60 10"} << 72.0;
     QTest::newRow("PNG at 144 dpi") << "dense.png" << QStringList{"-size", "120x80", "gradient:red-blue"} + ppi + QStringList{"144"}
                                     << 144.0;
-    // Drawn as its samples are stored, like convert without -auto-orient.
+    // Shown upright as its Exif says (turned a quarter), like convert
+    // -auto-orient, other viewers and the merge tool.
     QTest::newRow("JPEG turned by Exif") << "turned.jpg"
                                          << QStringList{"-size", "120x80", "gradient:yellow-navy", "-quality", "92"} +
                                                 ppi + QStringList{"300"}
@@ -132,10 +133,13 @@ private slots:
     QFETCH(double, dpi);
     QString file = convert(make, name);
     QVERIFY(!file.isEmpty());
-    if (name.endsWith(QLatin1String(".jpg"))) {
+    const bool turned = name.endsWith(QLatin1String(".jpg"));
+    if (turned) {
       QVERIFY(!writeFile(QDir(m_dir->path()), name, withExifOrientation(readBytes(file))).isEmpty());
       QCOMPARE(runTool("identify", {"-format", "%[orientation]", file}), QByteArray("RightTop"));
     }
+    // The stored 120 x 80 pixels as shown.
+    const QSize shown = turned ? QSize(80, 120) : QSize(120, 80);
     PdfDocument doc;
     QString reason;
     QCOMPARE(doc.open(file, {}, &reason), PdfDocument::Opened);
@@ -145,16 +149,17 @@ private slots:
     QVERIFY(!doc.canUndo());
     const QSizeF size = doc.pageSize(0);
     if (dpi > 0) {
-      QVERIFY2(qAbs(size.width() - 120 * 72 / dpi) < 0.01 && qAbs(size.height() - 80 * 72 / dpi) < 0.01,
+      QVERIFY2(qAbs(size.width() - shown.width() * 72 / dpi) < 0.01 &&
+                   qAbs(size.height() - shown.height() * 72 / dpi) < 0.01,
                qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
     }
-    QVERIFY(qAbs(size.width() / size.height() - 1.5) < 0.001);
+    QVERIFY(qAbs(size.width() / size.height() - double(shown.width()) / shown.height()) < 0.001);
 
-    const QImage ours = doc.renderPage(0, 120 / size.width(), false).convertToFormat(QImage::Format_RGB32);
-    const QImage reference = readPpm(runTool(
-        "convert", {file + "[0]", "-background", "white", "-alpha", "remove", "-depth", "8", "ppm:-"}));
-    QCOMPARE(ours.size(), QSize(120, 80));
-    QCOMPARE(reference.size(), QSize(120, 80));
+    const QImage ours = doc.renderPage(0, shown.width() / size.width(), false).convertToFormat(QImage::Format_RGB32);
+    const QImage reference = readPpm(runTool("convert", {file + "[0]", "-auto-orient", "-background", "white",
+                                                         "-alpha", "remove", "-depth", "8", "ppm:-"}));
+    QCOMPARE(ours.size(), shown);
+    QCOMPARE(reference.size(), shown);
     const Difference difference = compareToReference(ours, reference);
     QVERIFY2(difference.shareOver16 <= 0.01, qPrintable(QString::number(difference.shareOver16)));
     QVERIFY2(difference.flatMax <= 2, qPrintable(QString::number(difference.flatMax)));
