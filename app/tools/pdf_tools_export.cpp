@@ -2,7 +2,8 @@
 // under a lease: page images, plain text, HTML, ODT, Word through the
 // engine's conversion, and a searchable PDF of page scans. A single file
 // is committed whole, so a failure or a cancel leaves no partial file, and
-// a file that was there before stays unless the job left it empty.
+// a file that was there before stays unless the job left it empty; a
+// cancelled page-image export removes the pictures it created.
 #include "pdf_tools.h"
 
 #include <QDir>
@@ -104,9 +105,10 @@ struct PageLoop {
 };
 
 // Every page drawn at dpi and written whole as its own picture file; the
-// files written stay when a later page fails.
+// files written stay when a later page fails. created gets the files that
+// were not there before.
 bool writePageImages(const PdfDocument& doc, const ExportTarget& target, int dpi, const PageLoop& loop,
-                     QString* error) {
+                     QStringList* created, QString* error) {
   const int resolution = std::max(dpi, 1);
   const int dotsPerMetre = int(std::lround(resolution / 0.0254));
   const int pages = doc.pageCount();
@@ -120,10 +122,25 @@ bool writePageImages(const PdfDocument& doc, const ExportTarget& target, int dpi
     image = image.convertToFormat(QImage::Format_RGB888);
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
-    if (!savePageImage(image, target.pageFile(i), target.format, error))
+    const QString file = target.pageFile(i);
+    const bool existed = QFileInfo::exists(file);
+    if (!savePageImage(image, file, target.format, error))
       return false;
+    if (!existed)
+      created->append(file);
   }
   return true;
+}
+
+// A cancel keeps no part of a set of pages: the pictures this run created
+// go (one it wrote over is gone either way, and stays in its new form).
+QString dropCreatedPages(const QStringList& created) {
+  for (const QString& file : created)
+    QFile::remove(file);
+  if (created.isEmpty())
+    return PdfTools::tr("취소했습니다.");
+  //: A cancelled export of pages as pictures; n: the pictures it had written and removed again.
+  return PdfTools::tr("취소했습니다. 이미 만든 이미지 파일 %n개를 지웠습니다.", "", int(created.size()));
 }
 
 // text(page) of every page, in page order, made on a few threads at once
@@ -238,9 +255,10 @@ void PdfTools::exportDocument(PdfDocument* doc, const QString& format, const QUr
     loop.report = [this, pages](int page) { pageProgress(page, pages); };
     loop.cancelled = [this] { return cancelRequested(); };
     QString error;
+    QStringList createdPages;
     bool ok = false;
     if (target.pattern) {
-      ok = writePageImages(*held, target, dpi, loop, &error);
+      ok = writePageImages(*held, target, dpi, loop, &createdPages, &error);
     } else if (format == QLatin1String("txt") || format == QLatin1String("html")) {
       ok = writeTextFile(*held, target, loop, &error);
     } else if (format == QLatin1String("odt")) {
@@ -268,7 +286,7 @@ void PdfTools::exportDocument(PdfDocument* doc, const QString& format, const QUr
 
     if (cancelRequested()) {
       dropUnfinished(target);
-      message = tr("취소했습니다.");
+      message = dropCreatedPages(createdPages);
       return false;
     }
     if (!ok)

@@ -300,6 +300,9 @@ Item {
                  folder: true, check: path => harness.readText(path).indexOf("P3") >= 0},
                 {tag: "page pictures, shown in their folder", format: "png", file: "report.png", action: "폴더 열기",
                  folder: true, check: path => harness.runTool("file", [path.replace(/\.png$/, "-3.png")]).indexOf("PNG") >= 0},
+                {tag: "page pictures numbered before the extension", format: "png", file: "big.png", action: "폴더 열기",
+                 folder: true, check: path => harness.runTool("ls", [path.replace(/big\.png$/, "")]).split("\n")
+                     .filter(name => name.startsWith("big")).join(" ") === "big-1.png big-2.png big-3.png"},
                 {tag: "slides, opened by their program", format: "pptx", file: "report.pptx", action: "열기",
                  handed: true, check: path => harness.runTool("unzip", ["-t", path]).indexOf("No errors") >= 0},
                 {tag: "archive copy, opened in a tab", format: "pdfa", file: "report_PDFA.pdf", action: "열기",
@@ -335,6 +338,28 @@ Item {
             let handed = []
             tryVerify(() => (handed = handed.concat(harness.takeHandedUrls())).length > 0)
             compare(handed, [App.fileUrl(data.folder ? folder : out).toString()])
+        }
+
+        // "취소" part way through a long set of page pictures: the toast says
+        // the pictures already made are gone, and none of them is left.
+        function test_cancelledPagePictures() {
+            const win = openWindow(harness.writeNumberedPdf("long.pdf", 60, "P"))
+            const folder = harness.freshPath("cancelled-png")
+            verify(harness.writeFileAt(folder + "/.keep", ""))
+            win.exportAs("png")
+            choose(win.exportDialog, folder + "/big.png")
+            const dialog = progressOf(win)
+            verify(dialog.visible)
+            // Page 3 about to be drawn ("3 / 60쪽"): pages 1 and 2 are written.
+            tryVerify(() => parseInt(App.tools.status) >= 3, 60000)
+            mouseClick(findChild(dialog.contentItem, "progressCancelButton"))
+            tryCompare(toolFinished, "count", 1, 60000)
+            compare(toolFinished.signalArguments[0][0], false)
+            tryCompare(dialog, "visible", false)
+            const toast = toastOf(win)
+            verify(/^취소했습니다\. 이미 만든 이미지 파일 \d+개를 지웠습니다\.$/.test(toast.message), toast.message)
+            compare(toast.actionText, "")
+            compare(harness.runTool("ls", ["-A", folder]), ".keep\n")
         }
     }
 }

@@ -7464,6 +7464,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         </translation>
     </message>
     <message numerus="yes">
+        <source>취소했습니다. 이미 만든 이미지 파일 %n개를 지웠습니다.</source>
+        <extracomment>A cancelled export of pages as pictures; n: the pictures it had written and removed again.</extracomment>
+        <translation>
+            <numerusform>Canceled. Deleted %n image file already written.</numerusform>
+            <numerusform>Canceled. Deleted %n image files already written.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n개 파일을 처리했습니다.</source>
         <translation>
             <numerusform>Processed %n file.</numerusform>

@@ -7416,6 +7416,13 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         </translation>
     </message>
     <message numerus="yes">
+        <source>취소했습니다. 이미 만든 이미지 파일 %n개를 지웠습니다.</source>
+        <extracomment>A cancelled export of pages as pictures; n: the pictures it had written and removed again.</extracomment>
+        <translation>
+            <numerusform>キャンセルしました。作成済みの画像ファイル %n 個を削除しました。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n개 파일을 처리했습니다.</source>
         <translation>
             <numerusform>%n 個のファイルを処理しました。</numerusform>

@@ -7416,6 +7416,13 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         </translation>
     </message>
     <message numerus="yes">
+        <source>취소했습니다. 이미 만든 이미지 파일 %n개를 지웠습니다.</source>
+        <extracomment>A cancelled export of pages as pictures; n: the pictures it had written and removed again.</extracomment>
+        <translation>
+            <numerusform>已取消。已删除已生成的 %n 个图像文件。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n개 파일을 처리했습니다.</source>
         <translation>
             <numerusform>已处理 %n 个文件。</numerusform>

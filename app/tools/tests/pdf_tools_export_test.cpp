@@ -364,6 +364,85 @@ private slots:
              (QStringList{"q%1 %2 %3-1.png", "q%1 %2 %3-2.png", "q%1 %2 %3-3.png"}));
   }
 
+  // The page number goes before the extension of the chosen name, which
+  // loses only that extension.
+  void pageImagesAreNumberedBeforeTheExtension_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("base");  // of the page files
+    QTest::newRow("big.png") << "png" << "big.png" << "big";
+    QTest::newRow("capital extension") << "png" << "big.PNG" << "big";
+    QTest::newRow("no extension") << "png" << "big" << "big";
+    QTest::newRow("dots in the name") << "png" << "big.v2.png" << "big.v2";
+    QTest::newRow("big.jpg") << "jpg" << "big.jpg" << "big";
+  }
+
+  void pageImagesAreNumberedBeforeTheExtension() {
+    QFETCH(QString, format);
+    QFETCH(QString, chosen);
+    QFETCH(QString, base);
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    const QDir folder(path(QStringLiteral("named-%1").arg(QTest::currentDataTag()).replace(' ', '_')));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const Finished result = exportNow(doc, format, folder.filePath(chosen), 10);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.outputPath, folder.filePath(base + QStringLiteral("-%d.") + format));
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
+             (QStringList{base + "-1." + format, base + "-2." + format, base + "-3." + format}));
+  }
+
+  // A cancel part way through a long set removes the pictures the run
+  // created and says how many; the user's files beside them stay, one the
+  // run wrote over among them (its old content is gone either way).
+  void cancelledPageImagesLeaveNoPartialSet_data() {
+    QTest::addColumn<QStringList>("before");  // files in the folder before the export
+    QTest::newRow("an empty folder") << QStringList();
+    QTest::newRow("beside the user's files") << QStringList{"big.png", "big-1.png", "big-x.png", "other-2.png"};
+  }
+
+  void cancelledPageImagesLeaveNoPartialSet() {
+    QFETCH(QStringList, before);
+    constexpr int kPages = 60;
+    QList<QByteArrayList> lines;
+    for (int page = 1; page <= kPages; ++page)
+      lines.append({"Page " + QByteArray::number(page)});
+    const QDir folder(path(QStringLiteral("cancelled-%1").arg(before.size())));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QString source =
+        writeFile(folder, QStringLiteral("long.pdf"), linesPdf(lines, QList<QByteArray>(kPages, "0 0 595 842")));
+    QVERIFY(!source.isEmpty());
+    for (const QString& name : before)
+      QVERIFY(!writeFile(folder, name, "the user's " + name.toUtf8()).isEmpty());
+    PdfDocument doc;
+    QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    // Page 3 about to be drawn: pages 1 and 2 are written.
+    connect(&tools, &PdfTools::progressChanged, &tools, [&tools] {
+      if (tools.status().endsWith(QStringLiteral("쪽")) && tools.status().section(QLatin1Char(' '), 0, 0).toInt() >= 3)
+        tools.cancel();
+    });
+    tools.exportDocument(&doc, QStringLiteral("png"), QUrl::fromLocalFile(folder.filePath(QStringLiteral("big.png"))));
+    const Finished result = waitFinished(tools, finished);
+    QVERIFY(!result.ok);
+    QStringList left = before;
+    left << QStringLiteral("long.pdf");
+    left.sort();
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), left);
+    const QRegularExpressionMatch said =
+        QRegularExpression(QStringLiteral("^취소했습니다\\. 이미 만든 이미지 파일 (\\d+)개를 지웠습니다\\.$"))
+            .match(result.message);
+    QVERIFY2(said.hasMatch(), qPrintable(result.message));
+    const int removed = said.captured(1).toInt();
+    QVERIFY2(removed >= (before.contains(QStringLiteral("big-1.png")) ? 1 : 2) && removed < kPages,
+             qPrintable(result.message));
+    QCOMPARE(result.outputPath, QString());
+    for (const QString& name : before)
+      if (name != QLatin1String("big-1.png"))
+        QCOMPARE(fileBytes(folder.filePath(name)), "the user's " + name.toUtf8());
+  }
+
   // Word is made from a copy of the document: while an operation is open no
   // copy can be taken, and the job says to wait rather than read the
   // document as it changes.
