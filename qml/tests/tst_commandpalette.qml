@@ -255,5 +255,32 @@ Item {
             tryVerify(() => win.leftPanelOpen && win.leftPanel === "search")
             compare(palette.field.Accessible.name, "무엇을 할까요? 기능 이름이나 쪽 번호를 입력하세요")
         }
+
+        // Every way to write a file is found by its name: PDF/A by its
+        // name in either language, the seal on every page by "stamp".
+        function test_findsTheWindowsCommands_data() {
+            return [
+                {tag: "PDF/A", language: "ko", query: "PDF/A", first: "PDF/A로 변환 (보관용 사본)"},
+                {tag: "PDF/A in English", language: "en", query: "pdf/a", first: "Convert to PDF/A (archival copy)"},
+                {tag: "stamp", language: "en", query: "stamp", found: "Apply tally seal · Seal on all pages (stamp every page)"},
+            ]
+        }
+
+        function test_findsTheWindowsCommands(data) {
+            App.language = data.language
+            const win = createTemporaryObject(mainWindow, null)
+            win.visible = true
+            openPdf(5)
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            const palette = findChild(win, "palette")
+            palette.openPalette(data.query)
+            const shown = names(palette)
+            App.language = "ko"
+            if (data.first)
+                compare(shown[0], data.first)
+            else
+                verify(shown.indexOf(data.found) >= 0, JSON.stringify(shown))
+            palette.close()
+        }
     }
 }

@@ -124,6 +124,7 @@ QtObject {
         {name: qsTr("표를 Excel로 내보내기"), icon: "file-spreadsheet", needsDoc: true, run: () => host.exportAs("xlsx")},
         {name: qsTr("PowerPoint로 변환"), icon: "presentation", needsDoc: true, run: () => host.exportAs("pptx")},
         {name: qsTr("인쇄용 PDF (글자 아웃라인)"), icon: "printer", needsDoc: true, run: () => host.exportAs("outline")},
+        {name: qsTr("PDF/A로 변환 (보관용 사본)"), icon: "badge-check", needsDoc: true, run: () => host.exportAs("pdfa")},
         {name: qsTr("스캔 문서 보정 (기울기·배경)"), icon: "scan", needsPdf: true,
          run: () => host.need(cleanupLoader).openScanFix()}, // qmllint disable unqualified
         {name: qsTr("흑백으로 바꾸기"), icon: "contrast", needsPdf: true, run: () => host.makeGrayscale()},

@@ -2325,7 +2325,7 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
     <message>
         <source>도장 만들기</source>
-        <translation>Create seal</translation>
+        <translation>Create seal (stamp)</translation>
     </message>
     <message>
         <source>도장 바꾸기 (기존 도장과 (인)을 지우고 새로 찍기)</source>
@@ -2337,7 +2337,7 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
     <message>
         <source>간인 찍기 · 모든 쪽에 도장</source>
-        <translation>Apply tally seal · Seal on all pages</translation>
+        <translation>Apply tally seal · Seal on all pages (stamp every page)</translation>
     </message>
     <message>
         <source>인증서로 디지털 서명</source>
@@ -2534,6 +2534,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>핵심 정리</source>
         <translation>Key points</translation>
+    </message>
+    <message>
+        <source>PDF/A로 변환 (보관용 사본)</source>
+        <translation>Convert to PDF/A (archival copy)</translation>
     </message>
 </context>
 <context>

@@ -2511,6 +2511,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>핵심 정리</source>
         <translation>要点整理</translation>
     </message>
+    <message>
+        <source>PDF/A로 변환 (보관용 사본)</source>
+        <translation>PDF/A に変換（長期保存用のコピー）</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>

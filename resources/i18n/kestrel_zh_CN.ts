@@ -2511,6 +2511,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>핵심 정리</source>
         <translation>要点整理</translation>
     </message>
+    <message>
+        <source>PDF/A로 변환 (보관용 사본)</source>
+        <translation>转换为 PDF/A（存档副本）</translation>
+    </message>
 </context>
 <context>
     <name>ModeBar</name>
