@@ -254,7 +254,7 @@ void InkOverlay::paintPoly(QPainter* painter) const {
   if (!area)
     label = view->measureLengthLabel(polylineLength(pagePoints));
   else if (pagePoints.size() >= 3)
-    label = view->measureAreaLabel(std::abs(twiceSignedArea(pagePoints)) / 2);
+    label = view->measureAreaLabel(std::abs(twiceSignedArea(pagePoints)) / 2, longestExtent(pagePoints));
   if (label.isEmpty())
     return;
   QRectF box = labelBox(painter, label);

@@ -312,7 +312,10 @@ public:
   QString measureUnitFor(double millimetres) const;
   double unitsPerPoint(const QString& unit) const;
   QString measureLengthLabel(double points) const;
-  QString measureAreaLabel(double squarePoints) const;
+  // In the unit the outline's longest extent gets as a length (its side
+  // when none is given: a square's), so an area and its sides measured
+  // alone read in one unit.
+  QString measureAreaLabel(double squarePoints, double extentPoints = -1) const;
   // The area tools' rectangle from the press to a view point, clamped into
   // the press page; a drag under 4 x 4 gives defaultSize at the press point.
   QRectF dragRect(const QPointF& viewPoint, const QSizeF& defaultSize) const;

@@ -56,9 +56,9 @@ QString PdfView::measureLengthLabel(double points) const {
   return QStringLiteral("%1 %2").arg(fixed(value, value >= 100 ? 1 : 2), m_measureUnit);
 }
 
-QString PdfView::measureAreaLabel(double squarePoints) const {
-  const double side = std::sqrt(std::max(squarePoints, 0.0));
-  const QString unit = measureUnitFor(side * kMillimetresPerPoint * m_measureScale);
+QString PdfView::measureAreaLabel(double squarePoints, double extentPoints) const {
+  const double extent = extentPoints >= 0 ? extentPoints : std::sqrt(std::max(squarePoints, 0.0));
+  const QString unit = measureUnitFor(extent * kMillimetresPerPoint * m_measureScale);
   const double k = unitsPerPoint(unit);
   const double value = squarePoints * k * k;
   return QStringLiteral("%1 %2\u00b2").arg(fixed(value, value >= 100 ? 1 : 2), unit);
@@ -116,8 +116,8 @@ void PdfView::finishPoly() {
   double millimetres = 0;
   if (area) {
     const double squarePoints = std::abs(twiceSignedArea(points)) / 2;
-    label = measureAreaLabel(squarePoints);
-    millimetres = std::sqrt(squarePoints) * kMillimetresPerPoint * m_measureScale;
+    label = measureAreaLabel(squarePoints, longestExtent(points));
+    millimetres = longestExtent(points) * kMillimetresPerPoint * m_measureScale;
   } else {
     const double length = polylineLength(points);
     label = measureLengthLabel(length);

@@ -216,10 +216,15 @@ private slots:
     QCOMPARE(view.measureLengthLabel(length), label);
   }
 
-  // An area is labelled in the unit the side of the same square gets.
+  // An area is labelled in the unit its longest extent gets as a length
+  // (a square's side): a strip 12 cm by 2 cm, whose long side reads in cm,
+  // reads in cm² too.
   void areaLabels() {
     PdfView view;
     QCOMPARE(view.measureAreaLabel(10000), QString::fromUtf8("1244.5 mm²"));
+    const double mm = 72 / 25.4;
+    QCOMPARE(view.measureLengthLabel(120 * mm), QStringLiteral("12.0 cm"));
+    QCOMPARE(view.measureAreaLabel(120 * mm * 20 * mm, 120 * mm), QString::fromUtf8("24.00 cm²"));
     QCOMPARE(view.measureUnitFor(35.28), QStringLiteral("mm"));
     QCOMPARE(view.measureAreaLabel(300 * 300), QString::fromUtf8("112.0 cm²"));
     view.setProperty("measureUnit", QStringLiteral("ft"));

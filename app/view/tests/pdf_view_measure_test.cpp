@@ -403,6 +403,9 @@ private slots:
     QTest::newRow("square by Enter") << "area"
                                      << QList<QPointF>{{100, 100}, {200, 100}, {200, 200}, {100, 200}} << "enter"
                                      << QString::fromUtf8("1244.5 mm²") << QStringLiteral("면적 측정");
+    // 120 by 20 mm: its long side is 12.0 cm, so the area reads in cm².
+    QTest::newRow("strip by Enter") << "area" << QList<QPointF>{{100, 100}, {440, 100}, {440, 157}, {100, 157}}
+                                    << "enter" << QString::fromUtf8("24.12 cm²") << QStringLiteral("면적 측정");
     QTest::newRow("perimeter by double click") << "perimeter" << QList<QPointF>{{100, 100}} << "double"
                                                << "35.3 mm" << QStringLiteral("둘레 측정");
     QTest::newRow("perimeter ended on page 2") << "perimeter" << QList<QPointF>{{100, 100}, {100, 400}, {400, 400}}
