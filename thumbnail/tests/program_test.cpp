@@ -141,6 +141,31 @@ TEST(ThumbProgram, RowsRunFromTheTopOfThePage) {
   EXPECT_EQ(pixel(5, 123), (std::vector<int>{255, 0, 0}));       // red stays red: no blue and red swap
 }
 
+// The PNG's colour type (IHDR byte 25): 0 gray, 2 RGB. A page without
+// colour is written gray, a third of the bytes, as every PNG reader takes.
+TEST(ThumbProgram, GrayPagesAreWrittenGray) {
+  struct Case {
+    const char* what;
+    std::string content;
+    int colour_type;
+  };
+  const Case cases[] = {
+      {"black text and white paper", "0 g 20 20 100 30 re f", 0},
+      {"a red square", "1 0 0 rg 20 20 100 30 re f", 2},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    write_file(dir.file("in.pdf"), page_pdf("0 0 200 200", "", c.content));
+    const std::string out = dir.file("out.png").string();
+    ASSERT_EQ(thumb({"-s", "64", dir.file("in.pdf").string(), out}).exit_code, 0) << c.what;
+    const std::string bytes = kx::testing::read_file(out);
+    ASSERT_GT(bytes.size(), 26u) << c.what;
+    EXPECT_EQ(bytes.substr(12, 4), "IHDR") << c.what;
+    EXPECT_EQ(int(uint8_t(bytes[24])), 8) << c.what;
+    EXPECT_EQ(int(uint8_t(bytes[25])), c.colour_type) << c.what;
+  }
+}
+
 // Page 1 drawn by a reference tool with its longer side at `size` pixels.
 std::optional<Raster8> reference_thumbnail(const std::string& tool, const fs::path& pdf, int size, const fs::path& dir) {
   const fs::path out = dir / (tool + ".png");
