@@ -121,11 +121,12 @@ void AiService::chatFinished(QNetworkReply* reply) {
     m_reply = nullptr;
     return;
   }
-  static constexpr int kBusy[] = {429, 500, 502, 503, 504};
-  if (!stopped && std::find(std::begin(kBusy), std::end(kBusy), status) != std::end(kBusy) && m_answer.isEmpty() &&
-      m_retryCount < 2) {
+  // Failures that may pass when asked again a little later.
+  static constexpr int kTransient[] = {429, 500, 502, 503, 504};
+  if (!stopped && std::find(std::begin(kTransient), std::end(kTransient), status) != std::end(kTransient) &&
+      m_answer.isEmpty() && m_retryCount < 2) {
     m_reply = nullptr;
-    retryLater(id);
+    retryLater(id, status);
     return;
   }
   const QString error = chatErrorText(reply, id, status);
@@ -141,13 +142,15 @@ QString AiService::chatErrorText(QNetworkReply* reply, const QString& id, int st
     return tr("답이 너무 길어 멈췄습니다.");
   if (status == 429)
     return tr("%1 사용량 한도를 넘었습니다. 잠시 후 다시 시도하거나 요금제·결제 설정을 확인하세요.").arg(name);
-  if (status >= 500)
+  // Only "unavailable" says the service is busy; any other failure of the
+  // server is told with its own words.
+  if (status == 503)
     return tr("%1 서버가 지금 붐빕니다. 잠시 후 다시 시도하세요.").arg(name);
   if (status == 401 || status == 403)
     return tr("%1 API 키가 올바르지 않거나 권한이 없습니다. AI 설정에서 키를 확인하세요.\n(%2)")
         .arg(name, aiReplyErrorText(m_streamBuffer));
   if (status >= 400)
-    return tr("%1 오류 (%2): %3").arg(name, QString::number(status), aiReplyErrorText(m_streamBuffer));
+    return statusErrorText(id, status, m_streamBuffer);
   const bool empty = m_answer.trimmed().isEmpty();
   if (reply->error() != QNetworkReply::NoError && m_answer.isEmpty()) {
     if (aiFindProvider(id).local)
@@ -163,10 +166,21 @@ QString AiService::chatErrorText(QNetworkReply* reply, const QString& id, int st
   return QString();
 }
 
-void AiService::retryLater(const QString& id) {
+QString AiService::statusErrorText(const QString& id, int status, const QByteArray& body) const {
+  const QString message = aiReplyErrorText(body);
+  if (message.isEmpty())
+    return tr("%1 오류 (%2)").arg(providerName(id), QString::number(status));
+  return tr("%1 오류 (%2): %3").arg(providerName(id), QString::number(status), message);
+}
+
+void AiService::retryLater(const QString& id, int status) {
   ++m_retryCount;
   m_preparing = true;
-  setStatus(tr("%1 서버가 붐벼서 잠시 후 다시 묻는 중… (%2/2)").arg(providerName(id)).arg(m_retryCount));
+  setStatus(status == 429 || status == 503
+                ? tr("%1 서버가 붐벼서 잠시 후 다시 묻는 중… (%2/2)").arg(providerName(id)).arg(m_retryCount)
+                : tr("%1 서버 오류 (%2), 잠시 후 다시 묻는 중… (%3/2)")
+                      .arg(providerName(id), QString::number(status))
+                      .arg(m_retryCount));
   const int question = m_requestId;
   QTimer::singleShot(m_retryCount * 2500, Qt::PreciseTimer, this, [this, question] {
     if (question != m_requestId)
@@ -200,10 +214,7 @@ bool AiService::tryNewModel(const QString& id, int status, const QByteArray& bod
                           m_preparing = false;
                           const QString best = bestModel(id, models);
                           if (m_stopped || best.isEmpty() || best == oldModel) {
-                            endQuestion(QString(), m_stopped ? tr("멈췄습니다.")
-                                                             : tr("%1 오류 (%2): %3")
-                                                                   .arg(providerName(id), QString::number(status),
-                                                                        aiReplyErrorText(body)));
+                            endQuestion(QString(), m_stopped ? tr("멈췄습니다.") : statusErrorText(id, status, body));
                             return;
                           }
                           setModelFor(id, best);
@@ -215,6 +226,11 @@ bool AiService::tryNewModel(const QString& id, int status, const QByteArray& bod
 }
 
 void AiService::endQuestion(const QString& answer, const QString& error) {
+  QStringList notice;
+  if (m_stream && m_stream->cutForLength())
+    notice.append(tr("답이 길어 서비스가 여기서 끊었습니다."));
+  if (m_stream && m_stream->sawUnreadable())
+    notice.append(tr("답의 일부를 읽지 못해 빠진 내용이 있을 수 있습니다."));
   m_stream.reset();
   emit busyChanged();
   setStatus(QString());
@@ -223,7 +239,7 @@ void AiService::endQuestion(const QString& answer, const QString& error) {
   m_chunkClock.invalidate();
   if (!answer.isEmpty())
     emit chunk(answer);
-  emit finished(answer, error);
+  emit finished(answer, error, notice.join(QLatin1Char('\n')));
 }
 
 void AiService::stop() {

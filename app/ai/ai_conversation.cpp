@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ai/ai_service.h"
+#include "document/pdf_document.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ QHash<int, QByteArray> AiConversation::roleNames() const {
           {UndoSerialRole, "undoSerial"}, {UndoDocIdRole, "undoDocId"},
           {ReqRole, "req"},           {CleanRole, "clean"},
           {PendingRole, "pending"},   {BodyRole, "body"},
-          {MarkdownRole, "markdown"}};
+          {MarkdownRole, "markdown"}, {NoticeRole, "notice"}};
 }
 
 const AiConversation::Message& AiConversation::derived(const Message& m) const {
@@ -57,15 +58,16 @@ const AiConversation::Message& AiConversation::derived(const Message& m) const {
   return m;
 }
 
-// User rows and failed answers as plain text; an answer with text as safe
-// Markdown with its citations linked, then the italic line of an open action
-// block or the cursor of a growing answer; an answer without text yet as ""
-// (the panel shows the service's status there).
+// User rows and failed answers as plain text (a failed one without text as
+// its error); an answer with text as safe Markdown with its citations linked,
+// then the italic line of an open action block or the cursor of a growing
+// answer; an answer without text yet as "" (the panel shows the service's
+// status there).
 QString AiConversation::bubbleBody(const Message& m) {
   if (m.role != kAssistant)
     return m.text;
   if (!m.error.isEmpty())
-    return QStringLiteral("\u26A0 ") + m.error + (m.text.isEmpty() ? QString() : QStringLiteral("\n\n") + m.text);
+    return m.text.isEmpty() ? QStringLiteral("\u26A0 ") + m.error : m.text;
   if (m.text.isEmpty())
     return {};
   const AiAnswerText::Split& split = m.split;
@@ -76,6 +78,17 @@ QString AiConversation::bubbleBody(const Message& m) {
   else if (m.streaming)
     body += QStringLiteral(" \u258D");
   return body;
+}
+
+// Where the reader of a long answer ends: why it failed, after its text, and
+// the notice of the service's reply.
+QString AiConversation::endLines(const Message& m) {
+  QStringList lines;
+  if (!m.error.isEmpty() && !m.text.isEmpty())
+    lines.append(QStringLiteral("\u26A0 ") + m.error);
+  for (const QString& line : m.notice.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    lines.append(QStringLiteral("\u26A0 ") + line);
+  return lines.join(QLatin1Char('\n'));
 }
 
 QVariant AiConversation::data(const QModelIndex& index, int role) const {
@@ -102,7 +115,7 @@ QVariant AiConversation::data(const QModelIndex& index, int role) const {
   case AppliedRole:
     return m.applied;
   case ResultsRole:
-    return m.results;
+    return m.undone ? QVariantList() : m.results;
   case UndoFromRole:
     return m.undoFrom;
   case UndoToRole:
@@ -121,6 +134,8 @@ QVariant AiConversation::data(const QModelIndex& index, int role) const {
     return derived(m).body;
   case MarkdownRole:
     return m.role == kAssistant && m.error.isEmpty() && !m.text.isEmpty();
+  case NoticeRole:
+    return m.role == kAssistant ? endLines(m) : QString();
   default:
     return {};
   }
@@ -192,7 +207,8 @@ void AiConversation::streamFrom(QObject* service) {
   });
 }
 
-void AiConversation::finishLast(const QString& answer, const QString& error, const QString& model) {
+void AiConversation::finishLast(const QString& answer, const QString& error, const QString& model,
+                                const QString& notice) {
   if (m_rows.isEmpty() || m_rows.last().role != kAssistant)
     return;
   m_flush.stop();
@@ -203,6 +219,7 @@ void AiConversation::finishLast(const QString& answer, const QString& error, con
   last.streaming = false;
   last.finished = true;
   last.error = error;
+  last.notice = notice;
   last.model = model;
   last.actions = error.isEmpty() ? derived(last).split.actions : QVariantList();
   last.applied = false;
@@ -225,7 +242,7 @@ QVariantMap AiConversation::get(int row) const {
   map.insert(QStringLiteral("model"), m.model);
   map.insert(QStringLiteral("actions"), m.actions);
   map.insert(QStringLiteral("applied"), m.applied);
-  map.insert(QStringLiteral("results"), m.results);
+  map.insert(QStringLiteral("results"), m.undone ? QVariantList() : m.results);
   map.insert(QStringLiteral("undoFrom"), m.undoFrom);
   map.insert(QStringLiteral("undoTo"), m.undoTo);
   map.insert(QStringLiteral("undoSerial"), m.undoSerial);
@@ -272,10 +289,12 @@ void AiConversation::setApplied(int row, const QVariantList& results, int undoFr
   m.results = results;
   m.applied = std::any_of(results.cbegin(), results.cend(),
                           [](const QVariant& r) { return r.toMap().value(QStringLiteral("ok")).toBool(); });
+  m.undone = false;
   m.undoFrom = undoFrom;
   m.undoTo = undoTo;
   m.undoSerial = undoSerial;
   m.undoDocId = docId;
+  m.stepSerial = m.applied && undoTo == undoFrom + 1 ? undoSerial : -1;
   const QModelIndex at = index(row);
   emit dataChanged(at, at, {AppliedRole, ResultsRole, UndoFromRole, UndoToRole, UndoSerialRole, UndoDocIdRole});
 }
@@ -285,9 +304,45 @@ void AiConversation::setUndone(int row) {
     return;
   Message& m = m_rows[row];
   m.applied = false;
-  m.results.clear();
+  m.undone = true;
   const QModelIndex at = index(row);
   emit dataChanged(at, at, {AppliedRole, ResultsRole});
+}
+
+void AiConversation::followHistory(QObject* document) {
+  auto* doc = qobject_cast<PdfDocument*>(document);
+  m_followed.removeIf([](const QPointer<PdfDocument>& followed) { return followed.isNull(); });
+  if (!doc || m_followed.contains(doc))
+    return;
+  m_followed.append(doc);
+  connect(doc, &PdfDocument::historyChanged, this, [this, doc] { historyMoved(doc); });
+}
+
+void AiConversation::historyMoved(PdfDocument* document) {
+  const int docId = document->docId();
+  for (int row = 0; row < count(); ++row) {
+    Message& m = m_rows[row];
+    if (m.stepSerial < 0 || m.undoDocId != docId)
+      continue;
+    const int state = document->stepState(m.stepSerial);
+    // Replaced after its undo, or the history was dropped (the file read
+    // anew): the set stays as it was last seen, for good.
+    if (state < 0) {
+      m.stepSerial = -1;
+      continue;
+    }
+    const bool applied = state == 1;
+    if (applied == m.applied && applied != m.undone)
+      continue;
+    // Redone: the document stands where the set left it, and its card may
+    // undo it again.
+    if (applied && document->undoPosition() == m.undoTo)
+      m.undoSerial = document->historySerial();
+    m.applied = applied;
+    m.undone = !applied;
+    const QModelIndex at = index(row);
+    emit dataChanged(at, at, {AppliedRole, ResultsRole, UndoSerialRole});
+  }
 }
 
 bool AiConversation::canUndoSet(int row, int docId, int undoPosition, int historySerial) const {

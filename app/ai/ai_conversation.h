@@ -8,6 +8,7 @@
 #include <QAbstractListModel>
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -15,6 +16,8 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ai/ai_answer_text.h"
+
+class PdfDocument;
 
 class AiConversation : public QAbstractListModel {
   Q_OBJECT
@@ -33,8 +36,8 @@ public:
     FailedRole,      // error is not empty
     ModelRole,       // the model that answered ("modelName": a delegate has its own "model")
     ActionsRole,     // the proposed actions (after the end, when it succeeded)
-    AppliedRole,     // at least one action of the set landed and it was not undone
-    ResultsRole,     // one {ok, message} per action after applying; empty after undo
+    AppliedRole,     // at least one action of the set landed and it is in effect (not undone)
+    ResultsRole,     // one {ok, message} per action after applying; empty while undone
     UndoFromRole,    // the document's undo position before the set; -1 before the first apply
     UndoToRole,      // its undo position right after the set
     UndoSerialRole,  // its history serial right after the set
@@ -44,6 +47,7 @@ public:
     PendingRole,     // an action block has opened and not closed yet
     BodyRole,        // what the bubble shows (see bubbleBody)
     MarkdownRole,    // body is Markdown (else plain text)
+    NoticeRole,      // the lines shown after the body: why an answer with text is not whole, and its notice
   };
   Q_ENUM(Role)
 
@@ -73,9 +77,11 @@ public:
   // set its collector off (about 8 ms with this program's heap). A later
   // call replaces the service followed; other types are ignored.
   Q_INVOKABLE void streamFrom(QObject* service);
-  // The end of the last row's answer: its whole (or partial) text, the error
-  // and the model; a successful answer keeps the actions of its block.
-  Q_INVOKABLE void finishLast(const QString& answer, const QString& error, const QString& model);
+  // The end of the last row's answer: its whole (or partial) text, the error,
+  // the model and the notice (AiService's `finished`); a successful answer
+  // keeps the actions of its block.
+  Q_INVOKABLE void finishLast(const QString& answer, const QString& error, const QString& model,
+                              const QString& notice = QString());
   // A row's fields as a map, as the panel's functions read them (an
   // answer's also with "clean"); empty for no row.
   Q_INVOKABLE QVariantMap get(int row) const;
@@ -89,8 +95,16 @@ public:
   // before and after it (undo position, history serial, document id).
   Q_INVOKABLE void setApplied(int row, const QVariantList& results, int undoFrom, int undoTo, int undoSerial,
                               int docId);
-  // After undoing a row's set: not applied, no results; undoFrom is kept.
+  // After undoing a row's set: not applied, its results hidden until a redo
+  // brings it back (see followHistory); undoFrom is kept.
   Q_INVOKABLE void setUndone(int row);
+  // The rows whose set landed on this document as one step follow its
+  // history from now on (a later call for the same document changes
+  // nothing): undone by any means the set shows as not applied, redone as
+  // applied again with its results; once a later step has replaced it, only
+  // applying it anew brings it back, and once the history is dropped while
+  // it is in effect it stays applied. Other types are ignored.
+  Q_INVOKABLE void followHistory(QObject* document);
   // Whether the row's set can be undone in one step: applied, and that
   // document stands exactly where the set left it.
   Q_INVOKABLE bool canUndoSet(int row, int docId, int undoPosition, int historySerial) const;
@@ -110,12 +124,18 @@ private:
     QString model;
     QVariantList actions;
     bool applied = false;
+    // The set landed and was undone since: its results are kept for a redo.
+    bool undone = false;
     QVariantList results;
+    // The document's historySerial right after the set's step landed, which
+    // names that step while it may come back; -1 without one.
+    int stepSerial = -1;
     int undoFrom = -1;
     int undoTo = -1;
     int undoSerial = -1;
     int undoDocId = 0;
     QVariantMap req;
+    QString notice;
     // The split of text and the bubble's body, made when first asked for
     // after a change.
     mutable bool derivedMade = false;
@@ -125,6 +145,9 @@ private:
 
   const Message& derived(const Message& m) const;
   static QString bubbleBody(const Message& m);
+  static QString endLines(const Message& m);
+  // A followed document's history moved: its rows' sets follow it.
+  void historyMoved(PdfDocument* document);
   int append(Message message);
   void flushStream();
   bool valid(int row) const { return row >= 0 && row < m_rows.size(); }
@@ -138,4 +161,5 @@ private:
   // The followed service's chunk and its end.
   QMetaObject::Connection m_chunks;
   QMetaObject::Connection m_streamEnd;
+  QList<QPointer<PdfDocument>> m_followed;
 };

@@ -224,7 +224,7 @@ int AiService::acceptQuestion(PdfDocument* doc) {
     return 0;
   const bool cloud = !aiFindProvider(m_provider).local && m_provider != QLatin1String("custom");
   if (modelFor(m_provider).isEmpty() || (cloud && !hasKey(m_provider))) {
-    emit finished(QString(), tr("AI 설정에서 서비스와 모델(클라우드는 API 키도)을 먼저 정해 주세요."));
+    emit finished(QString(), tr("AI 설정에서 서비스와 모델(클라우드는 API 키도)을 먼저 정해 주세요."), QString());
     return 0;
   }
   m_stopped = false;

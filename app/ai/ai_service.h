@@ -103,7 +103,11 @@ signals:
   void busyChanged();
   void statusChanged();
   void chunk(const QString& text);
-  void finished(const QString& answer, const QString& error);
+  // error: why the answer failed or is not whole; empty on success. notice:
+  // what the reader of an answer must know at its end (the service cut it
+  // at its length limit, part of the reply could not be read), one line
+  // each; empty for none.
+  void finished(const QString& answer, const QString& error, const QString& notice);
   void modelsFetched(const QString& provider, const QStringList& models, const QString& error);
   void testResult(const QString& provider, bool ok, const QString& message);
   void localFound(const QString& provider, const QStringList& models);
@@ -127,8 +131,10 @@ private:
   void readStream(QNetworkReply* reply);
   void chatFinished(QNetworkReply* reply);
   QString chatErrorText(QNetworkReply* reply, const QString& id, int status) const;
+  // An error status with the service's own message from the reply body.
+  QString statusErrorText(const QString& id, int status, const QByteArray& body) const;
   bool tryNewModel(const QString& id, int status, const QByteArray& body);
-  void retryLater(const QString& id);
+  void retryLater(const QString& id, int status);
   void answerGrew();
   void emitChunk();
   void abortTooLong(QNetworkReply* reply);

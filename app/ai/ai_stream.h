@@ -2,7 +2,8 @@
 // A chat reply's stream as it arrives: bytes in, whole lines read in
 // order, the last line read even without its line feed once the reply
 // ends. Knows whether the protocol's last event came, so an answer cut off
-// is told from a finished one.
+// is told from a finished one, whether the service cut it at its length
+// limit, and whether a line could not be read.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -25,13 +26,20 @@ public:
   bool finish(QString& answer);
 
   bool sawLastEvent() const { return m_last; }
+  bool cutForLength() const { return m_lengthCut; }
+  // A whole line was no event; the answer goes on with the lines after it.
+  bool sawUnreadable() const { return m_unreadable; }
   // A line grew past kMaxLineBytes without ending.
   bool overlong() const { return m_buffer.size() > kMaxLineBytes; }
 
 private:
-  bool readLine(QByteArrayView line, QString& answer);
+  // whole: the line ended with its line feed (the rest of a reply that broke
+  // off is a line cut short, which the break's own reason tells of).
+  bool readLine(QByteArrayView line, QString& answer, bool whole);
 
   AiWire m_wire;
   QByteArray m_buffer;  // the line not yet ended
   bool m_last = false;
+  bool m_lengthCut = false;
+  bool m_unreadable = false;
 };

@@ -94,20 +94,25 @@ QString partsText(const QJsonArray& parts) {
 AiStreamLine aiParseStreamLine(AiWire wire, QByteArrayView line) {
   AiStreamLine result;
   line = line.trimmed();
-  if (line.isEmpty() || line.startsWith("event:") || line.startsWith(":"))
+  if (line.isEmpty() || line.startsWith("event:") || line.startsWith("id:") || line.startsWith("retry:") ||
+      line.startsWith(":"))
     return result;
-  if (line.startsWith("data:"))
+  if (line.startsWith("data:")) {
     line = line.sliced(5).trimmed();
+    if (line.isEmpty())
+      return result;
+  }
   if (line == "[DONE]") {
     result.last = wire == AiWire::OpenAi;
     return result;
   }
-  // Cheap refusal before the parser: every line worth reading is an object.
-  if (!line.startsWith("{"))
+  // Every event is an object; what cannot be one skips the parser.
+  const QJsonDocument json = line.startsWith("{") ? QJsonDocument::fromJson(line.toByteArray()) : QJsonDocument();
+  if (!json.isObject()) {
+    result.unreadable = true;
     return result;
-  const QJsonObject object = QJsonDocument::fromJson(line.toByteArray()).object();
-  if (object.isEmpty())
-    return result;
+  }
+  const QJsonObject object = json.object();
   switch (wire) {
   case AiWire::Anthropic: {
     const QString type = object.value(QLatin1String("type")).toString();
@@ -116,6 +121,9 @@ AiStreamLine aiParseStreamLine(AiWire wire, QByteArrayView line) {
     } else if (type == QLatin1String("error")) {
       result.error = true;
       result.warning = object.value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString();
+    } else if (type == QLatin1String("message_delta")) {
+      result.lengthCut = object.value(QLatin1String("delta")).toObject().value(QLatin1String("stop_reason")).toString() ==
+                         QLatin1String("max_tokens");
     } else if (type == QLatin1String("message_stop")) {
       result.last = true;
     }
@@ -125,17 +133,23 @@ AiStreamLine aiParseStreamLine(AiWire wire, QByteArrayView line) {
     for (const QJsonValue& candidate : object.value(QLatin1String("candidates")).toArray()) {
       const QJsonObject entry = candidate.toObject();
       result.text += partsText(entry.value(QLatin1String("content")).toObject().value(QLatin1String("parts")).toArray());
-      if (!entry.value(QLatin1String("finishReason")).toString().isEmpty())
+      const QString reason = entry.value(QLatin1String("finishReason")).toString();
+      if (!reason.isEmpty())
         result.last = true;
+      result.lengthCut |= reason == QLatin1String("MAX_TOKENS");
     }
     break;
   case AiWire::Ollama:
     result.text = object.value(QLatin1String("message")).toObject().value(QLatin1String("content")).toString();
     result.last = object.value(QLatin1String("done")).toBool();
+    result.lengthCut = object.value(QLatin1String("done_reason")).toString() == QLatin1String("length");
     break;
   case AiWire::OpenAi:
-    for (const QJsonValue& choice : object.value(QLatin1String("choices")).toArray())
-      result.text += choice.toObject().value(QLatin1String("delta")).toObject().value(QLatin1String("content")).toString();
+    for (const QJsonValue& choice : object.value(QLatin1String("choices")).toArray()) {
+      const QJsonObject entry = choice.toObject();
+      result.text += entry.value(QLatin1String("delta")).toObject().value(QLatin1String("content")).toString();
+      result.lengthCut |= entry.value(QLatin1String("finish_reason")).toString() == QLatin1String("length");
+    }
     break;
   }
   return result;

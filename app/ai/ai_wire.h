@@ -34,9 +34,15 @@ struct AiStreamLine {
   bool error = false;  // an error event of the service, shown in the answer
   QString warning;     // its message
   bool last = false;  // the protocol's last event
+  // The service ended the answer at its length limit (the protocol's own
+  // reason for the end: "length", "max_tokens", "MAX_TOKENS").
+  bool lengthCut = false;
+  // A line that should have carried an event and is no JSON object.
+  bool unreadable = false;
 };
-// One line without its line feed; framing lines ("event:", ":" comments,
-// blanks) and what is not a JSON object give nothing.
+// One line without its line feed; framing lines ("event:", "id:", "retry:",
+// ":" comments, blanks) give nothing, any other line that is no JSON object
+// is unreadable.
 AiStreamLine aiParseStreamLine(AiWire wire, QByteArrayView line);
 
 // The error text of a reply body: its JSON message, else its first 300

@@ -130,6 +130,11 @@ public:
   // happened since" apart from "undone, then edited anew", which leave the
   // same position.
   int historySerial() const { return m_historySerial; }
+  // Where the step that landed with historySerial `serial` (read right after
+  // it) stands now: 1 in effect, 0 undone and still redoable, -1 gone (a
+  // later step after its undo dropped it, the file was read anew) or never a
+  // step.
+  int stepState(int serial) const;
   Q_INVOKABLE QString lastError() const;
   // Font keys chosen by the user and the replace-text count, kept for the
   // text-writing members; plain values, no lock.
@@ -1406,6 +1411,11 @@ private:
   bool drawImageTextVector(int page, const ImageTextLayout& layout);
   std::atomic<int> m_revision{0};
   std::atomic<int> m_historySerial{0};
+  // The historySerial each step of the engine's history landed with, oldest
+  // first (engineMutex).
+  QList<int> m_stepSerials;
+  // A step has landed at the history position (engineMutex held).
+  void noteStep();
   // Held for reading while a display list is built; close takes it for
   // writing while it releases the engine document.
   mutable QReadWriteLock m_displayListLock;

@@ -63,7 +63,7 @@ PdfDocument::EditScope::~EditScope() {
       } else {
         kx_doc_end_op(document->m_handle.get());
         if (kx_doc_history_position(document->m_handle.get()) != m_positionBefore)
-          ++document->m_historySerial;
+          document->noteStep();
         if (document->m_scopeKeepsPages && touched.isEmpty() && !document->m_scopeRelayout)
           document->publishDocumentChange();
         else
@@ -177,6 +177,22 @@ void PdfDocument::redo() {
     markChanged({}, true);
   }
   emit layersChanged();
+}
+
+void PdfDocument::noteStep() {
+  ++m_historySerial;
+  // The new step replaced every step after the position it landed at.
+  const int position = std::max(1, kx_doc_history_position(m_handle.get()));
+  m_stepSerials.resize(position - 1, -1);
+  m_stepSerials.append(m_historySerial);
+}
+
+int PdfDocument::stepState(int serial) const {
+  QMutexLocker lock(&m_engineMutex);
+  const qsizetype index = serial > 0 ? m_stepSerials.indexOf(serial) : -1;
+  if (!m_handle || index < 0 || index >= kx_doc_history_count(m_handle.get()))
+    return -1;
+  return index < kx_doc_history_position(m_handle.get()) ? 1 : 0;
 }
 
 int PdfDocument::undoPosition() const {

@@ -158,6 +158,7 @@ int PdfDocument::adoptDocument(KxDocument* document, bool isPdf, const QString& 
     QMutexLocker lock(&m_engineMutex);
     const QFileInfo info(path);
     m_handle.reset(document);
+    m_stepSerials.clear();
     m_isPdf = isPdf;
     m_needsFullRewrite = false;
     m_encrypted = isPdf && kx_doc_is_encrypted(document) > 0;
@@ -236,6 +237,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
       }
       // The document's objects were read anew; the resolved fonts stay.
       forgetWrittenFonts();
+      m_stepSerials.clear();
     }
     m_filePath = newPath;
     m_isPdf = true;
@@ -276,6 +278,7 @@ void PdfDocument::close() {
     QWriteLocker building(&m_displayListLock);
     m_handle.reset();
   }
+  m_stepSerials.clear();
   m_isPdf = false;
   m_needsFullRewrite = false;
   releaseFonts();

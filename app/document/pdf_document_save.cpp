@@ -226,7 +226,7 @@ void PdfDocument::optimizeFontsStep() {
   kx_doc_end_op(m_handle.get());
   // The subsets land as a step of their own, so the history has moved.
   if (kx_doc_history_position(m_handle.get()) != before)
-    ++m_historySerial;
+    noteStep();
 }
 
 void PdfDocument::optimizeFonts() {

@@ -145,6 +145,7 @@ Rectangle {
             }
 
             Text {
+                objectName: "aiApplied"
                 anchors.verticalCenter: undoHolder.verticalCenter
                 visible: card.applied
                 text: qsTr("적용됨")

@@ -24,6 +24,7 @@ Item {
     required property bool applied
     required property var req
     required property bool markdown
+    required property string notice
     // The panel whose functions the parts call (it builds them, so it is
     // not named by its type here).
     required property var host
@@ -50,7 +51,8 @@ Item {
 
         anchors.right: msg.mine ? parent.right : undefined
         width: msg.mine ? Math.min(msg.width * 0.85, body.implicitWidth + 24) : msg.width
-        height: (msg.markdown ? pieces.height : body.height) + 20
+        height: (msg.markdown ? pieces.height : body.height)
+                + (endLines.visible ? endLines.anchors.topMargin + endLines.height : 0) + 20
         radius: 12
         border.width: 1
         color: msg.mine ? Theme.accentFill : msg.failed ? Theme.alpha(Theme.danger, 0.08) : Theme.surfaceAlt
@@ -112,6 +114,27 @@ Item {
                     }
                 }
             }
+        }
+
+        // Why an answer is not whole, and what its reply left out, where its
+        // reader ends: under a long answer's last line, not above its first.
+        Text {
+            id: endLines
+
+            objectName: "aiBubbleNotice"
+            anchors.top: msg.markdown ? pieces.bottom : body.bottom
+            anchors.topMargin: 8
+            x: 12
+            width: bubble.width - 24
+            visible: msg.notice !== ""
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            textFormat: Text.PlainText
+            text: msg.notice
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.fontSm
+            color: msg.failed ? Theme.danger : Theme.warning
+            Accessible.role: Accessible.StaticText
+            Accessible.name: msg.notice
         }
     }
 

@@ -76,7 +76,7 @@ Rectangle {
         if (!target || target.count === 0)
             return
         if (extra && extra.streaming === false)
-            target.finishLast(text, extra.error || "", extra.model || "")
+            target.finishLast(text, extra.error || "", extra.model || "", extra.notice || "")
         else
             target.updateLast(text)
     }
@@ -88,15 +88,17 @@ Rectangle {
     function actionIcon(kind) { return AiText.actionIcon(kind) }
 
     // applied with results and undoFrom after applying; applied false after
-    // undoing.
+    // undoing. An applied set follows the document's undo and redo from then.
     function setMessage(index, extra) {
         if (!messages || !extra)
             return
-        if (extra.applied === false && (!extra.results || extra.results.length === 0))
+        if (extra.applied === false && (!extra.results || extra.results.length === 0)) {
             messages.setUndone(index)
-        else if (extra.results && doc)
+        } else if (extra.results && doc) {
             messages.setApplied(index, extra.results, extra.undoFrom, doc.undoPosition(), doc.historySerial,
                                 doc.docId)
+            messages.followHistory(doc)
+        }
     }
 
     // The row's actions as one step of the document's history.
@@ -306,10 +308,11 @@ Rectangle {
     Connections {
         target: Ai
 
-        function onFinished(answer: string, error: string) {
+        function onFinished(answer: string, error: string, notice: string) {
             if (!panel.activeConversation)
                 return
-            panel.updateLast(answer, { streaming: false, error: error, model: Ai.modelFor(Ai.provider) })
+            panel.updateLast(answer, { streaming: false, error: error, notice: notice,
+                                       model: Ai.modelFor(Ai.provider) })
             if (panel.activeConversation === panel.messages)
                 panel.scrollToEnd()
             // The request has ended; nothing more is written for it.

@@ -330,7 +330,8 @@ Item {
             tryVerify(() => !Ai.busy)
             const stopped = panel.messages.get(1)
             compare(stopped.error, "멈췄습니다.")
-            verify(bubbleText(win, 1).startsWith("⚠ 멈췄습니다.\n\nIt"), bubbleText(win, 1))
+            verify(bubbleText(win, 1).startsWith("It"), bubbleText(win, 1))
+            compare(findChild(rowItem(win, 1), "aiBubbleNotice").text, "⚠ 멈췄습니다.")
             verify(findChild(rowItem(win, 1), "aiRetry").visible)
             verify(lastQuestion().indexOf("when is the rent due?") >= 0)
         }
@@ -420,6 +421,69 @@ Item {
             verify(texts.indexOf("Hello from the mock.") >= 0)
             verify(texts.some(t => t.indexOf("second") >= 0))
             verify(!texts.some(t => t.indexOf("again") >= 0))
+        }
+
+        // A failing server's own words with its status, as plain text, once
+        // the two retries have failed too; never "busy".
+        function test_serverErrorInItsOwnWords() {
+            const win = opened()
+            const failing = { path: "/api/chat", status: 500,
+                              body: "{\"error\": \"<b>model runner</b> has crashed\"}" }
+            harness.scriptAiMock([failing, failing, failing])
+            win.aiPanel.run("ask", "q", "q")
+            tryVerify(() => !Ai.busy && win.aiPanel.messages.count === 2
+                      && win.aiPanel.messages.get(1).finished === true, 20000)
+            compare(chats().length, 3)
+            compare(bubbleText(win, 1), "⚠ Ollama (내 PC) 오류 (500): <b>model runner</b> has crashed")
+            const body = findChild(rowItem(win, 1), "aiBubbleText")
+            compare(body.textFormat, Text.PlainText)
+            verify(!findChild(rowItem(win, 1), "aiBubbleNotice").visible)
+        }
+
+        function test_endOfAnswer_data() {
+            const broken = [[2, "{\"message\": {\"content\": \"lo\n"], [5, "<html>\n"]]
+            return [
+                { tag: "unreadable lines", behaviour: { answer: "A whole **answer**.", inject: broken },
+                  text: "A whole **answer**.", failed: false,
+                  notice: "⚠ 답의 일부를 읽지 못해 빠진 내용이 있을 수 있습니다." },
+                { tag: "cut by the service", behaviour: { answer: "Cut short here", length_stop: true },
+                  text: "Cut short here", failed: false, notice: "⚠ 답이 길어 서비스가 여기서 끊었습니다." },
+                { tag: "cut at the program's limit", behaviour: { answer: "words ".repeat(50000), delta_chars: 2000 },
+                  text: "words ".repeat(50000).slice(0, 262144), failed: true, notice: "⚠ 답이 너무 길어 멈췄습니다." }
+            ]
+        }
+
+        // What the reader of an answer must know shows where the reading
+        // ends, after the answer's last line, as plain text a screen reader
+        // reaches by itself; the answer is all there.
+        function test_endOfAnswer(data) {
+            const win = opened()
+            const panel = win.aiPanel
+            const behaviour = Object.assign({ path: "/api/chat" }, data.behaviour)
+            harness.scriptAiMock([behaviour])
+            panel.run("ask", "q", "q")
+            answered(win, 0)
+            const record = panel.messages.get(1)
+            compare(record.text, data.text)
+            compare(record.error !== "", data.failed)
+            const item = rowItem(win, 1)
+            const notice = findChild(item, "aiBubbleNotice")
+            tryVerify(() => notice.visible)
+            compare(notice.text, data.notice)
+            compare(notice.textFormat, Text.PlainText)
+            compare(notice.Accessible.role, Accessible.StaticText)
+            compare(notice.Accessible.name, data.notice)
+            compare(notice.color, data.failed ? Theme.danger : Theme.warning)
+            const shown = data.failed ? findChild(item, "aiBubbleText") : findChild(item, "aiBubblePieces")
+            verify(shown.visible)
+            if (data.failed)
+                compare(shown.text, data.text)
+            else
+                verify(bubbleText(win, 1).startsWith(data.text.slice(0, 7)), bubbleText(win, 1))
+            // Under the answer's last line, inside its bubble.
+            verify(notice.y >= shown.y + shown.height, notice.y + " " + (shown.y + shown.height))
+            verify(notice.y + notice.height <= notice.parent.height, notice.y + " " + notice.parent.height)
+            verify(notice.height > 0)
         }
 
         // ---- Links in answers

@@ -234,6 +234,62 @@ Item {
             compare(panel.messages.get(next).results.length, 0)
         }
 
+        // The card follows the document's history however it moves: Ctrl+Z
+        // leaves it not applied, to be applied again, and redo brings it back
+        // applied with its results and its undo; once a new edit replaces the
+        // undone set, redo cannot bring it back and applying it again can.
+        function test_cardFollowsUndoAndRedo() {
+            const win = opened(textPdf())
+            const panel = win.aiPanel
+            const row = answer(win, block([
+                { action: "note", page: 1, text: "one" },
+                { action: "note", page: 99, text: "nowhere" }
+            ]))
+            const from = win.doc.undoPosition()
+            clickIn(win, row, "aiApply")
+            const label = rowPart(win, row, "aiApplied")
+            verify(label.visible)
+            compare(label.text, "적용됨")
+            compare(panel.messages.get(row).results.map(r => r.ok), [true, false])
+            const refused = rowPart(win, row, "aiAction1").children[1]
+            verify(refused.text.indexOf(" — ") > 0, refused.text)
+
+            win.view.forceActiveFocus()
+            keySequence("Ctrl+Z")
+            compare(win.doc.undoPosition(), from)
+            tryVerify(() => !label.visible)
+            verify(rowPart(win, row, "aiApply").visible)
+            verify(rowPart(win, row, "aiApply").enabled)
+            verify(!rowPart(win, row, "aiUndo").visible)
+            verify(!panel.messages.get(row).applied)
+            compare(panel.messages.get(row).results.length, 0)
+            compare(refused.text.indexOf(" — "), -1)
+
+            keySequence("Ctrl+Shift+Z")
+            compare(win.doc.undoPosition(), from + 1)
+            tryVerify(() => label.visible)
+            verify(!rowPart(win, row, "aiApply").visible)
+            verify(refused.text.indexOf(" — ") > 0, refused.text)
+            // Redone, the document stands where the set left it.
+            verify(rowPart(win, row, "aiUndo").enabled)
+            clickIn(win, row, "aiUndo")
+            compare(win.doc.undoPosition(), from)
+            verify(!label.visible)
+
+            // A new edit after the undo replaces the set for good.
+            verify(win.doc.createNoteAt(1, "the user's own"))
+            verify(!win.doc.canRedo)
+            keySequence("Ctrl+Z")
+            keySequence("Ctrl+Shift+Z")
+            compare(win.doc.undoPosition(), from + 1)
+            verify(!label.visible)
+            verify(!panel.messages.get(row).applied)
+            clickIn(win, row, "aiApply")
+            compare(win.doc.undoPosition(), from + 2)
+            verify(label.visible)
+            verify(rowPart(win, row, "aiUndo").enabled)
+        }
+
         // Six actions of which the document refuses one: five land, the
         // refused row says why in the danger colour, the view goes to the
         // first page changed.

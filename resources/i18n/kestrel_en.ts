@@ -8516,6 +8516,22 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>%1 error (%2): %3</translation>
     </message>
     <message>
+        <source>%1 오류 (%2)</source>
+        <translation>%1 error (%2)</translation>
+    </message>
+    <message>
+        <source>%1 서버 오류 (%2), 잠시 후 다시 묻는 중… (%3/2)</source>
+        <translation>%1 server error (%2), trying again shortly… (%3/2)</translation>
+    </message>
+    <message>
+        <source>답이 길어 서비스가 여기서 끊었습니다.</source>
+        <translation>The answer was long, so the service cut it off here.</translation>
+    </message>
+    <message>
+        <source>답의 일부를 읽지 못해 빠진 내용이 있을 수 있습니다.</source>
+        <translation>Part of the reply could not be read, so something may be missing.</translation>
+    </message>
+    <message>
         <source>%1에 연결하지 못했습니다. 프로그램이 켜져 있는지 확인하세요.</source>
         <translation>Couldn&apos;t connect to %1. Make sure it is running.</translation>
     </message>

@@ -8454,6 +8454,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>%1 エラー (%2): %3</translation>
     </message>
     <message>
+        <source>%1 오류 (%2)</source>
+        <translation>%1 エラー (%2)</translation>
+    </message>
+    <message>
+        <source>%1 서버 오류 (%2), 잠시 후 다시 묻는 중… (%3/2)</source>
+        <translation>%1 のサーバーエラー (%2)、まもなく再試行します… (%3/2)</translation>
+    </message>
+    <message>
+        <source>답이 길어 서비스가 여기서 끊었습니다.</source>
+        <translation>回答が長いため、サービスがここで打ち切りました。</translation>
+    </message>
+    <message>
+        <source>답의 일부를 읽지 못해 빠진 내용이 있을 수 있습니다.</source>
+        <translation>応答の一部を読み取れなかったため、抜けている内容があるかもしれません。</translation>
+    </message>
+    <message>
         <source>%1에 연결하지 못했습니다. 프로그램이 켜져 있는지 확인하세요.</source>
         <translation>%1 に接続できませんでした。プログラムが起動しているか確認してください。</translation>
     </message>

@@ -8454,6 +8454,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>%1 错误 (%2)：%3</translation>
     </message>
     <message>
+        <source>%1 오류 (%2)</source>
+        <translation>%1 错误 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 서버 오류 (%2), 잠시 후 다시 묻는 중… (%3/2)</source>
+        <translation>%1 服务器错误 (%2)，稍后重试… (%3/2)</translation>
+    </message>
+    <message>
+        <source>답이 길어 서비스가 여기서 끊었습니다.</source>
+        <translation>回答过长，服务在此处截断了。</translation>
+    </message>
+    <message>
+        <source>답의 일부를 읽지 못해 빠진 내용이 있을 수 있습니다.</source>
+        <translation>部分回复无法读取，可能缺少一些内容。</translation>
+    </message>
+    <message>
         <source>%1에 연결하지 못했습니다. 프로그램이 켜져 있는지 확인하세요.</source>
         <translation>无法连接到 %1。请确认程序已启动。</translation>
     </message>

@@ -92,7 +92,7 @@ private slots:
     QTest::addColumn<bool>("pieced");
     QTest::newRow("question") << "user:요약" << "" << "요약" << false;
     QTest::newRow("answer not begun") << "" << "" << "" << false;
-    QTest::newRow("failed with its text") << "**일부**" << "멈췄습니다." << "⚠ 멈췄습니다.\n\n**일부**" << false;
+    QTest::newRow("failed with its text") << "**일부**" << "멈췄습니다." << "**일부**" << false;
     QTest::newRow("answer") << longAnswer() << "" << "" << true;
   }
   void eachRow() {

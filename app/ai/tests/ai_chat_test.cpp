@@ -1,7 +1,9 @@
 // The chat request against the mock server: what each provider is sent,
 // answers streamed whole or in pieces split anywhere, the ends of a cut,
-// unfinished, endless or failed stream, retries of a busy service, the one
-// model switch, stopping, and how often the answer is handed on.
+// unfinished, endless or failed stream, the notices of an answer the service
+// cut at its length limit or whose reply held unreadable lines, retries of a
+// busy or failing service, the one model switch, stopping, and how often the
+// answer is handed on.
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -21,6 +23,7 @@ const QString kAnswer = QStringLiteral("안녕하세요. This answer comes in pi
 struct Outcome {
   QString answer;
   QString error;
+  QString notice;
   int finishedCount = 0;
   QStringList chunks;
   QStringList statuses;
@@ -272,6 +275,7 @@ private slots:
     QTest::newRow("not JSON") << "lmstudio"
                               << QJsonObject{{"status", 418}, {"body", "<html>\n\n  <b>teapot</b>\n" + QString(400, 'x')}}
                               << "LM Studio (내 PC) 오류 (418): <html> <b>teapot</b> " + QString(300 - 24, 'x');
+    QTest::newRow("without a body") << "ollama" << QJsonObject{{"status", 400}, {"body", ""}} << "Ollama (내 PC) 오류 (400)";
     // The body is read as far as 64 KiB, then the reply is left.
     QTest::newRow("endless error body")
         << "openai" << QJsonObject{{"status", 400}, {"body", QString(200'000, 'e')}, {"stall_after", 70'000}}
@@ -293,6 +297,89 @@ private slots:
     QCOMPARE(outcome.answer, QString());
     QVERIFY(clock.elapsed() < TestTime::ms(5000));
     QCOMPARE(m_mock.log().size(), 1);
+  }
+
+  void serverErrors_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("500 with its JSON message")
+        << "openai" << 500 << R"({"error":{"message":"The server had an error while processing your request."}})"
+        << "ChatGPT (OpenAI) 오류 (500): The server had an error while processing your request.";
+    QTest::newRow("500 in plain text, shortened")
+        << "lmstudio" << 500 << "Internal Server Error\n\n  model runner crashed: " + QString(400, 'x')
+        << "LM Studio (내 PC) 오류 (500): Internal Server Error model runner crashed: " + QString(300 - 47, 'x');
+  }
+
+  // A failing server is asked twice more, then its own words are shown with
+  // the status; "busy" is for a busy service only.
+  void serverErrors() {
+    QFETCH(QString, id);
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, error);
+    AiService ai;
+    pointAt(ai, id);
+    const QJsonObject failing{{"status", status}, {"body", body}};
+    m_mock.script(QJsonArray{failing, failing, failing});
+    const Outcome outcome = run(ai, {}, 15000);
+    QCOMPARE(outcome.error, error);
+    QCOMPARE(outcome.finishedCount, 1);
+    QCOMPARE(m_mock.log().size(), 3);
+    const QString retrying = QStringLiteral("%1 서버 오류 (%2), 잠시 후 다시 묻는 중… (%3/2)").arg(ai.providerName(id)).arg(status);
+    QVERIFY2(outcome.statuses.contains(retrying.arg(1)), qPrintable(outcome.statuses.join('|')));
+    QVERIFY(outcome.statuses.contains(retrying.arg(2)));
+    for (const QString& said : outcome.statuses + QStringList{outcome.error})
+      QVERIFY2(!said.contains(QLatin1String("붐")), qPrintable(said));
+  }
+
+  void notices_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QJsonObject>("behaviour");
+    QTest::addColumn<QString>("notice");
+    const QString unreadable = QStringLiteral("답의 일부를 읽지 못해 빠진 내용이 있을 수 있습니다.");
+    const QString cut = QStringLiteral("답이 길어 서비스가 여기서 끊었습니다.");
+    // Two broken lines, in each protocol's framing: one notice.
+    const auto broken = [](const char* first, const char* second) {
+      return QJsonObject{{"inject", QJsonArray{QJsonArray{3, first}, QJsonArray{6, second}}}};
+    };
+    QTest::newRow("openai, broken events")
+        << "openai" << broken("data: {\"choices\": [{\"delta\": {\"content\": \"lo\n\n", "data: <html>\n\n") << unreadable;
+    QTest::newRow("anthropic, broken events")
+        << "anthropic"
+        << broken("event: content_block_delta\ndata: {\"type\": \"content_block_delta\", \"delta\n\n", "data: }\n\n")
+        << unreadable;
+    QTest::newRow("gemini, broken events")
+        << "gemini" << broken("data: {\"candidates\": [\r\n\r\n", "data: null\r\n\r\n") << unreadable;
+    QTest::newRow("ollama, broken lines") << "ollama" << broken("{\"message\": {\"content\": \"lo\n", "oops\n")
+                                          << unreadable;
+    QTest::newRow("framing only")
+        << "openai" << QJsonObject{{"inject", QJsonArray{QJsonArray{2, "id: 5\nretry: 3000\ndata:\n: ping\n\n"}}}}
+        << "";
+    for (const char* id : {"openai", "anthropic", "gemini", "ollama"})
+      QTest::addRow("%s at its length limit", id) << id << QJsonObject{{"length_stop", true}} << cut;
+    QJsonObject both = broken("data: {\n\n", "data: {\n\n");
+    both.insert("length_stop", true);
+    QTest::newRow("both") << "lmstudio" << both << cut + '\n' + unreadable;
+  }
+
+  // The whole answer from the lines that could be read, ended without an
+  // error, with what the reader must know at its end.
+  void notices() {
+    QFETCH(QString, id);
+    QFETCH(QJsonObject, behaviour);
+    QFETCH(QString, notice);
+    AiService ai;
+    pointAt(ai, id);
+    behaviour.insert("answer", kAnswer);
+    behaviour.insert("delta_chars", 3);
+    m_mock.script(behaviour);
+    const Outcome outcome = run(ai);
+    QCOMPARE(outcome.error, QString());
+    QCOMPARE(outcome.answer, kAnswer);
+    QCOMPARE(outcome.notice, notice);
+    QCOMPARE(outcome.finishedCount, 1);
   }
 
   // 2.5 s before the first retry, 5 s before the second, then the end.
@@ -428,11 +515,13 @@ private:
       if (onStatus)
         onStatus(ai.status());
     });
-    QObject::connect(&ai, &AiService::finished, &context, [&](const QString& answer, const QString& error) {
-      ++outcome.finishedCount;
-      outcome.answer = answer;
-      outcome.error = error;
-    });
+    QObject::connect(&ai, &AiService::finished, &context,
+                     [&](const QString& answer, const QString& error, const QString& notice) {
+                       ++outcome.finishedCount;
+                       outcome.answer = answer;
+                       outcome.error = error;
+                       outcome.notice = notice;
+                     });
     ai.sendChat(QStringLiteral("S"), history, QStringLiteral("Q"));
     if (QTest::qWaitFor([&] { return outcome.finishedCount > 0; }, TestTime::ms(timeoutMs)))
       QTest::qWait(100);

@@ -1,8 +1,8 @@
 // The panel's conversations: rows whose roles are a message's fields, a
 // streamed answer that touches only its own row at most once per interval,
 // retry and clear, the undo of an applied set only where the set left the
-// document, conversations by path or document, consents by document and
-// provider.
+// document, an applied set that follows the document's undo and redo,
+// conversations by path or document, consents by document and provider.
 
 #include "ai/ai_conversation.h"
 #include "ai/ai_conversations.h"
@@ -15,7 +15,11 @@
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -70,7 +74,7 @@ private slots:
     QCOMPARE(counted.count(), 2);
     for (const char* name : {"role", "text", "streaming", "finished", "error", "failed", "modelName", "actions", "applied",
                              "results", "undoFrom", "undoTo", "undoSerial", "undoDocId", "req", "clean", "pending",
-                             "body", "markdown"})
+                             "body", "markdown", "notice"})
       QVERIFY2(c.roleNames().values().contains(name), name);
 
     QCOMPARE(role(c, 0, "role").toString(), "user");
@@ -107,41 +111,52 @@ private slots:
     QCOMPARE(history.at(1).toMap().value("role").toString(), "assistant");
   }
 
-  // What the bubble shows, by the state of the answer.
+  // What the bubble shows, by the state of the answer: its body, and the
+  // lines after it (why an answer with text is not whole, and the notice of
+  // its reply), where the reader of a long answer ends.
   void body_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("finished");
     QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("body");
     QTest::addColumn<bool>("markdown");
-    QTest::newRow("nothing yet") << "" << false << "" << "" << false;
-    QTest::newRow("streaming: cursor") << "가 [p.1]" << false << ""
-                                       << "가 [1쪽](page:1) ▍" << true;
-    QTest::newRow("block open: italic line") << "가\n```kestrel-actions\n[{" << false << ""
-                                             << "가\n\n_문서에 적용할 작업을 준비하는 중…_" << true;
-    QTest::newRow("ended inside a block") << "가\n```kestrel-actions\n[{" << true << ""
-                                          << "가\n\n_문서에 적용할 작업을 준비하는 중…_" << true;
-    QTest::newRow("finished, images escaped") << "보세요 ![x](http://127.0.0.1:1/x)" << true << ""
-                                              << "보세요 \\!\\[x](http://127.0.0.1:1/x)" << true;
-    QTest::newRow("failed with partial text, plain") << "**일부**" << true << "멈췄습니다."
-                                                     << "⚠ 멈췄습니다.\n\n**일부**" << false;
-    QTest::newRow("failed without text") << "" << true << "연결할 수 없습니다."
-                                         << "⚠ 연결할 수 없습니다." << false;
+    QTest::addColumn<QString>("end");
+    QTest::newRow("nothing yet") << "" << false << "" << "" << "" << false << "";
+    QTest::newRow("streaming: cursor") << "가 [p.1]" << false << "" << ""
+                                       << "가 [1쪽](page:1) ▍" << true << "";
+    QTest::newRow("block open: italic line") << "가\n```kestrel-actions\n[{" << false << "" << ""
+                                             << "가\n\n_문서에 적용할 작업을 준비하는 중…_" << true << "";
+    QTest::newRow("ended inside a block") << "가\n```kestrel-actions\n[{" << true << "" << ""
+                                          << "가\n\n_문서에 적용할 작업을 준비하는 중…_" << true << "";
+    QTest::newRow("finished, images escaped") << "보세요 ![x](http://127.0.0.1:1/x)" << true << "" << ""
+                                              << "보세요 \\!\\[x](http://127.0.0.1:1/x)" << true << "";
+    QTest::newRow("failed with partial text: plain, the reason after it")
+        << "**일부**" << true << "답이 너무 길어 멈췄습니다." << "" << "**일부**" << false << "⚠ 답이 너무 길어 멈췄습니다.";
+    QTest::newRow("failed without text") << "" << true << "연결할 수 없습니다." << ""
+                                         << "⚠ 연결할 수 없습니다." << false << "";
+    QTest::newRow("whole, with notices") << "답" << true << "" << "서비스가 끊었습니다.\n일부를 읽지 못했습니다."
+                                         << "답" << true << "⚠ 서비스가 끊었습니다.\n⚠ 일부를 읽지 못했습니다.";
+    QTest::newRow("failed with text and a notice") << "답" << true << "멈췄습니다." << "일부를 읽지 못했습니다."
+                                                   << "답" << false << "⚠ 멈췄습니다.\n⚠ 일부를 읽지 못했습니다.";
   }
   void body() {
     QFETCH(QString, text);
     QFETCH(bool, finished);
     QFETCH(QString, error);
+    QFETCH(QString, notice);
     QFETCH(QString, body);
     QFETCH(bool, markdown);
+    QFETCH(QString, end);
     AiConversation c;
     c.addAssistant(request("ask", "q"));
     if (finished)
-      c.finishLast(text, error, "m");
+      c.finishLast(text, error, "m", notice);
     else
       c.updateLast(text);
     QCOMPARE(role(c, 0, "body").toString(), body);
     QCOMPARE(role(c, 0, "markdown").toBool(), markdown);
+    QCOMPARE(role(c, 0, "notice").toString(), end);
   }
 
   // 2,000 chunks in one go reach the view as one notice of the last row now
@@ -216,7 +231,7 @@ private slots:
     QCOMPARE(role(c, 1, "text").toString(), "첫");
     emit ai.chunk("첫 답");
     QCOMPARE(role(c, 1, "text").toString(), "첫 답");
-    emit ai.finished("첫 답", QString());
+    emit ai.finished("첫 답", QString(), QString());
     emit ai.chunk("늦은 답");
     QCOMPARE(role(c, 1, "text").toString(), "첫 답");
     c.streamFrom(nullptr);
@@ -278,6 +293,73 @@ private slots:
     QCOMPARE(role(c, 1, "results").toList(), QVariantList());
     QCOMPARE(role(c, 1, "undoFrom").toInt(), 12);
     QVERIFY(!c.canUndoSet(1, 7, 13, 40));
+  }
+
+  void historyFollowed_data() {
+    QTest::addColumn<QString>("steps");  // after the set: undo, redo, edit (another step), reload
+    QTest::addColumn<bool>("applied");
+    QTest::addColumn<bool>("undoable");
+    QTest::newRow("as applied") << "" << true << true;
+    QTest::newRow("undone") << "undo" << false << false;
+    QTest::newRow("undone and redone: where the set left it") << "undo redo" << true << true;
+    QTest::newRow("redone after two undos") << "edit undo undo redo" << true << true;
+    QTest::newRow("redone past it") << "edit undo undo redo redo" << true << false;
+    QTest::newRow("a later edit") << "edit" << true << false;
+    QTest::newRow("a later edit undone") << "edit undo" << true << false;
+    QTest::newRow("undone, then replaced") << "undo edit" << false << false;
+    QTest::newRow("replaced, the other step redone") << "undo edit undo redo" << false << false;
+    QTest::newRow("the file read anew while applied") << "reload" << true << false;
+    QTest::newRow("the file read anew while undone") << "undo reload" << false << false;
+  }
+
+  // A set applied as one step of a real document follows its history, undone
+  // and redone by any means: applied with its results only while the step is
+  // in effect, undoable from the card only where the set left the document.
+  void historyFollowed() {
+    QFETCH(QString, steps);
+    QFETCH(bool, applied);
+    QFETCH(bool, undoable);
+    QTemporaryDir dir;
+    const QString path = writeFile(QDir(dir.path()), QStringLiteral("two.pdf"), pdfWithPages({"0 0 595 842", "0 0 595 842"}));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    AiConversation c;
+    c.addUser("a");
+    c.addAssistant(request("ask", "a"));
+    c.finishLast("답", QString(), "m");
+    const int from = doc.undoPosition();
+    const QVariantMap outcome = doc.applyAiActions({QVariantMap{{"action", "note"}, {"page", 1}, {"text", "one"}},
+                                                    QVariantMap{{"action", "note"}, {"page", 9}, {"text", "none"}}});
+    QCOMPARE(outcome.value("applied").toInt(), 1);
+    const QVariantList results = outcome.value("results").toList();
+    c.setApplied(1, results, from, doc.undoPosition(), doc.historySerial(), doc.docId());
+    c.followHistory(&doc);
+    for (const QString& step : steps.split(' ', Qt::SkipEmptyParts)) {
+      if (step == "undo") {
+        QVERIFY(doc.canUndo());
+        doc.undo();
+      } else if (step == "redo") {
+        QVERIFY(doc.canRedo());
+        doc.redo();
+      } else if (step == "edit") {
+        QVERIFY(doc.setMetadata({{"title", "the user's"}}));
+      } else {
+        // Another file, which the engine reads anew, dropping the history.
+        const QString copy = dir.filePath(QStringLiteral("copy.pdf"));
+        QVERIFY(QFile::copy(path, copy));
+        QVERIFY(doc.reload(copy));
+      }
+    }
+    QCOMPARE(role(c, 1, "applied").toBool(), applied);
+    QCOMPARE(c.get(1).value("applied").toBool(), applied);
+    QCOMPARE(role(c, 1, "results").toList(), applied ? results : QVariantList());
+    QCOMPARE(c.get(1).value("results").toList(), applied ? results : QVariantList());
+    QCOMPARE(c.canUndoSet(1, doc.docId(), doc.undoPosition(), doc.historySerial()), undoable);
+    if (undoable) {
+      doc.undo();
+      QCOMPARE(doc.undoPosition(), from);
+      QVERIFY(!role(c, 1, "applied").toBool());
+    }
   }
 
   void conversationKeys_data() {

@@ -41,6 +41,13 @@ Behaviour keys (all optional):
   "huge":        an answer of this many characters ("a" repeated), 1000 per event
   "error_event": Anthropic: an error event with this message after the text
   "omit_last":   true: the protocol's last event is left out
+  "length_stop": true: the answer ends at the model's length limit, told
+                 in each protocol's own words (OpenAI "finish_reason":
+                 "length", Anthropic "stop_reason": "max_tokens", Gemini
+                 "finishReason": "MAX_TOKENS", Ollama "done_reason": "length")
+  "inject":      a list of [i, text]: the text sent as it is before the i-th
+                 event the stream would send without it (0 the first, the
+                 protocol's own framing events counted)
   "no_final_newline": true: the body's final line feed(s) are left out
   "split":       byte offsets of the body where a new write (and chunk) starts
   "each_event":  true: every event of a stream is a write of its own (so
@@ -94,7 +101,7 @@ def ollama_stream(behaviour, model):
     lines = [json.dumps({"model": model, "message": {"role": "assistant", "content": d}, "done": False},
                         ensure_ascii=False) + "\n" for d in deltas(behaviour)]
     last = json.dumps({"model": model, "message": {"role": "assistant", "content": ""}, "done": True,
-                       "done_reason": "stop"}) + "\n"
+                       "done_reason": "length" if behaviour.get("length_stop") else "stop"}) + "\n"
     return lines, last
 
 
@@ -103,7 +110,8 @@ def openai_stream(behaviour, model):
                    "choices": [{"index": 0, "delta": {"content": d}, "finish_reason": None}]})
               for d in deltas(behaviour)]
     events.append(sse({"id": "c1", "object": "chat.completion.chunk", "model": model,
-                       "choices": [{"index": 0, "delta": {}, "finish_reason": "stop"}]}))
+                       "choices": [{"index": 0, "delta": {},
+                                    "finish_reason": "length" if behaviour.get("length_stop") else "stop"}]}))
     return events, "data: [DONE]\n\n"
 
 
@@ -119,14 +127,16 @@ def anthropic_stream(behaviour, model):
         events.append(sse({"type": "error", "error": {"type": "overloaded_error",
                                                       "message": behaviour["error_event"]}}, "error"))
     events.append(sse({"type": "content_block_stop", "index": 0}, "content_block_stop"))
-    events.append(sse({"type": "message_delta", "delta": {"stop_reason": "end_turn"}}, "message_delta"))
+    stop = "max_tokens" if behaviour.get("length_stop") else "end_turn"
+    events.append(sse({"type": "message_delta", "delta": {"stop_reason": stop}}, "message_delta"))
     return events, sse({"type": "message_stop"}, "message_stop")
 
 
 def gemini_stream(behaviour, model):
     events = [sse({"candidates": [{"content": {"role": "model", "parts": [{"text": d}]}, "index": 0}]})
               .replace("\n", "\r\n") for d in deltas(behaviour)]
-    last = sse({"candidates": [{"content": {"role": "model", "parts": [{"text": ""}]}, "finishReason": "STOP",
+    reason = "MAX_TOKENS" if behaviour.get("length_stop") else "STOP"
+    last = sse({"candidates": [{"content": {"role": "model", "parts": [{"text": ""}]}, "finishReason": reason,
                                 "index": 0}], "usageMetadata": {}}).replace("\n", "\r\n")
     return events, last
 
@@ -239,6 +249,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         if not behaviour.get("omit_last"):
             parts.append(last)
+        for index, text in sorted(behaviour.get("inject", []), key=lambda entry: entry[0], reverse=True):
+            parts.insert(int(index), text)
         encoded = [part.encode() for part in parts]
         if behaviour.get("each_event"):
             offsets, at = [], 0

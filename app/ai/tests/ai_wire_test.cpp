@@ -1,6 +1,7 @@
 // The wire formats without a network: a stream read whole and in every
-// split gives one answer, the protocols' last events, the request bodies and
-// the error texts of reply bodies.
+// split gives one answer, the protocols' last events and length reasons,
+// lines that are no event, the request bodies and the error texts of reply
+// bodies.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -80,7 +81,83 @@ private slots:
       reader.finish(answer);
       QCOMPARE(answer, QStringLiteral("안녕하세요"));
       QVERIFY2(reader.sawLastEvent() == last, qPrintable(QString::number(cut)));
+      // Framing, comments and a line cut short by the reply's end are no
+      // unreadable lines, and only a length reason is a cut.
+      QVERIFY2(!reader.sawUnreadable(), qPrintable(QString::number(cut)));
+      QVERIFY(!reader.cutForLength());
     }
+  }
+
+  void unreadableLines_data() {
+    QTest::addColumn<AiWire>("wire");
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<bool>("unreadable");
+    const QByteArray brokenEvent = "data: {\"choices\":[{\"delta\":{\"content\":\"lost\"\n\n";
+    QTest::newRow("openai, a broken event") << AiWire::OpenAi << QByteArray(kOpenAi).insert(kOpenAi.indexOf("data:{"), brokenEvent)
+                                            << true;
+    QTest::newRow("openai, an array") << AiWire::OpenAi
+                                      << QByteArray(kOpenAi).insert(kOpenAi.indexOf("data: [DONE]"), "data: [1, 2]\n\n")
+                                      << true;
+    QTest::newRow("ollama, a page of HTML")
+        << AiWire::Ollama << QByteArray(kOllama).insert(kOllama.indexOf("{\"message\":{\"role\":\"assistant\",\"content\":\"하세요"),
+                                                          "<html><body>502 Bad Gateway</body></html>\n")
+        << true;
+    QTest::newRow("anthropic, an event cut in two")
+        << AiWire::Anthropic
+        << QByteArray(kAnthropic).insert(kAnthropic.indexOf("event: ping"), "data: {\"type\":\"content_blo\nck_delta\"}\n\n")
+        << true;
+    QTest::newRow("gemini, SSE fields and empty data")
+        << AiWire::Gemini << QByteArray(kGemini).prepend("id: 7\r\nretry: 3000\r\ndata:\r\n: ping\r\n\r\n") << false;
+  }
+
+  // A line that is no event is left out and noticed; the answer goes on with
+  // the lines after it.
+  void unreadableLines() {
+    QFETCH(AiWire, wire);
+    QFETCH(QByteArray, stream);
+    QFETCH(bool, unreadable);
+    AiStreamReader reader(wire);
+    QString answer;
+    reader.feed(stream, answer);
+    reader.finish(answer);
+    QCOMPARE(answer, QStringLiteral("안녕하세요"));
+    QCOMPARE(reader.sawUnreadable(), unreadable);
+    QVERIFY(reader.sawLastEvent());
+  }
+
+  void lengthCut_data() {
+    QTest::addColumn<AiWire>("wire");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("openai length") << AiWire::OpenAi
+                                   << QByteArray(R"(data: {"choices":[{"delta":{},"finish_reason":"length"}]})") << true;
+    QTest::newRow("openai stop") << AiWire::OpenAi
+                                 << QByteArray(R"(data: {"choices":[{"delta":{},"finish_reason":"stop"}]})") << false;
+    QTest::newRow("anthropic max_tokens")
+        << AiWire::Anthropic << QByteArray(R"(data: {"type":"message_delta","delta":{"stop_reason":"max_tokens"}})")
+        << true;
+    QTest::newRow("anthropic end_turn")
+        << AiWire::Anthropic << QByteArray(R"(data: {"type":"message_delta","delta":{"stop_reason":"end_turn"}})")
+        << false;
+    QTest::newRow("gemini MAX_TOKENS")
+        << AiWire::Gemini << QByteArray(R"(data: {"candidates":[{"content":{"parts":[]},"finishReason":"MAX_TOKENS"}]})")
+        << true;
+    QTest::newRow("ollama length") << AiWire::Ollama
+                                   << QByteArray(R"({"message":{"content":""},"done":true,"done_reason":"length"})") << true;
+    QTest::newRow("ollama stop") << AiWire::Ollama
+                                 << QByteArray(R"({"message":{"content":""},"done":true,"done_reason":"stop"})") << false;
+  }
+
+  // The service's own reason for ending at its length limit.
+  void lengthCut() {
+    QFETCH(AiWire, wire);
+    QFETCH(QByteArray, line);
+    QFETCH(bool, cut);
+    QCOMPARE(aiParseStreamLine(wire, line).lengthCut, cut);
+    AiStreamReader reader(wire);
+    QString answer;
+    reader.feed(line + '\n', answer);
+    QCOMPARE(reader.cutForLength(), cut);
   }
 
   void anthropicErrorEventShowsInAnswer() {

@@ -292,6 +292,40 @@ private slots:
              QMetaMethod::fromSignal(&PdfDocument::historyChanged));
   }
 
+  // A step named by the serial it landed with is in effect, undone and
+  // redone with the history, gone once a new step replaces it or the file is
+  // read anew; a serial that named no step is no step.
+  void stepStateFollowsTheHistory() {
+    PdfDocument doc;
+    const QString path = fixture({"0 0 595 842"});
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QCOMPARE(doc.stepState(doc.historySerial()), -1);
+    QVERIFY(doc.setMetadata({{"title", "first"}}));
+    const int first = doc.historySerial();
+    QVERIFY(doc.setMetadata({{"title", "second"}}));
+    const int second = doc.historySerial();
+    QCOMPARE(doc.stepState(first), 1);
+    QCOMPARE(doc.stepState(second), 1);
+    doc.undo();
+    QCOMPARE(doc.stepState(first), 1);
+    QCOMPARE(doc.stepState(second), 0);
+    QCOMPARE(doc.stepState(doc.historySerial()), -1);
+    doc.redo();
+    QCOMPARE(doc.stepState(second), 1);
+    doc.undo();
+    doc.undo();
+    QCOMPARE(doc.stepState(first), 0);
+    QVERIFY(doc.setMetadata({{"title", "instead"}}));
+    const int instead = doc.historySerial();
+    QCOMPARE(doc.stepState(first), -1);
+    QCOMPARE(doc.stepState(second), -1);
+    QCOMPARE(doc.stepState(instead), 1);
+    QVERIFY(doc.reload(fixture({"0 0 595 842"})));
+    QCOMPARE(doc.stepState(instead), -1);
+    doc.close();
+    QCOMPARE(doc.stepState(instead), -1);
+  }
+
   void pageEditRestampsOnlyItsPage() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842", "0 0 595 842", "0 0 595 842"}), {}),
