@@ -127,6 +127,26 @@ Item {
             ]
         }
 
+        function test_folderChoosersAnswerTheFolderShown_data() {
+            return [{tag: "image folder", chooser: "imagesDirDialog"}, {tag: "split folder", chooser: "splitDialog"}]
+        }
+
+        // Qt's folder dialog selects the first subfolder of the one it shows;
+        // "choose" there must answer the folder shown, where the user is.
+        function test_folderChoosersAnswerTheFolderShown(data) {
+            const win = openWindow()
+            const base = harness.freshPath("shown-" + data.chooser)
+            harness.runTool("mkdir", ["-p", base + "/aaa", base + "/bbb"])
+            ChooserSupport.remember(base + "/x.pdf")
+            const chooser = win[data.chooser]
+            chooser.open()
+            tryVerify(() => chooser.dialog !== null && chooser.dialog.visible)
+            compare(chooser.dialog.currentFolder, App.fileUrl(base))
+            chooser.dialog.accept()
+            tryVerify(() => !chooser.visible)
+            compare(chooser.selectedFolder, App.fileUrl(base))
+        }
+
         function test_choosers(data) {
             const win = openWindow()
             const chooser = win[data.chooser]

@@ -611,6 +611,9 @@ Item {
             FolderDialog {
                 // qmllint disable unqualified
                 title: folderChooser.title
+                // The folder shown is the answer until the user picks one
+                // inside it: Qt's own dialog would take its first subfolder.
+                onCurrentFolderChanged: selectedFolder = currentFolder
                 onAccepted: folderChooser.finish(selectedFolder)
                 onRejected: folderChooser.finishRejected()
             }
@@ -626,6 +629,7 @@ Item {
                 dialog = dialogComponent.createObject(folderChooser, {parentWindow: window}) as FolderDialog
             dialog.currentFolder = App.fileUrl(start)
             dialog.open()
+            dialog.selectedFolder = dialog.currentFolder
         }
 
         function close() {
