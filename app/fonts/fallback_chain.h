@@ -22,8 +22,14 @@ private:
   KxFont* m_primary;
   std::function<KxFont*()> m_preferredProvider;
   FontCache* m_cache;
+  // An installed CJK font for the language (see kCjkLanguages), loaded on
+  // first use and shared through the cache.
+  KxFont* cjkFont(int language);
+
   KxFont* m_preferred = nullptr;
-  KxFont* m_korean = nullptr;
   bool m_preferredTried = false;
-  bool m_koreanTried = false;
+  // Korean, Japanese, Simplified and Traditional Chinese.
+  static constexpr int kCjkLanguages = 4;
+  KxFont* m_cjk[kCjkLanguages] = {};
+  bool m_cjkTried[kCjkLanguages] = {};
 };

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "fonts/fallback_chain.h"
 #include "fonts/font_handles.h"
 #include "fonts/glyph_font.h"
 #include "fonts/glyph_layout.h"
@@ -178,6 +179,37 @@ private slots:
     QCOMPARE(glyphFont.charSpacing, charSpacing);
     QVERIFY2(qAbs(glyphFont.fallbackAdvance - fallbackAdvance) < 1e-4, qPrintable(QString::number(glyphFont.fallbackAdvance)));
     QVERIFY2(qAbs(glyphFont.wordSpacing - wordSpacing) < 1e-4, qPrintable(QString::number(glyphFont.wordSpacing)));
+  }
+
+  // Past a Korean-only font every script typed finds an installed font
+  // that has it: kana in a Japanese design, Chinese in a Chinese or Korean
+  // one, and nothing falls to a missing glyph.
+  void fallbackCoversEveryCjkScript_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("design");  // in the font's name, or empty for any
+    QTest::newRow("hiragana") << QStringLiteral("こんにちは") << QStringLiteral("JP");
+    QTest::newRow("katakana") << QStringLiteral("カタカナ") << QStringLiteral("JP");
+    QTest::newRow("kanji") << QStringLiteral("日本語") << QString();
+    QTest::newRow("simplified Chinese") << QStringLiteral("简体中文") << QString();
+    QTest::newRow("traditional Chinese") << QStringLiteral("繁體中文") << QString();
+  }
+
+  void fallbackCoversEveryCjkScript() {
+    QFETCH(QString, text);
+    QFETCH(QString, design);
+    FontCache cache;
+    {
+      FallbackChain chain(hangul.get(), [&] { return hangul.get(); }, &cache);
+      for (const uint c : codePoints(text)) {
+        KxFont* font = chain.fontForCodepoint(c);
+        QVERIFY2(font && kx_font_glyph(font, int(c)) > 0, qPrintable(QString::number(c, 16)));
+        char* name = kx_font_name(font);
+        const QString fontName = QString::fromUtf8(name);
+        kx_free_text(name);
+        QVERIFY2(design.isEmpty() || fontName.contains(design, Qt::CaseInsensitive), qPrintable(fontName));
+      }
+    }
+    releaseFontCache(cache);
   }
 };
 
