@@ -732,15 +732,17 @@ public:
   // engine's five-int cancel record: [0] non-zero stops the recognition,
   // which then answers nothing with lastError "취소했습니다.". Empty with
   // lastError saying why on failure, empty with lastError empty when
-  // nothing was recognised.
-  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel = nullptr);
+  // nothing was recognised. With `error` given the reason goes there and
+  // lastError is left alone: a job on a worker keeps an error of its own,
+  // which the window's edits meanwhile cannot overwrite.
+  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel = nullptr, QString* error = nullptr);
   // The same with the trained data of dataDir (empty: none installed).
-  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir);
+  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir, QString* error = nullptr);
   // The lines as text, an empty line before one that lies more than 0.9 x
   // its height below the one above; trimmed. For scripted runs: it blocks
   // the calling thread for the whole recognition.
   Q_INVOKABLE QString ocrRegion(int page, QRectF rect) { return ocrRegion(page, rect, nullptr); }
-  QString ocrRegion(int page, QRectF rect, int* cancel);
+  QString ocrRegion(int page, QRectF rect, int* cancel, QString* error = nullptr);
   // lastError's text (takes engineMutex).
   void setLastError(const QString& text);
   // What kind of page it is (any thread; each call renders or extracts, so
@@ -770,7 +772,7 @@ public:
   // PdfTools::analyzeImageArea. cancel as for ocrLines (an empty map with
   // "취소했습니다.").
   Q_INVOKABLE QVariantMap analyzeImageText(int page, QRectF rect) { return analyzeImageText(page, rect, nullptr); }
-  QVariantMap analyzeImageText(int page, QRectF rect, int* cancel);
+  QVariantMap analyzeImageText(int page, QRectF rect, int* cancel, QString* error = nullptr);
 
   // ---- Image-text edits (pdf_document_image_edits.cpp; records in image_edit_records.*) ----
   // Words of a picture covered and written anew: each edit's drawing is one

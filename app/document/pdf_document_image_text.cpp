@@ -22,13 +22,20 @@ bool cancelled(int* cancel) { return cancel && std::atomic_ref<int>(cancel[0]).l
 
 }  // namespace
 
-QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel) {
-  const QList<TextBox> lines = ocrLines(page, rect, cancel);
+QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel, QString* error) {
+  const auto report = [this, error](const QString& text) {
+    if (error)
+      *error = text;
+    else
+      setLastError(text);
+  };
+  QString reason;
+  const QList<TextBox> lines = ocrLines(page, rect, cancel, &reason);
   if (lines.isEmpty()) {
-    if (lastError().isEmpty())
-      setLastError(tr("이 영역에서 글자를 찾지 못했습니다"));
+    report(reason.isEmpty() ? tr("이 영역에서 글자를 찾지 못했습니다") : reason);
     return {};
   }
+  report({});
 
   const QRectF pageArea = pageBox(page);
   QRectF region = rect.normalized().intersected(pageArea);
@@ -44,11 +51,11 @@ QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel) {
   const QImage image = render(page, scale, pixels, false, cancel).convertToFormat(QImage::Format_RGB32);
   const std::optional<ImageTextLook> look = image.isNull() ? std::nullopt : measureImageText(image, scale);
   if (cancelled(cancel)) {
-    setLastError(tr("취소했습니다."));
+    report(tr("취소했습니다."));
     return {};
   }
   if (!look) {
-    setLastError(tr("이 영역에서 글자를 찾지 못했습니다"));
+    report(tr("이 영역에서 글자를 찾지 못했습니다"));
     return {};
   }
 

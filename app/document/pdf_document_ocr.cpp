@@ -34,18 +34,27 @@ void PdfDocument::setLastError(const QString& text) {
   m_lastError = text;
 }
 
-QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel) {
-  return ocrLines(page, rect, cancel, tessdataDir());
+QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel, QString* error) {
+  return ocrLines(page, rect, cancel, tessdataDir(), error);
 }
 
-QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir) {
-  setLastError({});
+QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir,
+                                                  QString* error) {
+  const auto report = [this, error](const QString& text) {
+    if (error)
+      *error = text;
+    else
+      setLastError(text);
+  };
+  report({});
+  bool readable = false;
   {
     QMutexLocker lock(&m_engineMutex);
-    if (!m_handle || page < 0 || page >= pageCount()) {
-      m_lastError = tr("페이지를 읽을 수 없습니다.");
-      return {};
-    }
+    readable = m_handle && page >= 0 && page < pageCount();
+  }
+  if (!readable) {
+    report(tr("페이지를 읽을 수 없습니다."));
+    return {};
   }
   const QRectF pageArea = pageBox(page);
   const QRectF region = recognitionRegion(rect, pageArea);
@@ -77,7 +86,7 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
 
   if (found.isEmpty()) {
     if (dataDir.isEmpty()) {
-      setLastError(tr("글자 인식 데이터가 설치되어 있지 않습니다."));
+      report(tr("글자 인식 데이터가 설치되어 있지 않습니다."));
       return {};
     }
     const QByteArray languages = tessdataLanguagesIn(dataDir).toUtf8();
@@ -101,7 +110,7 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
       }
     }
     if (!result) {
-      setLastError(cancelled(cancel) ? tr("취소했습니다.") : failure);
+      report(cancelled(cancel) ? tr("취소했습니다.") : failure);
       return {};
     }
     const int count = kx_ocr_word_count(result);
@@ -122,6 +131,6 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
   return recognisedLines(std::move(words));
 }
 
-QString PdfDocument::ocrRegion(int page, QRectF rect, int* cancel) {
-  return recognisedText(ocrLines(page, rect, cancel));
+QString PdfDocument::ocrRegion(int page, QRectF rect, int* cancel, QString* error) {
+  return recognisedText(ocrLines(page, rect, cancel, error));
 }

@@ -31,8 +31,7 @@ void PdfTools::recognizeArea(PdfDocument* doc, int page, QRectF rect) {
     {
       const DocumentLease lease(doc, docId);
       if (PdfDocument* document = lease.document()) {
-        text = document->ocrRegion(page, rect, record->data());
-        error = document->lastError();
+        text = document->ocrRegion(page, rect, record->data(), &error);
       }
     }
     return [this, text, error, record] {
@@ -59,8 +58,7 @@ void PdfTools::analyzeImageArea(PdfDocument* doc, int page, QRectF rect) {
     {
       const DocumentLease lease(doc, docId);
       if (PdfDocument* document = lease.document()) {
-        result = document->analyzeImageText(page, rect, record->data());
-        error = document->lastError();
+        result = document->analyzeImageText(page, rect, record->data(), &error);
       }
     }
     return [this, guard, page, result, error, record] {

@@ -254,7 +254,8 @@ private slots:
     }
   }
 
-  // Nothing, and lastError says why; a later success clears it.
+  // Nothing, and lastError (or the caller's own slot) says why; a later
+  // success clears it.
   void failuresSayWhy_data() {
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("data");  // 0 the machine's, 1 none, 2 a folder without models
@@ -283,10 +284,26 @@ private slots:
     } else {
       QCOMPARE(doc.lastError(), error);
     }
-    if (!open)
-      return;
-    QVERIFY(!doc.ocrRegion(0, QRectF()).isEmpty());
-    QCOMPARE(doc.lastError(), QString());
+    if (open) {
+      QVERIFY(!doc.ocrRegion(0, QRectF()).isEmpty());
+      QCOMPARE(doc.lastError(), QString());
+    }
+
+    // A job's own slot gets the same reason, and the document's lastError,
+    // which the window's edits set meanwhile, is left as it was.
+    doc.setLastError(QStringLiteral("an edit's error"));
+    QString own = QStringLiteral("stale");
+    QVERIFY(doc.ocrLines(page, QRectF(), nullptr, folder, &own).isEmpty());
+    if (error.isEmpty())
+      QVERIFY2(own.contains("eng"), qPrintable(own));
+    else
+      QCOMPARE(own, error);
+    QString analysed = QStringLiteral("stale");
+    if (data == 0) {
+      QVERIFY(doc.analyzeImageText(page, QRectF(), nullptr, &analysed).isEmpty());
+      QCOMPARE(analysed, error);
+    }
+    QCOMPARE(doc.lastError(), QStringLiteral("an edit's error"));
   }
 
   // The cancel record's first place stops the engine's recognition: no
