@@ -83,7 +83,10 @@ Item {
             tryVerify(() => !isPolishScheduled(rowOf(win)))
         }
 
+        // The page on top of the view at the width it has now: "pages" mode
+        // closed the thumbnails, and the view keeps its zoom through that.
         function showPage(win, page) {
+            win.view.zoomMode = 1
             win.view.goToPage(page, -1, false)
             tryCompare(win.view, "currentPage", page)
         }
