@@ -80,6 +80,8 @@ public:
   QString filePath() const;
   QString fileName() const;
   int pageCount() const;
+  // Whether the history stands away from the state last opened or saved:
+  // undoing back to it clears the mark, redoing or editing past it sets it.
   bool modified() const { return m_modified; }
   bool overprintPreview() const { return m_overprintPreview; }
   void setOverprintPreview(bool on);
@@ -595,9 +597,10 @@ public:
   }
   int countText(const QString& find, bool matchCase, int maxPages, const KeepGoing& keepGoing) const;
   // Every line holding find retyped through editTextLine with each
-  // occurrence, left to right without overlaps, replaced: one undoable step
-  // per line, their number in lastReplaceSteps. The replacements written
-  // (lines that failed not counted, lastError "%1줄은 바꾸지 못했습니다.";
+  // occurrence, left to right without overlaps, replaced: all of them one
+  // undoable step "찾아 바꾸기" (also when keepGoing stops it), lastReplaceSteps
+  // 1, or 0 when nothing was written. The replacements written (lines that
+  // failed not counted nor kept, lastError "%1줄은 바꾸지 못했습니다.";
   // otherwise the last substitution notice or empty).
   Q_INVOKABLE int replaceText(const QString& find, const QString& replacement, bool matchCase) {
     return replaceText(find, replacement, matchCase, {});
@@ -1284,6 +1287,13 @@ private:
   // A step that changed no page: modified and the history, on the
   // document's thread.
   void publishDocumentChange();
+  // The saved state, unsaved changes and what a new step does to them
+  // (engineMutex held): the current step becomes the one saved; the history
+  // stands elsewhere; a step landed after the history stood at
+  // positionBefore, which cut the saved state out when it lay below it.
+  void markSavedHere();
+  bool awayFromSaved() const;
+  void noteStepLanded(int positionBefore);
   void publishFileDescribed();
   // The first of count consecutive new page stamps.
   static qint64 takePageStamps(int count);
@@ -1376,6 +1386,10 @@ private:
   bool m_isPdf = false;
   bool m_encrypted = false;
   std::atomic<bool> m_modified{false};
+  // The history position of the state last opened or saved (engineMutex);
+  // -1 when no position holds it (a recovery copy is not the file, a change
+  // published without a step lies in none).
+  int m_savedPosition = 0;
   std::atomic<bool> m_overprintPreview{false};
   QString m_lastError;
   mutable QRecursiveMutex m_engineMutex;

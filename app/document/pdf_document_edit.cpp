@@ -62,8 +62,14 @@ PdfDocument::EditScope::~EditScope() {
         document->discardTextPages();
       } else {
         kx_doc_end_op(document->m_handle.get());
-        if (kx_doc_history_position(document->m_handle.get()) != m_positionBefore)
+        if (kx_doc_history_position(document->m_handle.get()) != m_positionBefore) {
           document->noteStep();
+          document->noteStepLanded(m_positionBefore);
+        } else {
+          // Published without a step (a confirmation that wrote nothing
+          // still counts as a change): no undo leads back to the saved state.
+          document->m_savedPosition = -1;
+        }
         if (document->m_scopeKeepsPages && touched.isEmpty() && !document->m_scopeRelayout)
           document->publishDocumentChange();
         else
@@ -100,8 +106,23 @@ void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
       dropTextPage(page);
   }
   ++m_revision;
-  m_modified = true;
+  m_modified = awayFromSaved();
   publishChange(relayout, wholeDocument ? QList<int>() : pages);
+}
+
+void PdfDocument::markSavedHere() {
+  m_savedPosition = m_handle ? std::max(0, kx_doc_history_position(m_handle.get())) : 0;
+}
+
+bool PdfDocument::awayFromSaved() const {
+  return m_savedPosition < 0 || !m_handle || kx_doc_history_position(m_handle.get()) != m_savedPosition;
+}
+
+void PdfDocument::noteStepLanded(int positionBefore) {
+  // The new step replaced the redo steps, the saved one among them: no undo
+  // or redo leads back to it.
+  if (positionBefore < m_savedPosition)
+    m_savedPosition = -1;
 }
 
 void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
@@ -125,13 +146,15 @@ void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
 }
 
 void PdfDocument::publishDocumentChange() {
-  m_modified = true;
-  if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(this, [this] { publishDocumentChange(); }, Qt::QueuedConnection);
-    return;
-  }
-  emit modifiedChanged();
-  emit historyChanged();
+  m_modified = awayFromSaved();
+  const auto announce = [this] {
+    emit modifiedChanged();
+    emit historyChanged();
+  };
+  if (QThread::currentThread() != thread())
+    QMetaObject::invokeMethod(this, announce, Qt::QueuedConnection);
+  else
+    announce();
 }
 
 bool PdfDocument::canUndo() const {

@@ -165,6 +165,7 @@ int PdfDocument::adoptDocument(KxDocument* document, bool isPdf, const QString& 
     m_password = password;
     m_filePath = info.absoluteFilePath();
     m_fileSize = info.size();
+    markSavedHere();
     m_modified = false;
     computeLayoutForOpen();
   }
@@ -205,6 +206,7 @@ int PdfDocument::openRecovered(const QString& copyPath, const QString& documentP
     // The engine document is not the file's: saving must rewrite it whole.
     QMutexLocker lock(&m_engineMutex);
     m_needsFullRewrite = true;
+    m_savedPosition = -1;
     m_modified = true;
     m_fileSize = document.exists() ? document.size() : copy.size();
   }
@@ -244,6 +246,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     m_needsFullRewrite = false;
     clearEmbeddedFonts();
     m_fileSize = info.size();
+    markSavedHere();
     m_modified = false;
     m_encrypted = kx_doc_is_encrypted(m_handle.get()) > 0;
     computeLayoutForOpen();

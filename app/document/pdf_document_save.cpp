@@ -131,6 +131,7 @@ bool PdfDocument::save(const SaveProgress& progress) {
   if (!m_needsFullRewrite && kx_doc_can_save_incrementally(m_handle.get()) > 0) {
     const QByteArray target = QDir::toNativeSeparators(m_filePath).toUtf8();
     if (engineSave(m_handle.get(), target, "incremental=yes", progress) == KX_OK) {
+      markSavedHere();
       m_modified = false;
       m_fileSize = QFileInfo(m_filePath).size();
       clearEmbeddedFonts();
@@ -225,8 +226,10 @@ void PdfDocument::optimizeFontsStep() {
   optimizeFonts();
   kx_doc_end_op(m_handle.get());
   // The subsets land as a step of their own, so the history has moved.
-  if (kx_doc_history_position(m_handle.get()) != before)
+  if (kx_doc_history_position(m_handle.get()) != before) {
     noteStep();
+    noteStepLanded(before);
+  }
 }
 
 void PdfDocument::optimizeFonts() {

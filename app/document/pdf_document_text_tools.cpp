@@ -1,8 +1,9 @@
 // Tools over the whole document's text: printed addresses made links, a
 // word counted and replaced line by line, blank pages found, the page order
 // reversed. The reading ones are safe on any thread (TextToolJob runs them
-// on a worker); the edits open their own scopes, which hold the engine lock
-// only while they write.
+// on a worker); the edits open their own scopes and hold the engine lock
+// while they write (a replacement from its first line to its last, being
+// one step).
 
 #include "char_line.h"
 #include "engine_handles.h"
@@ -11,6 +12,7 @@
 
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -137,46 +139,74 @@ int PdfDocument::replaceText(const QString& find, const QString& replacement, bo
   {
     QMutexLocker lock(&m_engineMutex);
     m_lastError.clear();
+    m_lastReplaceSteps = 0;
     open = bool(m_handle);
   }
   if (!open || find.isEmpty())
     return 0;
   const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  int replaced = 0;
-  int steps = 0;
-  int failedLines = 0;
-  QString latestNotice;
   const int pages = pageCount();
-  for (int page = 0; page < pages; ++page) {
-    if (keepGoing && !keepGoing(page, pages))
-      break;
-    // Found before anything changes; each line is then read again as the
-    // page is now, after the rewrites of the lines above it.
-    QList<QPointF> centres;
-    for (const CharLine& line : pageCharLines(textPage(page).get()))
-      if (line.text.contains(find, cs))
-        centres.append(line.lineRect.center());
-    for (const QPointF& centre : std::as_const(centres)) {
-      const TextLine line = lineAt(page, centre);
-      if (!line.found || !line.text.contains(find, cs))
-        continue;
-      const int occurrences = separateOccurrences(line.text, find, cs);
-      const QString newText = QString(line.text).replace(find, replacement, cs);
-      QString notice;
-      if (editTextLine(page, line, newText, &notice, 0, QColor())) {
-        replaced += occurrences;
-        ++steps;
-        if (!notice.isEmpty())
-          latestNotice = notice;
-      } else {
-        ++failedLines;
+  // A line the engine refuses takes the whole step back with it, so the
+  // replacement runs again without the lines refused so far (by page and
+  // place among the page's matching lines) until no new one is refused;
+  // inside a caller's step, which the refusal takes back all the same, it
+  // does not.
+  QSet<std::pair<int, int>> refused;
+  int endPage = pages;
+  bool stopped = false;
+  for (;;) {
+    const qsizetype refusedBefore = refused.size();
+    int replaced = 0;
+    bool wrote = false;
+    QString latestNotice;
+    EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "찾아 바꾸기"));
+    if (!scope.active) {
+      m_lastError = scope.whyNotBegun();
+      return 0;
+    }
+    for (int page = 0; page < endPage; ++page) {
+      // Stopped once, a later run goes as far as that one did.
+      if (!stopped && keepGoing && !keepGoing(page, pages)) {
+        stopped = true;
+        endPage = page;
+        break;
+      }
+      // Found before anything changes; each line is then read again as the
+      // page is now, after the rewrites of the lines above it.
+      QList<QPointF> centres;
+      for (const CharLine& line : pageCharLines(textPage(page).get()))
+        if (line.text.contains(find, cs))
+          centres.append(line.lineRect.center());
+      for (int place = 0; place < centres.size(); ++place) {
+        if (refused.contains({page, place}))
+          continue;
+        const TextLine line = lineAt(page, centres[place]);
+        if (!line.found || !line.text.contains(find, cs))
+          continue;
+        const int occurrences = separateOccurrences(line.text, find, cs);
+        const QString newText = QString(line.text).replace(find, replacement, cs);
+        QString notice;
+        if (editTextLine(page, line, newText, &notice, 0, QColor())) {
+          replaced += occurrences;
+          wrote = true;
+          if (!notice.isEmpty())
+            latestNotice = notice;
+        } else {
+          refused.insert({page, place});
+        }
       }
     }
+    if (refused.size() > refusedBefore && m_scopeDepth == 1)
+      continue;
+    // Nothing written is nothing to publish (a caller's step decides for
+    // itself).
+    if (!wrote && m_scopeDepth == 1)
+      scope.failed = true;
+    m_lastReplaceSteps = wrote ? 1 : 0;
+    m_lastError = refused.isEmpty() ? latestNotice
+                                    : tr("%n줄은 바꾸지 못했습니다.", nullptr, int(refused.size()));
+    return replaced;
   }
-  QMutexLocker lock(&m_engineMutex);
-  m_lastReplaceSteps = steps;
-  m_lastError = failedLines > 0 ? tr("%n줄은 바꾸지 못했습니다.", nullptr, failedLines) : latestNotice;
-  return replaced;
 }
 
 QList<int> PdfDocument::findBlankPages(const KeepGoing& keepGoing) const {

@@ -23,13 +23,13 @@ public:
   // Runs one tool of the document, a run still going being dropped first:
   // - "count" (args "find", "matchCase", "maxPages"): the occurrences, int;
   // - "replace" ("find", "replacement", "matchCase"): a map of "count" (the
-  //   replacements written), "steps" (the undo steps they took) and "error"
-  //   (the document's lastError afterwards);
+  //   replacements written), "steps" (the undo steps they took: 1, or 0 for
+  //   none) and "error" (the document's lastError afterwards);
   // - "blank": the blank pages, a list of 0-based indexes;
   // - "autolink": the links added, int.
   // Without a document the tool's empty result follows the call. An unknown
   // kind starts nothing. cancel() stops a replacement before its next page;
-  // the lines it rewrote stay, each one step.
+  // the lines it rewrote stay, one step.
   Q_INVOKABLE void start(const QString &kind, const QVariantMap &args = {});
 
 signals:

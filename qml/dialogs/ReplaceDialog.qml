@@ -3,10 +3,10 @@ import QtQuick.Layouts
 import Kestrel
 
 // Replaces a text throughout the current document, line by line, each line
-// keeping its own font, size and colour. The count while typing and the
-// replacement run on a worker, so a long document keeps the window
-// responsive; one undo takes the whole replacement back, as long as nothing
-// was edited after it.
+// keeping its own font, size and colour, all of it one undo step. The count
+// while typing and the replacement run on a worker, so a long document keeps
+// the window responsive; the toast's undo takes the whole replacement back,
+// as long as nothing was edited after it.
 AppDialog {
     id: dialog
 
@@ -28,11 +28,12 @@ AppDialog {
     // A find text never matches across lines, so an opener may hand over a
     // whole selection: its first line, trimmed, at most 80 UTF-16 units
     // (never half of a pair) becomes the find text. An empty text keeps the
-    // one from before.
+    // one from before; the replacement always starts empty.
     function openWith(text) {
         const line = firstLine(String(text === undefined || text === null ? "" : text))
         if (line !== "")
             findField.text = line
+        replaceField.clear()
         open()
         findField.forceActiveFocus()
         findField.selectAll()
@@ -111,7 +112,7 @@ AppDialog {
     }
 
     // Closing (the cancel button, Escape) while a replacement runs stops it
-    // before its next page; the lines already rewritten stay, each its own
+    // before its next page; the lines already rewritten stay, together one
     // step in the edit menu. A count still going is dropped.
     onAboutToHide: {
         countTimer.stop()

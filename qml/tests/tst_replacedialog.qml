@@ -6,7 +6,8 @@ import Kestrel
 // count on its worker 250 ms after typing, the case switch, the
 // replacements reported as written, one undo for every line while nothing
 // was edited since and a refusal after another edit, a replacement stopped
-// by closing, and Ctrl+H taking the selection's first line.
+// by closing, an empty replacement at every opening, and Ctrl+H taking the
+// selection's first line.
 Item {
     id: root
 
@@ -161,8 +162,9 @@ Item {
             compare(pageTexts(win.doc), ["ba"])
         }
 
-        // Three lines rewritten, three steps: one "되돌리기" takes them all
-        // back while nothing happened since.
+        // Three lines on two pages rewritten in one step: one "되돌리기"
+        // takes them all back while nothing happened since, one redo writes
+        // them all again.
         function test_undoRestoresEveryLine() {
             const pages = ["cat one\ncat two", "cat three"]
             const win = openWindow(pages)
@@ -177,6 +179,9 @@ Item {
             toast.action()
             compare(pageTexts(win.doc), pages)
             verify(!win.doc.canUndo)
+            win.doc.redo()
+            compare(pageTexts(win.doc), ["dog one\ndog two", "dog three"])
+            verify(!win.doc.canRedo)
         }
 
         // An edit made after the replacement: the undo refuses and says why,
@@ -195,6 +200,37 @@ Item {
             undo()
             compare(toast.message, "그 뒤에 다른 편집이 있어 바꾸기를 되돌릴 수 없습니다. 편집 메뉴의 되돌리기를 쓰세요.")
             compare(pageTexts(win.doc), ["dog one\ndog two", ""])
+        }
+
+        // Opened again, after a replacement or a cancel, the dialog starts
+        // with an empty replacement; the find text stays unless the opener
+        // hands a new one.
+        function test_replacementStartsEmpty_data() {
+            return [
+                {tag: "after replacing", opener: "", find: "cat", replaceAll: true},
+                {tag: "after cancelling", opener: "", find: "cat", replaceAll: false},
+                {tag: "with a selection", opener: "one", find: "one", replaceAll: false}
+            ]
+        }
+
+        function test_replacementStartsEmpty(data) {
+            const win = openWindow(["cat one\ncat two"])
+            const dialog = win.replaceDialog
+            dialog.openWith("cat")
+            tryCompare(dialog, "matches", 2)
+            const replaceField = part(dialog, "replaceField")
+            replaceField.text = "dog"
+            if (data.replaceAll)
+                mouseClick(footerButton(dialog, "replaceAll"))
+            else
+                mouseClick(footerButton(dialog, "replaceCancel"))
+            tryCompare(dialog, "visible", false)
+            dialog.openWith(data.opener)
+            tryCompare(dialog, "opened", true)
+            compare(part(dialog, "findField").text, data.find)
+            compare(replaceField.text, "")
+            dialog.close()
+            tryCompare(dialog, "visible", false)
         }
 
         // While the lines are rewritten the dialog shows how far; closing it

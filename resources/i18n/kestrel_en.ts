@@ -1517,6 +1517,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>AI 글쓰기</source>
         <translation>AI writing</translation>
     </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>Find and replace</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

@@ -1503,6 +1503,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>AI 글쓰기</source>
         <translation>AI 執筆</translation>
     </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>検索と置換</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

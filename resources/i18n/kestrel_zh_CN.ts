@@ -1503,6 +1503,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>AI 글쓰기</source>
         <translation>AI 写作</translation>
     </message>
+    <message>
+        <source>찾아 바꾸기</source>
+        <translation>查找和替换</translation>
+    </message>
 </context>
 <context>
     <name>UpdateChecker</name>

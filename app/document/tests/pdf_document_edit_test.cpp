@@ -1,6 +1,6 @@
 // The document object's identity, page layout, stamps and the publication of
 // edits: signal order, scopes that fail or nest, edits from other threads,
-// undo, and content appended to a page.
+// undo, the modified mark, and content appended to a page.
 
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -324,6 +324,73 @@ private slots:
     QCOMPARE(doc.stepState(instead), -1);
     doc.close();
     QCOMPARE(doc.stepState(instead), -1);
+  }
+
+  // The mark follows the history back to the state last saved (or opened)
+  // and away from it; modifiedChanged comes with every change of it. A
+  // recovery copy is never the saved file, and an edit made after undoing
+  // below the saved state cuts that state out of the history for good.
+  void modifiedFollowsTheSavedState_data() {
+    QTest::addColumn<QString>("start");  // "open", "recovered", or "adopted" with two steps made before
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("marks");  // after each step: M modified, - not
+    QTest::newRow("edit, undo") << "open" << QStringList{"edit", "undo"} << "M-";
+    QTest::newRow("two edits undone") << "open" << QStringList{"edit", "edit", "undo", "undo"} << "MMM-";
+    QTest::newRow("edit, save, edit, undo")
+        << "open" << QStringList{"edit", "save", "edit", "undo", "redo", "undo"} << "M-M-M-";
+    QTest::newRow("redo past the saved state") << "open" << QStringList{"edit", "undo", "redo", "undo"} << "M-M-";
+    QTest::newRow("undo below the saved state, redo back")
+        << "adopted" << QStringList{"undo", "undo", "redo", "redo"} << "MMM-";
+    QTest::newRow("edit after undoing below the saved state")
+        << "adopted" << QStringList{"undo", "edit", "undo", "redo", "save", "edit"} << "MMMM-M";
+    QTest::newRow("recovery copy") << "recovered" << QStringList{"edit", "undo"} << "MM";
+  }
+
+  void modifiedFollowsTheSavedState() {
+    QFETCH(QString, start);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, marks);
+    QCOMPARE(marks.size(), steps.size());
+    const QString path = fixture({"0 0 595 842"});
+    PdfDocument doc;
+    if (start == "open") {
+      QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    } else if (start == "recovered") {
+      QCOMPARE(doc.openRecovered(fixture({"0 0 595 842"}), path, {}), PdfDocument::Opened);
+    } else {
+      KxDocument* opened = nullptr;
+      QCOMPARE(kx_open(path.toUtf8().constData(), nullptr, &opened), KX_OK);
+      QCOMPARE(kx_doc_set_metadata(opened, "Title", "first"), KX_OK);
+      QCOMPARE(kx_doc_set_metadata(opened, "Title", "second"), KX_OK);
+      QCOMPARE(doc.adoptDocument(opened, true, path, {}), PdfDocument::Opened);
+      QCOMPARE(doc.undoPosition(), 2);
+    }
+    QCOMPARE(doc.modified(), start == "recovered");
+    QSignalSpy changed(&doc, &PdfDocument::modifiedChanged);
+    int edits = 0;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+      const QString& step = steps[i];
+      const int position = doc.undoPosition();
+      const bool before = doc.modified();
+      changed.clear();
+      if (step == "edit") {
+        QVERIFY(doc.setMetadata({{"title", QStringLiteral("edit %1").arg(++edits)}}));
+      } else if (step == "undo") {
+        doc.undo();
+      } else if (step == "redo") {
+        doc.redo();
+      } else if (step == "save") {
+        QVERIFY(doc.save());
+      } else {
+        QFAIL(qPrintable("no step " + step));
+      }
+      if (step != "save")
+        QVERIFY2(doc.undoPosition() != position, qPrintable(step));
+      const bool modified = marks[i] == QLatin1Char('M');
+      QVERIFY2(doc.modified() == modified, qPrintable(QStringLiteral("after step %1, %2").arg(i + 1).arg(step)));
+      if (modified != before)
+        QVERIFY2(!changed.isEmpty(), qPrintable(step));
+    }
   }
 
   void pageEditRestampsOnlyItsPage() {

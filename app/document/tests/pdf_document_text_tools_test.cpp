@@ -232,7 +232,7 @@ private slots:
   // Each line holding the word is retyped once with every occurrence from
   // the left replaced: "aa" in "aaa" is one replacement, a word broken over
   // two lines none, and the count is of replacements written, one step per
-  // line.
+  // call that wrote any.
   void replaceTextCountsWhatItWrote() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"aaa bbb", "Say Hello world", "hel", "lo there"},
@@ -241,21 +241,22 @@ private slots:
              PdfDocument::Opened);
     const int steps = historyCount(doc);
     QCOMPARE(doc.replaceText("aa", "x", true), 2);
-    QCOMPARE(doc.lastReplaceSteps(), 2);
-    QCOMPARE(historyCount(doc), steps + 2);
+    QCOMPARE(doc.lastReplaceSteps(), 1);
+    QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.replaceText("HELLO", "bye", false), 1);
     QCOMPARE(doc.lastReplaceSteps(), 1);
     QCOMPARE(doc.replaceText("hello", "bye", false), 0);
     QCOMPARE(doc.lastReplaceSteps(), 0);
-    QCOMPARE(historyCount(doc), steps + 3);
+    QCOMPARE(historyCount(doc), steps + 2);
     const QString text = savedText(m_files, doc).simplified();
     for (const char* words : {"xa bbb", "Say bye world", "hel lo there", "and xa again"})
       QVERIFY2(text.contains(QLatin1String(words)), qPrintable(text));
     QVERIFY2(!text.contains("aa"), qPrintable(text));
   }
 
-  // A line the engine refuses to rewrite is not counted: the other page's
-  // replacement stays, and lastError says how many lines were left.
+  // A line the engine refuses to rewrite is neither counted nor kept: the
+  // other page's replacement stays, the step's whole content, and lastError
+  // says how many lines were left.
   void replaceTextLeavesFailedLinesUncounted() {
     PdfDocument doc;
     // The second page's content ends in a stream that cannot be decoded:
@@ -277,6 +278,56 @@ private slots:
     QCOMPARE(doc.lastError(), QStringLiteral("1줄은 바꾸지 못했습니다."));
     QCOMPARE(doc.pageText(0).trimmed(), QStringLiteral("xa"));
     QCOMPARE(doc.pageText(1).trimmed(), QStringLiteral("aaa"));
+    doc.undo();
+    QCOMPARE(doc.pageText(0).trimmed(), QStringLiteral("aaa"));
+    QVERIFY(!doc.canUndo());
+  }
+
+  // Every line of every page rewritten is one step "찾아 바꾸기": one undo
+  // gives back every page, one redo writes them all again. Stopped before
+  // the third page, the pages done so far are that one step.
+  void replaceTextIsOneStep_data() {
+    QTest::addColumn<int>("stopAt");  // the page before which keepGoing says stop, -1 never
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("replaced");
+    QTest::newRow("whole document") << -1 << 4
+                                    << QStringList{"dog one red dog two", "dog three", "none here dog four"};
+    QTest::newRow("stopped") << 2 << 3 << QStringList{"dog one red dog two", "dog three", "none here cat four"};
+  }
+
+  void replaceTextIsOneStep() {
+    QFETCH(int, stopAt);
+    QFETCH(int, count);
+    QFETCH(QStringList, replaced);
+    const QStringList original{"cat one red cat two", "cat three", "none here cat four"};
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_files.fixture(textPdf({{"cat one", "red cat two"}, {"cat three"}, {"none here", "cat four"}})),
+                      {}),
+             PdfDocument::Opened);
+    const auto pageTexts = [&doc] {
+      QStringList texts;
+      for (int page = 0; page < doc.pageCount(); ++page)
+        texts.append(doc.pageText(page).simplified());
+      return texts;
+    };
+    QCOMPARE(pageTexts(), original);
+    const auto keepGoing = [stopAt](int page, int) { return page != stopAt; };
+    QCOMPARE(doc.replaceText("cat", "dog", true, keepGoing), count);
+    QCOMPARE(doc.lastReplaceSteps(), 1);
+    QCOMPARE(historyCount(doc), 1);
+    QCOMPARE(doc.undoLabel(), QStringLiteral("찾아 바꾸기"));
+    QCOMPARE(pageTexts(), replaced);
+
+    doc.undo();
+    QCOMPARE(pageTexts(), original);
+    QVERIFY(!doc.canUndo());
+    QVERIFY(!doc.modified());
+    doc.redo();
+    QCOMPARE(pageTexts(), replaced);
+    QVERIFY(!doc.canRedo());
+    const QString saved = savedText(m_files, doc).simplified();
+    QCOMPARE(saved.count(QLatin1String("dog")), count);
+    QCOMPARE(saved.count(QLatin1String("cat")), 4 - count);
   }
 
   // The job runs each tool on a worker: running right after start, the
@@ -291,7 +342,7 @@ private slots:
     QTest::newRow("blank") << "blank" << QVariantMap{} << QVariant(QVariantList{1});
     QTest::newRow("autolink") << "autolink" << QVariantMap{} << QVariant(3);
     QTest::newRow("replace") << "replace" << QVariantMap{{"find", "www"}, {"replacement", "w3"}, {"matchCase", true}}
-                             << QVariant(QVariantMap{{"count", 3}, {"steps", 2}, {"error", ""}});
+                             << QVariant(QVariantMap{{"count", 3}, {"steps", 1}, {"error", ""}});
   }
 
   void jobRunsToolsOnAWorker() {
