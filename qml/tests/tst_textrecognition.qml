@@ -491,7 +491,7 @@ Item {
                 {tag: "page", name: "이 쪽 글자 읽기 (OCR)", icon: "scan-text",
                  after: "영역 글자 인식 (이미지 속 글자를 텍스트로)", needs: "doc"},
                 {tag: "scan clean-up", name: "스캔 문서 보정 (기울기·배경)", icon: "scan",
-                 after: "인쇄용 PDF (글자 아웃라인)", needs: "pdf"},
+                 after: "PDF/A로 변환 (보관용 사본)", needs: "pdf"},
             ]
         }
 

@@ -96,10 +96,10 @@ Item {
 
         function test_tableNeeds() {
             const win = makeWindow()
-            compare(win.commands.length, 127)
+            compare(win.commands.length, 128)
             compare(rows(win, false, false), 15)
-            compare(rows(win, true, false), 64)
-            compare(rows(win, true, true), 127)
+            compare(rows(win, true, false), 65)
+            compare(rows(win, true, true), 128)
             for (const e of win.commands) {
                 verify(e.name !== "")
                 verify(iconNames.indexOf(e.icon) >= 0, e.icon)
