@@ -264,6 +264,7 @@ qt_add_qml_module(kestrel_qml
     app/view/ink_overlay.cpp app/view/ink_overlay.h app/view/pdf_view_ink.cpp app/view/pdf_view_area_tools.cpp
     app/view/pdf_view_text_input.cpp app/view/pdf_view_place_image.cpp app/view/pdf_view_measure.cpp app/view/measure_geometry.h
     app/view/pdf_view_selection.cpp app/view/pdf_view_links.cpp app/view/pdf_view_forms.cpp
+    app/view/pdf_view_field_keys.cpp
     app/view/pdf_view_image_edits.cpp
     # Tile requests and drawing of the page view
     app/view/tile_geometry.h app/view/texture_housekeeping.h app/view/texture_cleanup.cpp app/view/texture_cleanup.h

@@ -400,9 +400,19 @@ public:
     bool readOnly = false;
     bool multiline = false;
     bool checked = false;
+    bool hidden = false;  // kept off the screen by its flags
+    // A list box's rows as the engine draws them: the option in the top row,
+    // the row pitch (0 when the rows do not run down the shown page, the box
+    // being turned) and the frame's width inside rect, in points.
+    int topIndex = 0;
+    double rowHeight = 0;
+    double rowInset = 0;
   };
   // Every widget of the page in the page's widget order (takes engineMutex).
   QList<Widget> widgets(int page) const;
+  // The option of the list box row under a page point; -1 off the rows, for
+  // any other kind and when the rows are not known.
+  static int listRowAt(const Widget& widget, const QPointF& point);
   // The id of the first widget of that order holding the point, signatures
   // left out, copied into *out when given; -1 for none.
   int widgetAt(int page, const QPointF& point, Widget* out = nullptr) const;

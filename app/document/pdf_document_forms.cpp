@@ -1,5 +1,6 @@
-// Filling in an existing form: a page's widgets as the view sees them, the
-// widget under a point, and the three fills (text, a choice, a toggle), each
+// Filling in an existing form: a page's widgets as the view sees them (a
+// list box's rows placed as the engine draws them), the widget and the list
+// row under a point, and the three fills (text, a choice, a toggle), each
 // one undoable step whose keystroke, format and calculation actions the
 // engine runs. The engine's format and range refusals are turned into the
 // user's words.
@@ -7,6 +8,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <algorithm>
+#include <cmath>
 
 #include "annotations.h"
 #include "engine_handles.h"
@@ -54,6 +57,57 @@ bool hasCalculationOrder(KxDocument* doc) {
 
 QRectF rectOf(const KxRect& r) { return QRectF(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0); }
 
+// The engine's list rows: 1.15 font sizes apart, at 12 points when the
+// default appearance gives no size.
+constexpr double kRowPitch = 1.15;
+constexpr double kDefaultListSize = 12;
+
+// The size of the widget's default appearance (its own, inherited, else the
+// form's), the operand of its last Tf.
+double listFontSize(KxDocument* doc, KxObj* annot) {
+  KxObjPtr da(kx_dict_get_inheritable(annot, "DA"));
+  if (!da || kx_obj_is_null(da.get())) {
+    const KxObjPtr trailer(kx_doc_trailer(doc));
+    da.reset(trailer ? kx_dict_getp(trailer.get(), "Root/AcroForm/DA") : nullptr);
+  }
+  const QString text = da && !kx_obj_is_null(da.get()) ? takeEngineText(kx_obj_to_text_string(da.get())) : QString();
+  static const QRegularExpression font(QStringLiteral("(\\S+)\\s+Tf(?!\\S)"));
+  double size = 0;
+  for (QRegularExpressionMatchIterator it = font.globalMatch(text); it.hasNext();)
+    size = it.next().captured(1).toDouble();
+  return size > 0 && std::isfinite(size) ? size : kDefaultListSize;
+}
+
+// The frame the rows lie inside: the border, drawn only with a border
+// colour, twice over when bevelled or inset.
+double frameInset(KxDocument* doc, int page, int id, KxObj* annot) {
+  const KxObjPtr colour(kx_dict_getp(annot, "MK/BC"));
+  if (!colour || kx_array_len(colour.get()) <= 0)
+    return 0;
+  const double width = std::max(double(kx_annot_border_width(doc, page, id)), 0.0);
+  const KxObjPtr style(kx_dict_getp(annot, "BS/S"));
+  const QString name = style && !kx_obj_is_null(style.get()) ? takeEngineText(kx_obj_to_name(style.get())) : QString();
+  return name.startsWith(QLatin1Char('B')) || name.startsWith(QLatin1Char('I')) ? 2 * width : width;
+}
+
+// The rows run down the shown page when the box's own turn undoes the
+// page's; any other turn leaves them unknown.
+void readListRows(KxDocument* doc, int page, PdfDocument::Widget& widget) {
+  const KxObjPtr annot(kx_annot_obj(doc, page, widget.id));
+  if (!annot)
+    return;
+  const KxObjPtr turnEntry(kx_dict_getp(annot.get(), "MK/R"));
+  const int64_t raw = turnEntry && !kx_obj_is_null(turnEntry.get()) ? kx_obj_to_int(turnEntry.get()) : 0;
+  // /R turns the box counter-clockwise by whole quarter turns, the page's
+  // rotation turns it clockwise.
+  const int turn = int((raw % 360 + 360) % 360) / 90 * 90;
+  if ((turn - kx_doc_page_rotation(doc, page) + 360) % 360 != 0)
+    return;
+  widget.topIndex = int(std::max<int64_t>(kx_dict_get_int(annot.get(), "TI", 0), 0));
+  widget.rowHeight = kRowPitch * listFontSize(doc, annot.get());
+  widget.rowInset = frameInset(doc, page, widget.id, annot.get());
+}
+
 PdfDocument::Widget readWidget(KxDocument* doc, int page, int id) {
   PdfDocument::Widget widget;
   widget.id = id;
@@ -69,11 +123,14 @@ PdfDocument::Widget readWidget(KxDocument* doc, int page, int id) {
     widget.multiline = (flags & kMultilineFlag) != 0;
   }
   widget.checked = !widget.value.isEmpty() && widget.value != QLatin1String("Off");
+  widget.hidden = hiddenFromView(kx_annot_flags(doc, page, id));
   if (widget.type == KX_WIDGET_COMBOBOX || widget.type == KX_WIDGET_LISTBOX) {
     const int count = kx_widget_option_count(doc, page, id);
     for (int i = 0; i < count; ++i)
       widget.options.append(takeEngineText(kx_widget_option(doc, page, id, i)));
   }
+  if (widget.type == KX_WIDGET_LISTBOX)
+    readListRows(doc, page, widget);
   return widget;
 }
 
@@ -162,6 +219,16 @@ int PdfDocument::widgetAt(int page, const QPointF& point, Widget* out) const {
     return widget.id;
   }
   return -1;
+}
+
+int PdfDocument::listRowAt(const Widget& widget, const QPointF& point) {
+  if (widget.type != KX_WIDGET_LISTBOX || !(widget.rowHeight > 0) || !widget.rect.contains(point))
+    return -1;
+  const double top = widget.rect.top() + widget.rowInset;
+  if (point.y() < top || point.y() >= widget.rect.bottom() - widget.rowInset)
+    return -1;
+  const qint64 option = widget.topIndex + qint64((point.y() - top) / widget.rowHeight);
+  return option < widget.options.size() ? int(option) : -1;
 }
 
 bool PdfDocument::setWidgetText(int page, int id, const QString& text) {

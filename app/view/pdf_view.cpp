@@ -66,6 +66,7 @@ void PdfView::setDocument(PdfDocument* document) {
   hoveredLinePage = -1;
   widgetCache.clear();
   fieldRects.clear();
+  fieldFocus = {};
   emit inputStyleChanged();
   m_selectedAnnotPage = m_selectedAnnotId = -1;
   m_selectedAnnot.clear();
@@ -161,6 +162,9 @@ void PdfView::itemChange(ItemChange change, const ItemChangeData& value) {
   // A new pixel ratio is a new render scale: it settles as a zoom does.
   if (change == ItemDevicePixelRatioHasChanged)
     settleTimer.start();
+  // The field with the keys is outlined only while the view has them.
+  if (change == ItemActiveFocusHasChanged && fieldFocus.outlined)
+    update();
   if (change == ItemVisibleHasChanged) {
     if (value.boolValue)
       polish();

@@ -222,6 +222,12 @@ public:
   // Writes the option chosen for the open "choice" input (a combo or list
   // box); nothing without one.
   Q_INVOKABLE void commitChoice(const QString& value);
+  // Hands the keys from the field that has them to the next fillable one in
+  // the page's tab order (backward: the one before), on to the next page
+  // after a page's last and round from the last to the first: a text field
+  // opens its input, any other field is outlined for Space or Enter. False
+  // when no field has the keys.
+  Q_INVOKABLE bool stepField(bool backward);
   // The picture the "place" tool puts down, from a file, a file URL or a
   // data URL; or fitted straight into a page area.
   Q_INVOKABLE bool setPlacementImage(const QString& source, const QString& label = QString());
@@ -648,6 +654,10 @@ private:
   void paintFieldRects(QSGNode* root, int page);
   // Drops the widgets kept for the pages (every page for an empty list).
   void forgetWidgets(const QList<int>& pages);
+  // Not read-only, and no push button or signature.
+  static bool fillable(const PdfDocument::Widget& widget);
+  // A text field's input, or a combo or list box's options, opened.
+  void openWidgetInput(int page, const PdfDocument::Widget& widget);
 
   struct WidgetCacheEntry {
     qint64 revision = 0;
@@ -655,6 +665,32 @@ private:
   };
   mutable QHash<int, WidgetCacheEntry> widgetCache;
   QHash<int, QList<QRectF>> fieldRects;  // page points; rebuilt at every polish
+
+  // ---- The field that has the keys (pdf_view_field_keys.cpp) ----
+  // The field a press or Tab reached last (page -1: none), its rectangle
+  // (page points), and whether the keys brought it there, when it is
+  // outlined while the view has the focus.
+  struct FieldFocus {
+    int page = -1;
+    int id = -1;
+    QRectF rect;
+    bool outlined = false;
+  };
+  // What Tab stops at: what a press fills, on the screen.
+  static bool tabStop(const PdfDocument::Widget& widget);
+  void focusField(int page, const PdfDocument::Widget& widget, bool outlined);
+  void dropFieldFocus();
+  // The page's widgets now: those kept at its stamp, else read at once, as
+  // a press reads them.
+  QList<PdfDocument::Widget> widgetsNow(int page) const;
+  // Tab and Shift+Tab, and Space, Return and Enter on the field with the
+  // keys (a check box or radio button toggles, a text field or the options
+  // of a choice field open); Escape lets the field go. True when used.
+  bool fieldKey(QKeyEvent* event);
+  bool actOnFocusedField();
+  void paintFieldFocus(QSGNode* root, int page);
+
+  FieldFocus fieldFocus;
 
   // ---- Tools (pdf_view_tools.cpp) ----
   // The tools that make something with a press (they show the cross), and

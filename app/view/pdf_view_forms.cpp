@@ -1,7 +1,7 @@
 // PdfView's share of filling in forms: the widgets of the pages in view, kept
 // per page stamp; the tint over the fillable fields with the select tool; the
-// select press that toggles a check box or radio button, or opens a text
-// field's input or a choice field's options.
+// select press that toggles a check box or radio button, chooses the row of a
+// list box, or opens a text field's input or a combo box's options.
 
 #include "pdf_view.h"
 
@@ -19,10 +19,6 @@ constexpr double kLineSizeShare = 0.6;
 constexpr double kMinLineSize = 9;
 constexpr double kMaxLineSize = 14;
 
-bool fillable(const PdfDocument::Widget& widget) {
-  return !widget.readOnly && widget.type != KX_WIDGET_BUTTON && widget.type != KX_WIDGET_SIGNATURE;
-}
-
 double inputSize(const PdfDocument::Widget& widget) {
   if (widget.multiline)
     return kMultilineSize;
@@ -30,6 +26,10 @@ double inputSize(const PdfDocument::Widget& widget) {
 }
 
 }  // namespace
+
+bool PdfView::fillable(const PdfDocument::Widget& widget) {
+  return !widget.readOnly && widget.type != KX_WIDGET_BUTTON && widget.type != KX_WIDGET_SIGNATURE;
+}
 
 std::optional<QList<PdfDocument::Widget>> PdfView::widgetsFor(int page) const {
   if (!m_document)
@@ -96,33 +96,55 @@ bool PdfView::pressWidget() {
   case KX_WIDGET_CHECKBOX:
   case KX_WIDGET_RADIOBUTTON:
     clearSelection();
+    focusField(pressPage, widget, false);
     if (!m_document->toggleWidget(pressPage, widget.id) && !m_document->lastError().isEmpty())
       emit notice(m_document->lastError());
     update();
     return true;
-  case KX_WIDGET_COMBOBOX:
   case KX_WIDGET_LISTBOX:
-    clearSelection();
-    openTextInput(QStringLiteral("choice"), pressPage, widget.rect);
-    textInput.widgetId = widget.id;
-    emit inputStyleChanged();
-    // The interface places the options under inputRect.
-    emit overlayGeometryChanged();
-    emit choiceRequested(widget.options, widget.value);
-    return true;
+    // The rows are on the page: a press chooses the one under it (a single
+    // value, all the engine's fill takes). A box whose rows are not known
+    // offers its options as a combo box does.
+    if (widget.rowHeight > 0) {
+      clearSelection();
+      focusField(pressPage, widget, false);
+      const int option = PdfDocument::listRowAt(widget, pressPagePos);
+      if (option >= 0 && widget.options.at(option) != widget.value &&
+          !m_document->setWidgetChoice(pressPage, widget.id, widget.options.at(option)) &&
+          !m_document->lastError().isEmpty())
+        emit notice(m_document->lastError());
+      update();
+      return true;
+    }
+    [[fallthrough]];
+  case KX_WIDGET_COMBOBOX:
   case KX_WIDGET_TEXT:
     clearSelection();
-    openTextInput(QStringLiteral("widget"), pressPage, widget.rect);
+    focusField(pressPage, widget, false);
+    openWidgetInput(pressPage, widget);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void PdfView::openWidgetInput(int page, const PdfDocument::Widget& widget) {
+  if (widget.type == KX_WIDGET_TEXT) {
+    openTextInput(QStringLiteral("widget"), page, widget.rect);
     textInput.widgetId = widget.id;
     emit inputStyleChanged();
     emit textInputRequested(textInput.kind, widget.value, pixelsPerPoint() * inputSize(widget), QColor(Qt::black),
                             widget.multiline, false);
     emit overlayGeometryChanged();
     update();
-    return true;
-  default:
-    return false;
+    return;
   }
+  openTextInput(QStringLiteral("choice"), page, widget.rect);
+  textInput.widgetId = widget.id;
+  emit inputStyleChanged();
+  // The interface places the options under inputRect.
+  emit overlayGeometryChanged();
+  emit choiceRequested(widget.options, widget.value);
 }
 
 void PdfView::commitChoice(const QString& value) {

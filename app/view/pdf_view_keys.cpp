@@ -1,6 +1,7 @@
 // PdfView's keys: moving, history, the polygon being clicked's (Escape,
-// Return, Enter, Backspace), the selected annotation's (delete, turn) and
-// the text selection's (select all, copy, Escape).
+// Return, Enter, Backspace), the selected annotation's (delete, turn), the
+// form field's with the keys (pdf_view_field_keys.cpp) and the text
+// selection's (select all, copy, Escape).
 
 #include "pdf_view.h"
 
@@ -38,7 +39,7 @@ void PdfView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (polyKey(event) || annotKey(event) || selectionKey(event)) {
+  if (polyKey(event) || annotKey(event) || fieldKey(event) || selectionKey(event)) {
     event->accept();
     return;
   }

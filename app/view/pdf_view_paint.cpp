@@ -102,6 +102,7 @@ void PdfView::paintPage(QSGNode* root, int page, const QRectF& rect) {
     shownRevision.insert(page, revision);
 
   paintFieldRects(root, page);
+  paintFieldFocus(root, page);
   paintSearchMarks(root, page);
   paintReadingMark(root, page);
   paintCompareMarks(root, page);

@@ -38,6 +38,8 @@ void PdfView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   stopAnimation();
+  // A press on a field gives it the keys again.
+  dropFieldFocus();
   const QPointF position = event->position();
   if (clickTimer.isValid() && clickTimer.elapsed() < kMultiClickMs &&
       (position - lastPressPos).manhattanLength() < kMultiClickDistance)

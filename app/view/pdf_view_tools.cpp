@@ -48,6 +48,7 @@ void PdfView::setTool(const QString& tool) {
   dragMode = DragMode::None;
   m_tool = tool;
   forgetHoveredLine();
+  dropFieldFocus();
   // Only the select tool follows links.
   if (m_tool != QLatin1String("select")) {
     deselectAnnot();

@@ -8,7 +8,8 @@ import Kestrel
 // over the page, in their own size and colour, and a text field's value in
 // place over the field; a note's or a comment's contents in a floating card. The view
 // decides where and what, and writes the words; this box only shows them,
-// lets them be typed, moved and sized, and hands them over or drops them.
+// lets them be typed, moved and sized, and hands them over or drops them
+// (a text field's Tab hands them over and asks the view for the next field).
 Item {
     id: editor
 
@@ -343,6 +344,13 @@ Item {
                        && (!editor.multiline || (event.modifiers & Qt.ControlModifier) || editor.kind === "edittext")) {
                 event.accepted = true
                 editor.commit()
+            } else if ((event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) && editor.kind === "widget") {
+                // A form's Tab writes the field and goes on to the next one
+                // in the page's tab order; it never types a tab.
+                event.accepted = true
+                const view = editor.view
+                editor.commit()
+                view.stepField(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
             }
         }
 

@@ -14,8 +14,9 @@
 // Each page holds the merged field widgets given for it (their entries
 // besides /Type, /Subtype and /P). Pages are objects 4 on and the widgets
 // follow them in order, so the first widget of a two-page form is object 6.
-// formExtra goes into the AcroForm dictionary.
-inline QByteArray formPdf(const QList<QList<QByteArray>>& pages, const QByteArray& formExtra = {}) {
+// formExtra goes into the AcroForm dictionary, pageExtra into every page's.
+inline QByteArray formPdf(const QList<QList<QByteArray>>& pages, const QByteArray& formExtra = {},
+                          const QByteArray& pageExtra = {}) {
   const int firstWidget = 4 + int(pages.size());
   QByteArray kids, fields;
   QList<QByteArray> pageObjects, widgetObjects;
@@ -29,7 +30,8 @@ inline QByteArray formPdf(const QList<QList<QByteArray>>& pages, const QByteArra
       fields += ref + ' ';
       widgetObjects.append("<< /Type /Annot /Subtype /Widget /P " + pageRef + ' ' + entries + " >>");
     }
-    pageObjects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [" + annots + "] >>");
+    pageObjects.append("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Annots [" + annots + "] " + pageExtra +
+                       " >>");
   }
   const QList<QByteArray> objects{
       "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>",

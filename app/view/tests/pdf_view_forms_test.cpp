@@ -1,9 +1,10 @@
 // The page view's form filling on the real engine, offscreen, driven by
-// presses on a window: check boxes toggled at the press, a text field's
-// input with its text size and commit, a combo box's options chosen or
-// dismissed, read-only fields left alone, the tint of the fillable fields
-// with the select tool only, and widgets read only for the pages in view,
-// once per page stamp.
+// presses and keys on a window: check boxes toggled at the press, a text
+// field's input with its text size and commit, a combo box's options chosen
+// or dismissed, a list box's row chosen by a press, Tab through the tab
+// order and the keys of the field it reaches, read-only fields left alone,
+// the tint of the fillable fields with the select tool only, and widgets
+// read only for the pages in view, once per page stamp.
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -43,6 +44,26 @@ QByteArray fieldsPdf() {
                    textField("Locked", "220 130 280 170", "/Ff 1")}});
 }
 
+// A tab order (the widget order) of Bottom, Locked (read-only), Top, Push,
+// Hidden, Check, Middle (multi-line) and Pick on the first page, which shows
+// Top, Middle and Bottom from the top down; then Next and a signature on
+// the second page. Tab stops at the fillable fields on the screen.
+QByteArray tabOrderPdf() {
+  return formPdf({{textField("Bottom", "20 40 200 60"), textField("Locked", "20 80 200 100", "/Ff 1"),
+                   textField("Top", "20 250 200 270"), "/FT /Btn /Ff 65536 /T (Push) /Rect [220 250 280 270]",
+                   textField("Hidden", "220 200 280 220", "/F 2"), "/FT /Btn /T (Check) /Rect [220 150 240 170]",
+                   textField("Middle", "20 150 200 190", "/Ff 4096"),
+                   "/FT /Ch /Ff 131072 /T (Pick) /Opt [(a) (b)] /Rect [220 40 280 60]"},
+                  {textField("Next", "20 250 200 270"), "/FT /Sig /T (Sign) /Rect [20 200 100 230]"}});
+}
+
+// A list box "List" of the options o0 to o5 with its entries, 100 points
+// square from (50, 100), on a page with the entries given.
+QByteArray listBoxPdf(const QByteArray& entries, const QByteArray& page = {}) {
+  return formPdf({{"/FT /Ch /T (List) /Opt [(o0) (o1) (o2) (o3) (o4) (o5)] /Rect [50 100 150 200] " + entries}}, {},
+                 page);
+}
+
 // Twelve pages of one text field each.
 QByteArray longFormPdf() {
   QList<QList<QByteArray>> pages;
@@ -78,6 +99,13 @@ class PdfViewFormsTest : public QObject {
     return pages;
   }
   static const void* cachedList(PdfView& view, int page) { return view.widgetCache.value(page).widgets.constData(); }
+
+  // The full name of the field with the keys, and whether it is outlined.
+  static QString focusedField(Scene& scene) {
+    const PdfView::FieldFocus& focus = scene.view.fieldFocus;
+    return focus.page < 0 ? QString() : fieldName(scene.document, focus.page, focus.id);
+  }
+  static bool focusOutlined(Scene& scene) { return scene.view.fieldFocus.outlined; }
 
   bool openCopy(Scene& scene, const QString& corpus) {
     QFile source(corpusFile(corpus));
@@ -194,6 +222,190 @@ private slots:
     QCOMPARE(scene.document.undoLabel(), QStringLiteral("양식 선택"));
     QCOMPARE(scene.view.inputKind(), QString());
     QCOMPARE(inputs.count(), 0);
+  }
+
+  // Tab goes from the clicked field through the fillable fields on the screen
+  // in the tab order, on over the page's end and round to the first; Shift
+  // and Tab (Backtab) go back. A text field opens its input, which the test
+  // writes as the editor does; any other field is outlined.
+  void tabFollowsTheTabOrder_data() {
+    QTest::addColumn<bool>("backward");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("Tab") << false << QStringList({"Top", "Check", "Middle", "Pick", "Next", "Bottom"});
+    QTest::newRow("Shift+Tab") << true << QStringList({"Next", "Pick", "Middle", "Check", "Top", "Bottom"});
+  }
+  void tabFollowsTheTabOrder() {
+    QFETCH(bool, backward);
+    QFETCH(QStringList, stops);
+    Scene scene;
+    QVERIFY(scene.open(files.fixture(tabOrderPdf())));
+    scene.clickWidget(widgetNamed(scene.document, 0, "Bottom"));
+    QCOMPARE(focusedField(scene), QStringLiteral("Bottom"));
+    QVERIFY(!focusOutlined(scene));
+    scene.view.commitTextInput(QStringLiteral("Bottom value"));
+    QSignalSpy inputs(&scene.view, &PdfView::textInputRequested);
+    for (const QString& stop : stops) {
+      if (backward)
+        QTest::keyClick(&scene.window, Qt::Key_Backtab, Qt::ShiftModifier);
+      else
+        QTest::keyClick(&scene.window, Qt::Key_Tab);
+      QCOMPARE(focusedField(scene), stop);
+      QVERIFY(focusOutlined(scene));
+      const int page = stop == QLatin1String("Next") ? 1 : 0;
+      const PdfDocument::Widget field = widgetNamed(scene.document, page, stop);
+      if (field.type == KX_WIDGET_TEXT) {
+        QCOMPARE(scene.view.inputKind(), QStringLiteral("widget"));
+        QCOMPARE(scene.view.currentTextInput().widgetId, field.id);
+        QCOMPARE(inputs.last()[1].toString(), stop == QLatin1String("Bottom") ? "Bottom value" : QString());
+        QCOMPARE(inputs.last()[4].toBool(), field.multiline);
+        scene.view.commitTextInput(stop + " value");
+      } else {
+        QCOMPARE(scene.view.inputKind(), QString());
+      }
+    }
+    for (const char* name : {"Top", "Middle", "Bottom"})
+      QCOMPARE(widgetNamed(scene.document, 0, name).value, QString(name) + " value");
+    QCOMPARE(widgetNamed(scene.document, 1, "Next").value, QStringLiteral("Next value"));
+  }
+
+  // The outlined field takes Space and Enter: a check box toggles, a choice
+  // field offers its options, a text field opens again. A field only a
+  // press reached leaves Space to the page; Escape lets the field go, and
+  // with no field Tab is not the view's.
+  void keysActOnTheOutlinedField() {
+    Scene scene;
+    QVERIFY(scene.open(files.fixture(tabOrderPdf())));
+    scene.clickWidget(widgetNamed(scene.document, 0, "Top"));
+    scene.view.commitTextInput(QString());
+    QTest::keyClick(&scene.window, Qt::Key_Tab);
+    QCOMPARE(focusedField(scene), QStringLiteral("Check"));
+    const int steps = historyCount(scene.document);
+    QTest::keyClick(&scene.window, Qt::Key_Space);
+    QVERIFY(widgetNamed(scene.document, 0, "Check").checked);
+    QCOMPARE(historyCount(scene.document), steps + 1);
+    QTest::keyClick(&scene.window, Qt::Key_Return);
+    QVERIFY(!widgetNamed(scene.document, 0, "Check").checked);
+
+    QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
+    QTest::keyClick(&scene.window, Qt::Key_Tab);
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("widget"));
+    scene.view.cancelTextInput();
+    QTest::keyClick(&scene.window, Qt::Key_Tab);
+    QCOMPARE(focusedField(scene), QStringLiteral("Pick"));
+    QCOMPARE(choices.count(), 0);
+    QTest::keyClick(&scene.window, Qt::Key_Enter);
+    QCOMPARE(choices.count(), 1);
+    QCOMPARE(choices.first()[0].toStringList(), QStringList({"a", "b"}));
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("choice"));
+    scene.view.commitChoice(QStringLiteral("b"));
+    QCOMPARE(widgetNamed(scene.document, 0, "Pick").value, QStringLiteral("b"));
+    QCOMPARE(focusedField(scene), QStringLiteral("Pick"));
+
+    QTest::keyClick(&scene.window, Qt::Key_Escape);
+    QCOMPARE(focusedField(scene), QString());
+    QTest::keyClick(&scene.window, Qt::Key_Tab);
+    QCOMPARE(focusedField(scene), QString());
+
+    scene.clickWidget(widgetNamed(scene.document, 0, "Check"));
+    QVERIFY(widgetNamed(scene.document, 0, "Check").checked);
+    QCOMPARE(focusedField(scene), QStringLiteral("Check"));
+    QVERIFY(!focusOutlined(scene));
+    QTest::keyClick(&scene.window, Qt::Key_Space);
+    QVERIFY(widgetNamed(scene.document, 0, "Check").checked);
+    QTest::keyClick(&scene.window, Qt::Key_Tab);
+    QCOMPARE(focusedField(scene), QStringLiteral("Middle"));
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("widget"));
+    scene.view.cancelTextInput();
+    QTest::keyClick(&scene.window, Qt::Key_Return);
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("widget"));
+    QCOMPARE(scene.view.currentTextInput().widgetId, widgetNamed(scene.document, 0, "Middle").id);
+  }
+
+  // A press on a list box row chooses that row's option in one step, and the
+  // page is drawn anew with the row marked where it was pressed; the rows
+  // start at the box's top index inside its frame, 1.15 font sizes apart,
+  // down the shown page also when the box turns back a turned page. A press
+  // below the rows or on the chosen row writes nothing.
+  void pressOnAListBoxRowChoosesIt_data() {
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<double>("inset");
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("the form's size") << QByteArray() << QByteArray() << 0.0 << 11.5 << 2 << "o2";
+    QTest::newRow("own size") << QByteArray("/DA (/Helv 14 Tf 0 g)") << QByteArray() << 0.0 << 16.1 << 4 << "o4";
+    QTest::newRow("automatic size") << QByteArray("/DA (/Helv 0 Tf 0 g)") << QByteArray() << 0.0 << 13.8 << 1
+                                    << "o1";
+    QTest::newRow("top index") << QByteArray("/TI 2") << QByteArray() << 0.0 << 11.5 << 0 << "o2";
+    QTest::newRow("border") << QByteArray("/MK << /BC [0] >> /BS << /W 3 >>") << QByteArray() << 3.0 << 11.5 << 3
+                            << "o3";
+    QTest::newRow("inset border") << QByteArray("/MK << /BC [0] >> /BS << /W 3 /S /I >>") << QByteArray() << 6.0
+                                  << 11.5 << 3 << "o3";
+    QTest::newRow("turned with its page") << QByteArray("/MK << /R 90 >>") << QByteArray("/Rotate 90") << 0.0 << 11.5
+                                          << 1 << "o1";
+  }
+  void pressOnAListBoxRowChoosesIt() {
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, page);
+    QFETCH(double, inset);
+    QFETCH(double, pitch);
+    QFETCH(int, row);
+    QFETCH(QString, chosen);
+    Scene scene;
+    QVERIFY(scene.open(files.fixture(listBoxPdf(entries, page))));
+    const PdfDocument::Widget list = widgetNamed(scene.document, 0, "List");
+    QCOMPARE(list.type, KX_WIDGET_LISTBOX);
+    QCOMPARE(list.rect.size(), QSizeF(100, 100));
+    QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
+    QSignalSpy changed(&scene.document, &PdfDocument::pagesChanged);
+    const int steps = historyCount(scene.document);
+    const QPointF point(list.rect.center().x(), list.rect.top() + inset + (row + 0.5) * pitch);
+    scene.click(scene.at(0, point));
+    QCOMPARE(widgetNamed(scene.document, 0, "List").value, chosen);
+    QCOMPARE(historyCount(scene.document), steps + 1);
+    QCOMPARE(scene.document.undoLabel(), QStringLiteral("양식 선택"));
+    QCOMPARE(choices.count(), 0);
+    QCOMPARE(scene.view.inputKind(), QString());
+    QVERIFY(changed.count() > 0);
+    // The engine marks the chosen row in its appearance: light blue under
+    // the press, white a row above and below.
+    const QImage drawn = scene.document.renderPage(0, 1, false);
+    const auto near = [&](double y, const QColor& colour) {
+      const QColor found = drawn.pixelColor(QPoint(int(list.rect.right()) - 10, int(y)));
+      return std::abs(found.red() - colour.red()) <= 2 && std::abs(found.green() - colour.green()) <= 2 &&
+             std::abs(found.blue() - colour.blue()) <= 2;
+    };
+    QVERIFY(near(point.y(), QColor(153, 191, 217)));
+    QVERIFY(near(point.y() - pitch, Qt::white));
+    QVERIFY(near(point.y() + pitch, Qt::white));
+
+    scene.click(scene.at(0, point));
+    scene.click(scene.at(0, QPointF(point.x(), list.rect.top() + inset + 6 * pitch + 1)));
+    QCOMPARE(historyCount(scene.document), steps + 1);
+    QCOMPARE(choices.count(), 0);
+  }
+
+  // A list box turned on the shown page, whose rows do not run down it,
+  // offers its options as a combo box does.
+  void turnedListBoxOffersItsOptions_data() {
+    QTest::addColumn<QByteArray>("entries");
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("the box turned") << QByteArray("/MK << /R 90 >>") << QByteArray();
+    QTest::newRow("the page turned") << QByteArray() << QByteArray("/Rotate 270");
+    QTest::newRow("both, not alike") << QByteArray("/MK << /R -90 >>") << QByteArray("/Rotate 90");
+  }
+  void turnedListBoxOffersItsOptions() {
+    QFETCH(QByteArray, entries);
+    QFETCH(QByteArray, page);
+    Scene scene;
+    QVERIFY(scene.open(files.fixture(listBoxPdf(entries, page))));
+    const PdfDocument::Widget list = widgetNamed(scene.document, 0, "List");
+    QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
+    scene.clickWidget(list);
+    QCOMPARE(choices.count(), 1);
+    QCOMPARE(choices.first()[0].toStringList(), QStringList({"o0", "o1", "o2", "o3", "o4", "o5"}));
+    QCOMPARE(scene.view.inputKind(), QStringLiteral("choice"));
   }
 
   // Read-only fields take no press and get no tint.

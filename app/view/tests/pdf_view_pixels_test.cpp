@@ -1,7 +1,7 @@
 // The page view's pixels under Xvfb with the scene graph the program picks
 // there and with OpenGL (KESTREL_SCENE_GRAPH names the one expected): a corpus page drawn from its tiles against pdftoppm at the same scale, in normal and
 // dark colours; the reading mark over it; the tint of a fillable form
-// field; with its tiles gone (failed, cancelled or evicted) the page
+// field and the outline of the one with the keys; with its tiles gone (failed, cancelled or evicted) the page
 // background and the page image still show, and the textures given back go
 // on the render thread's next synchronisation, not in the call.
 
@@ -216,6 +216,34 @@ private slots:
     scene.view->setTool(QStringLiteral("select"));
     const QImage again = scene.window.grabWindow().convertToFormat(QImage::Format_RGB32);
     QVERIFY2(near(again.pixelColor(inField), tint), qPrintable(again.pixelColor(inField).name()));
+  }
+
+  // The field Tab reached is outlined in the accent colour just outside it
+  // while the view has the keys; without them the paper beside it is white.
+  void fieldWithTheKeysIsOutlined() {
+    QTemporaryDir dir;
+    const QString path = writeFile(
+        QDir(dir.path()), QStringLiteral("form.pdf"),
+        formPdf({{textField("Name", "20 250 200 270"), "/FT /Btn /T (Check) /Rect [20 150 60 190]"}}));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    Scene scene(&doc, false);
+    QVERIFY(!scene.settledFrame().isNull());
+    scene.window.requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(&scene.window, TestTime::ms(5000)));
+    QTest::mouseClick(&scene.window, Qt::LeftButton, {}, scene.view->pageToView(0, QPointF(100, 40)).toPoint());
+    QCOMPARE(scene.view->inputKind(), QStringLiteral("widget"));
+    scene.view->commitTextInput(QString());
+    // The pixel holding the middle of the 2-pixel band left of the box.
+    const QPointF middle = scene.view->pageToView(0, QPointF(20, 130)) - QPointF(1, 0);
+    const QPoint beside(int(std::floor(middle.x())), int(std::floor(middle.y())));
+    const auto grab = [&] { return scene.window.grabWindow().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(grab().pixelColor(beside), QColor(Qt::white));
+    QTest::keyClick(&scene.window, Qt::Key_Tab);
+    QCOMPARE(grab().pixelColor(beside), QColor(61, 90, 254));
+    scene.view->setFocus(false);
+    QVERIFY(!scene.view->hasActiveFocus());
+    QCOMPARE(grab().pixelColor(beside), QColor(Qt::white));
   }
 
   // Tiles that never arrive leave the page's background and its image.
