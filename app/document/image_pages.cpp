@@ -184,12 +184,13 @@ KxDocumentPtr openImageDocument(const QString& path) {
     // The engine draws the samples as stored, sized by the resolution the
     // file records; a picture that records an orientation (a phone's photo)
     // is built again upright at that resolution.
-    if (recordedOrientation(bytes) == QImageIOHandler::TransformationNone)
+    const QImageIOHandler::Transformations orientation = recordedOrientation(bytes);
+    if (orientation == QImageIOHandler::TransformationNone)
       return document;
     float width = 0;
     float height = 0;
     if (kx_doc_page_size(document.get(), 0, &width, &height) == KX_OK)
-      shownWidth = turnsQuarter(recordedOrientation(bytes)) ? height : width;
+      shownWidth = turnsQuarter(orientation) ? height : width;
   } else {
     kx_close(opened);
   }

@@ -1300,7 +1300,8 @@ private:
   // The saved state, unsaved changes and what a new step does to them
   // (engineMutex held): the current step becomes the one saved; the history
   // stands elsewhere; a step landed after the history stood at
-  // positionBefore, which cut the saved state out when it lay below it.
+  // positionBefore, which cut the saved state out when it lay below it, is
+  // given its historySerial and recorded at its place.
   void markSavedHere();
   bool awayFromSaved() const;
   void noteStepLanded(int positionBefore);
@@ -1440,8 +1441,6 @@ private:
   // The historySerial each step of the engine's history landed with, oldest
   // first (engineMutex).
   QList<int> m_stepSerials;
-  // A step has landed at the history position (engineMutex held).
-  void noteStep();
   // Held for reading while a display list is built; close takes it for
   // writing while it releases the engine document.
   mutable QReadWriteLock m_displayListLock;

@@ -63,7 +63,6 @@ PdfDocument::EditScope::~EditScope() {
       } else {
         kx_doc_end_op(document->m_handle.get());
         if (kx_doc_history_position(document->m_handle.get()) != m_positionBefore) {
-          document->noteStep();
           document->noteStepLanded(m_positionBefore);
         } else {
           // Published without a step (a confirmation that wrote nothing
@@ -119,8 +118,12 @@ bool PdfDocument::awayFromSaved() const {
 }
 
 void PdfDocument::noteStepLanded(int positionBefore) {
-  // The new step replaced the redo steps, the saved one among them: no undo
-  // or redo leads back to it.
+  ++m_historySerial;
+  // The new step replaced every step after the position it landed at, the
+  // saved one among them: no undo or redo leads back to that.
+  const int position = std::max(1, kx_doc_history_position(m_handle.get()));
+  m_stepSerials.resize(position - 1, -1);
+  m_stepSerials.append(m_historySerial);
   if (positionBefore < m_savedPosition)
     m_savedPosition = -1;
 }
@@ -202,13 +205,6 @@ void PdfDocument::redo() {
   emit layersChanged();
 }
 
-void PdfDocument::noteStep() {
-  ++m_historySerial;
-  // The new step replaced every step after the position it landed at.
-  const int position = std::max(1, kx_doc_history_position(m_handle.get()));
-  m_stepSerials.resize(position - 1, -1);
-  m_stepSerials.append(m_historySerial);
-}
 
 int PdfDocument::stepState(int serial) const {
   QMutexLocker lock(&m_engineMutex);

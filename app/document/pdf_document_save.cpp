@@ -226,10 +226,8 @@ void PdfDocument::optimizeFontsStep() {
   optimizeFonts();
   kx_doc_end_op(m_handle.get());
   // The subsets land as a step of their own, so the history has moved.
-  if (kx_doc_history_position(m_handle.get()) != before) {
-    noteStep();
+  if (kx_doc_history_position(m_handle.get()) != before)
     noteStepLanded(before);
-  }
 }
 
 void PdfDocument::optimizeFonts() {
