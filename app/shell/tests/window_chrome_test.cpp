@@ -167,6 +167,11 @@ private slots:
     m_chrome.restorePlacement(fromMaximized ? QStringLiteral("100,100,900,700,1")
                                             : QStringLiteral("100,100,900,700,0"));
     QTRY_COMPARE_WITH_TIMEOUT(xMaximized(m_window), fromMaximized, kManagerWait);
+    // The window's own state is set when asked and then overwritten by each
+    // notice from the manager, the last row's late ones too: full screen is
+    // asked for only once the window has heard the state it stands in.
+    QTRY_VERIFY_WITH_TIMEOUT(m_chrome.maximized() == fromMaximized && m_window->geometry() == xGeometry(m_window),
+                             kManagerWait);
     QSignalSpy changed(&m_chrome, &WindowChrome::fullScreenChanged);
     m_chrome.setFullScreen(true);
     m_chrome.setFullScreen(true);
