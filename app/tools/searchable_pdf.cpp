@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "document/content_operators.h"
 #include "document/engine_handles.h"
 #include "document/pdf_document.h"
 #include "document/win_ocr.h"
@@ -20,7 +19,6 @@ constexpr double kScanDpi = 300.0;
 // The system's recogniser refuses larger pictures.
 constexpr int kWinOcrLongestSide = 3500;
 constexpr float kWinOcrConfidence = 90.0f;
-constexpr int kFlate = 0;
 
 using KxOcrResultPtr = std::unique_ptr<KxOcrResult, KxReleaser<kx_ocr_free>>;
 
@@ -60,39 +58,37 @@ KxOcrResultPtr systemWords(const QImage& scan, double pageWidth) {
   return KxOcrResultPtr(kx_ocr_from_words(words.data(), int(words.size())));
 }
 
-// The page picture as the new last page of target, its words as the text
-// layer, in one engine operation. False with *error set.
-bool addScannedPage(KxDocument* target, const QImage& scan, QSizeF size, bool winOk, const QString& dataDir,
-                    QString* error) {
-  const auto fail = [error] {
-    *error = engineErrorText();
+// Whether the page already carries text of its own: a layer recognised over
+// it would give every word twice.
+bool hasText(KxDocument* doc, int page) {
+  KxTextPage* textPage = kx_doc_text_page(doc, page, 0);
+  if (!textPage)
     return false;
-  };
-  const KxOperationScope operation(target, "OCR");
-  const KxObjPtr image(kx_doc_add_image_pixels(target, scan.width(), scan.height(), 3, scan.constBits(),
-                                               size_t(scan.bytesPerLine()), kFlate, 0));
-  if (!image)
-    return fail();
-  const KxObjPtr resources(PdfTools::imageResources(target, image.get(), "Im0"));
-  const QByteArray content = "q " + pdfNumber(size.width()) + " 0 0 " + pdfNumber(size.height()) + " 0 0 cm /Im0 Do Q";
-  if (!operation.begun() || !resources)
-    return fail();
-  const KxObjPtr page(kx_doc_new_page(target, float(size.width()), float(size.height()), resources.get(),
-                                      reinterpret_cast<const uint8_t*>(content.constData()), size_t(content.size())));
-  if (!page || kx_doc_insert_page(target, -1, page.get()) != KX_OK)
-    return fail();
+  char* text = kx_textpage_text(textPage);
+  const bool found = text && !QString::fromUtf8(text).trimmed().isEmpty();
+  kx_free_text(text);
+  kx_textpage_free(textPage);
+  return found;
+}
 
-  const int last = kx_doc_page_count(target) - 1;
+// The words recognised on the copy's page as its invisible text layer. The
+// page keeps its own pictures: a scan stays the size it was. False with
+// *error set.
+// scan is the page drawn at 300 dpi for the system's recogniser, or null.
+bool addTextLayer(KxDocument* copy, int page, const QImage& scan, double pageWidth, const QString& dataDir,
+                  QString* error) {
   KxOcrResultPtr words;
-  if (winOk)
-    words = systemWords(scan, size.width());
+  if (!scan.isNull())
+    words = systemWords(scan, pageWidth);
   if (!words && !dataDir.isEmpty()) {
     const QByteArray languages = tessdataLanguagesIn(dataDir).toUtf8();
     const QByteArray folder = dataDir.toUtf8();
-    words.reset(kx_doc_ocr(target, last, nullptr, int(kScanDpi), languages.constData(), folder.constData(), nullptr));
+    words.reset(kx_doc_ocr(copy, page, nullptr, int(kScanDpi), languages.constData(), folder.constData(), nullptr));
   }
-  if (!words || kx_doc_add_text_layer(target, last, words.get()) != KX_OK)
-    return fail();
+  if (!words || kx_doc_add_text_layer(copy, page, words.get()) != KX_OK) {
+    *error = engineErrorText();
+    return false;
+  }
   return true;
 }
 
@@ -100,30 +96,34 @@ bool addScannedPage(KxDocument* target, const QImage& scan, QSizeF size, bool wi
 
 bool writeSearchablePdf(PdfDocument* doc, const QString& path, bool winOk, const QString& dataDir,
                         const SearchablePdfHooks& hooks, QString* error) {
-  KxDocument* created = nullptr;
-  if (kx_doc_new(&created) != KX_OK || !created) {
-    *error = engineErrorText();
+  // A copy of this moment: the user may go on editing while the pages are read.
+  const KxDocumentPtr copy(doc->snapshot());
+  if (!copy) {
+    *error = PdfTools::tr("편집이 끝난 뒤 다시 시도하세요.");
     return false;
   }
-  const KxDocumentPtr target(created);
-  const int pages = doc->pageCount();
+  const int pages = kx_doc_page_count(copy.get());
   for (int i = 0; i < pages; ++i) {
     if (hooks.cancelled())
       return false;
     hooks.progress(i, pages);
-    const QImage scan = doc->renderPage(i, kScanDpi / 72.0, false);
-    if (scan.isNull()) {
-      *error = engineErrorText();
-      return false;
+    if (hasText(copy.get(), i))
+      continue;
+    QImage scan;
+    if (winOk) {
+      scan = doc->renderPage(i, kScanDpi / 72.0, false);
+      if (scan.isNull()) {
+        *error = engineErrorText();
+        return false;
+      }
     }
-    if (!addScannedPage(target.get(), scan.convertToFormat(QImage::Format_RGB888), doc->pageSize(i), winOk, dataDir,
-                        error))
+    if (!addTextLayer(copy.get(), i, scan, doc->pageSize(i).width(), dataDir, error))
       return false;
   }
   if (hooks.cancelled())
     return false;
   hooks.progress(pages, pages);
-  if (kx_doc_save(target.get(), QDir::toNativeSeparators(path).toUtf8().constData(), "garbage=yes,compress=yes") !=
+  if (kx_doc_save(copy.get(), QDir::toNativeSeparators(path).toUtf8().constData(), "garbage=yes,compress=yes") !=
       KX_OK) {
     *error = engineErrorText();
     return false;

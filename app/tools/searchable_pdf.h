@@ -1,7 +1,7 @@
 #pragma once
-// A searchable copy of a document made from page scans: every page drawn at
-// 300 dpi becomes a page showing that picture, with the words recognised on
-// it as an invisible text layer.
+// A searchable copy of a document made from page scans: the words recognised
+// on each page without text of its own (read at 300 dpi) become its invisible
+// text layer; the pages keep their own pictures and everything else.
 
 #include <QString>
 #include <functional>

@@ -484,14 +484,15 @@ private slots:
     QVERIFY2(share >= 0.95, qPrintable(QString::number(share)));
   }
 
-  // A page that is only a picture becomes a page of its 300-dpi scan with
-  // the words tesseract reads there as searchable text.
+  // A page that is only a picture gets the words tesseract reads there as
+  // searchable text, and keeps its picture: the scan's own JPEG, not a new
+  // drawing of the page, so the file stays near its size.
   void ocrMakesTheScanSearchable() {
     if (tessdataDir().isEmpty())
       QSKIP("no trained OCR data on this machine");
     const QString scanned = path(QStringLiteral("scanned.pdf"));
     const ScanResult scan =
-        makeScannedPdf({corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {12}, 300, true, false, scanned});
+        makeScannedPdf({corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {12}, 300, true, true, scanned});
     QVERIFY2(scan.ok, qPrintable(scan.error));
     QCOMPARE(pdftotextOf(scanned).trimmed(), QString());
     PdfDocument doc;
@@ -513,8 +514,29 @@ private slots:
     QVERIFY2(share >= 0.9, qPrintable(QString::number(share)));
     const QList<QStringList> images = imageRows(target);
     QCOMPARE(images.size(), 1);
-    QCOMPARE(images[0].value(12), QStringLiteral("300"));  // x-ppi
-    QCOMPARE(images[0].value(13), QStringLiteral("300"));  // y-ppi
+    QCOMPARE(images[0].value(8), QStringLiteral("jpeg"));
+    // width, height, colour, components, bits, encoding; x and y ppi
+    for (const int column : {3, 4, 5, 6, 7, 8, 12, 13})
+      QCOMPARE(images[0].value(column), imageRows(scanned).value(0).value(column));
+    const qint64 before = QFileInfo(scanned).size();
+    const qint64 after = QFileInfo(target).size();
+    QVERIFY2(after < before + before / 5, qPrintable(QStringLiteral("%1 -> %2 bytes").arg(before).arg(after)));
+  }
+
+  // A page with text of its own is left as it is: a recognised layer over it
+  // would give every word twice.
+  void ocrLeavesTextPagesAlone() {
+    if (tessdataDir().isEmpty())
+      QSKIP("no trained OCR data on this machine");
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    PdfTools tools;
+    QSignalSpy finished(&tools, &PdfTools::finished);
+    const QString target = path(QStringLiteral("words-searchable.pdf"));
+    tools.exportDocument(&doc, QStringLiteral("ocr"), QUrl::fromLocalFile(target));
+    const Finished result = waitFinished(tools, finished, 300000);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(pdftotextOf(target), pdftotextOf(m_words));
   }
 
   void ocrWithoutRecognitionTouchesNothing() {
