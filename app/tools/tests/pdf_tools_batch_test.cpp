@@ -5,10 +5,13 @@
 // compression, the password, the whole document information removed,
 // inputs that are no PDF or locked, and a cancel part-way.
 
+#include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -61,6 +64,36 @@ QString imagePdf(const QString& path) {
       kx_doc_save(doc.get(), path.toUtf8().constData(), nullptr) != KX_OK)
     return {};
   return path;
+}
+
+// A photo of 1200 x 900 pixels over a 300 x 225 point page, stored as
+// report generators store it: JPEG behind a text encoding. Empty on failure.
+QString photoPdf(const QString& path) {
+  QImage photo(1200, 900, QImage::Format_RGB32);
+  QRandomGenerator noise(7);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) {
+      const int grain = int(noise.bounded(24));
+      photo.setPixel(x, y, qRgb(int(100 + 80 * std::sin(x / 37.0)) + grain, int(120 + 70 * std::cos(y / 23.0)) + grain,
+                                int(90 + 60 * std::sin((x + y) / 51.0)) + grain));
+    }
+  }
+  QBuffer jpeg;
+  jpeg.open(QIODevice::WriteOnly);
+  if (!photo.save(&jpeg, "JPEG", 75))
+    return {};
+  const QByteArray data = jpeg.data().toHex() + '>';
+  const QByteArray content = "q 300 0 0 225 0 0 cm /Im0 Do Q";
+  const QList<QByteArray> objects{
+      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 225] /Contents 4 0 R /Resources << /XObject << /Im0 5 0 R >> "
+      ">> >>",
+      "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /XObject /Subtype /Image /Width 1200 /Height 900 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+      "/Filter [/ASCIIHexDecode /DCTDecode] /Length " +
+          QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream"};
+  QFile out(path);
+  return out.open(QIODevice::WriteOnly) && out.write(pdfFromObjects(objects)) > 0 ? path : QString();
 }
 
 QString pdftotext(const QString& path, const QString& password = {}) {
@@ -228,6 +261,32 @@ private slots:
     QCOMPARE(rows.size(), 1);
     const int ppi = rows.first().value(12).toInt();
     QVERIFY2(ppi >= lowestPpi && ppi <= highestPpi, qPrintable(rows.first().join(' ')));
+  }
+
+  // Reducing the size (with or without gray) makes a photo's file smaller
+  // than it was, a JPEG behind a text encoding too: its gray copy stays JPEG.
+  void photosStaySmall_data() {
+    QTest::addColumn<bool>("compress");
+    QTest::addColumn<bool>("gray");
+    QTest::newRow("smaller") << true << false;
+    QTest::newRow("smaller and gray") << true << true;
+    QTest::newRow("gray") << false << true;
+  }
+
+  void photosStaySmall() {
+    QFETCH(bool, compress);
+    QFETCH(bool, gray);
+    const QString input = photoPdf(path("in/photo.pdf"));
+    QVERIFY(!input.isEmpty());
+    QCOMPARE(run({input}, {{"compress", compress}, {"grayscale", gray}}).value(0).toBool(), true);
+    const QString output = path("out/photo_처리.pdf");
+    const QList<QStringList> rows = imageRows(output);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(8), QStringLiteral("jpeg"));
+    QCOMPARE(rows.first().value(5), gray ? QStringLiteral("gray") : QStringLiteral("rgb"));
+    const qint64 before = QFileInfo(input).size();
+    const qint64 after = QFileInfo(output).size();
+    QVERIFY2(after < (compress ? before / 2 : before), qPrintable(QStringLiteral("%1 -> %2").arg(before).arg(after)));
   }
 
   void passwordEncryptsTheResult() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "kx/edit/image_rewrite.h"
 #include "kx/edit/page_content.h"
 #include "kx/edit/recolor.h"
 #include "kx/writer/doc_images.h"
@@ -42,8 +43,13 @@ std::vector<uint8_t> unpremultiplied_gray(const Pixmap& pixmap, std::vector<uint
   return out;
 }
 
-bool single_filter_is(const Document& doc, const Dict& dict, std::string_view name) {
-  return resolved(doc, dict.get("Filter")).is_name(name);
+// A JPEG stays a JPEG, also behind a text encoding ([/ASCII85Decode
+// /DCTDecode], as report generators write them): stored losslessly, its gray
+// copy would be several times the original.
+bool lossy_source(const Document& doc, const Dict& dict) {
+  const std::vector<std::string> filters = image_filter_names(doc, dict);
+  return std::any_of(filters.begin(), filters.end(),
+                     [](const std::string& name) { return name == "DCTDecode" || name == "JPXDecode"; });
 }
 
 }  // namespace
@@ -69,7 +75,7 @@ std::optional<Object> recolor_image(const Document& doc, const Stream& image) {
 
   std::vector<uint8_t> alpha;
   const std::vector<uint8_t> gray = pixmap->alpha ? unpremultiplied_gray(*pixmap, alpha) : gray_samples(*pixmap);
-  const bool jpeg = single_filter_is(doc, dict, "DCTDecode") || single_filter_is(doc, dict, "JPXDecode");
+  const bool jpeg = lossy_source(doc, dict);
   Result<Object> encoded =
       image_stream_from_pixels(pixmap->width, pixmap->height, 1, gray, jpeg, kGrayJpegQuality);
   if (!encoded.ok() || !encoded->is_stream()) return std::nullopt;

@@ -103,6 +103,12 @@ TEST_F(RecolorResourcesTest, ImagesReencodedAsGray) {
   const ObjRef dct = add_stream("<< /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
                                 "/Filter /DCTDecode >>",
                                 jpeg);
+  // A JPEG behind a text encoding, as report generators write them.
+  std::string hex;
+  for (const unsigned char c : jpeg) hex += "0123456789ABCDEF"[c >> 4], hex += "0123456789ABCDEF"[c & 15];
+  const ObjRef dct_chain = add_stream("<< /Subtype /Image /Width 8 /Height 8 /ColorSpace /DeviceRGB "
+                                      "/BitsPerComponent 8 /Filter [/ASCIIHexDecode /DCTDecode] >>",
+                                      hex + ">");
   const ObjRef gray = add_stream(
       "<< /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>", "\x10\x20");
   const ObjRef icc = add_stream("<< /N 1 >>", "");
@@ -111,7 +117,7 @@ TEST_F(RecolorResourcesTest, ImagesReencodedAsGray) {
                                      "\x10\x20");
   const ObjRef stencil = add_stream("<< /Subtype /Image /Width 8 /Height 1 /ImageMask true >>", "\x55");
 
-  const Dict out = recolor("<< /XObject << /Rgb " + ref_text(rgb) + " /Dct " + ref_text(dct) + " /Gray " +
+  const Dict out = recolor("<< /XObject << /Rgb " + ref_text(rgb) + " /Dct " + ref_text(dct) + " /DctChain " + ref_text(dct_chain) + " /Gray " +
                            ref_text(gray) + " /Icc " + ref_text(icc_gray) + " /Stencil " + ref_text(stencil) +
                            " >> /Font << /F1 99 0 R >> >>");
 
@@ -130,6 +136,10 @@ TEST_F(RecolorResourcesTest, ImagesReencodedAsGray) {
   const Object dct_copy = target(out, "XObject", "Dct");
   EXPECT_EQ(written(dct_copy.as_stream()->dict.get("Filter")), "/DCTDecode");
   EXPECT_EQ(written(dct_copy.as_stream()->dict.get("ColorSpace")), "/DeviceGray");
+  const Object chain_copy = target(out, "XObject", "DctChain");
+  ASSERT_TRUE(chain_copy.is_stream());
+  EXPECT_EQ(written(chain_copy.as_stream()->dict.get("Filter")), "/DCTDecode");
+  EXPECT_EQ(written(chain_copy.as_stream()->dict.get("ColorSpace")), "/DeviceGray");
 
   EXPECT_EQ(entry(out, "XObject", "Gray"), ref_text(gray)) << "already gray";
   EXPECT_NE(entry(out, "XObject", "Icc"), ref_text(icc_gray)) << "one-component ICC is re-encoded";
