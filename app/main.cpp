@@ -15,6 +15,7 @@
 #include "kestrel_version.h"
 #include "shell/crash_log.h"
 #include "shell/engine_setup.h"
+#include "shell/input_method_mode.h"
 #include "shell/interface_font.h"
 #include "shell/launch_options.h"
 #include "shell/openmp_limit.h"
@@ -86,6 +87,7 @@ int main(int argc, char* argv[]) {
 
   if (!qEnvironmentVariableIsSet("KESTREL_VSYNC") && !qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
     qputenv("QSG_NO_VSYNC", "1");
+  keepInputMethodKeysInOrder();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
   QApplication app(argc, argv);
   startupTrace("QApplication");

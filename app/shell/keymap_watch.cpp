@@ -209,26 +209,31 @@ void KeymapWatch::record(const Recorded& recorded) {
   m_recorded.notify_all();
 }
 
-std::optional<uint32_t> KeymapWatch::boundKeysym(const Key& key) const {
+std::optional<uint32_t> KeymapWatch::boundKeysym(const Key& key) {
   std::unique_lock locked(m_lock);
   // Only a spare keycode's key is worth the wait.
   const size_t index = size_t(key.keycode - m_firstKeycode);
   if (key.keycode < m_firstKeycode || index >= m_spare.size() || !m_spare[index])
     return std::nullopt;
-  auto found = [&]() -> const Recorded* {
-    for (auto it = m_keys.rbegin(); it != m_keys.rend(); ++it) {
-      if (it->key == key)
-        return &*it;
-    }
-    return nullptr;
+  // Keys typed at once share their keycode, time and sequence number: each
+  // is the oldest of its kind not yet asked about, as Qt reads them in the
+  // server's order.
+  auto found = [&] {
+    return std::find_if(m_keys.begin(), m_keys.end(), [&](const Recorded& r) { return r.key == key; });
   };
   // Keys come in time order: one sent later means this one was not recorded.
   auto passed = [&] { return !m_keys.empty() && int32_t(m_keys.back().key.time - key.time) > 0; };
-  m_recorded.wait_for(locked, std::chrono::milliseconds(kCatchUpMs), [&] { return found() || passed(); });
-  const Recorded* recorded = found();
-  if (!recorded || recorded->keysym == 0)
+  m_recorded.wait_for(locked, std::chrono::milliseconds(kCatchUpMs),
+                      [&] { return found() != m_keys.end() || passed(); });
+  const auto recorded = found();
+  if (recorded == m_keys.end())
     return std::nullopt;
-  return recorded->keysym;
+  const uint32_t keysym = recorded->keysym;
+  // It and the keys before it are read: none of them is asked about again.
+  m_keys.erase(m_keys.begin(), std::next(recorded));
+  if (keysym == 0)
+    return std::nullopt;
+  return keysym;
 }
 
 void KeymapWatch::run() {

@@ -50,8 +50,8 @@ public:
   // The keysym the key's keycode was bound to when the key was sent, when
   // the keycode is one the layout leaves without symbols and was then bound
   // to a single keysym. Waits up to kCatchUpMs for the stream to reach the
-  // key.
-  std::optional<uint32_t> boundKeysym(const Key& key) const;
+  // key. Each key is answered once, the keys before it are then forgotten.
+  std::optional<uint32_t> boundKeysym(const Key& key);
 
 private:
   struct Recorded {
@@ -66,8 +66,8 @@ private:
 
   void setSpare(const std::vector<bool>& spare, uint8_t firstKeycode);
 
-  mutable std::mutex m_lock;
-  mutable std::condition_variable m_recorded;
+  std::mutex m_lock;
+  std::condition_variable m_recorded;
   std::deque<Recorded> m_keys;  // newest last
   std::vector<bool> m_spare;    // per keycode from m_firstKeycode
   uint8_t m_firstKeycode = 8;

@@ -1,10 +1,10 @@
 // Typing as the desktop delivers it, under Xvfb and openbox: `xdotool type`
 // of Latin and Hangul text into every text input of the real main window
 // over the real engine and a corpus file, with the GUI thread idle and
-// with it busy for 30 ms on every key press. xdotool types a character the
-// layout lacks by binding a spare keycode to it just before its press and
-// unbinding it 3 ms later, so a key read late reads a later character or
-// none. The same typing into a bare Qt TextField in a process of its own is
+// with it busy for 30 ms on every key press, at xdotool's pace and with no
+// delay between keys. xdotool types a character the layout lacks by binding
+// a spare keycode to it just before its press and unbinding it 3 ms later,
+// so a key read late reads a later character or none. The same typing into a bare Qt TextField in a process of its own is
 // the control: busy, it loses characters. Run under with_ibus.sh, the
 // Hangul is composed by ibus's Hangul engine from the keys typed.
 
@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "document/tests/pdf_fixture.h"
+#include "shell/input_method_mode.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
@@ -79,13 +80,19 @@ bool runXdotool(const QStringList& args) {
 // syllable; every key is then one the layout has.
 bool throughInputMethod() { return qEnvironmentVariableIsSet("KESTREL_TYPING_IBUS"); }
 
-bool typeText(const QString& text) {
+// Typed with xdotool's delay between keys (ms; -1 its default of 12). At 0
+// keys come at once: several share their keycode, time and the last
+// request the window sent.
+bool typeText(const QString& text, int delayMs = -1) {
+  QStringList type{QStringLiteral("type")};
+  if (delayMs >= 0)
+    type << QStringLiteral("--delay") << QString::number(delayMs);
   if (!throughInputMethod() || text != kMixed)
-    return runXdotool({QStringLiteral("type"), text});
+    return runXdotool(type << text);
   const QString toggle = QStringLiteral("shift+space");
-  return runXdotool({QStringLiteral("type"), QStringLiteral("Note one ")}) &&
+  return runXdotool(QStringList(type) << QStringLiteral("Note one ")) &&
          runXdotool({QStringLiteral("key"), toggle}) &&
-         runXdotool({QStringLiteral("type"), QStringLiteral("dkssudgktpdy en qjsWo wnf")}) &&
+         runXdotool(QStringList(type) << QStringLiteral("dkssudgktpdy en qjsWo wnf")) &&
          runXdotool({QStringLiteral("key"), toggle});
 }
 
@@ -182,15 +189,40 @@ class TypingTest : public QObject {
   // Opens a tool's box with a click on the page, each box at a place of
   // its own (a note stays where it was put).
   QQuickItem* toolBox(const QString& tool) {
-    const QPointF pagePoint(60 + 50 * (m_boxes % 8), 60 + 80 * (m_boxes / 8));
+    // Above the page's drawing and its highlight, then below them.
+    const QPointF pagePoint(200 + 40 * (m_boxes % 8), m_boxes < 8 ? 60 : 260 + 60 * (m_boxes / 8 - 1));
     ++m_boxes;
     call(m_window, "useTool", {tool});
     if (!QTest::qWaitFor([&] { return view()->property("tool").toString() == tool; }, TestTime::ms(5000)))
       return nullptr;
-    QRectF onView;
-    QMetaObject::invokeMethod(view(), "pageRectToView", Q_RETURN_ARG(QRectF, onView), Q_ARG(int, 0),
-                              Q_ARG(QRectF, QRectF(pagePoint, QSizeF(1, 1))));
-    click(m_window, qobject_cast<QQuickItem*>(view())->mapToScene(onView.topLeft()).toPoint());
+    const auto where = [this, pagePoint] {
+      QRectF onView;
+      QMetaObject::invokeMethod(view(), "pageRectToView", Q_RETURN_ARG(QRectF, onView), Q_ARG(int, 0),
+                                Q_ARG(QRectF, QRectF(pagePoint, QSizeF(1, 1))));
+      return qobject_cast<QQuickItem*>(view())->mapToScene(onView.topLeft()).toPoint();
+    };
+    // The toolbar of the tool's mode is laid out in a later frame and may
+    // move the view: the point is taken once two frames left it in place.
+    int frames = 0;
+    const QMetaObject::Connection counting =
+        connect(m_window, &QQuickWindow::frameSwapped, this, [&frames] { ++frames; });
+    QPoint point = where();
+    const bool settled = QTest::qWaitFor(
+        [&] {
+          if (frames < 2) {
+            m_window->update();  // frames come also where nothing moves
+            return false;
+          }
+          const QPoint now = where();
+          frames = now == point ? frames : 0;
+          point = now;
+          return frames >= 2;
+        },
+        TestTime::ms(5000));
+    disconnect(counting);
+    if (!settled)
+      return nullptr;
+    click(m_window, point);
     // The editor is made when the click is handled, which a loaded machine
     // does later.
     if (!shown(QStringLiteral("textEditor")))
@@ -303,17 +335,22 @@ private slots:
   void everyInput_data() {
     QTest::addColumn<int>("input");
     QTest::addColumn<int>("busyMs");
+    QTest::addColumn<int>("delayMs");
     const QList<Input> all = inputs();
     for (int i = 0; i < all.size(); ++i) {
-      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", idle"))) << i << 0;
-      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", busy"))) << i << kBusyMs;
+      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", idle"))) << i << 0 << -1;
+      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", busy"))) << i << kBusyMs << -1;
+      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", at once"))) << i << 0 << 0;
+      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", at once, busy"))) << i << kBusyMs << 0;
     }
   }
 
-  // Everything typed arrives, in order, however long each key takes.
+  // Everything typed arrives, in order, however long each key takes and
+  // however fast the keys come.
   void everyInput() {
     QFETCH(int, input);
     QFETCH(int, busyMs);
+    QFETCH(int, delayMs);
     const Input how = inputs().at(input);
     if (throughInputMethod() && how.name == QLatin1String("password"))
       QSKIP("a password field takes no input method");
@@ -328,7 +365,7 @@ private slots:
       m_stall = std::make_unique<KeyStall>(busyMs);
       QCoreApplication::instance()->installEventFilter(m_stall.get());
     }
-    QVERIFY(typeText(how.text));
+    QVERIFY(typeText(how.text, delayMs));
     // Busy, the window handles the last keys after xdotool has ended.
     QTRY_COMPARE_WITH_TIMEOUT(field->property("text").toString(), how.text, 5000);
     QTest::qWait(200);  // a quiet spell: no key may come twice
@@ -391,6 +428,7 @@ int main(int argc, char** argv) {
   // As the program starts: no vsync wait.
   if (!qEnvironmentVariableIsSet("QSG_NO_VSYNC"))
     qputenv("QSG_NO_VSYNC", "1");
+  keepInputMethodKeysInOrder();
   QApplication app(argc, argv);
   TypingTest test;
   return QTest::qExec(&test, argc, argv);

@@ -23,11 +23,8 @@ if [ "$(ibus engine 2>/dev/null)" != hangul ]; then
   exit 1
 fi
 export QT_IM_MODULE=ibus
-# Keys through ibus one at a time, each answered before the next is read:
-# Qt's asynchronous mode hands a key ibus let pass back to the window later,
-# and with the GUI thread busy 30 ms a key a later key overtook it once
-# under CI's load ("oNte one" for "Note one").
-export IBUS_ENABLE_SYNC_MODE=1
+# ibus's mode is the program's own choice, as a user's desktop leaves it.
+unset IBUS_ENABLE_SYNC_MODE
 # Tells the typing test to type through the engine; QT_IM_MODULE alone may
 # come from the caller's desktop, with no daemon of the test's.
 export KESTREL_TYPING_IBUS=1
