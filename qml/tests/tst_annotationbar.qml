@@ -369,8 +369,9 @@ Item {
             win.leftPanelOpen = true
             let list = null
             tryVerify(() => (list = findChild(win, "commentList")) !== null && list.count === 1, 5000)
-            const card = list.itemAtIndex(0)
-            verify(card)
+            // The row's card is made when the list lays out, after its count.
+            let card = null
+            tryVerify(() => (card = list.itemAtIndex(0)) !== null && card.height > 0, 5000)
             waitForRendering(win.contentItem)
             mouseClick(card, 20, 12)
             tryCompare(win.view.selectedAnnot, "type", "square")
