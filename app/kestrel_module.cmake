@@ -360,10 +360,12 @@ qt_add_qml_module(kestrel_qml
     app/document/table_sheets.cpp app/document/table_sheets.h
     # The HTML pages and the OpenDocument text the document export writes
     app/export/html_writer.cpp app/export/html_writer.h app/export/odt_writer.cpp app/export/odt_writer.h
+    app/export/page_items.cpp app/export/page_items.h
     # Length, area and perimeter measurements
     app/document/pdf_document_measure.cpp
     # Signing with a certificate and the signatures' verdicts
     app/document/pdf_document_signing.cpp app/document/signature_verifier.cpp app/document/signature_verifier.h
+    app/document/signature_summary.cpp app/document/signature_summary.h
     app/document/signature_appearance.cpp app/document/signature_appearance.h
     app/document/attachment_saver.cpp app/document/attachment_saver.h
     app/document/image_source.cpp app/document/image_source.h

@@ -322,6 +322,11 @@ public:
   // next ones extracted with it in parallel on textPagePool. Empty without a
   // document, for a page outside the layout or when extraction fails.
   TextPageRef textPage(int page) const;
+  // The page's text page in reading order, as the exports read it: blocks
+  // and pictures top to bottom a column at a time, wherever the content
+  // drew them (an edit's text comes last in the content). Kept by the
+  // engine's cache, not this one; empty as textPage is.
+  TextPageRef readingTextPage(int page) const;
   static QThreadPool* textPagePool();
   void discardTextPages();
   void dropTextPage(int page);
@@ -369,6 +374,8 @@ public:
   // origin, colour, font and style.
   static void readLineCharacters(KxTextPage* textPage, int block, int line, TextLine& result, bool textFromChars);
   Q_INVOKABLE QString pageText(int page) const;
+  // The same of readingTextPage: the text the exports write.
+  QString readingText(int page) const;
   QList<QRectF> selectionRects(int page, QPointF from, QPointF to, int granularity) const;
   QString selectionText(int page, const QPointF& from, const QPointF& to) const;
   // Snaps the points to the selection's ends; a null rectangle and the
@@ -954,14 +961,18 @@ public:
   // "page", "name", "signed"; a signed one also "reason", "location",
   // "date" (yyyy-MM-dd, only when readable), "changedAfter", and either
   // "checking" true while its verification runs, or "intact", "trusted",
-  // "selfSigned", "trustNote" (why an intact signature's certificate is not
-  // trusted, empty when it is) and, when the signer's certificate is in the
-  // signature, "signer" and "org". Answered at once from the last reading
+  // "selfSigned", "doubts" (the names of every reason the certificate is not
+  // trusted, empty when it is: doubtNames in signature_summary.h),
+  // "trustNote" (those reasons as one note) and, when the signer's
+  // certificate is in the signature, "signer" and "org". Answered at once from the last reading
   // (GUI thread); a new reading runs on a worker when the document changed
   // and signaturesChanged follows it. Verdicts are kept by the file's
   // device, inode, size and modification time and the signature's byte
   // range, so an edit verifies nothing again.
   Q_INVOKABLE QVariantList signatures();
+  // What the banner over the page says of rows as signatures() hands them
+  // out: "state" and "text" (signatureSummary in signature_summary.h).
+  Q_INVOKABLE QVariantMap signatureSummary(const QVariantList& rows) const;
   // Moves on with every reading signatures() hands out (its notify).
   int signatureEpoch() const;
   // Signatures verified since this object was made (tests, benchmarks).

@@ -24,6 +24,8 @@ constexpr int kPoolIdleMs = 5000;
 // Below the render threads (10 is the thumbnails'): extraction for a search
 // never slows the tiles on screen, but still beats idle work.
 constexpr int kPoolNiceness = 5;
+// kx_doc_text_page's flag for blocks and images in reading order.
+constexpr unsigned kTextReadingOrder = 2;
 
 bool onGuiThread() {
   const QCoreApplication* app = QCoreApplication::instance();
@@ -90,6 +92,15 @@ TextPageRef PdfDocument::textPage(int page) const {
       insertTextPage(pages[i], extracted[size_t(i)], stamps[i]);
   }
   return extracted[0];
+}
+
+TextPageRef PdfDocument::readingTextPage(int page) const {
+  if (page < 0 || page >= pageCount())
+    return {};
+  // As extractTextPages: closing waits for this; edits and renders do not.
+  QReadLocker building(&m_displayListLock);
+  KxDocument* const handle = m_handle.get();
+  return handle ? adoptTextPage(kx_doc_text_page(handle, page, kTextReadingOrder)) : TextPageRef();
 }
 
 std::vector<TextPageRef> PdfDocument::extractTextPages(const QList<int>& pages) const {

@@ -47,24 +47,28 @@ bool nearestLine(KxTextPage* tp, const QPointF& point, int* blockOut, int* lineO
   return found;
 }
 
-}  // namespace
-
-QString PdfDocument::pageText(int page) const {
-  const TextPageRef textPage = this->textPage(page);
-  if (!textPage)
-    return {};
+// A line feed after each line of the text blocks, one more after each block.
+QString blockLines(KxTextPage* textPage) {
   QString text;
-  const int blocks = kx_textpage_block_count(textPage.get());
+  if (!textPage)
+    return text;
+  const int blocks = kx_textpage_block_count(textPage);
   for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(textPage.get(), block) != 0)
+    if (kx_textpage_block_type(textPage, block) != 0)
       continue;
-    const int lines = kx_textpage_line_count(textPage.get(), block);
+    const int lines = kx_textpage_line_count(textPage, block);
     for (int line = 0; line < lines; ++line)
-      text += takeEngineText(kx_textpage_line_text(textPage.get(), block, line)) + QLatin1Char('\n');
+      text += takeEngineText(kx_textpage_line_text(textPage, block, line)) + QLatin1Char('\n');
     text += QLatin1Char('\n');
   }
   return text;
 }
+
+}  // namespace
+
+QString PdfDocument::pageText(int page) const { return blockLines(textPage(page).get()); }
+
+QString PdfDocument::readingText(int page) const { return blockLines(readingTextPage(page).get()); }
 
 QList<PdfDocument::TextBox> PdfDocument::pageLines(int page) const {
   const TextPageRef textPage = this->textPage(page);

@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QMetaObject>
@@ -24,6 +23,7 @@
 
 #include "engine_handles.h"
 #include "pdf_document.h"
+#include "signature_summary.h"
 #include "signing/der_element.h"
 #include "signing/signature_check.h"
 #include "view/document_leases.h"
@@ -117,23 +117,10 @@ QString signingDate(const QString& stored) {
   return {};
 }
 
+// Every doubt of the signer but the one the panel's sentence says already
+// (that the certificate could not be judged).
 QString trustNote(const SignatureCheck& check) {
-  switch (check.doubt) {
-    case TrustDoubt::None:
-      return {};
-    case TrustDoubt::SelfSigned:
-      return QCoreApplication::translate("PdfDocument", "자체 서명 인증서");
-    case TrustDoubt::UnknownIssuer:
-      return QCoreApplication::translate("PdfDocument", "발급자를 신뢰할 수 없는 인증서");
-    case TrustDoubt::Expired:
-      return QCoreApplication::translate("PdfDocument", "기간이 지난 인증서");
-    case TrustDoubt::NotForSigning:
-      return QCoreApplication::translate("PdfDocument", "서명용이 아닌 인증서");
-    case TrustDoubt::Unverified:
-      break;
-  }
-  // The panel's sentence says so already.
-  return {};
+  return doubtNotes(doubtNames(check.doubts & ~TrustDoubts(TrustDoubt::Unverified))).join(QStringLiteral(" · "));
 }
 
 QByteArray bufferBytes(KxBuffer& buffer) {
@@ -188,6 +175,7 @@ QVariantMap rowMap(const SignatureRow& row) {
   map.insert(QStringLiteral("intact"), check.valid);
   map.insert(QStringLiteral("trusted"), check.trusted);
   map.insert(QStringLiteral("selfSigned"), check.selfSigned);
+  map.insert(QStringLiteral("doubts"), doubtNames(check.doubts));
   map.insert(QStringLiteral("trustNote"), trustNote(check));
   if (check.certificateFound) {
     map.insert(QStringLiteral("signer"), check.signer);
@@ -526,7 +514,7 @@ void SignatureVerifier::fileChanged() {
       QVariantMap map = row.toMap();
       if (!map.value(QStringLiteral("signed")).toBool() || map.value(QStringLiteral("checking")).toBool())
         continue;
-      for (const char* key : {"intact", "trusted", "selfSigned", "trustNote", "signer", "org"})
+      for (const char* key : {"intact", "trusted", "selfSigned", "doubts", "trustNote", "signer", "org"})
         map.remove(QLatin1String(key));
       map.insert(QStringLiteral("checking"), true);
       row = map;
@@ -561,6 +549,8 @@ int SignatureVerifier::epoch() const {
 int SignatureVerifier::verifications() const { return m_core->verifications.load(); }
 
 QVariantList PdfDocument::signatures() { return m_signatureVerifier ? m_signatureVerifier->rows() : QVariantList(); }
+
+QVariantMap PdfDocument::signatureSummary(const QVariantList& rows) const { return ::signatureSummary(rows); }
 
 int PdfDocument::signatureEpoch() const { return m_signatureVerifier ? m_signatureVerifier->epoch() : 0; }
 

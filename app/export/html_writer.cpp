@@ -4,10 +4,10 @@
 #include "document/engine_handles.h"
 #include "document/pdf_document.h"
 #include "document/text_page.h"
+#include "page_items.h"
 #include "xml_text.h"
 
 #include <QColor>
-#include <QMutexLocker>
 #include <vector>
 
 namespace {
@@ -147,24 +147,6 @@ void appendLine(QString& out, KxTextPage* textPage, PageFonts& fonts, int block,
          QLatin1String("</p>\n");
 }
 
-// The image object's pixels as PNG; empty when it cannot be read, decoded
-// or encoded. The document's engine lock is held while this one image is
-// read and decoded; the pixels are then this call's own, so the encoding
-// runs without it and pages done at once encode side by side.
-QByteArray imagePng(const PdfDocument& doc, int object) {
-  KxPixmapGuard pixels;
-  {
-    QMutexLocker lock(&doc.engineMutex());
-    const KxObjPtr image(kx_doc_object(doc.handle(), object, 0));
-    if (!image || kx_doc_image_pixmap(doc.handle(), image.get(), &pixels.pixmap) != KX_OK)
-      return {};
-  }
-  KxBufferGuard png;
-  if (kx_pixmap_png(&pixels.pixmap, 6, &png.buffer) != KX_OK)
-    return {};
-  return png.bytes();
-}
-
 void appendImage(QString& out, const PdfDocument& doc, KxTextPage* textPage, int block, const QPointF& origin) {
   int object = 0;
   KxRect box{};
@@ -207,7 +189,7 @@ QString pageHtml(const PdfDocument& doc, int page) {
   const QString pageStyle = QStringLiteral("width:%1pt;height:%2pt").arg(number(size.width()), number(size.height()));
   QString out =
       QStringLiteral("<div id=\"page%1\" style=\"%2\">\n").arg(QString::number(page + 1), htmlEscape(pageStyle));
-  const TextPageRef textPage = doc.textPage(page);
+  const TextPageRef textPage = doc.readingTextPage(page);
   if (textPage) {
     KxTextPage* tp = textPage.get();
     PageFonts fonts(tp);

@@ -1,6 +1,7 @@
 #pragma once
 // The HTML export: every page a box of absolutely placed text lines and
-// images that reproduce its look, read from the page's shared text page.
+// images that reproduce its look, read from the page's text page in
+// reading order.
 
 #include <QString>
 

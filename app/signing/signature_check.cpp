@@ -129,7 +129,7 @@ SignatureCheck checkSignature(const QByteArray& contents, BIO* signedContent) {
   const SignerTrust trust = signerTrust(signer, certificates.get());
   check.trusted = trust.trusted;
   check.selfSigned = trust.selfSigned;
-  check.doubt = trust.doubt;
+  check.doubts = trust.doubts;
   return check;
 }
 

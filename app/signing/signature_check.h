@@ -22,8 +22,8 @@ struct SignatureCheck {
   bool certificateFound = false;
   QString signer;
   QString organization;
-  // Why the signer is not trusted; None when trusted.
-  TrustDoubt doubt = TrustDoubt::Unverified;
+  // Why the signer is not trusted, each fault found; empty when trusted.
+  TrustDoubts doubts = TrustDoubt::Unverified;
 };
 
 // contents: the signature's /Contents bytes, padding allowed; signedBytes:

@@ -37,6 +37,14 @@ TrustDoubt doubtOf(int error) {
   }
 }
 
+// Notes each fault of the chain in the context's doubts and goes on: the
+// verification then runs to its end, and one fault does not hide the next.
+int noteFault(int ok, X509_STORE_CTX* context) {
+  if (!ok)
+    *static_cast<TrustDoubts*>(X509_STORE_CTX_get_app_data(context)) |= doubtOf(X509_STORE_CTX_get_error(context));
+  return 1;
+}
+
 }  // namespace
 
 bool usableForSigning(X509* certificate) {
@@ -64,11 +72,18 @@ SignerTrust signerTrust(X509* signer, STACK_OF(X509) * intermediates) {
     ERR_clear_error();
     return verdict;
   }
-  const bool chained = X509_verify_cert(context.get()) == 1;
-  const int error = X509_STORE_CTX_get_error(context.get());
+  TrustDoubts doubts;
+  X509_STORE_CTX_set_app_data(context.get(), &doubts);
+  X509_STORE_CTX_set_verify_cb(context.get(), noteFault);
+  // Passing with every fault waved through says nothing: only a run that
+  // noted none chains to a trusted root.
+  if (X509_verify_cert(context.get()) != 1 && doubts == TrustDoubts())
+    doubts |= TrustDoubt::Unverified;
   ERR_clear_error();
-  verdict.trusted = chained && usableForSigning(signer);
-  verdict.doubt = verdict.trusted ? TrustDoubt::None : chained ? TrustDoubt::NotForSigning : doubtOf(error);
-  verdict.selfSigned = verdict.doubt == TrustDoubt::SelfSigned;
+  if (!usableForSigning(signer))
+    doubts |= TrustDoubt::NotForSigning;
+  verdict.doubts = doubts;
+  verdict.trusted = doubts == TrustDoubts();
+  verdict.selfSigned = doubts.testFlag(TrustDoubt::SelfSigned);
   return verdict;
 }

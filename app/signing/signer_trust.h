@@ -3,22 +3,27 @@
 
 #include <openssl/x509.h>
 
-// Why a signer is not trusted, by the first fault its chain shows.
+#include <QFlags>
+
+// Why a signer is not trusted: every fault its chain shows, so that an
+// expired self-signed certificate is named as both.
 enum class TrustDoubt {
-  None,           // trusted
-  SelfSigned,     // the chain ends in a root nobody trusts
-  UnknownIssuer,  // an issuer of the chain is not at hand
-  Expired,        // a certificate of the chain is past its NotAfter
-  NotForSigning,  // the signer's key usages do not allow signing
-  Unverified,     // any other fault, or no certificate to judge
+  SelfSigned = 0x1,     // the chain ends in a root nobody trusts
+  UnknownIssuer = 0x2,  // an issuer of the chain is not at hand
+  Expired = 0x4,        // a certificate of the chain is past its NotAfter
+  NotForSigning = 0x8,  // the signer's key usages do not allow signing
+  Unverified = 0x10,    // any other fault, or no certificate to judge
 };
+Q_DECLARE_FLAGS(TrustDoubts, TrustDoubt)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TrustDoubts)
 
 struct SignerTrust {
   bool trusted = false;
   // Not trusted, and the chain reaches a root nobody trusts (the signer
   // itself when it is self-signed).
   bool selfSigned = false;
-  TrustDoubt doubt = TrustDoubt::Unverified;
+  // Empty exactly when trusted.
+  TrustDoubts doubts = TrustDoubt::Unverified;
 };
 
 // Chains signer to OpenSSL's default roots (SSL_CERT_FILE, SSL_CERT_DIR),

@@ -97,7 +97,9 @@ class SignatureBannerTest : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QColor>("fill");
     const QString good = QStringLiteral("디지털 서명 1개 · 서명 후 바뀐 내용 없음");
-    const QString warning = QStringLiteral("서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다");
+    // Intact and over the whole file, but not green: its signer could be
+    // anyone.
+    const QString warning = QStringLiteral("디지털 서명 1개 · 서명 유효 · 문서 전체에 서명됨 · 자체 서명 인증서");
     QTest::newRow("trusted, light") << true << "light" << good << QColor("#E3F4E9");
     QTest::newRow("trusted, dark") << true << "dark" << good << QColor("#2B4D43");
     QTest::newRow("self-signed, light") << false << "light" << warning << QColor("#FAECDC");

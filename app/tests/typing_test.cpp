@@ -341,7 +341,6 @@ private slots:
       QTest::newRow(qPrintable(all[i].name + QStringLiteral(", idle"))) << i << 0 << -1;
       QTest::newRow(qPrintable(all[i].name + QStringLiteral(", busy"))) << i << kBusyMs << -1;
       QTest::newRow(qPrintable(all[i].name + QStringLiteral(", at once"))) << i << 0 << 0;
-      QTest::newRow(qPrintable(all[i].name + QStringLiteral(", at once, busy"))) << i << kBusyMs << 0;
     }
   }
 

@@ -1,9 +1,10 @@
 // Exports of an open document into other formats, run as one busy job
 // under a lease: page images, plain text, HTML, ODT, Word through the
-// engine's conversion, and a searchable PDF of page scans. A single file
-// is committed whole, so a failure or a cancel leaves no partial file, and
-// a file that was there before stays unless the job left it empty; a
-// cancelled page-image export removes the pictures it created.
+// engine's conversion, and a searchable PDF of page scans. Text, HTML, ODT
+// and Word read each page in reading order, ODT and Word with its pictures.
+// A single file is committed whole, so a failure or a cancel leaves no
+// partial file, and a file that was there before stays unless the job left
+// it empty; a cancelled page-image export removes the pictures it created.
 #include "pdf_tools.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@
 #include "document/win_ocr.h"
 #include "export/html_writer.h"
 #include "export/odt_writer.h"
+#include "export/page_items.h"
 #include "shell/engine_setup.h"
 #include "tools/searchable_pdf.h"
 #include "view/document_leases.h"
@@ -87,14 +89,6 @@ bool savePageImage(const QImage& image, const QString& file, const QString& form
   if (!saved)
     *error = PdfTools::tr("파일을 저장할 수 없습니다: %1").arg(QDir::toNativeSeparators(file));
   return saved;
-}
-
-// The page text as the text export and ODT take it.
-QStringList pageLines(const PdfDocument& doc, int page) {
-  QStringList lines = doc.pageText(page).split(QLatin1Char('\n'));
-  while (!lines.isEmpty() && lines.last().isEmpty())
-    lines.removeLast();
-  return lines;
 }
 
 // What a page loop of the job hears and asks: the page it is about to do,
@@ -178,7 +172,7 @@ QStringList pageTexts(int pages, const PageLoop& loop, const std::function<QStri
 bool writeTextFile(const PdfDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
   const bool html = target.format == QLatin1String("html");
   const QStringList pages = pageTexts(doc.pageCount(), loop, [&doc, html](int page) {
-    return html ? pageHtml(doc, page) : doc.pageText(page);
+    return html ? pageHtml(doc, page) : doc.readingText(page);
   });
   if (loop.cancelled())
     return false;
@@ -190,14 +184,20 @@ bool writeTextFile(const PdfDocument& doc, const ExportTarget& target, const Pag
   return PdfTools::writeFile(target.path, text.toUtf8(), error);
 }
 
+// Pages written as they are read: a page's pictures go into the package
+// before the next page is read.
 bool writeOdtFile(const PdfDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
-  QList<QStringList> lines;
+  OdtWriter writer;
+  if (!writer.open(target.path)) {
+    *error = writer.error();
+    return false;
+  }
   const int pages = doc.pageCount();
   for (int i = 0; i < pages && !loop.cancelled(); ++i) {
     loop.report(i);
-    lines.append(pageLines(doc, i));
+    writer.addPage(pageItems(doc, i));
   }
-  return !loop.cancelled() && writeOdt(target.path, lines, error);
+  return !loop.cancelled() && writer.finish(error);
 }
 
 // Word from a copy of this moment: the user may go on editing (delete a

@@ -20,14 +20,11 @@ Item {
     // Read again at every change of the document and whenever a
     // verification finishes (the epoch).
     property var sigs: pdf && pdf.isPdf && pdf.revision >= 0 && pdf.signatureEpoch >= 0 ? pdf.signatures() : []
-    readonly property var signedSigs: sigs.filter(s => s.signed === true)
-    // Any verdict still coming: the banner says so rather than guess.
-    readonly property bool sigsChecking: signedSigs.some(s => s.checking === true)
-    // Good only when every signature is intact, covers the whole file and
-    // has a trusted certificate: a self-signed one could be anyone's.
-    readonly property bool sigsOk: signedSigs.length > 0 && !sigsChecking
-                                   && signedSigs.every(s => s.intact === true && s.changedAfter !== true
-                                                       && s.trusted === true)
+    // What the banner says of them, and in which form: "none", "checking",
+    // "good" (intact, over the whole file, trusted) or "doubt".
+    readonly property var summary: pdf ? pdf.signatureSummary(sigs) : ({state: "none", text: ""})
+    readonly property bool sigsChecking: summary.state === "checking"
+    readonly property bool sigsOk: summary.state === "good"
 
     objectName: "pageBanners"
     anchors.fill: parent
@@ -51,7 +48,7 @@ Item {
 
             objectName: "sigBanner"
             anchors.horizontalCenter: parent.horizontalCenter
-            visible: banners.signedSigs.length > 0
+            visible: banners.summary.state !== "none"
             width: bannerRow.implicitWidth + 28
             height: 34
             radius: 17
@@ -96,10 +93,12 @@ Item {
 
                     objectName: "sigBannerText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: banners.sigsChecking ? qsTr("서명을 확인하는 중…")
-                        : banners.sigsOk ? qsTr("디지털 서명 %n개 · 서명 후 바뀐 내용 없음", "", banners.signedSigs.length)
-                        : qsTr("서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다")
+                    // A long list of doubts is cut short on a narrow page; the
+                    // banner's name keeps all of it.
+                    width: Math.min(implicitWidth, banners.width - 80)
+                    text: banners.summary.text
                     textFormat: Text.PlainText
+                    elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.fontSm
                     font.weight: Font.DemiBold

@@ -44,8 +44,10 @@ Item {
             return qsTr("서명 후 문서가 수정되었습니다")
         if (r.trusted === true)
             return qsTr("유효한 서명 · 신뢰할 수 있는 인증서")
+        // The note names every doubt, the self-signed root among them.
         if (r.selfSigned === true)
-            return qsTr("내용은 그대로입니다 · 자체 서명 인증서")
+            return r.trustNote ? qsTr("내용은 그대로입니다 · %1").arg(r.trustNote)
+                               : qsTr("내용은 그대로입니다 · 자체 서명 인증서")
         const unknown = qsTr("내용은 그대로입니다 · 인증서를 확인할 수 없음")
         return r.trustNote ? unknown + " · " + r.trustNote : unknown
     }

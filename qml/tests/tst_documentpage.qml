@@ -793,21 +793,31 @@ Item {
 
         // Green only when every signature is intact, covers the whole file
         // and has a trusted certificate; a verdict still coming is neither.
+        // Otherwise the banner says what holds and what does not, naming
+        // each doubt of the signers once.
         function test_signatureBanner_data() {
-            const good = {page: 0, signed: true, intact: true, changedAfter: false, trusted: true}
+            const good = {page: 0, signed: true, intact: true, changedAfter: false, trusted: true, doubts: []}
             const with_ = extra => Object.assign({}, good, extra)
-            const warning = "서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다"
+            const selfSigned = with_({trusted: false, selfSigned: true, doubts: ["selfSigned"]})
+            const doubt = {icon: "circle-alert", light: "#FAECDC", dark: "#544635"}
+            const row = (tag, sigs, text) => Object.assign({tag: tag, sigs: sigs, text: text}, doubt)
             return [
                 {tag: "one trusted beside an empty field", sigs: [good, {page: 0, signed: false}],
                  text: "디지털 서명 1개 · 서명 후 바뀐 내용 없음", icon: "badge-check", light: "#E3F4E9", dark: "#2B4D43"},
                 {tag: "two trusted", sigs: [good, good], text: "디지털 서명 2개 · 서명 후 바뀐 내용 없음",
                  icon: "badge-check", light: "#E3F4E9", dark: "#2B4D43"},
-                {tag: "self-signed", sigs: [good, with_({trusted: false, selfSigned: true})], text: warning,
-                 icon: "circle-alert", light: "#FAECDC", dark: "#544635"},
-                {tag: "changed after signing", sigs: [with_({changedAfter: true})], text: warning,
-                 icon: "circle-alert", light: "#FAECDC", dark: "#544635"},
-                {tag: "damaged", sigs: [with_({intact: false})], text: warning, icon: "circle-alert",
-                 light: "#FAECDC", dark: "#544635"},
+                row("self-signed beside a trusted one", [good, selfSigned],
+                    "디지털 서명 2개 · 서명 유효 · 문서 전체에 서명됨 · 자체 서명 인증서"),
+                row("self-signed and expired, beside an unknown issuer",
+                    [with_({trusted: false, doubts: ["unknownIssuer", "expired"]}),
+                     with_({trusted: false, selfSigned: true, doubts: ["selfSigned", "expired"]})],
+                    "디지털 서명 2개 · 서명 유효 · 문서 전체에 서명됨 · 자체 서명 인증서 · "
+                    + "발급자를 신뢰할 수 없는 인증서 · 기간이 지난 인증서"),
+                row("untrusted for no named reason", [with_({trusted: false})],
+                    "디지털 서명 1개 · 서명 유효 · 문서 전체에 서명됨 · 확인할 수 없는 인증서"),
+                row("changed after signing", [with_({changedAfter: true})],
+                    "디지털 서명 1개 · 서명 유효 · 서명 후 바뀐 내용 있음"),
+                row("damaged", [with_({intact: false})], "디지털 서명 1개 · 손상된 서명 있음 · 문서 전체에 서명됨"),
                 {tag: "one still checking", sigs: [good, {page: 0, signed: true, checking: true}],
                  text: "서명을 확인하는 중…", icon: "clock", light: "#FFFFFF", dark: "#282B33"},
             ]
@@ -998,8 +1008,12 @@ Item {
             verify(report.includes("Signature is Valid."), report)
             compare(s.doc.filePath, target)
 
-            // Self-signed: intact, but not green.
-            tryCompare(part(win, "sigBannerText"), "text", "서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다", 10000)
+            // Self-signed: intact and over the whole file, as pdfsig finds,
+            // but not green.
+            verify(report.includes("Total document signed"), report)
+            tryCompare(part(win, "sigBannerText"), "text",
+                       "디지털 서명 1개 · 서명 유효 · 문서 전체에 서명됨 · 자체 서명 인증서", 10000)
+            compare(part(win, "sigBannerIcon").iconName, "circle-alert")
             let panel = null
             tryVerify(() => (panel = findChild(win, "signaturePanel")) !== null)
             tryVerify(() => panel.sigs.length === 1 && panel.sigs[0].checking !== true, 10000,

@@ -979,6 +979,10 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>%1개 적용, %2개는 하지 못했습니다</source>
         <translation>%1 applied, %2 could not be done</translation>
     </message>
+    <message>
+        <source>확인할 수 없는 인증서</source>
+        <translation>Certificate that can&apos;t be verified</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -6598,10 +6602,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         </translation>
     </message>
     <message>
-        <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
-        <translation>The document was changed after signing, or some signatures can&apos;t be verified</translation>
-    </message>
-    <message>
         <source>글자를 읽는 중입니다…</source>
         <translation>Reading the text…</translation>
     </message>
@@ -6612,6 +6612,32 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>끝내기 (Esc)</source>
         <translation>Done (Esc)</translation>
+    </message>
+    <message numerus="yes">
+        <source>디지털 서명 %n개</source>
+        <translation>
+            <numerusform>%n digital signature</numerusform>
+            <numerusform>%n digital signatures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>서명 유효</source>
+        <translation>
+            <numerusform>Signature is valid</numerusform>
+            <numerusform>Signatures are valid</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>손상된 서명 있음</source>
+        <translation>A signature is damaged</translation>
+    </message>
+    <message>
+        <source>문서 전체에 서명됨</source>
+        <translation>Whole document signed</translation>
+    </message>
+    <message>
+        <source>서명 후 바뀐 내용 있음</source>
+        <translation>Changed after signing</translation>
     </message>
 </context>
 <context>
@@ -6908,6 +6934,10 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>서명 목록</source>
         <translation>Signatures</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · %1</source>
+        <translation>Content unchanged · %1</translation>
     </message>
 </context>
 <context>

@@ -969,6 +969,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>%1개 적용, %2개는 하지 못했습니다</source>
         <translation>%1 件適用、%2 件はできませんでした</translation>
     </message>
+    <message>
+        <source>확인할 수 없는 인증서</source>
+        <translation>確認できない証明書</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -6552,10 +6556,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         </translation>
     </message>
     <message>
-        <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
-        <translation>署名後に文書が変更されたか、確認できない署名があります</translation>
-    </message>
-    <message>
         <source>글자를 읽는 중입니다…</source>
         <translation>文字を読み取っています…</translation>
     </message>
@@ -6566,6 +6566,30 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>끝내기 (Esc)</source>
         <translation>終了 (Esc)</translation>
+    </message>
+    <message numerus="yes">
+        <source>디지털 서명 %n개</source>
+        <translation>
+            <numerusform>デジタル署名 %n 件</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>서명 유효</source>
+        <translation>
+            <numerusform>署名は有効</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>손상된 서명 있음</source>
+        <translation>破損した署名あり</translation>
+    </message>
+    <message>
+        <source>문서 전체에 서명됨</source>
+        <translation>文書全体に署名済み</translation>
+    </message>
+    <message>
+        <source>서명 후 바뀐 내용 있음</source>
+        <translation>署名後に変更あり</translation>
     </message>
 </context>
 <context>
@@ -6861,6 +6885,10 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>서명 목록</source>
         <translation>署名の一覧</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · %1</source>
+        <translation>内容は変更されていません · %1</translation>
     </message>
 </context>
 <context>

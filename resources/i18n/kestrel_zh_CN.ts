@@ -969,6 +969,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>%1개 적용, %2개는 하지 못했습니다</source>
         <translation>已应用 %1 项，%2 项未能完成</translation>
     </message>
+    <message>
+        <source>확인할 수 없는 인증서</source>
+        <translation>无法验证的证书</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -6552,10 +6556,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         </translation>
     </message>
     <message>
-        <source>서명 후 문서가 바뀌었거나 확인할 수 없는 서명이 있습니다</source>
-        <translation>签名后文档已更改，或有无法验证的签名</translation>
-    </message>
-    <message>
         <source>글자를 읽는 중입니다…</source>
         <translation>正在读取文字…</translation>
     </message>
@@ -6566,6 +6566,30 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>끝내기 (Esc)</source>
         <translation>完成 (Esc)</translation>
+    </message>
+    <message numerus="yes">
+        <source>디지털 서명 %n개</source>
+        <translation>
+            <numerusform>%n 个数字签名</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>서명 유효</source>
+        <translation>
+            <numerusform>签名有效</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>손상된 서명 있음</source>
+        <translation>有签名已损坏</translation>
+    </message>
+    <message>
+        <source>문서 전체에 서명됨</source>
+        <translation>已签署整个文档</translation>
+    </message>
+    <message>
+        <source>서명 후 바뀐 내용 있음</source>
+        <translation>签名后有更改</translation>
     </message>
 </context>
 <context>
@@ -6861,6 +6885,10 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>서명 목록</source>
         <translation>签名列表</translation>
+    </message>
+    <message>
+        <source>내용은 그대로입니다 · %1</source>
+        <translation>内容未更改 · %1</translation>
     </message>
 </context>
 <context>

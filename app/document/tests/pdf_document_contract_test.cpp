@@ -168,6 +168,7 @@ private slots:
     QTest::newRow("autoBookmarks") << "autoBookmarks(bool)" << "int";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
     QTest::newRow("signatures") << "signatures()" << "QVariantList";
+    QTest::newRow("signatureSummary") << "signatureSummary(QVariantList)" << "QVariantMap";
     QTest::newRow("ocrRegion") << "ocrRegion(int,QRectF)" << "QString";
     QTest::newRow("pageHasText") << "pageHasText(int)" << "bool";
     QTest::newRow("pageIsBlank") << "pageIsBlank(int)" << "bool";

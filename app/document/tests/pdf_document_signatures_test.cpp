@@ -2,8 +2,9 @@
 // and verdicts of corpus files, the reading on a worker (nothing at first,
 // "checking" rows, then the verdicts), verdicts kept across edits of an
 // unchanged file and made again after a save, the signing day, the
-// certificate's trust and its note, signatures whose bytes were damaged or
-// cannot be read, and a file replaced on disk after it was opened.
+// certificate's trust and its note, what the page's banner says of the
+// signatures, signatures whose bytes were damaged or cannot be read, and a
+// file replaced on disk after it was opened.
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -103,14 +104,33 @@ class PdfDocumentSignaturesTest : public QObject {
     QVERIFY(expired);
     const QString expiredPfx = m_dir.filePath("expired.p12");
     QVERIFY(writeBytes(expiredPfx, pkcs12Bytes(expired.get(), key.get(), authority.get(), m_certs.password)));
+    // Past its NotAfter and its own issuer.
+    const X509Ptr expiredSelf =
+        makeCertificate("Han Lapsed", now.addDays(-60), now.addDays(-1), key.get(), nullptr, nullptr);
+    QVERIFY(expiredSelf);
+    const QString expiredSelfPfx = m_dir.filePath("expired-self.p12");
+    QVERIFY(writeBytes(expiredSelfPfx, pkcs12Bytes(expiredSelf.get(), key.get(), nullptr, m_certs.password)));
 
     const QList<std::pair<QString, QString>> signers{{"self", self.pfxPath},
                                                      {"trusted", signing.pfxPath},
                                                      {"enciphering", enciphering.pfxPath},
                                                      {"orphan", orphan.pfxPath},
-                                                     {"expired", expiredPfx}};
+                                                     {"expired", expiredPfx},
+                                                     {"expired self", expiredSelfPfx}};
     for (const auto& [name, pfx] : signers)
       QVERIFY2(signFile(m_blank, pfx, m_certs.password, signedFixture(name)), qPrintable(name));
+
+    // Signed by the program's own signing, as the signing dialog does it;
+    // then a note saved after the signature.
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_blank, {}), PdfDocument::Opened);
+    QVERIFY2(doc.signDocument(0, QRectF(72, 72, 200, 50), {}, self.pfxPath, m_certs.password, "승인", "서울",
+                              signedFixture("program")),
+             qPrintable(doc.lastError()));
+    PdfDocument later;
+    QCOMPARE(later.open(copyOf(signedFixture("program"), signedFixture("changed")), {}), PdfDocument::Opened);
+    QVERIFY(later.createNote(0, QPointF(40, 40), QStringLiteral("memo"), Qt::yellow) > 0);
+    QVERIFY2(later.save(), qPrintable(later.lastError()));
   }
 
   // Rows and verdicts of signed corpus files, beside what pdfsig says.
@@ -157,6 +177,7 @@ class PdfDocumentSignaturesTest : public QObject {
     QCOMPARE(row.keys(), (QStringList{"name", "page", "signed"}));
     QCOMPARE(row.value("name").toString(), QStringLiteral("Signature1"));
     QCOMPARE(row.value("signed").toBool(), false);
+    QCOMPARE(doc.signatureSummary(rows).value("state").toString(), QStringLiteral("none"));
     QCOMPARE(doc.signatureVerifications(), 0);
   }
 
@@ -175,6 +196,8 @@ class PdfDocumentSignaturesTest : public QObject {
     const QVariantMap checking = delivered[0].value(0).toMap();
     QCOMPARE(checking.value("checking").toBool(), true);
     QVERIFY(!checking.contains("intact") && !checking.contains("signer"));
+    QCOMPARE(doc.signatureSummary(delivered[0]).value("state").toString(), QStringLiteral("checking"));
+    QCOMPARE(doc.signatureSummary(delivered[0]).value("text").toString(), QStringLiteral("서명을 확인하는 중…"));
     QCOMPARE(checking.value("reason").toString(), QStringLiteral("Approval"));
     const QVariantMap verdict = delivered[1].value(0).toMap();
     QVERIFY(!verdict.contains("checking"));
@@ -224,11 +247,20 @@ class PdfDocumentSignaturesTest : public QObject {
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<bool>("selfSigned");
     QTest::addColumn<QString>("note");
-    QTest::newRow("trusted") << "trusted" << "Park Signer" << true << false << "";
-    QTest::newRow("self-signed") << "self" << "Kim Test" << false << true << "자체 서명 인증서";
-    QTest::newRow("unknown issuer") << "orphan" << "Choi Orphan" << false << false << "발급자를 신뢰할 수 없는 인증서";
-    QTest::newRow("expired") << "expired" << "Jung Expired" << false << false << "기간이 지난 인증서";
-    QTest::newRow("not for signing") << "enciphering" << "Lee Cipher" << false << false << "서명용이 아닌 인증서";
+    QTest::addColumn<QStringList>("doubts");
+    QTest::newRow("trusted") << "trusted" << "Park Signer" << true << false << "" << QStringList();
+    QTest::newRow("self-signed") << "self" << "Kim Test" << false << true << "자체 서명 인증서"
+                                 << QStringList{"selfSigned"};
+    QTest::newRow("unknown issuer") << "orphan" << "Choi Orphan" << false << false << "발급자를 신뢰할 수 없는 인증서"
+                                    << QStringList{"unknownIssuer"};
+    QTest::newRow("expired") << "expired" << "Jung Expired" << false << false << "기간이 지난 인증서"
+                             << QStringList{"expired"};
+    QTest::newRow("not for signing") << "enciphering" << "Lee Cipher" << false << false << "서명용이 아닌 인증서"
+                                     << QStringList{"notForSigning"};
+    // Each doubt is named, not only the first the chain shows.
+    QTest::newRow("expired and self-signed") << "expired self" << "Han Lapsed" << false << true
+                                             << "자체 서명 인증서 · 기간이 지난 인증서"
+                                             << QStringList{"selfSigned", "expired"};
   }
   void trustsOnlyAChainToATrustedRootForSigning() {
     QFETCH(QString, fixture);
@@ -236,6 +268,7 @@ class PdfDocumentSignaturesTest : public QObject {
     QFETCH(bool, trusted);
     QFETCH(bool, selfSigned);
     QFETCH(QString, note);
+    QFETCH(QStringList, doubts);
     PdfDocument doc;
     QCOMPARE(doc.open(signedFixture(fixture), {}), PdfDocument::Opened);
     const QVariantMap row = rowsOfNewReading(doc).value(0).toMap();
@@ -244,8 +277,50 @@ class PdfDocumentSignaturesTest : public QObject {
     QCOMPARE(row.value("trusted").toBool(), trusted);
     QCOMPARE(row.value("selfSigned").toBool(), selfSigned);
     QCOMPARE(row.value("trustNote").toString(), note);
+    QCOMPARE(row.value("doubts").toStringList(), doubts);
     if (fixture == QLatin1String("trusted"))
       QCOMPARE(row.value("org").toString(), QStringLiteral("Kestrel QA"));
+  }
+
+  // The banner says what pdfsig says of the same file: whether the
+  // signatures are valid, whether they cover the whole file, and every
+  // doubt of their signers; green only for intact, whole and trusted.
+  void bannerSaysWhatTheSignaturesAre_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("text");
+    const QString valid = QStringLiteral("디지털 서명 1개 · 서명 유효 · ");
+    QTest::newRow("signed by the program, self-signed")
+        << signedFixture("program") << "doubt" << valid + "문서 전체에 서명됨 · 자체 서명 인증서";
+    QTest::newRow("expired and self-signed")
+        << signedFixture("expired self") << "doubt"
+        << valid + "문서 전체에 서명됨 · 자체 서명 인증서 · 기간이 지난 인증서";
+    QTest::newRow("changed after signing")
+        << signedFixture("changed") << "doubt" << valid + "서명 후 바뀐 내용 있음 · 자체 서명 인증서";
+    QTest::newRow("trusted") << signedFixture("trusted") << "good" << "디지털 서명 1개 · 서명 후 바뀐 내용 없음";
+    QTest::newRow("tail not covered")
+        << corpusFile("pyhanko/coverage-anomalies/tail-uncovered.pdf") << "doubt"
+        << valid + "서명 후 바뀐 내용 있음 · 자체 서명 인증서";
+    QTest::newRow("signed twice")
+        << corpusFile("pyhanko/minimal-signed-twice-both-created.pdf") << "doubt"
+        << "디지털 서명 2개 · 서명 유효 · 서명 후 바뀐 내용 있음 · 자체 서명 인증서";
+  }
+  void bannerSaysWhatTheSignaturesAre() {
+    QFETCH(QString, file);
+    QFETCH(QString, state);
+    QFETCH(QString, text);
+    PdfDocument doc;
+    QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
+    const QVariantList rows = rowsOfNewReading(doc);
+    const QList<PdfsigEntry> pdfsig = pdfsigEntries(file);
+    QCOMPARE(pdfsig.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+      QCOMPARE(rows[i].toMap().value("intact").toBool(), pdfsig[i].valid);
+      QCOMPARE(rows[i].toMap().value("changedAfter").toBool(), !pdfsig[i].whole);
+    }
+    const QVariantMap summary = doc.signatureSummary(rows);
+    QCOMPARE(summary.value("state").toString(), state);
+    QCOMPARE(summary.value("text").toString(), text);
   }
 
   // /M in the PDF date form or beginning with an ISO date gives the day;
@@ -292,9 +367,14 @@ class PdfDocumentSignaturesTest : public QObject {
     {
       PdfDocument doc;
       QCOMPARE(doc.open(damagedPath, {}), PdfDocument::Opened);
-      const QVariantMap row = rowsOfNewReading(doc).value(0).toMap();
+      const QVariantList rows = rowsOfNewReading(doc);
+      const QVariantMap row = rows.value(0).toMap();
       QCOMPARE(row.value("intact").toBool(), false);
       QCOMPARE(row.value("signer").toString(), QStringLiteral("Park Signer"));
+      // Not green, though its signer is trusted.
+      QCOMPARE(doc.signatureSummary(rows).value("state").toString(), QStringLiteral("doubt"));
+      QCOMPARE(doc.signatureSummary(rows).value("text").toString(),
+               QStringLiteral("디지털 서명 1개 · 손상된 서명 있음 · 문서 전체에 서명됨"));
     }
     // The last length grown past the end, its digits as many as before.
     static const QRegularExpression rangePattern(R"(/ByteRange\s*\[\s*(\d+)\s+(\d+)\s+(\d+)\s+(\d+))");

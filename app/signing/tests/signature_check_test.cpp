@@ -124,37 +124,52 @@ class SignatureCheckTest : public QObject {
     QTest::addColumn<bool>("rootsTrusted");
     QTest::addColumn<bool>("trusted");
     QTest::addColumn<bool>("selfSigned");
+    QTest::addColumn<TrustDoubts>("doubts");
     QTest::addColumn<QString>("signer");
     QTest::addColumn<QString>("organization");
+    const TrustDoubts none;
     const auto issued = [&](const char* name, const char* extensions) {
       return m_certs.issued(name, QStringLiteral("/CN=") + name + "/O=Kestrel QA", extensions).pfxPath;
     };
     const QString signing =
         issued("Signing Leaf", "keyUsage=critical,digitalSignature\nextendedKeyUsage=emailProtection");
-    QTest::newRow("self-signed") << m_kim.pfxPath << true << false << true << "Kim Test" << "";
-    QTest::newRow("issued by a trusted authority") << signing << true << true << false << "Signing Leaf"
+    QTest::newRow("self-signed") << m_kim.pfxPath << true << false << true << TrustDoubts(TrustDoubt::SelfSigned)
+                                 << "Kim Test" << "";
+    QTest::newRow("issued by a trusted authority") << signing << true << true << false << none << "Signing Leaf"
                                                    << "Kestrel QA";
     QTest::newRow("no extensions") << issued("Plain Leaf", "subjectKeyIdentifier=hash") << true << true << false
-                                   << "Plain Leaf" << "Kestrel QA";
+                                   << none << "Plain Leaf" << "Kestrel QA";
     QTest::newRow("non-repudiation") << issued("Nonrep Leaf", "keyUsage=nonRepudiation") << true << true << false
-                                     << "Nonrep Leaf" << "Kestrel QA";
+                                     << none << "Nonrep Leaf" << "Kestrel QA";
     QTest::newRow("document signing") << issued("Document Leaf", "extendedKeyUsage=1.3.6.1.5.5.7.3.36") << true
-                                      << true << false << "Document Leaf" << "Kestrel QA";
+                                      << true << false << none << "Document Leaf" << "Kestrel QA";
     QTest::newRow("any extended usage") << issued("Any Leaf", "extendedKeyUsage=anyExtendedKeyUsage") << true << true
-                                        << false << "Any Leaf" << "Kestrel QA";
+                                        << false << none << "Any Leaf" << "Kestrel QA";
     QTest::newRow("for servers only") << issued("Server Leaf", "extendedKeyUsage=serverAuth") << true << false
-                                      << false << "Server Leaf" << "Kestrel QA";
+                                      << false << TrustDoubts(TrustDoubt::NotForSigning) << "Server Leaf"
+                                      << "Kestrel QA";
     QTest::newRow("key encipherment only") << issued("Cipher Leaf", "keyUsage=keyEncipherment") << true << false
-                                           << false << "Cipher Leaf" << "Kestrel QA";
-    QTest::newRow("authority not trusted") << signing << false << false << true << "Signing Leaf" << "Kestrel QA";
+                                           << false << TrustDoubts(TrustDoubt::NotForSigning) << "Cipher Leaf"
+                                           << "Kestrel QA";
+    QTest::newRow("authority not trusted") << signing << false << false << true << TrustDoubts(TrustDoubt::SelfSigned)
+                                           << "Signing Leaf" << "Kestrel QA";
+    // Every fault is named, not only the first the chain shows.
+    QTest::newRow("not for signing under an untrusted authority")
+        << issued("Untrusted Cipher Leaf", "keyUsage=keyEncipherment") << false << false << true
+        << (TrustDoubt::SelfSigned | TrustDoubt::NotForSigning) << "Untrusted Cipher Leaf" << "Kestrel QA";
     // Its authority is neither among the roots nor in the signature.
     const QString lone = m_certs
                              .issued("Lone Leaf", "/CN=Lone Leaf/O=Kestrel QA", "keyUsage=digitalSignature",
                                      false)
                              .pfxPath;
-    QTest::newRow("chain stops short of a root") << lone << false << false << false << "Lone Leaf" << "Kestrel QA";
-    QTest::newRow("expired under a trusted authority") << expiredLeaf() << true << false << false << "Expired Leaf"
-                                                       << "";
+    QTest::newRow("chain stops short of a root") << lone << false << false << false
+                                                 << TrustDoubts(TrustDoubt::UnknownIssuer) << "Lone Leaf"
+                                                 << "Kestrel QA";
+    QTest::newRow("expired under a trusted authority") << expiredLeaf(true) << true << false << false
+                                                       << TrustDoubts(TrustDoubt::Expired) << "Expired Leaf" << "";
+    QTest::newRow("expired and self-signed") << expiredLeaf(false) << true << false << true
+                                             << (TrustDoubt::SelfSigned | TrustDoubt::Expired) << "Expired Leaf"
+                                             << "";
   }
 
   void trustFollowsTheChainAndKeyUsage() {
@@ -162,6 +177,7 @@ class SignatureCheckTest : public QObject {
     QFETCH(bool, rootsTrusted);
     QFETCH(bool, trusted);
     QFETCH(bool, selfSigned);
+    QFETCH(TrustDoubts, doubts);
     QFETCH(QString, signer);
     QFETCH(QString, organization);
     if (!rootsTrusted)
@@ -173,20 +189,22 @@ class SignatureCheckTest : public QObject {
     QVERIFY(check.certificateFound);
     QCOMPARE(check.trusted, trusted);
     QCOMPARE(check.selfSigned, selfSigned);
+    QCOMPARE(check.doubts.toInt(), doubts.toInt());
     QCOMPARE(check.signer, signer);
     QCOMPARE(check.organization, organization);
   }
 
  private:
-  // A leaf of the test authority whose validity ended yesterday.
-  QString expiredLeaf() {
-    const X509Ptr authority = readCertificateFile(m_certs.authorityCertificate());
-    const EvpPkeyPtr authorityKey = readKeyFile(m_certs.path(QStringLiteral("ca.key")));
+  // A certificate whose validity ended yesterday: a leaf of the test
+  // authority, or its own issuer.
+  QString expiredLeaf(bool issued) {
+    const X509Ptr authority = issued ? readCertificateFile(m_certs.authorityCertificate()) : nullptr;
+    const EvpPkeyPtr authorityKey = issued ? readKeyFile(m_certs.path(QStringLiteral("ca.key"))) : nullptr;
     const EvpPkeyPtr key = newEcKey();
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const X509Ptr leaf = makeCertificate(QStringLiteral("Expired Leaf"), now.addDays(-30), now.addDays(-1), key.get(),
                                          authority.get(), authorityKey.get());
-    const QString path = m_certs.path(QStringLiteral("expired.p12"));
+    const QString path = m_certs.path(issued ? QStringLiteral("expired.p12") : QStringLiteral("expired-self.p12"));
     if (!leaf || !writeBytes(path, pkcs12Bytes(leaf.get(), key.get(), authority.get(), m_certs.password)))
       return {};
     return path;

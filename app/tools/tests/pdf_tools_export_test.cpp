@@ -51,6 +51,93 @@ QByteArray wordsPdf() {
                   {"0 0 595 842", "0 0 842 595", "0 0 400 300"});
 }
 
+// One A4 page, top to bottom: an opening line, a red picture, a paragraph
+// of two lines, a line naming a harbour and a closing line.
+QByteArray editablePagePdf() {
+  const auto line = [](int size, int baseline, const QByteArray& text) {
+    return "BT /F1 " + QByteArray::number(size) + " Tf 1 0 0 1 72 " + QByteArray::number(842 - baseline) + " Tm (" +
+           text + ") Tj ET\n";
+  };
+  const QByteArray ops = line(14, 100, "Opening line of the page") + "q 200 0 0 100 72 612 cm /Im1 Do Q\n" +
+                         line(11, 260, "Paragraph words to be rewritten run along") +
+                         line(11, 274, "the column and end on this second line") +
+                         line(11, 320, "Middle line names the harbour here") +
+                         line(11, 400, "Closing line of the page");
+  QByteArray red;
+  for (int i = 0; i < 4; ++i)
+    red += QByteArray("\xC8\x28\x28", 3);
+  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 4 0 R /Resources << /Font "
+                         "<< /F1 5 0 R >> /XObject << /Im1 6 0 R >> >> >>",
+                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "endstream",
+                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+                         "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                         "/BitsPerComponent 8 /Length 12 >>\nstream\n" + red + "\nendstream"});
+}
+
+// "red" or "blue" for a picture mostly of that colour, else its name.
+QString pictureColour(const QByteArray& bytes) {
+  const QImage image = QImage::fromData(bytes);
+  if (image.isNull())
+    return QStringLiteral("unreadable");
+  const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+  if (c.red() > 150 && c.green() < 100 && c.blue() < 100)
+    return QStringLiteral("red");
+  if (c.blue() > 150 && c.red() < 100 && c.green() < 100)
+    return QStringLiteral("blue");
+  return c.name();
+}
+
+// What a package's body says in document order: the text of its paragraphs
+// a line each, and for each picture it draws "[picture red]" (its colour,
+// read from the part the body refers to).
+QString packageBody(const QString& path, bool docx) {
+  const Package package = checkedPackage(path);
+  if (!package.read)
+    return {};
+  QHash<QString, QString> targets;  // a Word relationship's id: its part
+  for (const PartElement& r : package.elements(QStringLiteral("word/_rels/document.xml.rels"), "Relationship"))
+    targets.insert(r.attribute("Id"), QStringLiteral("word/") + r.attribute("Target"));
+  const QString body = docx ? QStringLiteral("word/document.xml") : QStringLiteral("content.xml");
+  const PackageEntry* entry = package.entry(body);
+  if (!entry)
+    return {};
+  QString out;
+  for (const PartElement& element : entry->elements) {
+    const QString name = element.tag.section(u'}', -1);
+    QString part;
+    if (docx && name == QLatin1String("blip"))
+      part = targets.value(element.attribute(QStringLiteral(
+          "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}embed")));
+    else if (!docx && name == QLatin1String("image"))
+      part = element.attribute(QStringLiteral("{http://www.w3.org/1999/xlink}href"));
+    if (!part.isEmpty()) {
+      const PackageEntry* picture = package.entry(part);
+      out += QStringLiteral("\n[picture %1]\n").arg(picture ? pictureColour(picture->bytes) : "missing " + part);
+    } else if (name == QLatin1String("p")) {
+      out += u'\n' + element.text;
+    } else if (name == QLatin1String("t") || name == QLatin1String("span")) {
+      out += element.text;
+    }
+  }
+  return out;
+}
+
+// Whether text holds the pieces one after another; the first one missing
+// or out of place is logged.
+bool holdsInOrder(const QString& text, const QStringList& pieces) {
+  qsizetype at = 0;
+  for (const QString& piece : pieces) {
+    const qsizetype found = text.indexOf(piece, at);
+    if (found < 0) {
+      qWarning("\"%s\" not found after %lld in:\n%s", qPrintable(piece), qlonglong(at), qPrintable(text));
+      return false;
+    }
+    at = found + piece.size();
+  }
+  return true;
+}
+
 QStringList wordsOf(const QString& text) {
   return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
@@ -184,6 +271,62 @@ private slots:
     QVERIFY(reference.size() > 10);
     const double share = shareFound(reference, exportedWords(format, target));
     QVERIFY2(share >= minimumShare, qPrintable(QString::number(share)));
+  }
+
+  // Edits write their text at the end of the page's content and a text
+  // box's comes after all of it; the exports still read the page top to
+  // bottom as pdftotext reads the saved file, and ODT and Word carry the
+  // page's picture and the image stamp where they stand, as LibreOffice
+  // shows them too.
+  void editedPageReadsTopToBottom_data() {
+    QTest::addColumn<QString>("format");
+    for (const char* format : {"txt", "odt", "docx"})
+      QTest::newRow(format) << format;
+  }
+
+  void editedPageReadsTopToBottom() {
+    QFETCH(QString, format);
+    const bool office = format != QLatin1String("txt");
+    if (office && !haveSoffice())
+      QSKIP("LibreOffice is not installed");
+    const QString source =
+        writeFile(QDir(m_dir.path()), QStringLiteral("editable-%1.pdf").arg(format), editablePagePdf());
+    PdfDocument doc;
+    QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
+    const PdfDocument::TextBlock paragraph = doc.blockAt(0, QPointF(100, 257));
+    QCOMPARE(paragraph.lines.size(), 2);
+    QVERIFY2(doc.editBlock(0, paragraph, QStringLiteral("Rewritten paragraph words")), qPrintable(doc.lastError()));
+    QCOMPARE(doc.replaceText(QStringLiteral("harbour"), QStringLiteral("meadow"), true), 1);
+    QVERIFY(doc.createFreeText(0, QRectF(72, 40, 300, 24), QStringLiteral("Boxed note above it all"), 12,
+                               Qt::black) > 0);
+    QImage stamp(8, 4, QImage::Format_RGB32);
+    stamp.fill(QColor(30, 40, 210));
+    QVERIFY(doc.createImage(0, QRectF(72, 440, 80, 40), stamp, {}) > 0);
+    const QString saved = path(QStringLiteral("editable-%1-saved.pdf").arg(format));
+    {
+      QMutexLocker lock(&doc.engineMutex());
+      QCOMPARE(kx_doc_save(doc.handle(), saved.toUtf8().constData(), ""), KX_OK);
+    }
+    const QStringList lines{"Boxed note above it all", "Opening line of the page", "Rewritten paragraph words",
+                            "Middle line names the meadow here", "Closing line of the page"};
+    QVERIFY(holdsInOrder(pdftotextOf(saved), lines));
+
+    const QString target = path(QStringLiteral("edited.%1").arg(format));
+    const Finished result = exportNow(doc, format, target);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    if (!office) {
+      QVERIFY(holdsInOrder(QString::fromUtf8(fileBytes(target)), lines));
+      return;
+    }
+    QStringList withPictures = lines;
+    withPictures.insert(2, QStringLiteral("[picture red]"));
+    withPictures.append(QStringLiteral("[picture blue]"));
+    QVERIFY(holdsInOrder(packageBody(target, format == QLatin1String("docx")), withPictures));
+    QTemporaryDir work(m_dir.filePath(QStringLiteral("lo-XXXXXX")));
+    const QString printed = sofficeConvert(target, QStringLiteral("pdf"), work.path());
+    QVERIFY(!printed.isEmpty());
+    QVERIFY(holdsInOrder(pdftotextOf(printed), lines));
+    QCOMPARE(imageRows(printed).size(), 2);
   }
 
   // A cancel stops the job with its message: a file the job began is gone,

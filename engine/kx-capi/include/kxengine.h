@@ -609,6 +609,11 @@ KX_API int kx_qr_png(const char* text, const char* path);
  * alpha, ocr-language, ocr-datadir, ocr-threads, page-breaks and
  * reading-order; an unknown key fails with 10 ("unknown option 'dpi';
  * known keys: ..."), a key that does not apply to the format is ignored.
+ * docx and text read each page in reading-order "columns" (the default: top
+ * to bottom a column at a time, as kx_doc_text_page's flag 2 reads) or
+ * "content" (the order the content draws in); docx also keeps the pictures
+ * of image XObjects the page and its annotations' appearances draw, each an
+ * inline PNG picture of its size on the page where it is read.
  * Options and every output path are checked before the input is opened; an
  * output that is the input under any name (a hard link too) is refused. A
  * page that cannot be drawn or read is skipped (the conversion fails only
@@ -927,10 +932,14 @@ typedef struct KxChar {
 
 /* The text page of a page, made once and shared while the page, its layers
  * and its fonts are unchanged (the document keeps the 32 most recent ones,
- * within a memory budget). flags (others ignored; the program passes 0):
+ * within a memory budget). flags (others ignored; the program passes 0,
+ * and 2 for its exports):
  *   1 no annotation appearances       2 lines in any order, columns followed
  *   4 ligatures kept as ligatures     8 no effect
  *  16 no image blocks
+ * Without 2 blocks follow the order the content draws them in; with 2 they
+ * and the image blocks are read top to bottom a column at a time, wherever
+ * the content drew them (an edit's text appended to the content included).
  * Invisible text (render mode 3) is always included. Release with
  * kx_textpage_free; NULL on failure (extraction errors keep their code). */
 KX_API KxTextPage* kx_doc_text_page(KxDocument* doc, int page, unsigned flags);

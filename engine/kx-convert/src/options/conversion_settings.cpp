@@ -26,6 +26,8 @@ Status read_png(const OptionList& options, PngSettings& png) {
 
 Status read_text(const OptionList& options, OutputFormat format, TextSettings& text) {
   KX_TRY_ASSIGN(text.extraction, reading_order_option(options));
+  // Word gets the pages' pictures.
+  text.extraction.collect_images = format == OutputFormat::Docx ? 1 : 0;
   if (format == OutputFormat::Text) {
     KX_TRY_ASSIGN(const std::optional<bool> breaks, options.get_bool("page-breaks"));
     text.page_breaks = breaks.value_or(false);

@@ -17,7 +17,7 @@ Result<PngCompression> parse_png_compression(std::string_view text) {
 }
 
 Result<text::TextOptions> reading_order_option(const OptionList& options) {
-  bool columns = false;
+  bool columns = true;
   if (const std::optional<std::string_view> value = options.get("reading-order")) {
     const std::string word = detail::ascii_lower(*value);
     if (word != "content" && word != "columns") {
@@ -26,7 +26,7 @@ Result<text::TextOptions> reading_order_option(const OptionList& options) {
     columns = word == "columns";
   }
   // Conversions draw annotations' text and keep invisible text; they skip
-  // ligature forms, images and per-character details.
+  // ligature forms, images (DOCX takes them back) and per-character details.
   text::TextOptions settings;
   settings.column_order = columns ? 1 : 0;
   settings.annotations = 1;

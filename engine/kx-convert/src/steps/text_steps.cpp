@@ -1,6 +1,7 @@
 #include "kx/convert/text_steps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "kx/text/docx_page.h"
 #include "kx/text/docx_writer.h"
 #include "kx/text/extraction_context.h"
+#include "kx/writer/doc_images.h"
+#include "kx/writer/png_pixmap.h"
 
 namespace kx::conversion {
 namespace {
@@ -24,11 +27,23 @@ struct ExtractedPage {
   text::DocxPage body;
 };
 
-Result<ExtractedPage> extract_page(text::TextExtractor& extractor, bool docx, uint64_t page) {
+// An image XObject of the page as a PNG picture of the size it is drawn
+// at; nothing for an inline image or one that cannot be decoded.
+std::optional<text::DocxPicture> picture_of(const Document& doc, const text::ImageBlock& image) {
+  if (!image.source) return std::nullopt;
+  Result<Pixmap> pixels = image_pixmap(doc, Object::from_ref(*image.source));
+  if (!pixels) return std::nullopt;
+  Result<std::vector<uint8_t>> png = encode_pixmap_png(std::move(*pixels), PngCompression::default_choice());
+  if (!png) return std::nullopt;
+  const Matrix& m = image.placement;
+  return text::DocxPicture{std::move(*png), std::hypot(m.a, m.b), std::hypot(m.c, m.d)};
+}
+
+Result<ExtractedPage> extract_page(text::TextExtractor& extractor, const Document& doc, bool docx, uint64_t page) {
   ExtractedPage out;
   if (docx) {
     KX_TRY_ASSIGN(const text::TextLayout layout, extractor.text_layout(page));
-    out.body = text::docx_page_body(layout);
+    out.body = text::docx_page_body(layout, [&](size_t index) { return picture_of(doc, layout.images[index]); });
   } else {
     KX_TRY_ASSIGN(out.text, extractor.page_text(page));
   }
@@ -43,7 +58,7 @@ class PageWriter {
 
   Status start() {
     if (!conversion_.docx) return ok_status();
-    Result<text::DocxWriter> docx = text::DocxWriter::create(sink_);
+    Result<text::DocxWriter> docx = text::DocxWriter::create(sink_, conversion_.output);
     if (!docx) return docx.error();
     docx_.emplace(std::move(*docx));
     return ok_status();
@@ -82,7 +97,7 @@ Status write_in_batches(const TextConversion& conversion, text::TextExtractor& e
     const size_t size = std::min(kTextBatchPages, count - first);
     std::vector<std::optional<Result<ExtractedPage>>> batch(size);
     const auto extract = [&](size_t i) {
-      batch[i].emplace(extract_page(extractor, conversion.docx, conversion.pages[first + i]));
+      batch[i].emplace(extract_page(extractor, *conversion.doc, conversion.docx, conversion.pages[first + i]));
     };
     if (size > 2 && current_pool_size() > 1 && available_cpus() > 1) {
       parallel_for(size, extract);
@@ -130,7 +145,7 @@ Status convert_open_document_text(const TextConversion& conversion, ConversionRe
     KX_TRY(writer.start());
     const uint64_t listed = conversion.pages.size();
     for (size_t i = 0; i < conversion.pages.size(); ++i) {
-      KX_TRY(writer.write(i, extract_page(extractor, conversion.docx, conversion.pages[i]), report));
+      KX_TRY(writer.write(i, extract_page(extractor, *conversion.doc, conversion.docx, conversion.pages[i]), report));
       conversion.doc->drop_caches();
       if (progress && !progress(i + 1, listed)) return Error::other("conversion cancelled");
     }

@@ -30,9 +30,11 @@ TEST(ConversionSettings, PngDefaultsAndValues) {
 }
 
 TEST(ConversionSettings, TextReadingOrderAndPageBreaks) {
+  // Columns by default: the order a reader sees, wherever the content drew its text.
   const TextSettings plain = settings_of("", OutputFormat::Text).text;
-  EXPECT_EQ(plain.extraction.column_order, 0);
+  EXPECT_EQ(plain.extraction.column_order, 1);
   EXPECT_FALSE(plain.page_breaks);
+  EXPECT_EQ(settings_of("reading-order=content", OutputFormat::Text).text.extraction.column_order, 0);
 
   const TextSettings set = settings_of("reading-order=COLUMNS,page-breaks=on", OutputFormat::Text).text;
   const text::TextOptions& x = set.extraction;
@@ -43,6 +45,8 @@ TEST(ConversionSettings, TextReadingOrderAndPageBreaks) {
   EXPECT_TRUE(set.page_breaks);
   // page-breaks does not apply to docx: noted, never read.
   EXPECT_FALSE(settings_of("page-breaks", OutputFormat::Docx).text.page_breaks);
+  // Word alone keeps the pages' pictures.
+  EXPECT_EQ(settings_of("", OutputFormat::Docx).text.extraction.collect_images, 1);
 }
 
 TEST(ConversionSettings, PdfSaveOptionsIgnoreKeysThatDoNotApply) {

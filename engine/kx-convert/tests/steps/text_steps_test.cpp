@@ -1,7 +1,9 @@
 // Text and DOCX output: form feeds between pages (a skipped page keeps its
 // own), a page that fails extraction skipped into the report and written
-// empty, every page failing fails the conversion and leaves no file, and
-// an open-document conversion reports progress and stops when told.
+// empty, every page failing fails the conversion and leaves no file, an
+// open-document conversion reports progress and stops when told, and by
+// default a page reads top to bottom wherever its content drew its lines,
+// Word keeping its pictures where they are read.
 #include "kx/convert/text_steps.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "kx/convert/conversion_settings.h"
 #include "kx/core/page.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
@@ -53,6 +56,71 @@ std::shared_ptr<const Document> pages_saying(int count, std::vector<int> narrow 
                           " >> endobj\n{{object 3 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n" +
                           objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n";
   return kx::testing::document_of_bytes(kx::testing::PdfFixture::from_template(pdf).bytes);
+}
+
+// Lines at the top, in the middle and at the bottom of a page, the top one
+// drawn last as an edit leaves it; a red 2 x 2 picture under the top line
+// and, at the foot, a stamp whose appearance draws a blue 3 x 1 picture.
+std::shared_ptr<const Document> edited_page() {
+  const std::string content = "BT /F1 12 Tf 72 600 Td (Middle line) Tj ET\n"
+                              "BT /F1 12 Tf 72 500 Td (Bottom line) Tj ET\n"
+                              "q 100 0 0 50 72 650 cm /Im1 Do Q\n"
+                              "BT /F1 12 Tf 72 750 Td (Top line) Tj ET";
+  const std::string appearance = "60 0 0 30 0 0 cm /Im Do";
+  const auto stream = [](const std::string& dict, const std::string& data) {
+    return "<< " + dict + " /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  const auto image = [&](int width, int height, const std::string& hex) {
+    return stream("/Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                      std::to_string(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /ASCIIHexDecode",
+                  hex + ">");
+  };
+  const std::string pdf =
+      "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+      "{{object 2 0}} << /Type /Pages /Kids [4 0 R] /Count 1 >> endobj\n"
+      "{{object 3 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+      "{{object 4 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 5 0 R /Annots [7 0 R] "
+      "/Resources << /Font << /F1 3 0 R >> /XObject << /Im1 6 0 R >> >> >> endobj\n"
+      "{{object 5 0}} " + stream("", content) + " endobj\n"
+      "{{object 6 0}} " + image(2, 2, "C82828C82828C82828C82828") + " endobj\n"
+      "{{object 7 0}} << /Type /Annot /Subtype /Stamp /Rect [72 100 132 130] /AP << /N 8 0 R >> >> endobj\n"
+      "{{object 8 0}} " +
+      stream("/Type /XObject /Subtype /Form /BBox [0 0 60 30] /Resources << /XObject << /Im 9 0 R >> >>", appearance) +
+      " endobj\n"
+      "{{object 9 0}} " + image(3, 1, "2828C82828C82828C8") + " endobj\n"
+      "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+  return kx::testing::document_of_bytes(kx::testing::PdfFixture::from_template(pdf).bytes);
+}
+
+// A DOCX body as python's zipfile and ElementTree read it: each paragraph's
+// text, and for each picture the PNG size and the storage of the part its
+// relationship names; "|" between them. Empty when a part is broken.
+std::string docx_items(const std::string& path) {
+  static const char* kScript = R"(
+import sys, zipfile, struct, xml.etree.ElementTree as ET
+W = '{http://schemas.openxmlformats.org/wordprocessingml/2006/main}'
+A = '{http://schemas.openxmlformats.org/drawingml/2006/main}'
+R = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+types = ET.fromstring(z.read('[Content_Types].xml'))
+assert 'image/png' in [t.get('ContentType') for t in types if t.get('Extension') == 'png']
+rels = {r.get('Id'): r.get('Target') for r in ET.fromstring(z.read('word/_rels/document.xml.rels'))}
+out = []
+for p in ET.fromstring(z.read('word/document.xml')).iter(W + 'p'):
+    text = ''.join(t.text or '' for t in p.iter(W + 't'))
+    if text:
+        out.append(text)
+    for blip in p.iter(A + 'blip'):
+        info = z.getinfo('word/' + rels[blip.get(R + 'embed')])
+        data = z.read(info)
+        assert data[:8] == b'\x89PNG\r\n\x1a\n'
+        width, height = struct.unpack('>II', data[16:24])
+        out.append('picture %dx%d %s' % (width, height, 'stored' if info.compress_type == 0 else 'deflated'))
+print('|'.join(out))
+)";
+  const auto r = kx::testing::run_tool({"python3", "-c", kScript, path});
+  return r && r->exit_code == 0 ? r->out : "";
 }
 
 std::string words(std::string text) {
@@ -131,6 +199,28 @@ TEST(TextSteps, EveryPageFailingFailsWithTheLowestAndLeavesNoFile) {
   EXPECT_EQ(result.error(), Error::internal("content in pieces"));
   EXPECT_FALSE(std::filesystem::exists(conversion.output));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path())) << "no temporary file stays";
+}
+
+TEST(TextSteps, EditedPageReadsTopToBottomWithItsPictures) {
+  kx::testing::TempDir dir;
+  const std::shared_ptr<const Document> doc = edited_page();
+  for (const OutputFormat format : {OutputFormat::Text, OutputFormat::Docx}) {
+    // What a conversion without options reads with.
+    const Result<CheckedOptions> checked = check_and_read_options("", format);
+    ASSERT_TRUE(checked.ok());
+    const bool docx = format == OutputFormat::Docx;
+    TextConversion conversion{doc, dir.file(docx ? "edited.docx" : "edited.txt").string(), {0}, docx, false,
+                              checked->settings.text.extraction};
+    ConversionReport report;
+    ASSERT_TRUE(convert_text_pages(conversion, report).ok());
+    if (!docx) {
+      EXPECT_EQ(words(kx::testing::read_file(conversion.output)), "Top line Middle line Bottom line");
+      continue;
+    }
+    if (!kx::testing::have_tool("python3")) GTEST_SKIP() << "python3 missing";
+    EXPECT_EQ(docx_items(conversion.output),
+              "Top line|picture 2x2 stored|Middle line|Bottom line|picture 3x1 stored\n");
+  }
 }
 
 TEST(TextSteps, OpenDocumentProgressAndStop) {

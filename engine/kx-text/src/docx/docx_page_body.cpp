@@ -454,7 +454,7 @@ void write_docx_table(const TextLayout& layout, const Table& table, MarkupOut& m
   mo.poll();
 }
 
-bool write_docx_page(const TextLayout& layout, MarkupOut& mo) {
+bool write_docx_page(const TextLayout& layout, MarkupOut& mo, const std::function<void(size_t index)>& image) {
   struct Qualifying {
     const Table* table;
     bool written = false;
@@ -465,7 +465,12 @@ bool write_docx_page(const TextLayout& layout, MarkupOut& mo) {
   }
   bool wrote = false;
   std::vector<std::vector<const TextChar*>> kept;
-  for (const TextBlock& block : layout.blocks) {
+  for (const BlockRef& ref : reading_order(layout)) {
+    if (ref.kind == BlockRef::Kind::Image) {
+      if (image) image(ref.index);
+      continue;
+    }
+    const TextBlock& block = layout.blocks[ref.index];
     kept.clear();
     for (const TextLine& line : block.lines) {
       std::vector<const TextChar*> chars;
@@ -521,10 +526,16 @@ bool write_docx_page(const TextLayout& layout, MarkupOut& mo) {
   return wrote;
 }
 
-DocxPage docx_page_body(const TextLayout& layout) {
+DocxPage docx_page_body(const TextLayout& layout, const DocxPictureSource& pictures) {
   MarkupOut out;
   DocxPage page;
-  page.has_content = write_docx_page(layout, out);
+  const auto place = [&](size_t index) {
+    if (std::optional<DocxPicture> picture = pictures(index)) {
+      page.pictures.push_back({out.text().size(), std::move(*picture)});
+    }
+  };
+  page.has_content = write_docx_page(layout, out, pictures ? std::function<void(size_t)>(place) : nullptr);
+  page.has_content = page.has_content || !page.pictures.empty();
   page.body = std::move(out.text());
   page.page_width = layout.page_width;
   page.page_height = layout.page_height;

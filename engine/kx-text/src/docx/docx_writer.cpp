@@ -2,8 +2,12 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <fstream>
 #include <mutex>
+#include <string>
 
 namespace kx::text {
 
@@ -18,6 +22,7 @@ constexpr std::string_view kContentTypes =
     KX_XML_DECL "<Types xmlns=\"" KX_PKG "content-types\">"
     "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
     "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+    "<Default Extension=\"png\" ContentType=\"image/png\"/>"
     "<Override PartName=\"/word/document.xml\" "
     "ContentType=\"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
     "<Override PartName=\"/word/styles.xml\" "
@@ -50,15 +55,24 @@ constexpr std::string_view kSettings =
     KX_XML_DECL "<w:settings xmlns:w=\"" KX_WML "\"><w:defaultTabStop w:val=\"720\"/>"
     "<w:characterSpacingControl w:val=\"doNotCompress\"/><w:compat><w:compatSetting w:name=\"compatibilityMode\" "
     "w:uri=\"http://schemas.microsoft.com/office/word\" w:val=\"15\"/></w:compat></w:settings>";
-constexpr std::string_view kDocumentRels =
-    KX_XML_DECL "<Relationships xmlns=\"" KX_PKG "relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"" KX_OFFICE "relationships/styles\" Target=\"styles.xml\"/>"
-    "<Relationship Id=\"rId2\" Type=\"" KX_OFFICE "relationships/settings\" Target=\"settings.xml\"/>"
-    "</Relationships>";
+#define KX_DOCUMENT_RELS_START \
+  KX_XML_DECL "<Relationships xmlns=\"" KX_PKG "relationships\">" \
+  "<Relationship Id=\"rId1\" Type=\"" KX_OFFICE "relationships/styles\" Target=\"styles.xml\"/>" \
+  "<Relationship Id=\"rId2\" Type=\"" KX_OFFICE "relationships/settings\" Target=\"settings.xml\"/>"
+constexpr std::string_view kDocumentRels = KX_DOCUMENT_RELS_START "</Relationships>";
+constexpr std::string_view kDocumentRelsStart = KX_DOCUMENT_RELS_START;
+constexpr std::string_view kImageRelationship = KX_OFFICE "relationships/image";
 constexpr std::string_view kDocumentStart =
     KX_XML_DECL "<w:document xmlns:w=\"" KX_WML "\" xmlns:r=\"" KX_OFFICE "relationships\"><w:body>";
 
 constexpr std::string_view kDocumentName = "word/document.xml";
+constexpr std::string_view kDocumentRelsName = "word/_rels/document.xml.rels";
+// The first picture's relationship, after the styles' and the settings'.
+constexpr uint64_t kFirstPictureRelationship = 3;
+// A point in English metric units.
+constexpr double kEmuPerPoint = 12700;
+// The section's margins (1134 twips) in points.
+constexpr float kMarginPoints = 56.7f;
 constexpr std::string_view kPageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
 constexpr size_t kEncoderBuffer = 32768;
 constexpr size_t kPendingFlush = 65536;
@@ -84,6 +98,42 @@ FixedState& fixed_state() {
   static FixedState state;
   return state;
 }
+
+std::string number_text(uint64_t v) { return std::to_string(v); }
+
+// The picture's size in whole EMU, scaled down with its shape kept to fit
+// inside the margins of a page of the given size; at least one point a side.
+std::pair<uint64_t, uint64_t> picture_extent(const DocxPicture& picture, std::optional<std::pair<float, float>> page) {
+  const auto finite_or = [](float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; };
+  double w = finite_or(picture.width, 1), h = finite_or(picture.height, 1);
+  const auto [page_w, page_h] = page_twips(page ? page->first : 0, page ? page->second : 0);
+  const double room_w = std::max(page_w / 20.0 - 2 * kMarginPoints, 1.0);
+  const double room_h = std::max(page_h / 20.0 - 2 * kMarginPoints, 1.0);
+  const double scale = std::min({1.0, room_w / w, room_h / h});
+  w = std::max(w * scale, 1.0);
+  h = std::max(h * scale, 1.0);
+  return {static_cast<uint64_t>(std::llround(w * kEmuPerPoint)), static_cast<uint64_t>(std::llround(h * kEmuPerPoint))};
+}
+
+// One inline picture as a paragraph of its own: number n (from 1) of the
+// package, shown from relationship rId<relationship>.
+std::string picture_paragraph(uint64_t n, uint64_t relationship, std::pair<uint64_t, uint64_t> extent) {
+  const std::string id = number_text(n), cx = number_text(extent.first), cy = number_text(extent.second);
+  std::string out = "<w:p><w:r><w:drawing><wp:inline xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/"
+                    "wordprocessingDrawing\" distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\"><wp:extent cx=\"";
+  out += cx + "\" cy=\"" + cy + "\"/><wp:docPr id=\"" + id + "\" name=\"Picture " + id + "\"/>";
+  out += "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"><a:graphicData "
+         "uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:pic "
+         "xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"><pic:nvPicPr><pic:cNvPr id=\"";
+  out += id + "\" name=\"image" + id + ".png\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill><a:blip r:embed=\"rId";
+  out += number_text(relationship) + "\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
+         "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"";
+  out += cx + "\" cy=\"" + cy + "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>"
+                          "</a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>";
+  return out;
+}
+
+std::string media_name(uint64_t n) { return "word/media/image" + number_text(n) + ".png"; }
 
 }  // namespace
 
@@ -134,9 +184,10 @@ void DocxWriter::DocumentEntryDeleter::operator()(DocumentEntry* e) const {
   delete e;
 }
 
-Result<DocxWriter> DocxWriter::create(conversion::OutputSink& sink) {
+Result<DocxWriter> DocxWriter::create(conversion::OutputSink& sink, std::string target) {
   KX_TRY_ASSIGN(const FixedDocxParts* parts, fixed_docx_parts());
   DocxWriter w(sink);
+  w.target_ = std::move(target);
   for (const PreparedEntry& e : parts->before) KX_TRY(zip_add_prepared(w.archive_, e));
   auto doc = std::unique_ptr<DocumentEntry, DocumentEntryDeleter>(new DocumentEntry);
   KX_TRY_ASSIGN(doc->header_position, sink.position());
@@ -192,9 +243,34 @@ Status DocxWriter::before_page(float width, float height) {
   return {};
 }
 
+Status DocxWriter::write_picture(const DocxPicture& picture) {
+  if (!media_sink_) media_sink_ = std::make_unique<conversion::SpillWriter>(target_);
+  const uint64_t n = media_.size() + 1;
+  const uint64_t relationship = kFirstPictureRelationship + media_.size();
+  KX_TRY(write_xml(picture_paragraph(n, relationship, picture_extent(picture, page_size_))));
+  const std::string name = media_name(n);
+  KX_TRY_ASSIGN(const uint32_t size, zip_u32(picture.png.size(), "entry"));
+  KX_TRY_ASSIGN(const uint32_t offset, zip_u32(media_bytes_, "archive"));
+  const auto crc = static_cast<uint32_t>(crc32_z(0, picture.png.data(), picture.png.size()));
+  const std::string header = zip_local_header(name, 0, crc, size, size);
+  KX_TRY(media_sink_->write_all(header));
+  KX_TRY(media_sink_->write_all(std::span<const uint8_t>(picture.png)));
+  media_bytes_ += header.size() + picture.png.size();
+  media_.push_back({name, crc, size, size, offset, 0, kZipUtf8NameFlag, kZipDosDate});
+  return {};
+}
+
 Status DocxWriter::page_break(const DocxPage& page) {
   KX_TRY(before_page(page.page_width, page.page_height));
-  KX_TRY(write_xml(page.body));
+  const std::string_view body = page.body;
+  size_t from = 0;
+  for (const DocxPage::Placed& placed : page.pictures) {
+    const size_t at = std::clamp(placed.at, from, body.size());
+    KX_TRY(write_xml(body.substr(from, at - from)));
+    KX_TRY(write_picture(placed.picture));
+    from = at;
+  }
+  KX_TRY(write_xml(body.substr(from)));
   ++pages_;
   has_content_ = has_content_ || page.has_content;
   return {};
@@ -238,9 +314,53 @@ Status DocxWriter::finish() {
   KX_TRY_ASSIGN(const uint32_t header_offset, zip_u32(d.header_offset, "archive"));
   archive_.records.push_back({std::string(kDocumentName), d.crc, compressed, uncompressed, header_offset, 8,
                               kZipUtf8NameFlag, kZipDosDate});
+  KX_TRY(finish_pictures());
   KX_TRY_ASSIGN(const FixedDocxParts* parts, fixed_docx_parts());
-  for (const PreparedEntry& e : parts->after) KX_TRY(zip_add_prepared(archive_, e));
+  for (const PreparedEntry& e : parts->after) {
+    if (e.name != kDocumentRelsName || media_.empty()) {
+      KX_TRY(zip_add_prepared(archive_, e));
+      continue;
+    }
+    std::string rels(kDocumentRelsStart);
+    for (uint64_t i = 0; i < media_.size(); ++i) {
+      rels += "<Relationship Id=\"rId" + number_text(kFirstPictureRelationship + i) + "\" Type=\"";
+      rels += kImageRelationship;
+      rels += "\" Target=\"media/image" + number_text(i + 1) + ".png\"/>";
+    }
+    rels += "</Relationships>";
+    KX_TRY_ASSIGN(const PreparedEntry made, prepare_fixed_part(kDocumentRelsName, rels));
+    KX_TRY(zip_add_prepared(archive_, made));
+  }
   return zip_finish_archive(archive_);
+}
+
+Status DocxWriter::finish_pictures() {
+  if (media_.empty()) return {};
+  const uint64_t start = archive_.offset;
+  conversion::OutputSink& sink = *archive_.sink;
+  if (!media_sink_->in_file_mode()) {
+    KX_TRY(sink.write_all(std::span<const uint8_t>(media_sink_->memory())));
+  } else {
+    KX_TRY(media_sink_->flush());
+    std::ifstream in(media_sink_->temp_path(), std::ios::binary);
+    std::vector<char> chunk(kPendingFlush);
+    uint64_t copied = 0;
+    while (in && copied < media_bytes_) {
+      in.read(chunk.data(), static_cast<std::streamsize>(std::min<uint64_t>(chunk.size(), media_bytes_ - copied)));
+      const auto got = static_cast<size_t>(in.gcount());
+      if (got == 0) break;
+      KX_TRY(sink.write_all(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(chunk.data()), got)));
+      copied += got;
+    }
+    if (copied != media_bytes_) return Error::io("docx: cannot read the pictures back");
+  }
+  archive_.offset += media_bytes_;
+  for (ZipEntryRecord record : media_) {
+    KX_TRY_ASSIGN(record.header_offset, zip_u32(start + record.header_offset, "archive"));
+    archive_.records.push_back(std::move(record));
+  }
+  media_sink_.reset();
+  return {};
 }
 
 }  // namespace kx::text

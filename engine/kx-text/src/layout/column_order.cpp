@@ -1,7 +1,8 @@
 // Blocks into a column-aware reading order: blocks that overlap across the
 // page's dominant direction are read top to bottom, a block before another
 // in that direction is read first unless a block spanning both lies between
-// them, and the precedence graph is walked topmost first.
+// them, and the precedence graph is walked topmost first. Images then take
+// their places among the ordered blocks by the same rules.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -89,11 +90,37 @@ Extent block_extent(const LayoutBlock& b, Point d) {
   return e;
 }
 
+Extent rect_extent(const Rect& box, Point d) {
+  Extent e;
+  const Point corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}};
+  for (const Point& q : corners) {
+    const float u = q.x * d.x + q.y * d.y;
+    const float v = q.y * d.x - q.x * d.y;
+    e.umin = std::min(e.umin, u);
+    e.umax = std::max(e.umax, u);
+    e.vmin = std::min(e.vmin, v);
+    e.vmax = std::max(e.vmax, v);
+  }
+  return e;
+}
+
 // Overlap in u by more than 5 % of the narrower width.
 bool overlap_u(const Extent& a, const Extent& b) {
   const float m = 0.05f * std::max(std::min(a.width(), b.width()), 0.0f);
   return a.umin < b.umax - m && b.umin < a.umax - m;
 }
+
+// a lies before b along the dominant direction (a column to its left).
+bool before_u(const Extent& a, const Extent& b) {
+  return a.umin < b.umin && a.umax <= b.umin + 0.05f * std::max(b.width(), 0.0f);
+}
+
+// Blocks and images checked pairwise against every block for a spanning
+// one between them; beyond this many checks an image is placed without.
+constexpr size_t kSpanningChecks = size_t{1} << 24;
+// Images at one place put into column order among themselves; more are
+// left top first.
+constexpr size_t kColumnSortedImages = 64;
 
 }  // namespace
 
@@ -125,7 +152,7 @@ void order_blocks_by_columns(std::vector<LayoutBlock>& blocks) {
         bool edge = false;
         if (overlap_u(a, b)) {
           edge = b.centre() > a.centre() || (b.centre() == a.centre() && i < j);
-        } else if (a.umin < b.umin && a.umax <= b.umin + 0.05f * std::max(b.width(), 0.0f)) {
+        } else if (before_u(a, b)) {
           edge = true;
           const float lo = std::min(a.centre(), b.centre()), hi = std::max(a.centre(), b.centre());
           for (size_t k = 0; k < n && edge; ++k) {
@@ -180,6 +207,76 @@ void order_blocks_by_columns(std::vector<LayoutBlock>& blocks) {
   blocks = std::move(sorted);
 }
 
+std::vector<BlockRef> place_images_by_columns(const std::vector<LayoutBlock>& blocks,
+                                              std::span<const ImageBlock> images) {
+  const size_t n = blocks.size();
+  const Point d = dominant_direction(blocks);
+  std::vector<Extent> ext(n);
+  for (size_t i = 0; i < n; ++i) ext[i] = block_extent(blocks[i], d);
+  const bool check_spanning = n * n * images.size() <= kSpanningChecks;
+  // An image follows every block that must be read before it, and comes
+  // as early as that allows. Its top stands where a block's centre does:
+  // a picture behind the whole page is read first, not halfway down.
+  struct Placed {
+    size_t after;  // blocks read before it
+    int32_t top, left;
+    uint32_t sequence;
+    size_t index;
+    Extent extent;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(images.size());
+  for (size_t m = 0; m < images.size(); ++m) {
+    const Extent im = rect_extent(images[m].bbox, d);
+    size_t after = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const Extent& a = ext[i];
+      bool first = false;
+      if (overlap_u(a, im)) {
+        first = a.vmin < im.vmin;
+      } else if (before_u(a, im)) {
+        first = true;
+        const float lo = std::min(a.centre(), im.vmin), hi = std::max(a.centre(), im.vmin);
+        for (size_t k = 0; check_spanning && k < n && first; ++k) {
+          if (k == i) continue;
+          const float ck = ext[k].centre();
+          if (lo < ck && ck < hi && overlap_u(ext[k], a) && overlap_u(ext[k], im)) first = false;
+        }
+      }
+      if (first) after = i + 1;
+    }
+    placed.push_back({after, total_order_key(im.vmin), total_order_key(im.umin), images[m].sequence, m, im});
+  }
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return std::tie(a.after, a.top, a.left, a.sequence, a.index) <
+           std::tie(b.after, b.top, b.left, b.sequence, b.index);
+  });
+  // Images at one place go top first, but one in an earlier column before
+  // those of later ones (the foot of a column before the head of the next).
+  for (size_t start = 0; start < placed.size();) {
+    size_t end = start + 1;
+    while (end < placed.size() && placed[end].after == placed[start].after) ++end;
+    if (end - start <= kColumnSortedImages) {
+      for (size_t i = start + 1; i < end; ++i) {
+        for (size_t j = i; j > start && before_u(placed[j].extent, placed[j - 1].extent); --j) {
+          std::swap(placed[j], placed[j - 1]);
+        }
+      }
+    }
+    start = end;
+  }
+  std::vector<BlockRef> order;
+  order.reserve(n + images.size());
+  size_t next = 0;
+  for (size_t b = 0; b <= n; ++b) {
+    for (; next < placed.size() && placed[next].after == b; ++next) {
+      order.push_back({BlockRef::Kind::Image, placed[next].index});
+    }
+    if (b < n) order.push_back({BlockRef::Kind::Text, b});
+  }
+  return order;
+}
+
 AssembledLayout assemble_layout(std::span<const GlyphRecord> glyphs, std::span<const uint32_t> text,
                                 std::vector<ImageBlock> images, const Rect& page, bool column_order,
                                 bool keep_ligatures) {
@@ -188,7 +285,10 @@ AssembledLayout assemble_layout(std::span<const GlyphRecord> glyphs, std::span<c
   std::erase_if(images, [&](const ImageBlock& im) { return !overlaps_page(im.bbox, page); });
   out.images = std::move(images);
   out.blocks = group_lines_into_blocks(build_lines(chars), column_order ? 8 : 1);
-  if (column_order) order_blocks_by_columns(out.blocks);
+  if (column_order) {
+    order_blocks_by_columns(out.blocks);
+    out.order = place_images_by_columns(out.blocks, out.images);
+  }
   return out;
 }
 

@@ -104,6 +104,7 @@ Rect quad_bbox(const std::array<Point, 4>& quad) {
 }
 
 std::vector<BlockRef> reading_order(const TextLayout& layout) {
+  if (!layout.order.empty() && layout.order.size() == layout.blocks.size() + layout.images.size()) return layout.order;
   std::vector<size_t> images(layout.images.size());
   std::iota(images.begin(), images.end(), size_t{0});
   std::stable_sort(images.begin(), images.end(), [&](size_t a, size_t b) {

@@ -239,6 +239,7 @@ Result<TextLayout> build_text_layout(const std::shared_ptr<const Document>& doc,
     layout.blocks.push_back(std::move(tb));
   }
   layout.images = std::move(assembled.images);
+  layout.order = std::move(assembled.order);
   layout.fonts.reserve(out.fonts.size());
   for (const LoadedFontPtr& font : out.fonts) {
     TextFont tf;

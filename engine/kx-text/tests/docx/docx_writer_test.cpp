@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -85,7 +86,7 @@ std::string xml_failures(const std::string& path, const fs::path& dir) {
 
 TEST(DocxPackage, FixedParts) {
   const std::pair<const char*, size_t> sizes[] = {
-      {"[Content_Types].xml", 926}, {"_rels/.rels", 589},      {"docProps/core.xml", 348},
+      {"[Content_Types].xml", 976}, {"_rels/.rels", 589},      {"docProps/core.xml", 348},
       {"docProps/app.xml", 195},    {"word/styles.xml", 609},  {"word/settings.xml", 359},
       {"word/_rels/document.xml.rels", 414}, {"word/document.xml", 225}};
   for (const auto& [name, size] : sizes) EXPECT_EQ(fixed_docx_part_text(name).size(), size) << name;
@@ -110,7 +111,7 @@ TEST(DocxPackage, EmptyDocument) {
   const std::string path = (dir.path / "empty.docx").string();
   ASSERT_TRUE(write_docx(path, {}));
   EXPECT_EQ(list_entries(path),
-            "[Content_Types].xml 8 2026-01-01 00:00:00 0x800 0x800 True 926\n"
+            "[Content_Types].xml 8 2026-01-01 00:00:00 0x800 0x800 True 976\n"
             "_rels/.rels 8 2026-01-01 00:00:00 0x800 0x800 True 589\n"
             "docProps/core.xml 8 2026-01-01 00:00:00 0x800 0x800 True 348\n"
             "docProps/app.xml 8 2026-01-01 00:00:00 0x800 0x800 True 195\n"
@@ -198,6 +199,91 @@ TEST(DocxPackage, KoreanCorpusPageKeepsEastAsianFonts) {
   EXPECT_NE(doc.find("<w:lang w:eastAsia=\"ko-KR\"/>"), std::string::npos);
   EXPECT_NE(doc.find("\uce68\ud558\uac8c \ud750\ub9b0"), std::string::npos);
   EXPECT_EQ(xml_failures(path, dir.path / "x"), "");
+}
+
+// Files in a folder, by name.
+std::vector<std::string> folder_names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Pictures of a page: each a paragraph of its own where it is read, shown
+// from a relationship that names a stored part under word/media; one larger
+// than the page scaled into the first page's margins, its shape kept. A
+// picture past the memory threshold waits in a temporary file beside the
+// target, copied into the package at the end and gone afterwards, and gone
+// too when the package is abandoned.
+TEST(DocxPackage, PicturesArePartsWhereTheyAreRead) {
+  PageBuilder p;
+  p.text(U"Before", 100, 100);
+  p.text(U"After", 100, 300);
+  p.layout.images.resize(2);
+  using K = BlockRef::Kind;
+  p.layout.order = {{K::Text, 0}, {K::Image, 0}, {K::Text, 1}, {K::Image, 1}};
+  const std::vector<uint8_t> small = {'s', 'm', 'a', 'l', 'l'};
+  const std::vector<uint8_t> big(conversion::SpillWriter::kThreshold + 1000, 'x');
+  const auto pictures = [&](size_t index) -> std::optional<DocxPicture> {
+    // Twice as wide as the page, as tall as it.
+    return index == 0 ? DocxPicture{small, 200, 100} : DocxPicture{big, 1224, 792};
+  };
+  TempDir dir;
+  const std::string path = (dir.path / "pictures.docx").string();
+  for (const bool abandoned : {true, false}) {
+    conversion::SpillWriter sink(path);
+    Status s = [&]() -> Status {
+      KX_TRY_ASSIGN(DocxWriter w, DocxWriter::create(sink, path));
+      KX_TRY(w.page_break(docx_page_body(p.layout, pictures)));
+      EXPECT_EQ(w.pictures(), 2u);
+      // The big picture's file beside the target; the package itself is still small.
+      EXPECT_EQ(folder_names(dir.path).size(), 1u);
+      if (abandoned) return Error::other("abandoned");
+      return w.finish();
+    }();
+    EXPECT_EQ(s.ok(), !abandoned);
+    ASSERT_EQ(conversion::finish_output(sink, std::move(s)).ok(), !abandoned);
+    const std::vector<std::string> left =
+        abandoned ? std::vector<std::string>{} : std::vector<std::string>{"pictures.docx"};
+    EXPECT_EQ(folder_names(dir.path), left);
+  }
+  const std::string entries = list_entries(path);
+  const size_t document = entries.find("word/document.xml 8 ");
+  const size_t first = entries.find("word/media/image1.png 0 2026-01-01 00:00:00 0x800 0x800 True 5\n");
+  const size_t second = entries.find("word/media/image2.png 0 2026-01-01 00:00:00 0x800 0x800 True " +
+                                     std::to_string(big.size()) + "\n");
+  ASSERT_NE(document, std::string::npos) << entries;
+  ASSERT_NE(first, std::string::npos) << entries;
+  ASSERT_NE(second, std::string::npos) << entries;
+  EXPECT_LT(document, first);
+  EXPECT_LT(first, second);
+  const std::string rels = read_entry(path, "word/_rels/document.xml.rels");
+  EXPECT_NE(rels.find("<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                      "relationships/image\" Target=\"media/image1.png\"/><Relationship Id=\"rId4\""),
+            std::string::npos)
+      << rels;
+  EXPECT_NE(rels.find("Target=\"media/image2.png\"/></Relationships>"), std::string::npos) << rels;
+  EXPECT_NE(read_entry(path, "[Content_Types].xml").find("<Default Extension=\"png\" ContentType=\"image/png\"/>"),
+            std::string::npos);
+  const std::string doc = read_entry(path, "word/document.xml");
+  const size_t before = doc.find(">Before<"), one = doc.find("r:embed=\"rId3\""), after = doc.find(">After<"),
+               two = doc.find("r:embed=\"rId4\"");
+  ASSERT_NE(two, std::string::npos) << doc;
+  EXPECT_LT(before, one);
+  EXPECT_LT(one, after);
+  EXPECT_LT(after, two);
+  EXPECT_NE(doc.find("<wp:extent cx=\"2540000\" cy=\"1270000\"/>"), std::string::npos) << "200 x 100 points as drawn";
+  EXPECT_NE(doc.find("<wp:extent cx=\"6332220\" cy=\"4097319\"/>"), std::string::npos)
+      << "the width inside the margins of a 612-point page";
+  // Every XML part parses.
+  const auto parsed = kx::testing::run_tool(
+      {"python3", "-c",
+       "import sys, zipfile, xml.etree.ElementTree as ET\n"
+       "z = zipfile.ZipFile(sys.argv[1])\n"
+       "[ET.fromstring(z.read(n)) for n in z.namelist() if n.endswith(('.xml', '.rels'))]\n",
+       path});
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->exit_code, 0);
 }
 
 TEST(DocxPackage, UseAfterFinishAndSinkFailures) {

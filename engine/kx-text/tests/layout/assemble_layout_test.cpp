@@ -281,6 +281,64 @@ TEST(Lines, VerticalTextSortsAfterHorizontalAndReadsRightToLeft) {
   EXPECT_EQ(blocks_text(layout.blocks), "pqr|abc / h");
 }
 
+TEST(Blocks, ImagesTakeTheirPlacesInColumnOrder) {
+  struct Word {
+    std::u32string text;
+    float x, y;
+  };
+  const std::u32string wide = U"widewidewidewidewidewidewidewidewidewidewidewidewidewide";
+  const struct Case {
+    const char* why;
+    std::vector<Word> words;  // in drawing order
+    std::vector<Rect> images;  // drawn after the words
+    const char* columns;
+    const char* content;
+  } cases[] = {
+      {"a heading over two columns drawn last, as an edit leaves it; under it a banner across both columns, a "
+       "stamp at the foot of the left column, a figure at the head of the right one and a picture behind the page",
+       {{U"left1", 50, 200}, {U"left2", 50, 212}, {U"right1", 320, 260}, {U"right2", 320, 272}, {wide, 50, 100}},
+       {{50, 120, 400, 180}, {50, 230, 90, 250}, {320, 200, 380, 250}, {0, 0, 600, 800}},
+       "image3 / wide / image0 / left1 / image1 / image2 / right1",
+       "left1 / right1 / wide / image0 / image1 / image2 / image3"},
+      {"a picture beside the first line: a line left of it further down is read after it, a paragraph across "
+       "the page lying between them",
+       {{U"first", 50, 100}, {wide, 50, 200}, {U"last", 50, 300}},
+       {{300, 90, 400, 130}},
+       "first / image0 / wide / last",
+       "first / wide / last / image0"},
+  };
+  for (const Case& c : cases) {
+    Page page;
+    for (const Word& w : c.words) page.word(w.text, w.x, w.y);
+    std::vector<ImageBlock> images;
+    for (const Rect& box : c.images) {
+      ImageBlock& image = images.emplace_back();
+      image.bbox = box;
+      image.sequence = static_cast<uint32_t>(page.glyphs.size() + images.size());
+    }
+    const auto read = [&](bool column_order) {
+      const AssembledLayout layout = assemble_layout(page.glyphs, page.text, images, page.rect, column_order, false);
+      TextLayout model;
+      model.blocks.resize(layout.blocks.size());
+      for (size_t b = 0; b < layout.blocks.size(); ++b) model.blocks[b].sequence = layout.blocks[b].sequence;
+      model.images = layout.images;
+      model.order = layout.order;
+      std::string out;
+      for (const BlockRef& ref : reading_order(model)) {
+        if (!out.empty()) out += " / ";
+        const std::string first = ref.kind == BlockRef::Kind::Image
+                                      ? "image" + std::to_string(ref.index)
+                                      : line_text(layout.blocks[ref.index].lines.front());
+        out += first.starts_with("widewide") ? "wide" : first;
+      }
+      return out;
+    };
+    EXPECT_EQ(read(true), c.columns) << c.why;
+    // Without column order everything stays where the content drew it.
+    EXPECT_EQ(read(false), c.content) << c.why;
+  }
+}
+
 TEST(Blocks, IdenticalExtentsKeepBlockOrderAndImagesOffThePageGo) {
   Page page;
   page.word(U"one", 50, 100);

@@ -16,9 +16,10 @@ namespace kx::conversion {
 // "bad png level '<text as written>': expected 0-9, fast or default".
 Result<PngCompression> parse_png_compression(std::string_view text);
 
-// The text extractor's settings for "reading-order": "content" (the
-// default) or "columns", ASCII case ignored; else "reading-order=<value>:
-// expected content|columns".
+// The text extractor's settings for "reading-order": "columns" (the
+// default: what a reader sees, edits appended to the content included) or
+// "content", ASCII case ignored; else "reading-order=<value>: expected
+// content|columns".
 Result<text::TextOptions> reading_order_option(const OptionList& options);
 
 }  // namespace kx::conversion

@@ -76,9 +76,18 @@ std::vector<LayoutBlock> group_lines_into_blocks(std::vector<LayoutLine> lines, 
 // The blocks in column reading order.
 void order_blocks_by_columns(std::vector<LayoutBlock>& blocks);
 
+// Every block (already in column order) and image once, as they are read:
+// an image after the blocks the column rules read before it, as early as
+// that allows, its top standing for a block's centre (so a picture under
+// the whole page comes first). Images at one place go top first.
+std::vector<BlockRef> place_images_by_columns(const std::vector<LayoutBlock>& blocks,
+                                              std::span<const ImageBlock> images);
+
 struct AssembledLayout {
   std::vector<LayoutBlock> blocks;
   std::vector<ImageBlock> images;
+  // With column order, the blocks and images as read; empty without.
+  std::vector<BlockRef> order;
 };
 
 // The whole layout phase over one page's interpreter output. The fonts and

@@ -1,6 +1,7 @@
 // The WordprocessingML of one page: a paragraph per text block with runs
-// that carry font, size, weight and slant, and Word tables for the tables
-// the layout found. Also the section properties that close the document.
+// that carry font, size, weight and slant, Word tables for the tables the
+// layout found, and the places of the page's pictures, all in the layout's
+// reading order. Also the section properties that close the document.
 #pragma once
 
 #include <cstdint>
@@ -9,17 +10,37 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "kx/result.h"
 #include "kx/text/text_layout.h"
 
 namespace kx::text {
 
+// A picture shown inline: its PNG file and the size it takes on the page,
+// in points.
+struct DocxPicture {
+  std::vector<uint8_t> png;
+  float width = 0;
+  float height = 0;
+};
+
+// The picture of the layout's image `index` (into TextLayout::images), or
+// nothing to leave that image out.
+using DocxPictureSource = std::function<std::optional<DocxPicture>(size_t index)>;
+
 struct DocxPage {
   std::string body;
   float page_width = 0;
   float page_height = 0;
   bool has_content = false;
+  // The page's pictures, each to be drawn as a paragraph of its own at its
+  // byte offset into body (offsets ascending).
+  struct Placed {
+    size_t at = 0;
+    DocxPicture picture;
+  };
+  std::vector<Placed> pictures;
 };
 
 struct RunProps {
@@ -62,10 +83,12 @@ class MarkupOut {
   Status status_;
 };
 
-// Whole page, in memory.
-DocxPage docx_page_body(const TextLayout& layout);
+// Whole page, in memory, with the pictures `pictures` gives (none without).
+DocxPage docx_page_body(const TextLayout& layout, const DocxPictureSource& pictures = {});
 // Writes the page's markup; whether it wrote a paragraph or a table.
-bool write_docx_page(const TextLayout& layout, MarkupOut& out);
+// `image(index)`, when given, is called where each of the layout's images
+// is read, after the markup before it was written.
+bool write_docx_page(const TextLayout& layout, MarkupOut& out, const std::function<void(size_t index)>& image = {});
 void write_docx_table(const TextLayout& layout, const Table& table, MarkupOut& out);
 RunProps run_props_for_char(const TextChar& ch, uint8_t font_style);
 void write_docx_run(std::string& out, const RunProps& props, std::string_view text);

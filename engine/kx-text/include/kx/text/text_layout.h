@@ -117,6 +117,9 @@ struct TextLayout {
   std::vector<Rect> rulings;
   float page_width = 0;
   float page_height = 0;
+  // Set when the blocks were put into column order: every block and image
+  // once, as read. Empty otherwise.
+  std::vector<BlockRef> order;
   TableSlot table_slot;
 
   // The page's tables, detected on the first call (concurrent first callers
@@ -125,8 +128,9 @@ struct TextLayout {
   const std::vector<Table>& tables() const;
 };
 
-// Every text and image block once: images go before the first text block
-// (in `blocks` order) whose sequence exceeds theirs.
+// Every text and image block once: the layout's own order when it has one,
+// else images go before the first text block (in `blocks` order) whose
+// sequence exceeds theirs.
 std::vector<BlockRef> reading_order(const TextLayout& layout);
 
 // The union of two rectangles: an empty one gives the other; a NaN
