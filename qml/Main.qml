@@ -362,6 +362,8 @@ ApplicationWindow {
     function makeGrayscale() { documentCommands.makeGrayscale() }
     function makeBookmarks() { documentCommands.makeBookmarks() }
     function addHeaderFooter(doc, options) { documentCommands.addHeaderFooter(doc, options) }
+    function addWatermark(doc, args) { documentCommands.addWatermark(doc, args) }
+    function addPageNumbers(doc, args) { documentCommands.addPageNumbers(doc, args) }
     function saveAttachment(doc, key, index, path) { documentCommands.saveAttachment(doc, key, index, path) }
     readonly property bool savingAttachment: documentCommands.attachmentSaver.running
 

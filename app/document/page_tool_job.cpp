@@ -4,6 +4,7 @@
 
 #include "page_tool_job.h"
 
+#include <QColor>
 #include <QMetaObject>
 #include <QPointer>
 #include <memory>
@@ -15,7 +16,8 @@ bool knownKind(const QString &kind) {
       QStringLiteral("headerFooter"), QStringLiteral("grayscale"),
       QStringLiteral("nup"),          QStringLiteral("booklet"),
       QStringLiteral("resize"),       QStringLiteral("comments"),
-      QStringLiteral("bookmarks")};
+      QStringLiteral("bookmarks"),    QStringLiteral("watermark"),
+      QStringLiteral("pageNumbers"),  QStringLiteral("labelRanges")};
   return kinds.contains(kind);
 }
 
@@ -36,6 +38,31 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
     return done(doc, doc.addHeaderFooter(
                          args.value(QStringLiteral("options")).toMap(),
                          keepGoing));
+  if (kind == QLatin1String("watermark")) {
+    QList<int> pages;
+    for (const QVariant& page : args.value(QStringLiteral("pages")).toList())
+      pages.append(page.toInt());
+    return done(doc, doc.addWatermark(args.value(QStringLiteral("text")).toString(),
+                                      args.value(QStringLiteral("fontSize")).toDouble(),
+                                      args.value(QStringLiteral("color")).value<QColor>(),
+                                      args.value(QStringLiteral("opacity")).toDouble(),
+                                      args.value(QStringLiteral("angle")).toDouble(), pages, keepGoing));
+  }
+  if (kind == QLatin1String("pageNumbers"))
+    return done(doc, doc.addPageNumbers(args.value(QStringLiteral("format")).toString(),
+                                        args.value(QStringLiteral("position")).toInt(),
+                                        args.value(QStringLiteral("fontSize")).toDouble(),
+                                        args.value(QStringLiteral("startAt")).toInt(), keepGoing));
+  if (kind == QLatin1String("labelRanges")) {
+    // A file may hold a hundred thousand ranges: past maxRows only their
+    // count travels to the dialog.
+    const QVariantList ranges = doc.pageLabelRanges();
+    const int most = args.value(QStringLiteral("maxRows"), 500).toInt();
+    return QVariantMap{{QStringLiteral("ok"), true},
+                       {QStringLiteral("count"), int(ranges.size())},
+                       {QStringLiteral("ranges"), ranges.size() <= most ? ranges : QVariantList()},
+                       {QStringLiteral("error"), QString()}};
+  }
   if (kind == QLatin1String("grayscale"))
     return done(doc, doc.convertToGrayscale(keepGoing));
   if (kind == QLatin1String("nup"))
@@ -68,6 +95,8 @@ void PageToolJob::start(const QString &kind, const QVariantMap &args) {
   }
   disconnect(m_outlineWait);
   const bool headings = kind == QLatin1String("bookmarks");
+  // Readings run again when the document changes before they answer.
+  const bool reading = headings || kind == QLatin1String("labelRanges");
   const bool replace = args.value(QStringLiteral("replace")).toBool();
   runOnPool(
       [kind, args](PdfDocument &doc, const PdfDocument::KeepGoing &keepGoing) {
@@ -79,7 +108,7 @@ void PageToolJob::start(const QString &kind, const QVariantMap &args) {
         else
           emit finished(kind, result.toMap());
       },
-      answer(false, 0, QString()), headings);
+      answer(false, 0, QString()), reading);
 }
 
 void PageToolJob::writeHeadings(const QString &kind, const QVariant &found,

@@ -1,6 +1,7 @@
 #pragma once
 // The page tools that take more than a frame run on Qt's global pool under
 // a lease of the document, with progress and cancel: header and footer,
+// watermark, page numbers, the page-label ranges the labels dialog edits,
 // grayscale, the comment list, the N-up, booklet and resized copies, and
 // the headings of the automatic bookmarks (their outline is then written by
 // the document's bookmark edit). The answer comes back on the GUI thread by
@@ -25,6 +26,12 @@ public:
   // - "grayscale",
   // - "nup" ("perSheet", "path"), "booklet" ("path"), "resize" ("paper",
   //   "marginMm", "path"),
+  // - "watermark" ("text", "fontSize", "color", "opacity", "angle",
+  //   "pages": addWatermark's), "pageNumbers" ("format", "position",
+  //   "fontSize", "startAt": addPageNumbers'),
+  // - "labelRanges" ("maxRows", 500 when absent): the document's page-label
+  //   ranges, "count" of them and "ranges" (pageLabelRanges' rows, empty
+  //   past maxRows); run again when the document changes meanwhile,
   // - "comments" ("path"): the answer's "count" is the rows written or -1,
   // - "bookmarks" ("replace"): the headings found on the pool, then their
   //   outline written; the answer comes once the outline shows it, "count"

@@ -74,6 +74,10 @@ public:
   static constexpr int PasswordNeeded = 1;
   static constexpr int OpenFailed = 2;
 
+  // Asked before each page by a worker running a page tool: the pages done
+  // and the total; false stops the tool there.
+  using KeepGoing = std::function<bool(int done, int total)>;
+
   explicit PdfDocument(QObject* parent = nullptr);
   ~PdfDocument() override;
 
@@ -170,9 +174,19 @@ public:
   // at one of six positions (0 to 2 bottom centre, right, left; 3 to 5 the
   // same at the top); one text turned by angle degrees (counter-clockwise as
   // seen) across the centre of the pages given, or of every page for none.
-  Q_INVOKABLE bool addPageNumbers(const QString& format, int position, double fontSize, int startAt);
+  // With keepGoing (told the pages done of the total, false to stop), run
+  // off the GUI thread as page tools: a stop abandons the whole step, with
+  // lastError empty.
+  Q_INVOKABLE bool addPageNumbers(const QString& format, int position, double fontSize, int startAt) {
+    return addPageNumbers(format, position, fontSize, startAt, {});
+  }
+  bool addPageNumbers(const QString& format, int position, double fontSize, int startAt, const KeepGoing& keepGoing);
   Q_INVOKABLE bool addWatermark(const QString& text, double fontSize, const QColor& color, double opacity,
-                                double angle, const QList<int>& pages);
+                                double angle, const QList<int>& pages) {
+    return addWatermark(text, fontSize, color, opacity, angle, pages, {});
+  }
+  bool addWatermark(const QString& text, double fontSize, const QColor& color, double opacity, double angle,
+                    const QList<int>& pages, const KeepGoing& keepGoing);
 
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
@@ -598,9 +612,6 @@ public:
   bool editBlock(int page, const TextBlock& block, const QString& newText, QString* notice = nullptr);
 
   // ---- Text tools: links, counts, replacing, blank pages, reversing (pdf_document_text_tools.cpp) ----
-  // Asked before each page by a worker running one of the tools below: the
-  // pages done and the total; false stops the tool there.
-  using KeepGoing = std::function<bool(int done, int total)>;
   // Web and e-mail addresses printed in the page text turned into link
   // annotations in one step "링크 자동 만들기"; an address already under a
   // link is left alone. The links added, 0 for none and on an engine

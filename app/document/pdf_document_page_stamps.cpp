@@ -40,6 +40,12 @@ QString notWrittenReason(const QString& given) {
   return given.isEmpty() ? PdfDocument::tr("문구를 쓰지 못했습니다.") : given;
 }
 
+// A stop abandons the whole step and tells no reason.
+bool stopped(PdfDocument::EditScope& scope) {
+  scope.failed = true;
+  return false;
+}
+
 }  // namespace
 
 QRectF PdfDocument::readPageBox(int page) const {
@@ -49,7 +55,8 @@ QRectF PdfDocument::readPageBox(int page) const {
   return QRectF(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-bool PdfDocument::addPageNumbers(const QString& format, int position, double fontSize, int startAt) {
+bool PdfDocument::addPageNumbers(const QString& format, int position, double fontSize, int startAt,
+                                 const KeepGoing& keepGoing) {
   {
     QMutexLocker lock(&m_engineMutex);
     m_lastError = blankTextReason(format);
@@ -72,6 +79,8 @@ bool PdfDocument::addPageNumbers(const QString& format, int position, double fon
   const QString total = QString::number(startAt + count - 1);
   const QColor gray(60, 60, 60);
   for (int i = 0; i < count; ++i) {
+    if (keepGoing && !keepGoing(i, count))
+      return stopped(scope);
     QString text = format;
     text.replace(QLatin1String("{n}"), QString::number(startAt + i));
     text.replace(QLatin1String("{total}"), total);
@@ -87,7 +96,7 @@ bool PdfDocument::addPageNumbers(const QString& format, int position, double fon
 }
 
 bool PdfDocument::addWatermark(const QString& text, double fontSize, const QColor& color, double opacity,
-                               double angle, const QList<int>& pages) {
+                               double angle, const QList<int>& pages, const KeepGoing& keepGoing) {
   {
     QMutexLocker lock(&m_engineMutex);
     m_lastError = blankTextReason(text);
@@ -116,7 +125,10 @@ bool PdfDocument::addWatermark(const QString& text, double fontSize, const QColo
   // letters, not the baseline, passes through the centre.
   const double t = -qDegreesToRadians(angle);
   const double k = 0.35 * fontSize;
-  for (const int page : std::as_const(targets)) {
+  for (qsizetype done = 0; done < targets.size(); ++done) {
+    if (keepGoing && !keepGoing(int(done), int(targets.size())))
+      return stopped(scope);
+    const int page = targets[done];
     const QPointF c = readPageBox(page).center();
     const QPointF origin(c.x() - width / 2 * std::cos(t) - k * std::sin(t),
                          c.y() - width / 2 * std::sin(t) + k * std::cos(t));

@@ -36,6 +36,8 @@ DocumentDialog {
     property ListModel ranges: ListModel {}
     // How many ranges the document held at the last load.
     property int storedCount: 0
+    // Whether the rows of the last load have come.
+    property bool loaded: false
     readonly property bool tooMany: storedCount > maxRows
     readonly property bool duplicate: revision >= 0 && duplicateStarts()
 
@@ -53,20 +55,36 @@ DocumentDialog {
     // However the dialog opens, its rows are those of the document it takes.
     onAboutToShow: load()
 
+    // The ranges are read on a worker (a file may hold a hundred thousand);
+    // the rows come when they are read.
     function load() {
         ranges.clear()
-        const stored = document ? document.pageLabelRanges() : []
-        storedCount = stored.length
+        storedCount = 0
+        loaded = false
+        ++revision
+        reader.document = document
+        reader.start("labelRanges", {maxRows: maxRows})
+    }
+
+    function takeRanges(result) {
+        storedCount = result.count
         if (!tooMany) {
             const rows = []
-            for (const range of stored)
+            for (const range of result.ranges)
                 rows.push({start: range.start + 1, style: String(range.style), first: range.first,
                            prefix: String(range.prefix)})
             if (rows.length === 0)
                 rows.push(defaultRow(1))
             ranges.append(rows)
         }
+        loaded = true
         ++revision
+    }
+
+    property PageToolJob rangesReader: PageToolJob {
+        id: reader
+
+        onFinished: (kind, result) => dialog.takeRanges(result)
     }
 
     function defaultRow(start) {
@@ -167,7 +185,7 @@ DocumentDialog {
     }
 
     function apply() {
-        if (!duplicate && !tooMany)
+        if (loaded && !duplicate && !tooMany)
             store(current(), qsTr("쪽 번호 체계를 바꿨습니다"))
     }
 
@@ -305,7 +323,7 @@ DocumentDialog {
         Layout.alignment: Qt.AlignLeft
         implicitHeight: 30
         visible: !dialog.tooMany
-        enabled: dialog.ranges.count < dialog.maxRows
+        enabled: dialog.loaded && dialog.ranges.count < dialog.maxRows
         iconName: "plus"
         text: qsTr("구간 추가")
         onClicked: dialog.addRange()
@@ -348,7 +366,7 @@ DocumentDialog {
 
             objectName: "labelsApply"
             text: qsTr("적용")
-            enabled: !dialog.duplicate && !dialog.tooMany
+            enabled: dialog.loaded && !dialog.duplicate && !dialog.tooMany
             onClicked: dialog.apply()
         }
     ]

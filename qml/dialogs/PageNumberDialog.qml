@@ -27,10 +27,8 @@ DocumentDialog {
         close()
         if (!target)
             return
-        if (target.addPageNumbers(format.currentText, dialog.position, fsize.value, start.value))
-            win.toast(qsTr("페이지 번호를 넣었습니다"), qsTr("되돌리기"), win.undoActionFor(target))
-        else
-            win.toast(target.lastError())
+        win.addPageNumbers(target, {format: format.currentText, position: dialog.position, fontSize: fsize.value,
+                                    startAt: start.value})
     }
 
     SectionLabel {

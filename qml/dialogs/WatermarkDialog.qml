@@ -31,10 +31,8 @@ DocumentDialog {
         close()
         if (!target)
             return
-        if (target.addWatermark(wmText.text, wmSize.value, dialog.color, wmOpacity.value, wmAngle.value, []))
-            win.toast(qsTr("워터마크를 넣었습니다"), qsTr("되돌리기"), win.undoActionFor(target))
-        else
-            win.toast(target.lastError())
+        win.addWatermark(target, {text: wmText.text, fontSize: wmSize.value, color: dialog.color,
+                                  opacity: wmOpacity.value, angle: wmAngle.value, pages: []})
     }
 
     RowLayout {

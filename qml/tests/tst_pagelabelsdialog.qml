@@ -66,6 +66,7 @@ Item {
             const dialog = win.pageLabelsDialog
             dialog.openFor()
             tryCompare(dialog, "opened", true)
+            tryCompare(dialog, "loaded", true, 20000)
             return dialog
         }
 
@@ -303,6 +304,11 @@ Item {
             const win = openWindow(labelledPdf("many.pdf", data.count, entries.join(" ")))
             const doc = App.current
             compare(doc.pageLabelRanges().length, data.count)
+            // The ranges are read on a worker: the dialog opens before they come,
+            // and nothing can be applied until then.
+            win.pageLabelsDialog.openFor()
+            verify(!win.pageLabelsDialog.loaded)
+            verify(!part(win.pageLabelsDialog, "labelsApply").enabled)
             const dialog = openDialog(win)
             const message = part(dialog, "labelsTooMany")
             compare(message.visible, data.tooMany)

@@ -66,9 +66,13 @@ Item {
             tryCompare(win.pageNumberDialog, "opened", true)
         }
 
+        // The numbers are written on a worker: its end is the toast that
+        // follows the one of its progress.
         function apply(win) {
             mouseClick(piece(win, "pageNumberApply"))
             tryCompare(win.pageNumberDialog, "visible", false)
+            tryVerify(() => toastOf(win) !== null && toastOf(win).message !== ""
+                      && !toastOf(win).message.endsWith("%"), 20000)
         }
 
         function toastOf(win) {

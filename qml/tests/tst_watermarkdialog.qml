@@ -72,6 +72,13 @@ Item {
             return findChild(win.contentItem.parent, "toast")
         }
 
+        // The stamp runs on a worker: its end is the toast that follows the
+        // one of its progress.
+        function stamped(win) {
+            tryVerify(() => toastOf(win) !== null && toastOf(win).message !== ""
+                      && !toastOf(win).message.endsWith("%"), 20000)
+        }
+
         // The current document saved to a fresh file, through the App.
         function saveCopy(name) {
             const target = harness.freshPath(name)
@@ -117,6 +124,7 @@ Item {
             compare(piece(win, "wmOpacity").value, 0.18)
             mouseClick(piece(win, "wmApply"))
             tryCompare(win.watermarkDialog, "visible", false)
+            stamped(win)
             compare(toastOf(win).message, "워터마크를 넣었습니다")
             compare(toastOf(win).actionText, "되돌리기")
             compare(App.current.undoLabel, "워터마크")
@@ -176,6 +184,7 @@ Item {
             piece(win, "wmSize").value = 72.6
             mouseClick(button)
             tryCompare(win.watermarkDialog, "visible", false)
+            stamped(win)
             const saved = saveCopy("typed-out.pdf")
             const page = Stamped.linesOf(harness, saved)[0]
             const line = page.lines.find(l => l.text.trim() === "X")
@@ -260,6 +269,7 @@ Item {
             verify(other !== doc)
             mouseClick(piece(win, "wmApply"))
             tryCompare(win.watermarkDialog, "visible", false)
+            stamped(win)
             verify(doc.canUndo)
             verify(!other.canUndo)
             compare(toastOf(win).actionText, "되돌리기")
@@ -282,6 +292,7 @@ Item {
             openDialog(win)
             mouseClick(piece(win, "wmApply"))
             tryCompare(win.watermarkDialog, "visible", false)
+            stamped(win)
             verify(!doc.canUndo)
             verify(doc.lastError() !== "")
             compare(toastOf(win).message, doc.lastError())

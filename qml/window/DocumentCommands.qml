@@ -239,6 +239,18 @@ QtObject {
             startTool(headerFooterTool, doc, "headerFooter", {options: options})
     }
 
+    // The watermark and the page numbers likewise, their arguments as
+    // PageToolJob takes them.
+    function addWatermark(doc, args) {
+        if (doc)
+            startTool(watermarkTool, doc, "watermark", args)
+    }
+
+    function addPageNumbers(doc, args) {
+        if (doc)
+            startTool(pageNumbersTool, doc, "pageNumbers", args)
+    }
+
     // The headings are found on a worker; an outline already there is
     // replaced by theirs.
     function makeBookmarks() {
@@ -359,8 +371,19 @@ QtObject {
         }
     }
 
-    // Its undo goes to its own document even from another tab: the dialog
-    // names the document it wrote to. A stop delivers nothing.
+    // A page tool that wrote into the document its dialog took: its undo
+    // goes to that document even from another tab. A stop delivers nothing.
+    function editFinished(tool, result, doneText) {
+        const doc = tool.target
+        tool.target = null
+        if (!doc)
+            return
+        if (result.ok)
+            commands.host.toast(doneText, qsTr("되돌리기"), commands.host.undoActionFor(doc))
+        else if (result.error !== "")
+            commands.host.toast(result.error)
+    }
+
     property PageToolJob headerFooterJob: PageToolJob {
         id: headerFooterTool
 
@@ -368,16 +391,27 @@ QtObject {
         readonly property string workingText: qsTr("머리글/바닥글을 넣는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(headerFooterTool)
-        onFinished: (kind, result) => {
-            const doc = headerFooterTool.target
-            headerFooterTool.target = null
-            if (!doc)
-                return
-            if (result.ok)
-                commands.host.toast(qsTr("머리글/바닥글을 넣었습니다"), qsTr("되돌리기"), commands.host.undoActionFor(doc))
-            else if (result.error !== "")
-                commands.host.toast(result.error)
-        }
+        onFinished: (kind, result) => commands.editFinished(headerFooterTool, result, qsTr("머리글/바닥글을 넣었습니다"))
+    }
+
+    property PageToolJob watermarkJob: PageToolJob {
+        id: watermarkTool
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("워터마크를 넣는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(watermarkTool)
+        onFinished: (kind, result) => commands.editFinished(watermarkTool, result, qsTr("워터마크를 넣었습니다"))
+    }
+
+    property PageToolJob pageNumbersJob: PageToolJob {
+        id: pageNumbersTool
+
+        property PdfDocument target: null
+        readonly property string workingText: qsTr("페이지 번호를 넣는 중입니다… %1%")
+
+        onProgressChanged: commands.showProgress(pageNumbersTool)
+        onFinished: (kind, result) => commands.editFinished(pageNumbersTool, result, qsTr("페이지 번호를 넣었습니다"))
     }
 
     property PageToolJob headingsJob: PageToolJob {

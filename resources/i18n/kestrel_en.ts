@@ -1984,6 +1984,22 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>머리글/바닥글을 넣었습니다</source>
         <translation>Header/footer added</translation>
     </message>
+    <message>
+        <source>워터마크를 넣었습니다</source>
+        <translation>Watermark added.</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣었습니다</source>
+        <translation>Page numbers added.</translation>
+    </message>
+    <message>
+        <source>워터마크를 넣는 중입니다… %1%</source>
+        <translation>Adding the watermark… %1%</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣는 중입니다… %1%</source>
+        <translation>Adding page numbers… %1%</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -7266,10 +7282,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <translation>Adds numbers to every page.</translation>
     </message>
     <message>
-        <source>페이지 번호를 넣었습니다</source>
-        <translation>Page numbers added.</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>Undo</translation>
     </message>
@@ -7430,10 +7442,6 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>모든 페이지 가운데에 글자를 비스듬히 넣습니다.</source>
         <translation>Adds diagonal text across the center of every page.</translation>
-    </message>
-    <message>
-        <source>워터마크를 넣었습니다</source>
-        <translation>Watermark added.</translation>
     </message>
     <message>
         <source>되돌리기</source>

@@ -1960,6 +1960,22 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>머리글/바닥글을 넣었습니다</source>
         <translation>ヘッダー/フッターを入れました</translation>
     </message>
+    <message>
+        <source>워터마크를 넣었습니다</source>
+        <translation>透かしを入れました</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣었습니다</source>
+        <translation>ページ番号を入れました</translation>
+    </message>
+    <message>
+        <source>워터마크를 넣는 중입니다… %1%</source>
+        <translation>透かしを入れています… %1%</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣는 중입니다… %1%</source>
+        <translation>ページ番号を入れています… %1%</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -7217,10 +7233,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>すべてのページに番号を入れます。</translation>
     </message>
     <message>
-        <source>페이지 번호를 넣었습니다</source>
-        <translation>ページ番号を入れました</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>元に戻す</translation>
     </message>
@@ -7381,10 +7393,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>모든 페이지 가운데에 글자를 비스듬히 넣습니다.</source>
         <translation>すべてのページの中央に文字を斜めに入れます。</translation>
-    </message>
-    <message>
-        <source>워터마크를 넣었습니다</source>
-        <translation>透かしを入れました</translation>
     </message>
     <message>
         <source>되돌리기</source>

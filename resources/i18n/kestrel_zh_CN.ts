@@ -1960,6 +1960,22 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>머리글/바닥글을 넣었습니다</source>
         <translation>已添加页眉/页脚</translation>
     </message>
+    <message>
+        <source>워터마크를 넣었습니다</source>
+        <translation>已添加水印</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣었습니다</source>
+        <translation>已添加页码</translation>
+    </message>
+    <message>
+        <source>워터마크를 넣는 중입니다… %1%</source>
+        <translation>正在添加水印… %1%</translation>
+    </message>
+    <message>
+        <source>페이지 번호를 넣는 중입니다… %1%</source>
+        <translation>正在添加页码… %1%</translation>
+    </message>
 </context>
 <context>
     <name>CommandTable</name>
@@ -7217,10 +7233,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>为每一页添加页码。</translation>
     </message>
     <message>
-        <source>페이지 번호를 넣었습니다</source>
-        <translation>已添加页码</translation>
-    </message>
-    <message>
         <source>되돌리기</source>
         <translation>撤销</translation>
     </message>
@@ -7381,10 +7393,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>모든 페이지 가운데에 글자를 비스듬히 넣습니다.</source>
         <translation>在每页中央斜向添加文字。</translation>
-    </message>
-    <message>
-        <source>워터마크를 넣었습니다</source>
-        <translation>已添加水印</translation>
     </message>
     <message>
         <source>되돌리기</source>

@@ -2,11 +2,15 @@
 // where pdftotext finds them in the saved file, how the engine reads a turned
 // watermark back, and that each call is one undo step or none.
 
+#include <QColor>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
+#include "tests/test_time.h"
 #include "word_boxes.h"
 
 namespace {
@@ -256,6 +260,65 @@ private slots:
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
     QCOMPARE(history.count(), 0);
+    for (int page = 0; page < 3; ++page)
+      QCOMPARE(writtenForms(doc, page), 0);
+  }
+
+  // Over many pages both stamps run as page tools on a pool thread: the
+  // answer comes back here, every page holds its text, and the step is one.
+  void stampsRunAsPageTools_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QVariantMap>("args");
+    QTest::addColumn<QString>("lastPageText");
+    QTest::newRow("watermark") << "watermark"
+                               << QVariantMap{{"text", "DRAFT"}, {"fontSize", 40.0}, {"color", QColor(Qt::red)},
+                                              {"opacity", 0.2}, {"angle", 0.0}, {"pages", QVariantList()}}
+                               << "Page DRAFT";
+    QTest::newRow("page numbers") << "pageNumbers"
+                                  << QVariantMap{{"format", "{n} / {total}"}, {"position", 0}, {"fontSize", 10.0},
+                                                 {"startAt", 1}}
+                                  << "Page 60 / 60";
+  }
+  void stampsRunAsPageTools() {
+    QFETCH(QString, kind);
+    QFETCH(QVariantMap, args);
+    QFETCH(QString, lastPageText);
+    const QString sixty = writeFile(QDir(dir.path()), QStringLiteral("sixty.pdf"),
+                                    pdfWithPages(QList<QByteArray>(60, "0 0 612 792")));
+    PdfDocument doc;
+    QCOMPARE(doc.open(sixty, {}), PdfDocument::Opened);
+    PageToolJob job;
+    job.setDocument(&doc);
+    QSignalSpy finished(&job, &PageToolJob::finished);
+    QSignalSpy progress(&job, &PageToolJob::progressChanged);
+    job.start(kind, args);
+    QVERIFY(job.running());
+    QVERIFY(finished.wait(TestTime::ms(30000)));
+    QCOMPARE(finished[0][0].toString(), kind);
+    QVERIFY2(finished[0][1].toMap().value("ok").toBool(), qPrintable(finished[0][1].toMap().value("error").toString()));
+    QVERIFY(progress.count() > 1);
+    QCOMPARE(doc.undoPosition(), 1);
+    const QString out = save(doc, kind + QStringLiteral(".pdf"));
+    QCOMPARE(pageText(out, 60), lastPageText);
+  }
+
+  // A stop part-way abandons the whole step: no page keeps a stamp and no
+  // reason is told.
+  void aStoppedStampLeavesNoStep_data() {
+    QTest::addColumn<bool>("watermark");
+    QTest::newRow("watermark") << true;
+    QTest::newRow("page numbers") << false;
+  }
+  void aStoppedStampLeavesNoStep() {
+    QFETCH(bool, watermark);
+    PdfDocument doc;
+    QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
+    const auto stopAtTheSecond = [](int done, int) { return done < 1; };
+    const bool ok = watermark ? doc.addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}, stopAtTheSecond)
+                              : doc.addPageNumbers(QStringLiteral("{n}"), 0, 10, 1, stopAtTheSecond);
+    QVERIFY(!ok);
+    QCOMPARE(doc.lastError(), QString());
+    QVERIFY(!doc.canUndo());
     for (int page = 0; page < 3; ++page)
       QCOMPARE(writtenForms(doc, page), 0);
   }
