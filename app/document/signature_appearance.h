@@ -1,12 +1,13 @@
 #pragma once
 // The visible box of a certificate signature: a frame, an accent bar and
-// three lines of text drawn as glyph outlines, so the signed file embeds no
-// font. Content in the box's own space (origin at its lower-left corner, y
-// up, points), built from a box given in page space (y down).
+// its texts drawn as glyph outlines, so the signed file embeds no font.
+// Content in the box's own space (origin at its lower-left corner, y up,
+// points), built from a box given in page space (y down).
 
 #include <kxengine.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QRectF>
 #include <QString>
 
@@ -20,8 +21,24 @@ struct SignatureBoxTexts {
 float signatureTitleSize(float h);
 float signatureNameSize(float h);
 
-// The appearance content of the box (normalised by the caller); regular
-// draws the title and details, bold the name.
+// One line of the box's text, its size and baseline in page space.
+struct SignatureTextLine {
+  enum Part { Title, Name, Details };
+  Part part;
+  QString text;
+  float size;
+  float baseline;
+};
+
+// The box's lines from the top down, every word whole within the margins:
+// the title and the name on a line each, made smaller when wider than the
+// box; the details wrapped at spaces, made smaller while a word is wider than
+// the box or wrapped lines run past its lower edge.
+QList<SignatureTextLine> signatureTextLines(const QRectF& box, const SignatureBoxTexts& texts, KxFont* regular,
+                                            KxFont* bold);
+
+// The appearance content of the box (normalised by the caller) with those
+// lines; regular draws the title and details, bold the name.
 QByteArray signatureAppearance(const QRectF& box, const SignatureBoxTexts& texts, KxFont* regular, KxFont* bold);
 
 // Appends one line as filled glyph outlines in colour ("r g b") to content:

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Kestrel
 
 // The on/off control: a pill track with a white knob, the label at its right.
-// Its look depends on checked alone; disabled it keeps its colours.
+// Its look depends on checked alone; disabled it keeps its colours. A switch
+// given less width than its label wraps the label onto more lines.
 Switch {
     id: control
 
@@ -53,5 +54,6 @@ Switch {
         font: control.font
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
+        wrapMode: Text.Wrap
     }
 }

@@ -248,67 +248,79 @@ AppDialog {
 
         Text {
             text: qsTr("모델")
+            // Beside the field, over the hint below it.
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredHeight: modelField.implicitHeight
+            verticalAlignment: Text.AlignVCenter
             font.pixelSize: Theme.fontSm
             font.family: Theme.fontFamily
             color: Theme.textSecondary
         }
 
-        RowLayout {
+        // The hint goes under the model row, in the fields' column: in the
+        // labels' column its unwrapped width widened that column and left the
+        // fields no room.
+        ColumnLayout {
             Layout.fillWidth: true
+            spacing: 8
 
-            AppTextField {
-                id: modelField
-
-                objectName: "aiModelField"
+            RowLayout {
                 Layout.fillWidth: true
-                placeholderText: qsTr("모델 이름")
-                Accessible.name: qsTr("모델")
-            }
 
-            SecondaryButton {
-                id: pickBtn
+                AppTextField {
+                    id: modelField
 
-                objectName: "aiPickButton"
-                text: qsTr("목록에서 고르기")
-                onClicked: {
-                    if (!dlg.storeTypedKey())
-                        return
-                    if (dlg.showsAddress)
-                        Ai.setBaseUrl(dlg.sel, baseField.text)
-                    dlg.message = qsTr("모델 목록을 불러오는 중…")
-                    dlg.messageOk = true
-                    dlg.pickPending = true
-                    Ai.fetchModels(dlg.sel)
+                    objectName: "aiModelField"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("모델 이름")
+                    Accessible.name: qsTr("모델")
                 }
 
-                AppMenu {
-                    id: modelMenu
+                SecondaryButton {
+                    id: pickBtn
 
-                    objectName: "aiModelMenu"
+                    objectName: "aiPickButton"
+                    text: qsTr("목록에서 고르기")
+                    onClicked: {
+                        if (!dlg.storeTypedKey())
+                            return
+                        if (dlg.showsAddress)
+                            Ai.setBaseUrl(dlg.sel, baseField.text)
+                        dlg.message = qsTr("모델 목록을 불러오는 중…")
+                        dlg.messageOk = true
+                        dlg.pickPending = true
+                        Ai.fetchModels(dlg.sel)
+                    }
 
-                    Repeater {
-                        model: dlg.models
+                    AppMenu {
+                        id: modelMenu
 
-                        delegate: AppMenuItem {
-                            required property string modelData
+                        objectName: "aiModelMenu"
 
-                            text: modelData
-                            onTriggered: modelField.text = modelData
+                        Repeater {
+                            model: dlg.models
+
+                            delegate: AppMenuItem {
+                                required property string modelData
+
+                                text: modelData
+                                onTriggered: modelField.text = modelData
+                            }
                         }
                     }
                 }
             }
-        }
 
-        Text {
-            objectName: "aiModelHint"
-            visible: dlg.cur.needsKey === true
-            Layout.fillWidth: true
-            text: qsTr("기본은 빠르고 요금이 싼 모델입니다(요약·질문에 충분). 더 어려운 문서는 목록에서 상위 모델을 고르세요.")
-            wrapMode: Text.Wrap
-            font.pixelSize: Theme.fontXs
-            font.family: Theme.fontFamily
-            color: Theme.textTertiary
+            Text {
+                objectName: "aiModelHint"
+                visible: dlg.cur.needsKey === true
+                Layout.fillWidth: true
+                text: qsTr("기본은 빠르고 요금이 싼 모델입니다(요약·질문에 충분). 더 어려운 문서는 목록에서 상위 모델을 고르세요.")
+                wrapMode: Text.Wrap
+                font.pixelSize: Theme.fontXs
+                font.family: Theme.fontFamily
+                color: Theme.textTertiary
+            }
         }
 
         Text {

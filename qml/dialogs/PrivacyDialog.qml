@@ -249,7 +249,9 @@ AppDialog {
 
                 Text {
                     objectName: "hitPage"
+                    // Wider where the page's number needs it ("Page 12").
                     Layout.preferredWidth: 44
+                    Layout.minimumWidth: implicitWidth
                     horizontalAlignment: Text.AlignRight
                     text: qsTr("%1쪽").arg(row.hit.page + 1)
                     textFormat: Text.PlainText

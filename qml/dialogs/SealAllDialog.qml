@@ -81,7 +81,10 @@ AppDialog {
                 objectName: "modeCard" + modelData.value
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
-                implicitHeight: 74
+                // As tall as its wrapped text needs, and both cards as tall
+                // as the taller one.
+                Layout.fillHeight: true
+                implicitHeight: Math.max(74, contentItem.implicitHeight)
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData.title
                 Accessible.description: modelData.text
@@ -99,12 +102,14 @@ AppDialog {
                     leftPadding: 14
                     rightPadding: 10
                     topPadding: 12
+                    bottomPadding: 12
                     spacing: 4
 
                     Text {
                         width: card.width - 24
                         text: card.modelData.title
                         textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
                         font.pixelSize: Theme.fontLg
                         font.bold: true
                         font.family: Theme.fontFamily

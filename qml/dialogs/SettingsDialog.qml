@@ -350,10 +350,13 @@ AppDialog {
         text: qsTr("편집")
     }
 
-    RowLayout {
-        spacing: 8
+    // The label above its box: the choices are long, English ones longer.
+    ColumnLayout {
+        spacing: 6
 
         RowLabel {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
             text: qsTr("영역 지우기로 지운 자리")
         }
 

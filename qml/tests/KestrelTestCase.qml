@@ -85,4 +85,69 @@ TestCase {
         const pending = it => isPolishScheduled(it) || Array.from(it.children).some(pending)
         tryVerify(() => !pending(item))
     }
+
+    // The texts shown under item that are not shown whole, described: elided,
+    // wider or taller than their own box, sticking out of an item holding
+    // them, or drawn over another text. A scrolling view may hold its texts
+    // beyond its edges, under the texts around it.
+    function cutLabels(item) {
+        const texts = []
+        const gather = it => {
+            if (!it.visible || it.opacity === 0)
+                return
+            if (it.truncated !== undefined && it.elide !== undefined && it.text !== "")
+                texts.push(it)
+            for (let i = 0; i < it.children.length; ++i)
+                gather(it.children[i])
+        }
+        gather(item)
+        const painted = text => {
+            const innerWidth = text.width - text.leftPadding - text.rightPadding
+            const innerHeight = text.height - text.topPadding - text.bottomPadding
+            const h = text.effectiveHorizontalAlignment
+            const v = text.verticalAlignment
+            const dx = h === Text.AlignRight ? innerWidth - text.contentWidth
+                     : h === Text.AlignHCenter ? (innerWidth - text.contentWidth) / 2 : 0
+            const dy = v === Text.AlignBottom ? innerHeight - text.contentHeight
+                     : v === Text.AlignVCenter ? (innerHeight - text.contentHeight) / 2 : 0
+            return {x: text.leftPadding + dx, y: text.topPadding + dy, width: text.contentWidth,
+                    height: text.contentHeight, innerWidth: innerWidth, innerHeight: innerHeight}
+        }
+        const problems = []
+        const boxes = []
+        for (const text of texts) {
+            const own = painted(text)
+            const name = "\"" + text.text + "\""
+            if (text.truncated)
+                problems.push(name + " is elided")
+            if (own.width > own.innerWidth + 1)
+                problems.push(name + " is wider than its box (" + own.width + " > " + own.innerWidth + ")")
+            if (own.height > own.innerHeight + 1)
+                problems.push(name + " is taller than its box (" + own.height + " > " + own.innerHeight + ")")
+            let view = null
+            let out = null
+            for (let holder = text.parent; holder && holder !== item; holder = holder.parent) {
+                if (holder.contentY !== undefined) {
+                    view = view || holder
+                    continue
+                }
+                const r = text.mapToItem(holder, own.x, own.y, own.width, own.height)
+                if (!out && holder.width > 0 && holder.height > 0 && (r.x < -1 || r.y < -1
+                        || r.x + r.width > holder.width + 1 || r.y + r.height > holder.height + 1))
+                    out = holder
+            }
+            if (out)
+                problems.push(name + " sticks out of " + (out.objectName || String(out)))
+            boxes.push({name: name, view: view, rect: text.mapToItem(item, own.x, own.y, own.width, own.height)})
+        }
+        for (let i = 0; i < boxes.length; ++i) {
+            for (let j = i + 1; j < boxes.length; ++j) {
+                const a = boxes[i].rect, b = boxes[j].rect
+                if (boxes[i].view === boxes[j].view && a.x + a.width > b.x + 1 && b.x + b.width > a.x + 1
+                        && a.y + a.height > b.y + 1 && b.y + b.height > a.y + 1)
+                    problems.push(boxes[i].name + " overlaps " + boxes[j].name)
+            }
+        }
+        return problems
+    }
 }

@@ -46,6 +46,8 @@ Item {
         function cleanup() {
             harness.removeSetting("ai")
             harness.setFileMode(harness.secretKeyPath(), 0o600)
+            Ai.setApiKey("anthropic", "")
+            App.language = "ko"
         }
 
         function paletteRun(win, name) {
@@ -105,6 +107,26 @@ Item {
         function serveOllama(models) {
             Ai.setBaseUrl("ollama", root.mock)
             harness.scriptAiMock([{path: "/api/tags", models: models}, {path: "/api/tags", models: models}])
+        }
+
+        // In the window of a 1280x800 screen every label shows whole, in
+        // Korean and in the longer English, with a key stored: the model
+        // hint under the model field leaves the key and model fields their
+        // room, so the stored key's placeholder is not cut.
+        function test_labelsWhole_data() {
+            return [{tag: "ko", language: "ko"}, {tag: "en", language: "en"}]
+        }
+
+        function test_labelsWhole(data) {
+            verify(Ai.setApiKey("anthropic", "sk-ant-test"))
+            const win = opened()
+            win.width = 1280
+            App.language = data.language
+            tryCompare(win.aiSettings, "keyStored", true)
+            verify(part(win, "aiClearKey").visible)
+            verify(part(win, "aiModelHint").visible)
+            laidOut(win.aiSettings.contentItem)
+            compare(cutLabels(win.aiSettings.contentItem), [])
         }
 
         // A fresh installation takes the first local server found running;

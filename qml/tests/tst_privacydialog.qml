@@ -55,6 +55,7 @@ Item {
         function cleanup() {
             while (App.count > 0)
                 App.closeDocument(0, true)
+            App.language = "ko"
         }
 
         // The window on a fresh file of those pages.
@@ -99,6 +100,28 @@ Item {
 
         function toastOf(win) {
             return findChild(win.contentItem.parent, "toast")
+        }
+
+        // In the window of a 1280x800 screen every label shows whole, in
+        // Korean and in the longer English: a kind's name beside its count
+        // wraps instead of running under it, and a two-digit page keeps its
+        // number.
+        function test_labelsWhole_data() {
+            return [{tag: "ko", language: "ko"}, {tag: "en", language: "en"}]
+        }
+
+        function test_labelsWhole(data) {
+            App.language = data.language
+            const pageTexts = new Array(12).fill("")
+            pageTexts[0] = "RRN 900101-1234568 Driver 11-12-345678-90 Tel 010-1234-5678"
+            pageTexts[11] = "Card 4111-1111-1111-1112 mail kim@example.com"
+            const win = openWindow(pageTexts)
+            win.width = 1280
+            const dialog = openDialog(win)
+            verify(countText(dialog, "rrn") !== "–")
+            tryVerify(() => findChild(dialog.contentItem, "hitRow3") !== null)
+            laidOut(dialog.contentItem)
+            compare(cutLabels(dialog.contentItem), [])
         }
 
         function test_masked_data() {

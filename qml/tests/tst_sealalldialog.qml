@@ -42,6 +42,12 @@ Item {
         SealAllDialog {}
     }
 
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
     KestrelTestCase {
         name: "SealAllDialog"
         when: windowShown
@@ -57,6 +63,7 @@ Item {
         function cleanup() {
             while (App.count > 0)
                 App.closeDocument(0, true)
+            App.language = "ko"
         }
 
         function makeDialog() {
@@ -92,6 +99,30 @@ Item {
 
         // The empty field takes "sealName", else "signName", else the
         // user's name; a name kept from the last opening stays.
+        // In the real window of a 1280x800 screen every label shows whole,
+        // in Korean and in the longer English: a card grows with its wrapped
+        // text instead of letting it run out of its frame, and both cards
+        // stay as tall as each other.
+        function test_labelsWhole_data() {
+            return [{tag: "ko", language: "ko"}, {tag: "en", language: "en"}]
+        }
+
+        function test_labelsWhole(data) {
+            App.language = data.language
+            const shown = createTemporaryObject(mainWindow, null)
+            verify(shown)
+            shown.width = 1280
+            shown.height = 800
+            shown.visible = true
+            verify(App.openPath(harness.writePagesPdf("labels.pdf", 3)))
+            tryVerify(() => shown.sealAllDialog !== null)
+            const dialog = shown.sealAllDialog
+            openDialog(dialog)
+            laidOut(dialog.contentItem)
+            compare(cutLabels(dialog.contentItem), [])
+            compare(piece(dialog, "modeCard0").height, piece(dialog, "modeCard1").height)
+        }
+
         function test_nameAtOpening_data() {
             return [
                 {tag: "seal name", sealName: "홍길동", signName: "김서명", shown: "홍길동"},

@@ -19,6 +19,12 @@ Item {
         SettingsDialog {}
     }
 
+    Component {
+        id: mainWindow
+
+        Main {}
+    }
+
     SignalSpy {
         id: updateFinished
 
@@ -129,6 +135,33 @@ Item {
             verify(!part("makerButton").visible)
             mouseClick(part("closeButton"))
             tryCompare(root.dialog, "visible", false)
+        }
+
+        // In the window of a 1280x800 screen every label of the dialog shows
+        // whole, with the update rows and the skipped version showing, in
+        // Korean and in the longer English: the switches' labels wrap and
+        // the eraser's long choices get the whole width.
+        function test_labelsWhole_data() {
+            return [{tag: "ko", language: "ko"}, {tag: "en", language: "en"}]
+        }
+
+        function test_labelsWhole(data) {
+            answer({})
+            App.setSetting("updateDismissed", "2.0.0")
+            App.setSetting("eraseFill", "auto")
+            App.language = data.language
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.width = 1280
+            win.height = 800
+            win.visible = true
+            tryVerify(() => win.settingsDialog !== null)
+            win.showSettings()
+            const dialog = win.settingsDialog
+            tryCompare(dialog, "opened", true)
+            verify(findChild(dialog.contentItem, "skippedUpdateRow").visible)
+            laidOut(dialog.contentItem)
+            compare(cutLabels(dialog.contentItem), [])
         }
 
         function test_theme_data() {

@@ -108,6 +108,21 @@ OutlineBlock outlineBlock(const QByteArray& content, const QByteArray& colour) {
   return block;
 }
 
+// The glyphs drawn in colour, over every block of it.
+int drawnGlyphs(const QByteArray& content, const QByteArray& colour) {
+  int glyphs = 0;
+  bool inBlock = false;
+  for (const QByteArray& line : content.split('\n')) {
+    if (line == "q " + colour + " rg")
+      inBlock = true;
+    else if (line == "Q")
+      inBlock = false;
+    else if (inBlock && line == "f")
+      ++glyphs;
+  }
+  return glyphs;
+}
+
 // The height the text's glyph outlines span at size, by their own bounds.
 double inkHeight(KxFont* font, const QString& text, float size) {
   float low = 1e9f, high = -1e9f;
@@ -412,6 +427,59 @@ private slots:
     QVERIFY(drawn <= float(width) - 14);
     QVERIFY(more > float(width) - 14);
     QVERIFY(qAbs(line.bounds.height() - inkHeight(bold, name.left(line.glyphs), size)) < 0.01);
+  }
+
+  // A long name and long details are drawn whole, every glyph of every
+  // word: the name made smaller to fit its line, the details wrapped at
+  // spaces (and made smaller when the lines would run out of the box), each
+  // line within the margins and above the box's lower edge.
+  void longTextsAreKeptWhole_data() {
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<int>("detailLines");
+    const QString reason = QStringLiteral("2026.01.02 10:30 · approved after review by the legal department · Seoul");
+    QTest::newRow("usual box, long reason") << QSizeF(200, 70) << QStringLiteral("Kim") << reason << 2;
+    QTest::newRow("usual box, long name")
+        << QSizeF(200, 70) << QStringLiteral("Maximiliana Konstantinopolitanische-Unterschriftsberechtigte")
+        << QStringLiteral("2026.01.02 10:30 · approved") << 1;
+    QTest::newRow("Korean reason") << QSizeF(200, 70) << QStringLiteral("김서명")
+                                   << QStringLiteral("2026.01.02 10:30 · 계약 내용을 검토하고 최종 승인했습니다 · 서울특별시 강남구")
+                                   << 2;
+    QTest::newRow("small box") << QSizeF(120, 40) << QStringLiteral("Kim") << reason << 2;
+  }
+  void longTextsAreKeptWhole() {
+    QFETCH(QSizeF, size);
+    QFETCH(QString, name);
+    QFETCH(QString, details);
+    QFETCH(int, detailLines);
+    PdfDocument doc;
+    QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
+    KxFont* regular = doc.fontFor(QStringLiteral("pretendard"), name + details, false);
+    KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), name, true);
+    QVERIFY(regular && bold);
+    const SignatureBoxTexts texts{QStringLiteral("Digital signature"), name, details};
+    const QRectF box(QPointF(40, 50), size);
+    const float maxWidth = float(size.width()) - 14;
+
+    const QList<SignatureTextLine> lines = signatureTextLines(box, texts, regular, bold);
+    QStringList detailTexts;
+    for (const SignatureTextLine& line : lines) {
+      KxFont* font = line.part == SignatureTextLine::Name ? bold : regular;
+      const float width = kx_font_text_width(font, line.text.toUtf8().constData()) * line.size;
+      QVERIFY2(width <= maxWidth + 0.01f, qPrintable(line.text + QStringLiteral(": ") + QString::number(width)));
+      QVERIFY2(line.baseline + 0.25f * line.size <= float(box.bottom()), qPrintable(line.text));
+      if (line.part == SignatureTextLine::Details)
+        detailTexts << line.text;
+    }
+    QCOMPARE(detailTexts.join(QLatin1Char(' ')), details);
+    QCOMPARE(detailTexts.size(), detailLines);
+
+    // What is drawn holds a glyph for every character with ink.
+    const QByteArray content = signatureAppearance(box, texts, regular, bold);
+    const auto inked = [](const QString& text) { return int(text.size() - text.count(QLatin1Char(' '))); };
+    QCOMPARE(drawnGlyphs(content, "0.09 0.1 0.12"), inked(name));
+    QCOMPARE(drawnGlyphs(content, "0.42 0.44 0.5"), inked(details));
   }
 
   // The signed page shows the box where it was drawn, in the accent colour
