@@ -414,7 +414,10 @@ private slots:
     QFETCH(QString, format);
     QFETCH(bool, cancel);
     PdfDocument doc;
-    QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
+    // Fourteen pages of text: the text is read without the engine lock the
+    // test holds, so a three-page file could be read and written before the
+    // cancel that follows the start.
+    QCOMPARE(doc.open(corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf")), {}), PdfDocument::Opened);
     const QString target = path(QStringLiteral("empty-%1.%2").arg(QTest::currentDataTag()).arg(format));
     QVERIFY(!writeFile(QDir(m_dir.path()), QFileInfo(target).fileName(), QByteArray()).isEmpty());
     QVERIFY(QFileInfo::exists(target));
