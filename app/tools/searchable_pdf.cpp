@@ -71,10 +71,10 @@ bool hasText(KxDocument* doc, int page) {
   return found;
 }
 
-// The words recognised on the copy's page as its invisible text layer. The
-// page keeps its own pictures: a scan stays the size it was. False with
+// The words recognised on the copy's page as its invisible text layer; the
+// page keeps its own pictures, so a scan stays the size it was. scan is the
+// page drawn at 300 dpi for the system's recogniser, or null. False with
 // *error set.
-// scan is the page drawn at 300 dpi for the system's recogniser, or null.
 bool addTextLayer(KxDocument* copy, int page, const QImage& scan, double pageWidth, const QString& dataDir,
                   QString* error) {
   KxOcrResultPtr words;
