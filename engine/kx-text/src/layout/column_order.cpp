@@ -58,6 +58,19 @@ Point dominant_direction(const std::vector<LayoutBlock>& blocks) {
   return d;
 }
 
+// e grown by the box's corners projected on d (u) and across it (v).
+void widen(Extent& e, const Rect& box, Point d) {
+  const Point corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}};
+  for (const Point& q : corners) {
+    const float u = q.x * d.x + q.y * d.y;
+    const float v = q.y * d.x - q.x * d.y;
+    e.umin = std::min(e.umin, u);
+    e.umax = std::max(e.umax, u);
+    e.vmin = std::min(e.vmin, v);
+    e.vmax = std::max(e.vmax, v);
+  }
+}
+
 Extent block_extent(const LayoutBlock& b, Point d) {
   Extent e;
   const auto take = [&](const LayoutChar& c) {
@@ -72,15 +85,7 @@ Extent block_extent(const LayoutBlock& b, Point d) {
       r.x1 = std::max(r.x1, q.x);
       r.y1 = std::max(r.y1, q.y);
     }
-    const Point corners[4] = {{r.x0, r.y0}, {r.x1, r.y0}, {r.x0, r.y1}, {r.x1, r.y1}};
-    for (const Point& q : corners) {
-      const float u = q.x * d.x + q.y * d.y;
-      const float v = q.y * d.x - q.x * d.y;
-      e.umin = std::min(e.umin, u);
-      e.umax = std::max(e.umax, u);
-      e.vmin = std::min(e.vmin, v);
-      e.vmax = std::max(e.vmax, v);
-    }
+    widen(e, r, d);
   };
   for (const LayoutLine& l : b.lines) {
     if (l.chars.empty()) continue;
@@ -92,15 +97,7 @@ Extent block_extent(const LayoutBlock& b, Point d) {
 
 Extent rect_extent(const Rect& box, Point d) {
   Extent e;
-  const Point corners[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x0, box.y1}, {box.x1, box.y1}};
-  for (const Point& q : corners) {
-    const float u = q.x * d.x + q.y * d.y;
-    const float v = q.y * d.x - q.x * d.y;
-    e.umin = std::min(e.umin, u);
-    e.umax = std::max(e.umax, u);
-    e.vmin = std::min(e.vmin, v);
-    e.vmax = std::max(e.vmax, v);
-  }
+  widen(e, box, d);
   return e;
 }
 
