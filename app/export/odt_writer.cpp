@@ -90,19 +90,3 @@ bool OdtWriter::finish(QString* error) {
             QByteArray(kDeclaration) + kContentStart + m_paragraphs.toUtf8() + kContentEnd);
   return m_zip.finish(error);
 }
-
-bool writeOdt(const QString& path, const QList<QStringList>& pages, QString* error) {
-  OdtWriter writer;
-  if (!writer.open(path)) {
-    if (error)
-      *error = writer.error();
-    return false;
-  }
-  for (const QStringList& lines : pages) {
-    QList<PageItem> items;
-    for (const QString& line : lines)
-      items.append({line, {}, {}});
-    writer.addPage(items);
-  }
-  return writer.finish(error);
-}

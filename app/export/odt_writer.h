@@ -6,7 +6,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 #include "office_zip.h"
 #include "page_items.h"
@@ -33,7 +32,3 @@ private:
   int m_pages = 0;
   int m_pictures = 0;
 };
-
-// Writes the package of the pages' lines to path: the stored mimetype, the
-// manifest and the content, nothing else. As OdtWriter otherwise.
-bool writeOdt(const QString& path, const QList<QStringList>& pages, QString* error);

@@ -51,6 +51,24 @@ QList<Paragraph> paragraphsOf(const QJsonObject& parsed) {
   return paragraphs;
 }
 
+// The package of the pages' lines, written page by page as the export
+// writes it.
+bool writeOdt(const QString& path, const QList<QStringList>& pages, QString* error) {
+  OdtWriter writer;
+  if (!writer.open(path)) {
+    if (error)
+      *error = writer.error();
+    return false;
+  }
+  for (const QStringList& lines : pages) {
+    QList<PageItem> items;
+    for (const QString& line : lines)
+      items.append({line, {}, {}});
+    writer.addPage(items);
+  }
+  return writer.finish(error);
+}
+
 }  // namespace
 
 class OdtWriterTest : public QObject {
