@@ -58,10 +58,9 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
     // count travels to the dialog.
     const QVariantList ranges = doc.pageLabelRanges();
     const int most = args.value(QStringLiteral("maxRows"), 500).toInt();
-    return QVariantMap{{QStringLiteral("ok"), true},
-                       {QStringLiteral("count"), int(ranges.size())},
-                       {QStringLiteral("ranges"), ranges.size() <= most ? ranges : QVariantList()},
-                       {QStringLiteral("error"), QString()}};
+    QVariantMap read = answer(true, int(ranges.size()), QString());
+    read.insert(QStringLiteral("ranges"), ranges.size() <= most ? ranges : QVariantList());
+    return read;
   }
   if (kind == QLatin1String("grayscale"))
     return done(doc, doc.convertToGrayscale(keepGoing));
