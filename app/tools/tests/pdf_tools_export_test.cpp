@@ -676,11 +676,8 @@ private slots:
       QSKIP("no trained OCR data on this machine");
     PdfDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
-    PdfTools tools;
-    QSignalSpy finished(&tools, &PdfTools::finished);
     const QString target = path(QStringLiteral("words-searchable.pdf"));
-    tools.exportDocument(&doc, QStringLiteral("ocr"), QUrl::fromLocalFile(target));
-    const Finished result = waitFinished(tools, finished, 300000);
+    const Finished result = exportNow(doc, QStringLiteral("ocr"), target);
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(pdftotextOf(target), pdftotextOf(m_words));
   }
