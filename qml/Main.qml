@@ -874,6 +874,8 @@ ApplicationWindow {
 
         objectName: "confirmCloseDialog"
         queue: requests
+        saveAsChooser: fileChoosers.saveAsDialog
+        onSaveAsWanted: win.saveAs()
     }
 
     ProgressDialog {

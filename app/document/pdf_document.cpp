@@ -80,6 +80,22 @@ int PdfDocument::pageCount() const {
 
 bool PdfDocument::isPdf() const { return m_handle && m_isPdf; }
 
+bool PdfDocument::makeEditable() {
+  {
+    QMutexLocker lock(&m_engineMutex);
+    if (!m_handle)
+      return false;
+    if (m_isPdf)
+      return true;
+    m_isPdf = true;
+    // The engine's document was built from the picture, not read from a
+    // PDF file: a save writes it whole.
+    m_needsFullRewrite = true;
+  }
+  emit fileChanged();
+  return true;
+}
+
 bool PdfDocument::encrypted() const { return m_encrypted; }
 
 qlonglong PdfDocument::fileSize() const { return m_fileSize; }

@@ -58,6 +58,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(QString undoLabel READ undoLabel NOTIFY historyChanged)
   Q_PROPERTY(int historySerial READ historySerial NOTIFY historyChanged)
   Q_PROPERTY(bool isPdf READ isPdf NOTIFY fileChanged)
+  Q_PROPERTY(bool needsSaveAs READ needsSaveAs NOTIFY fileChanged)
   Q_PROPERTY(bool encrypted READ encrypted NOTIFY fileChanged)
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
   Q_PROPERTY(QObject* search READ searchObject CONSTANT)
@@ -93,6 +94,13 @@ public:
   bool canRedo() const;
   QString undoLabel() const;
   bool isPdf() const;
+  // A document made from a picture and edited as a PDF: it has no PDF file
+  // of its own yet, so saving asks for one instead of writing over the
+  // picture.
+  bool needsSaveAs() const { return m_isPdf && m_pictureSource; }
+  // Makes a picture document a PDF in memory, for the edits only a PDF
+  // takes; nothing is written until it is saved. A PDF already is one.
+  Q_INVOKABLE bool makeEditable();
   bool encrypted() const;
   qlonglong fileSize() const;
   int revision() const { return m_revision; }
@@ -1417,6 +1425,8 @@ private:
   qint64 m_fileSize = 0;
   KxDocumentPtr m_handle;  // null when no document is open
   bool m_isPdf = false;
+  // The file is a picture the document was built from (see needsSaveAs).
+  bool m_pictureSource = false;
   bool m_encrypted = false;
   std::atomic<bool> m_modified{false};
   // The history position of the state last opened or saved (engineMutex);

@@ -160,6 +160,7 @@ int PdfDocument::adoptDocument(KxDocument* document, bool isPdf, const QString& 
     m_handle.reset(document);
     m_stepSerials.clear();
     m_isPdf = isPdf;
+    m_pictureSource = !isPdf;
     m_needsFullRewrite = false;
     m_encrypted = isPdf && kx_doc_is_encrypted(document) > 0;
     m_password = password;
@@ -204,7 +205,9 @@ int PdfDocument::openRecovered(const QString& copyPath, const QString& documentP
   adoptDocument(opened, suffix.isEmpty() || suffix == QLatin1String("pdf"), document.absoluteFilePath(), password);
   {
     // The engine document is not the file's: saving must rewrite it whole.
+    // A picture's edits came back as a PDF, and stay one until saved anew.
     QMutexLocker lock(&m_engineMutex);
+    m_isPdf = true;
     m_needsFullRewrite = true;
     m_savedPosition = -1;
     m_modified = true;
@@ -243,6 +246,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     }
     m_filePath = newPath;
     m_isPdf = true;
+    m_pictureSource = false;
     m_needsFullRewrite = false;
     clearEmbeddedFonts();
     m_fileSize = info.size();
@@ -283,6 +287,7 @@ void PdfDocument::close() {
   }
   m_stepSerials.clear();
   m_isPdf = false;
+  m_pictureSource = false;
   m_needsFullRewrite = false;
   releaseFonts();
   discardTextPages();

@@ -120,7 +120,7 @@ bool PdfDocument::hasSignatures() const {
 
 bool PdfDocument::save(const SaveProgress& progress) {
   QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || !m_isPdf) {
+  if (!m_handle || !m_isPdf || m_pictureSource) {
     m_lastError = tr("PDF 문서만 저장할 수 있습니다. '다른 이름으로 저장'을 사용하세요.");
     return false;
   }

@@ -140,9 +140,6 @@ public:
   // PdfDocument::sanitizeTo takes them), written on the save worker; the
   // document then shows the copy. The outcome is a toast.
   Q_INVOKABLE bool saveCleanCopy(const QUrl& url, const QVariantMap& options);
-  // The path of the PDF file the document is, writing one beside it first
-  // when it was built from pictures; empty on failure (errorMessage says why).
-  Q_INVOKABLE QString makeEditable(PdfDocument* doc);
   bool saving() const { return m_saveRunning; }
   double saveProgress() const { return m_saveProgress; }
 

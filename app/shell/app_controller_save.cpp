@@ -78,7 +78,7 @@ bool AppController::saveCurrent() {
   PdfDocument* doc = current();
   if (!doc || m_saveRunning)
     return false;
-  if (!doc->isPdf()) {
+  if (!doc->isPdf() || doc->needsSaveAs()) {
     emit errorMessage(tr("PDF가 아닌 문서는 '다른 이름으로 저장'으로 PDF를 만들 수 있습니다."));
     return false;
   }
@@ -161,27 +161,4 @@ bool AppController::saveCleanCopy(const QUrl& url, const QVariantMap& options) {
         emit toast(tr("숨은 정보를 지운 사본을 저장하고 열었습니다"));
       });
   return true;
-}
-
-QString AppController::makeEditable(PdfDocument* doc) {
-  if (!doc)
-    return {};
-  if (doc->isPdf())
-    return doc->filePath();
-  const QFileInfo source(doc->filePath());
-  QString folder = source.absolutePath();
-  if (!QFileInfo(folder).isWritable())
-    folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  const QString base = source.completeBaseName();
-  QString target = QDir(folder).filePath(base + QStringLiteral(".pdf"));
-  for (int n = 2; QFileInfo::exists(target); ++n)
-    target = QDir(folder).filePath(QStringLiteral("%1 (%2).pdf").arg(base).arg(n));
-  RenderQueue::instance()->forgetDocument(doc->docId());
-  QString message;
-  if (!doc->saveAs(target, PdfDocument::SaveSettings(), &message)) {
-    emit errorMessage(tr("PDF로 바꾸지 못했습니다.\n%1").arg(message));
-    return {};
-  }
-  listAsRecent(doc);
-  return target;
 }

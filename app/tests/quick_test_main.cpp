@@ -264,10 +264,14 @@ public:
   }
 
   // The document's file opened again as the document of a picture of that
-  // name (the engine document the same, not a PDF file), as a recovered
-  // scan is.
+  // name: the engine document the same, but not a PDF the program may edit
+  // or save over, as a picture opened is.
   Q_INVOKABLE bool reopenAsPicture(PdfDocument* document, const QString& name) {
-    return document && document->openRecovered(document->filePath(), m_dir.filePath(name), {}) == PdfDocument::Opened;
+    KxDocument* opened = nullptr;
+    if (!document || kx_open(QFile::encodeName(document->filePath()).constData(), nullptr, &opened) != KX_OK)
+      return false;
+    document->close();
+    return document->adoptDocument(opened, false, m_dir.filePath(name), {}) == PdfDocument::Opened;
   }
 
   // The document as a recovered copy of its file gives it, the copy written

@@ -10,6 +10,12 @@ AppDialog {
 
     property int index: -1
     property string name
+    // The window's Save As chooser, for a document that has no PDF file of
+    // its own (a picture edited as a PDF): "저장" asks there where it goes.
+    property FileChooser saveAsChooser: null
+
+    // Opens saveAsChooser for the current document.
+    signal saveAsWanted()
 
     required queue
     title: qsTr("변경 사항을 저장할까요?")
@@ -59,6 +65,27 @@ AppDialog {
         }
     }
 
+    // The chooser closed without a save begun (cancelled, or the file it
+    // named was not to be replaced): the document stays, as with "취소".
+    Connections {
+        target: dialog.saveAsChooser
+        enabled: dialog.saving !== null
+
+        function onAccepted() {
+            Qt.callLater(dialog.endUnlessSaving) // qmllint disable type
+        }
+        function onRejected() {
+            dialog.endUnlessSaving()
+        }
+    }
+
+    function endUnlessSaving() {
+        if (dialog.saving === null || App.saving)
+            return
+        dialog.saving = null
+        App.closeAnswered(false)
+    }
+
     parts: Component {
         DialogParts {
             // qmllint disable unqualified
@@ -92,10 +119,14 @@ AppDialog {
                         dialog.close()
                         App.currentIndex = dialog.index
                         const asked = App.current
-                        if (App.saveCurrent())
+                        if (asked && asked.needsSaveAs && dialog.saveAsChooser) {
                             dialog.saving = asked
-                        else
+                            dialog.saveAsWanted()
+                        } else if (App.saveCurrent()) {
+                            dialog.saving = asked
+                        } else {
                             App.closeAnswered(false)
+                        }
                     }
                 }
             ]

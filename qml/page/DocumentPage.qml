@@ -119,18 +119,21 @@ Item {
         attachDialog.open()
     }
 
+    // A picture is edited as a PDF in memory; its file stays as it is, and
+    // saving asks where the PDF goes.
+    function makeEditable(d) {
+        if (d.makeEditable())
+            win.toast(qsTr("그림을 PDF로 고칩니다. 저장할 때 새 PDF 파일의 이름을 묻습니다"))
+    }
+
     // The tool stays on, so the next spot can be dragged at once.
     function eraseSpot(d, pageNo, rect) {
         if (rect.width < 3 || rect.height < 3) {
             win.toast(qsTr("지울 곳을 드래그해서 감싸 주세요"))
             return
         }
-        if (!d.isPdf) {
-            // An empty path: the controller has already said why.
-            if (App.makeEditable(d) === "")
-                return
-            win.toast(qsTr("지울 수 있도록 PDF로 바꿨습니다: %1").arg(d.fileName))
-        }
+        if (!d.isPdf)
+            makeEditable(d)
         const r = d.eraseArea(pageNo, rect, App.setting("eraseFill", "auto"))
         if (!r.ok) {
             win.toast(d.lastError())
@@ -167,13 +170,10 @@ Item {
             win.toast(qsTr("고칠 글자를 드래그해서 감싸 주세요"))
             return
         }
-        if (!d.isPdf) {
-            // An empty path: the controller has already said why.
-            if (App.makeEditable(d) === "")
-                return
-            win.toast(qsTr("글자를 고칠 수 있도록 PDF로 바꿨습니다: %1").arg(d.fileName))
-        }
-        win.toast(qsTr("글자를 읽는 중입니다…"))
+        if (!d.isPdf)
+            makeEditable(d)
+        else
+            win.toast(qsTr("글자를 읽는 중입니다…"))
         App.tools.analyzeImageArea(d, pageNo, rect) // qmllint disable type
     }
 

@@ -696,18 +696,56 @@ Item {
             compare(/ rg\b/.test(qdf), data.painted)
         }
 
-        // A picture opened as a document is saved as a PDF first, then
-        // erased; the tab shows that PDF.
-        function test_eraseOnAPictureMakesAPdfFirst() {
+        // A picture opened as a document is erased as a PDF in memory:
+        // nothing is written until it is saved, and saving asks where. The
+        // close question's "저장" asks too; cancelling that keeps the tab,
+        // a file chosen saves it there and closes it.
+        function test_eraseOnAPictureWritesNothing() {
             const win = makeWindow()
             const doc = openSignedLines(win)
             verify(harness.reopenAsPicture(doc, "scan.png"))
             tryVerify(() => !doc.isPdf)
+            const beside = doc.filePath.replace(/\.png$/, ".pdf")
             win.docPage.handleArea("erase", 0, Qt.rect(60, 20, 200, 16))
             verify(doc.isPdf)
-            compare(doc.fileName, "scan.pdf")
+            verify(doc.needsSaveAs)
+            verify(doc.modified)
+            compare(doc.fileName, "scan.png")
             compare(toastOf(win).message, "지웠습니다")
             verify(win.docPage.erased !== null)
+            verify(!App.fileExists(beside))
+            verify(!App.fileExists(doc.filePath))
+
+            keyClick(Qt.Key_S, Qt.ControlModifier)
+            tryVerify(() => win.saveAsDialog.visible)
+            verify(App.localPath(win.saveAsDialog.selectedFile).endsWith("scan.pdf"))
+            win.saveAsDialog.reject()
+            tryVerify(() => !win.saveAsDialog.visible)
+
+            const confirm = findChild(win, "confirmCloseDialog")
+            App.closeDocument(App.indexOfDocument(doc))
+            tryCompare(confirm, "opened", true)
+            mouseClick(findChild(confirm.contentItem, "saveButton"))
+            tryVerify(() => win.saveAsDialog.visible)
+            win.saveAsDialog.reject()
+            tryCompare(confirm, "saving", null)
+            compare(App.count, 1)
+            verify(doc.modified)
+
+            // The question is asked again once the last has gone.
+            tryCompare(confirm, "visible", false)
+            App.closeDocument(App.indexOfDocument(doc))
+            tryCompare(confirm, "opened", true)
+            mouseClick(findChild(confirm.contentItem, "saveButton"))
+            tryVerify(() => win.saveAsDialog.visible)
+            const target = harness.freshPath("erased.pdf")
+            win.saveAsDialog.selectedFile = App.fileUrl(target)
+            win.saveAsDialog.accepted()
+            tryCompare(App, "count", 0, 20000)
+            verify(!App.fileExists(beside))
+            const text = harness.runTool("pdftotext", [target, "-"])
+            verify(!text.includes("Sign here"), text)
+            verify(text.includes("Keep this line"), text)
         }
 
         // Each step makes a new record; with the seal offered too, only

@@ -65,11 +65,11 @@ QtObject {
         host.toast(qsTr("다시 실행"))
     }
 
-    // A picture document is written as a new PDF instead.
+    // A picture document, edited or not, is written as a new PDF instead.
     function save() {
         if (!host.doc)
             return
-        if (host.doc.isPdf)
+        if (host.doc.isPdf && !host.doc.needsSaveAs)
             App.saveCurrent()
         else
             host.saveAs()

@@ -84,12 +84,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Saved · %1 → %2</translation>
     </message>
     <message>
-        <source>PDF로 바꾸지 못했습니다.
-%1</source>
-        <translation>Could not make a PDF file.
-%1</translation>
-    </message>
-    <message>
         <source>빠르고 가벼운 무료 PDF 편집기</source>
         <translation>A fast, lightweight, free PDF editor</translation>
     </message>
@@ -263,10 +257,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Drag around what to erase</translation>
     </message>
     <message>
-        <source>지울 수 있도록 PDF로 바꿨습니다: %1</source>
-        <translation>Converted to PDF so it can be erased: %1</translation>
-    </message>
-    <message>
         <source>지웠습니다</source>
         <translation>Erased</translation>
     </message>
@@ -315,16 +305,16 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Drag a box around the text to change</translation>
     </message>
     <message>
-        <source>글자를 고칠 수 있도록 PDF로 바꿨습니다: %1</source>
-        <translation>Converted to PDF so the text can be edited: %1</translation>
-    </message>
-    <message>
         <source>글자를 읽는 중입니다…</source>
         <translation>Reading the text…</translation>
     </message>
     <message>
         <source>더블클릭해서 다시 고치기 · 옮기기</source>
         <translation>Double-click to edit or move again</translation>
+    </message>
+    <message>
+        <source>그림을 PDF로 고칩니다. 저장할 때 새 PDF 파일의 이름을 묻습니다</source>
+        <translation>This picture is edited as a PDF. Saving asks for a name for the new PDF file</translation>
     </message>
 </context>
 <context>

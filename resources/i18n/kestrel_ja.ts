@@ -84,12 +84,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>保存しました · %1 → %2</translation>
     </message>
     <message>
-        <source>PDF로 바꾸지 못했습니다.
-%1</source>
-        <translation>PDFファイルにできませんでした。
-%1</translation>
-    </message>
-    <message>
         <source>빠르고 가벼운 무료 PDF 편집기</source>
         <translation>高速で軽量な無料PDFエディター</translation>
     </message>
@@ -262,10 +256,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>消去する範囲をドラッグで囲んでください</translation>
     </message>
     <message>
-        <source>지울 수 있도록 PDF로 바꿨습니다: %1</source>
-        <translation>消去できるように PDF に変換しました: %1</translation>
-    </message>
-    <message>
         <source>지웠습니다</source>
         <translation>消去しました</translation>
     </message>
@@ -314,16 +304,16 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>修正する文字をドラッグして囲んでください</translation>
     </message>
     <message>
-        <source>글자를 고칠 수 있도록 PDF로 바꿨습니다: %1</source>
-        <translation>文字を修正できるよう PDF に変換しました: %1</translation>
-    </message>
-    <message>
         <source>글자를 읽는 중입니다…</source>
         <translation>文字を読み取っています…</translation>
     </message>
     <message>
         <source>더블클릭해서 다시 고치기 · 옮기기</source>
         <translation>ダブルクリックで再修正 · 移動</translation>
+    </message>
+    <message>
+        <source>그림을 PDF로 고칩니다. 저장할 때 새 PDF 파일의 이름을 묻습니다</source>
+        <translation>この画像は PDF として編集します。保存するときに新しい PDF ファイルの名前を尋ねます</translation>
     </message>
 </context>
 <context>

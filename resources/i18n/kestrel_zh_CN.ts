@@ -84,12 +84,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>已保存 · %1 → %2</translation>
     </message>
     <message>
-        <source>PDF로 바꾸지 못했습니다.
-%1</source>
-        <translation>无法生成 PDF 文件。
-%1</translation>
-    </message>
-    <message>
         <source>빠르고 가벼운 무료 PDF 편집기</source>
         <translation>快速轻巧的免费 PDF 编辑器</translation>
     </message>
@@ -262,10 +256,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>请拖动框选要擦除的区域</translation>
     </message>
     <message>
-        <source>지울 수 있도록 PDF로 바꿨습니다: %1</source>
-        <translation>已转换为 PDF 以便擦除：%1</translation>
-    </message>
-    <message>
         <source>지웠습니다</source>
         <translation>已擦除</translation>
     </message>
@@ -314,16 +304,16 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>请拖动框选要修改的文字</translation>
     </message>
     <message>
-        <source>글자를 고칠 수 있도록 PDF로 바꿨습니다: %1</source>
-        <translation>已转换为 PDF 以便修改文字: %1</translation>
-    </message>
-    <message>
         <source>글자를 읽는 중입니다…</source>
         <translation>正在读取文字…</translation>
     </message>
     <message>
         <source>더블클릭해서 다시 고치기 · 옮기기</source>
         <translation>双击可再次修改 · 移动</translation>
+    </message>
+    <message>
+        <source>그림을 PDF로 고칩니다. 저장할 때 새 PDF 파일의 이름을 묻습니다</source>
+        <translation>此图片将作为 PDF 编辑。保存时会询问新 PDF 文件的名称</translation>
     </message>
 </context>
 <context>

@@ -116,7 +116,6 @@ private slots:
         {QMetaMethod::Method, "saveCurrentAs(QUrl,QVariantMap)", "url,options", "bool", false},
         {QMetaMethod::Method, "saveCurrentAs(QUrl)", "url", "bool", true},
         {QMetaMethod::Method, "saveCleanCopy(QUrl,QVariantMap)", "url,options", "bool", false},
-        {QMetaMethod::Method, "makeEditable(PdfDocument*)", "doc", "QString", false},
         {QMetaMethod::Method, "addFavorite(QString,int,QString)", "path,page,name", "int", false},
         {QMetaMethod::Method, "addFavorite(QString,int)", "path,page", "int", true},
         {QMetaMethod::Method, "favoriteIndex(QString,int)", "path,page", "int", false},

@@ -1,7 +1,7 @@
 // Saving the current tab through the application controller on the real
 // engine: the save runs off the GUI thread and reports back there, what the
-// user is told, which targets are refused, and the PDF file a picture
-// document becomes.
+// user is told, which targets are refused, and how an edited picture
+// document is saved.
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -223,24 +223,45 @@ private slots:
     QCOMPARE(QFile::exists(opened), !inPlace);
   }
 
-  // A document built from a picture becomes a PDF file beside it under the
-  // first free name; a PDF document is its own file.
-  void makeEditableWritesBesideThePicture() {
+  // A picture edited as a PDF stays a PDF in memory: nothing is written
+  // beside it or over it, Save refuses, and Save As makes the document that
+  // file. A recovery copy of such edits comes back needing Save As again.
+  void editedPictureIsSavedOnlyAs() {
     AppController app;
-    QCOMPARE(app.makeEditable(nullptr), QString());
-    for (const char* taken : {"scan.pdf", "scan (2).pdf"})
-      file(QLatin1String(taken));
-    const QByteArray bytes = pdfWithPages({"0 0 300 300", "0 0 300 300"});
-    KxDocument* built = nullptr;
-    QCOMPARE(kx_open_memory(bytes.constData(), size_t(bytes.size()), nullptr, &built), KX_OK);
-    PdfDocument picture;
-    QCOMPARE(picture.adoptDocument(built, false, QDir(m_dir->path()).filePath("scan.png"), {}), PdfDocument::Opened);
-    const QString expected = QDir(m_dir->path()).filePath("scan (3).pdf");
-    QCOMPARE(app.makeEditable(&picture), expected);
-    QVERIFY(picture.isPdf());
-    QCOMPARE(picture.filePath(), expected);
-    QCOMPARE(qpdfPageCount(expected), 2);
-    QCOMPARE(app.makeEditable(&picture), expected);
+    const QString picture = QDir(m_dir->path()).filePath("scan.png");
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QVERIFY(image.save(picture));
+    const QByteArray before = fileBytes(picture);
+    // A picture is built into a document on a worker.
+    QVERIFY(app.openPath(picture));
+    QTRY_VERIFY_WITH_TIMEOUT(app.current() != nullptr, TestTime::ms(20000));
+    PdfDocument* doc = app.current();
+    QVERIFY(!doc->isPdf() && !doc->needsSaveAs());
+    QVERIFY(doc->makeEditable());
+    QVERIFY(doc->isPdf() && doc->needsSaveAs());
+    QVERIFY(doc->setMetadata({{"title", "Edited scan"}}));
+    QVERIFY(doc->modified());
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QVERIFY(!app.saveCurrent());
+    QCOMPARE(errors.count(), 1);
+    QVERIFY(!doc->save());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"scan.png"});
+    QCOMPARE(fileBytes(picture), before);
+
+    const QString target = QDir(m_dir->path()).filePath("scan.pdf");
+    QSignalSpy finished(&app, &AppController::saveFinished);
+    QVERIFY(app.saveCurrentAs(QUrl::fromLocalFile(target)));
+    QVERIFY(finished.wait(TestTime::ms(20000)));
+    QVERIFY(finished.first().at(1).toBool());
+    QVERIFY(doc->isPdf() && !doc->needsSaveAs() && !doc->modified());
+    QCOMPARE(doc->filePath(), target);
+    QCOMPARE(pdfinfoTitle(target), QStringLiteral("Edited scan"));
+    QCOMPARE(fileBytes(picture), before);
+
+    PdfDocument recovered;
+    QCOMPARE(recovered.openRecovered(target, picture, {}), PdfDocument::Opened);
+    QVERIFY(recovered.isPdf() && recovered.needsSaveAs() && recovered.modified());
   }
 
 private:
