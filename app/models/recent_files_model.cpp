@@ -1,5 +1,6 @@
 #include "recent_files_model.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -30,11 +31,24 @@ enum Role {
 
 const QString kArray = QStringLiteral("recent");
 
-// Thumbnails of files not open are drawn one at a time, process-wide; the
-// pool waits for its last render when the process ends.
-QThreadPool* thumbnailPool() {
+QThreadPool& thumbnailPoolObject() {
   static QThreadPool pool;
-  return &pool;
+  return pool;
+}
+
+// As the application object goes, before the statics are destroyed at exit:
+// the engine's caches, made after this pool, would go first, under a render
+// still running.
+void finishThumbnails() {
+  thumbnailPoolObject().clear();
+  thumbnailPoolObject().waitForDone();
+}
+
+// Thumbnails of files not open are drawn one at a time, process-wide.
+QThreadPool* thumbnailPool() {
+  static const bool finishedWithTheApplication = (qAddPostRoutine(finishThumbnails), true);
+  Q_UNUSED(finishedWithTheApplication);
+  return &thumbnailPoolObject();
 }
 
 // The working folders of scripted runs: their files are never listed.
