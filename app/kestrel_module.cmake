@@ -329,6 +329,7 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_page_kind.cpp
     # The words of a picture region and how they look
     app/document/pdf_document_image_text.cpp app/document/image_text_measure.cpp app/document/image_text_measure.h
+    app/document/image_text_face_strokes.cpp app/document/image_text_face_strokes.h
     # Words of a picture written anew: the edits' records, lookup and removal
     app/document/pdf_document_image_edits.cpp app/document/image_edit_records.cpp app/document/image_edit_records.h
     app/document/pdf_document_image_text_replace.cpp app/document/image_text_style.cpp app/document/image_text_style.h

@@ -20,12 +20,8 @@ constexpr double kLineJoinPoints = 2.0;
 // over its font size.
 constexpr double kInkHeightPerSize = 0.93;
 constexpr double kSmallestFontSize = 4;
-// The regular stroke ratio, its weight, and how far 0.04 more moves it.
-constexpr double kRegularStroke = 0.08;
-constexpr double kRegularWeight = 40;
-constexpr double kWeightPerStrokeStep = 30;
-constexpr double kStrokeStep = 0.04;
-constexpr double kBoldStroke = 0.105;
+// The faintest ink still taken with a glyph: its anti-aliased or soft edge.
+constexpr int kFaintInkDistance = kInkDistance / 3;
 
 struct Run {
   int start = 0;
@@ -34,7 +30,8 @@ struct Run {
 };
 
 // The element at n / 2 of the values in ascending order; values not empty.
-int medianOf(std::vector<int>& values) {
+template <typename T>
+T medianOf(std::vector<T>& values) {
   const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
   std::nth_element(values.begin(), middle, values.end());
   return *middle;
@@ -80,27 +77,36 @@ std::vector<Run> textRuns(const std::vector<int>& rowInk, int joinRows) {
   return runs;
 }
 
-// The lengths of the unbroken horizontal stretches of ink on every other
-// row of each run, between the ink's outer columns.
-std::vector<int> strokeLengths(const QImage& image, QRgb paper, const std::vector<Run>& runs, int minX, int maxX) {
-  std::vector<int> lengths;
+// The widths of the unbroken horizontal stretches of ink on every other
+// row of each run, between the ink's outer columns. A stretch takes in its
+// faint edges and holds ink somewhere; its width
+// is the ink it holds, each pixel counting the share of the way from paper
+// to the ink colour it has come. So a soft stroke (a scan enlarged, an
+// anti-aliased edge) measures as wide as it was drawn, to a part of a pixel.
+std::vector<double> strokeWidths(const QImage& image, QRgb paper, QRgb ink, const std::vector<Run>& runs, int minX,
+                                 int maxX) {
+  const double full = std::max(inkDistance(ink, paper), kInkDistance);
+  std::vector<double> widths;
   for (const Run& run : runs) {
     for (int y = run.start; y <= run.end; y += 2) {
       const QRgb* row = rowOf(image, y);
-      int length = 0;
-      for (int x = minX; x <= maxX; ++x) {
-        if (inkDistance(row[x], paper) > kInkDistance) {
-          ++length;
-        } else if (length > 0) {
-          lengths.push_back(length);
-          length = 0;
+      double width = 0;
+      bool inked = false;
+      for (int x = minX; x <= maxX + 1; ++x) {
+        const int distance = x <= maxX ? inkDistance(row[x], paper) : 0;
+        if (distance > kFaintInkDistance) {
+          width += std::min(1.0, distance / full);
+          inked = inked || distance > kInkDistance;
+          continue;
         }
+        if (inked)
+          widths.push_back(width);
+        width = 0;
+        inked = false;
       }
-      if (length > 0)
-        lengths.push_back(length);
     }
   }
-  return lengths;
+  return widths;
 }
 
 }  // namespace
@@ -153,14 +159,41 @@ QRgb paperColour(const QImage& image) {
   return counts.size() > 0 ? counts.median() : qRgb(255, 255, 255);
 }
 
-int weightValueFor(double stroke) {
-  double weight = (stroke - kRegularStroke) / kStrokeStep * kWeightPerStrokeStep + kRegularWeight;
-  if (!(weight >= 5))
-    weight = 5;
-  return int(std::lround(std::min(weight, 100.0)));
+QRect inkReach(const QImage& image, const QRect& seed, int pad) {
+  const QRect within = seed & image.rect();
+  if (within.isEmpty())
+    return within;
+  const QRgb paper = paperColour(image);
+  const int width = image.width();
+  const auto inked = [&](int x, int y) { return inkDistance(rowOf(image, y)[x], paper) > kFaintInkDistance; };
+  std::vector<char> seen(size_t(width) * size_t(image.height()), 0);
+  std::vector<QPoint> open;
+  for (int y = within.top(); y <= within.bottom(); ++y)
+    for (int x = within.left(); x <= within.right(); ++x)
+      if (inked(x, y)) {
+        seen[size_t(y) * size_t(width) + size_t(x)] = 1;
+        open.emplace_back(x, y);
+      }
+  QRect reach = within;
+  while (!open.empty()) {
+    const QPoint p = open.back();
+    open.pop_back();
+    reach |= QRect(p, QSize(1, 1));
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int x = p.x() + dx;
+        const int y = p.y() + dy;
+        if (x < 0 || y < 0 || x >= width || y >= image.height())
+          continue;
+        char& mark = seen[size_t(y) * size_t(width) + size_t(x)];
+        if (!mark && inked(x, y)) {
+          mark = 1;
+          open.emplace_back(x, y);
+        }
+      }
+  }
+  return reach.adjusted(-pad, -pad, pad, pad) & image.rect();
 }
-
-bool strokeIsBold(double stroke) { return stroke > kBoldStroke; }
 
 std::optional<ImageTextLook> measureImageText(const QImage& source, double scale) {
   if (source.isNull() || !(scale > 0))
@@ -221,7 +254,7 @@ std::optional<ImageTextLook> measureImageText(const QImage& source, double scale
                     (runs.back().end - runs.front().start + 1) / scale);
   look.fontSize = std::max(kSmallestFontSize, lineHeight / scale / kInkHeightPerSize);
 
-  std::vector<int> strokes = strokeLengths(image, look.paper, runs, minX, maxX);
+  std::vector<double> strokes = strokeWidths(image, look.paper, look.ink, runs, minX, maxX);
   if (!strokes.empty())
     look.stroke = medianOf(strokes) / (look.fontSize * scale);
   return look;

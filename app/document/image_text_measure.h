@@ -38,11 +38,11 @@ int inkDistance(QRgb a, QRgb b);
 // image.
 QRgb paperColour(const QImage& image);
 
-// The weight scale of a stroke ratio (stroke width over font size): 40 at
-// 0.08, 30 more for each 0.04 more, rounded, limited to 5 .. 100.
-int weightValueFor(double stroke);
-// Whether the stroke ratio reads as bold.
-bool strokeIsBold(double stroke);
+// The part of a 32-bit RGB image to measure for the words in seed: seed
+// united with every pixel of ink (at a third of kInkDistance, for the
+// anti-aliased edges) joined to ink inside it, grown by pad pixels, within
+// the image. So glyphs a drag cuts through are taken whole.
+QRect inkReach(const QImage& image, const QRect& seed, int pad);
 
 // The measurements of one image, in points from its top-left corner.
 struct ImageTextLook {
@@ -54,7 +54,8 @@ struct ImageTextLook {
   double linePitch = 0;
   QRgb ink = qRgb(0, 0, 0);
   QRgb paper = qRgb(255, 255, 255);
-  // The median horizontal stroke over the font size, both in pixels; none
+  // The median width of the horizontal stretches of ink (their soft edges
+  // counted by how dark they are) over the font size, both in pixels; none
   // when no stroke was met.
   std::optional<double> stroke;
 };

@@ -802,8 +802,9 @@ public:
   // The words of a region that is only a picture and how they look, for the
   // image-text dialog: "text" (the recognised lines, one a line), "rect" (the
   // ink's box), "fontSize", "lineHeight" (points), "color" and "background"
-  // (opaque), and where strokes were met "stroke", "weight" and
-  // "weightValue" (5 .. 100, 40 regular). A drag under 4 points either way
+  // (opaque), and where strokes were met "stroke" (their width over the
+  // font size) and "strokePixels" (the font size in the pixels measured;
+  // weightForPictureStroke takes both). A drag under 4 points either way
   // stands for the recognised lines grown by 8. Empty with lastError saying
   // why when nothing was found. Any thread: recognises, then renders the
   // region once at 3 pixels a point, less where that would pass 16 million

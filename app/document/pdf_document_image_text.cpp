@@ -5,7 +5,9 @@
 
 #include <QColor>
 #include <QStringList>
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "image_text_measure.h"
 
@@ -15,6 +17,10 @@ namespace {
 // around it, grown by kLinesMargin.
 constexpr double kSmallestDrag = 4;
 constexpr double kLinesMargin = 8;
+// How far past the region glyphs it cuts are followed, at most; the paper
+// kept around them for the measurement.
+constexpr double kMostReach = 48;
+constexpr double kReachPad = 2;
 // A single line's pitch over its font size.
 constexpr double kSingleLinePitch = 1.35;
 
@@ -46,9 +52,18 @@ QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel, QS
     region = around.adjusted(-kLinesMargin, -kLinesMargin, kLinesMargin, kLinesMargin).intersected(pageArea);
   }
 
-  const double scale = imageTextScale(region.size());
-  const QRect pixels = imageTextPixels(region, pageArea, scale);
-  const QImage image = render(page, scale, pixels, false, cancel).convertToFormat(QImage::Format_RGB32);
+  // The render takes a margin around the region, and the ink reaching into
+  // the region is measured whole: a drag through the descenders or an
+  // overhang measured only its inside, and the cover left the rest.
+  const double margin = std::clamp(region.height() / 2, kLinesMargin, kMostReach);
+  const QRectF around = region.adjusted(-margin, -margin, margin, margin).intersected(pageArea);
+  const double scale = imageTextScale(around.size());
+  const QRect rendered = imageTextPixels(around, pageArea, scale);
+  const QImage wide = render(page, scale, rendered, false, cancel).convertToFormat(QImage::Format_RGB32);
+  const QRect seed = imageTextPixels(region, pageArea, scale).translated(-rendered.topLeft());
+  const QRect part = wide.isNull() ? QRect() : inkReach(wide, seed, int(std::ceil(kReachPad * scale)));
+  const QImage image = part.isEmpty() ? QImage() : wide.copy(part);
+  const QRect pixels = part.translated(rendered.topLeft());
   const std::optional<ImageTextLook> look = image.isNull() ? std::nullopt : measureImageText(image, scale);
   if (cancelled(cancel)) {
     report(tr("취소했습니다."));
@@ -73,10 +88,11 @@ QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel, QS
       {QStringLiteral("color"), QColor(look->ink)},
       {QStringLiteral("background"), QColor(look->paper)},
   };
+  // The weight to write with depends on the face chosen: the dialog asks
+  // weightForPictureStroke with its font, at the size measured.
   if (look->stroke) {
     result.insert(QStringLiteral("stroke"), *look->stroke);
-    result.insert(QStringLiteral("weight"), strokeIsBold(*look->stroke));
-    result.insert(QStringLiteral("weightValue"), weightValueFor(*look->stroke));
+    result.insert(QStringLiteral("strokePixels"), look->fontSize * scale);
   }
   return result;
 }

@@ -1,6 +1,7 @@
 #include "image_text_weight.h"
 
 #include <algorithm>
+#include <cmath>
 
 bool keyHasBoldFace(const QString& key) {
   static const QString keys[] = {QStringLiteral("malgun"),    QStringLiteral("nanum"), QStringLiteral("pretendard"),
@@ -26,4 +27,26 @@ ImageTextWeight imageTextWeight(const QString& key, int weight, double size, boo
     w.erode = size * (40 - weight) / 40.0 * 0.032;
   }
   return w;
+}
+
+int weightForStroke(const QString& key, double stroke, const FaceStrokes& faces, bool lightInstalled) {
+  constexpr int kRegular = 40;
+  if (!(faces.regular > 0) || !std::isfinite(stroke))
+    return kRegular;
+  int best = kRegular;
+  double bestGap = INFINITY;
+  for (int weight = 0; weight <= 100; ++weight) {
+    // At a size of 1 the strokes are ratios already.
+    const ImageTextWeight drawn = imageTextWeight(key, weight, 1, lightInstalled);
+    const double face = drawn.lightFace && faces.light > 0 ? faces.light
+                        : drawn.boldFace && faces.bold > 0 ? faces.bold
+                                                           : faces.regular;
+    const double gap = std::abs(face + drawn.fakeBold - 2 * drawn.erode - stroke);
+    constexpr double kSame = 1e-9;
+    if (gap < bestGap - kSame || (gap <= bestGap + kSame && std::abs(weight - kRegular) < std::abs(best - kRegular))) {
+      best = weight;
+      bestGap = std::min(gap, bestGap);
+    }
+  }
+  return best;
 }

@@ -27,3 +27,17 @@ bool keyHasBoldFace(const QString& key);
 // says whether malgun's light face exists (without it the light weights
 // are thinned by the stronger regular stroke).
 ImageTextWeight imageTextWeight(const QString& key, int weight, double size, bool lightInstalled);
+
+// The stroke ratios (stroke width over font size) of a key's faces, as the
+// measurement of picture text reads them; 0 for a face the key lacks.
+struct FaceStrokes {
+  double regular = 0;
+  double bold = 0;
+  double light = 0;
+};
+
+// The weight whose drawing in key comes nearest a stroke ratio: the inverse
+// of imageTextWeight over the faces' own ratios, a stroke along the outlines
+// adding its width and a paper stroke taking its width off. Ties go to the
+// weight nearest regular; 40 without a regular ratio.
+int weightForStroke(const QString& key, double stroke, const FaceStrokes& faces, bool lightInstalled);

@@ -1,5 +1,6 @@
 #include "image_text_fonts.h"
 
+#include "document/image_text_face_strokes.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/image_text_weight.h"
 #include "fonts/installed_font_files.h"
@@ -25,4 +26,8 @@ QVariantMap ImageTextFonts::weight(const QString& key, int weight, double size) 
           {QStringLiteral("lightFace"), w.lightFace},
           {QStringLiteral("fakeBold"), w.fakeBold},
           {QStringLiteral("erode"), w.erode}};
+}
+
+int ImageTextFonts::weightForStroke(const QString& key, double stroke, const QString& words, double pixels) {
+  return weightForPictureStroke(key, stroke, words, pixels);
 }

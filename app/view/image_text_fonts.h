@@ -25,4 +25,8 @@ public:
   // "hasBoldFace", "boldFace", "lightFace", "fakeBold" and "erode" (points)
   // of a weight in a key at a size.
   Q_INVOKABLE static QVariantMap weight(const QString& key, int weight, double size);
+  // The weight at which words in key are as heavy as a picture's words:
+  // their stroke ratio measured with a font of `pixels` pixels (the
+  // analysis' "stroke" and "strokePixels").
+  Q_INVOKABLE static int weightForStroke(const QString& key, double stroke, const QString& words, double pixels);
 };

@@ -28,6 +28,14 @@ AppDialog {
     property color originalInk: "black"
     property real fontSize: 12
     property int weight: 40
+    // The stroke ratio measured in the picture, the words and the font's
+    // pixel size it was measured at: while the weight is not the user's
+    // own, it follows the font chosen, so the new words are as heavy as
+    // their neighbours. 0 once the weight is chosen by hand, or for an
+    // earlier edit.
+    property real pictureStroke: 0
+    property string pictureWords
+    property real picturePixels: 0
     property bool italic: false
     property bool underline: false
     property real opacityValue: 1
@@ -66,6 +74,11 @@ AppDialog {
                                               box.width + 0.24 * fontSize, box.height + 0.24 * fontSize)
     readonly property string fontKey: fontBox.keys[fontBox.currentIndex] ?? "malgun"
     readonly property var faces: ImageTextFonts.weight(fontKey, weight, fontSize)
+    onFontKeyChanged: if (pictureStroke > 0) weight = pictureWeight()
+
+    function pictureWeight(): int {
+        return ImageTextFonts.weightForStroke(fontKey, pictureStroke, pictureWords, picturePixels)
+    }
     readonly property bool lightFace: faces.lightFace
     readonly property bool hasBoldFace: faces.hasBoldFace
     readonly property bool boldFace: faces.boldFace
@@ -85,7 +98,12 @@ AppDialog {
         const size = Number(result.fontSize) || 12
         fontSize = again ? size : Math.round(size * 2) / 2
         baseSize = fontSize
-        weight = result.weightValue !== undefined ? Number(result.weightValue) : result.weight === true ? 70 : 40
+        pictureStroke = !again && result.stroke !== undefined ? Number(result.stroke) : 0
+        pictureWords = result.text !== undefined ? String(result.text) : ""
+        picturePixels = Number(result.strokePixels) || 0
+        weight = result.weightValue !== undefined ? Number(result.weightValue)
+            : pictureStroke > 0 ? pictureWeight()
+            : result.weight === true ? 70 : 40
         italic = result.italic === true
         underline = result.underline === true
         const taken = (key, initial) => again && result[key] !== undefined ? Number(result[key]) : initial

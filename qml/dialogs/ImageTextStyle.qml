@@ -220,7 +220,10 @@ ColumnLayout {
                 value: controls.dialog.weight
                 valueText: controls.dialog.weightName(controls.dialog.weight)
                 Accessible.name: qsTr("굵기")
-                onMoved: v => controls.dialog.weight = Math.round(v)
+                onMoved: v => {
+                    controls.dialog.pictureStroke = 0
+                    controls.dialog.weight = Math.round(v)
+                }
             }
 
             ToolButton2 {

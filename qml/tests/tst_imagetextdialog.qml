@@ -132,6 +132,33 @@ Item {
             dialog.close()
         }
 
+        // A measured stroke gives the weight that draws it in the font
+        // chosen, and follows a change of font until the weight is moved by
+        // hand; an earlier edit keeps its own weight.
+        function test_weightFollowsTheFont() {
+            const win = makeWindow()
+            const doc = openScan(win)
+            const stroke = 0.13
+            const dialog = openOn(win, doc, reading({stroke: stroke, strokePixels: 48}))
+            const keys = dialog.fontBox.keys
+            compare(dialog.fontKey, "malgun")
+            compare(dialog.weight, ImageTextFonts.weightForStroke("malgun", stroke, "Old words", 48))
+            dialog.fontBox.currentIndex = keys.indexOf("batang")
+            compare(dialog.weight, ImageTextFonts.weightForStroke("batang", stroke, "Old words", 48))
+            findChild(dialog.contentItem, "weightSlider").moved(20)
+            compare(dialog.weight, 20)
+            dialog.fontBox.currentIndex = keys.indexOf("times")
+            compare(dialog.weight, 20)
+            dialog.close()
+            dialog.fontBox.currentIndex = 0
+            const again = openOn(win, doc, reading({stroke: stroke, editId: "000000000000", weightValue: 55}))
+            compare(again.weight, 55)
+            again.fontBox.currentIndex = keys.indexOf("batang")
+            compare(again.weight, 55)
+            again.close()
+            again.fontBox.currentIndex = 0
+        }
+
         function test_lineHeightNow_data() {
             return [
                 {tag: "found distance scales", lineHeight: 16, size: 18, expected: 24},

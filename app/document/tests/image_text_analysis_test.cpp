@@ -72,7 +72,7 @@ private slots:
     // lies 36 points down, the ink above it.
     QVERIFY2(qAbs(ink.left() - 84) < 3 && ink.top() > 100 && ink.bottom() < 160 && ink.bottom() > 136,
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
-    QVERIFY(result.contains("stroke") && result.contains("weight") && result.contains("weightValue"));
+    QVERIFY(result.value("stroke").toDouble() > 0);
   }
 
   // Lines 12 points apart give a pitch of 12; coloured ink on tinted paper.

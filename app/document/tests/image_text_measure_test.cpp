@@ -1,6 +1,6 @@
 // The look of text measured from pixels: lines found in rows of ink (gaps,
 // specks, small text), their pitch and the font size at the scale the image
-// was rendered at, the stroke weight, the paper and ink colours, and the
+// was rendered at, the stroke width, the paper and ink colours, and the
 // scale and pixels a region is rendered with under the pixel budget. The
 // images are blocks of flat colour, so every expected number is exact.
 
@@ -94,48 +94,31 @@ private slots:
   }
 
   // Bars as tall as a line of a 100-pixel font: the stroke is the bar's
-  // width over 100.
+  // width over 100. Soft edges (2 gray pixels each side, half-way to the
+  // ink) count by how far they have come, so a bar softened as a scan
+  // enlarged is measured as wide as its ink.
   void strokes_data() {
     QTest::addColumn<int>("barWidth");
+    QTest::addColumn<int>("softEdge");
     QTest::addColumn<double>("stroke");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<int>("weightValue");
-    QTest::newRow("regular") << 8 << 0.08 << false << 40;
-    QTest::newRow("bold") << 12 << 0.12 << true << 70;
+    QTest::newRow("regular") << 8 << 0 << 0.08;
+    QTest::newRow("bold") << 12 << 0 << 0.12;
+    QTest::newRow("soft edges") << 8 << 2 << (8 + 4 * 381 / 765.0) / 100;
   }
 
   void strokes() {
     QFETCH(int, barWidth);
+    QFETCH(int, softEdge);
     QFETCH(double, stroke);
-    QFETCH(bool, bold);
-    QFETCH(int, weightValue);
-    const std::optional<ImageTextLook> look = measureImageText(blocks(QSize(400, 180), bars(30, 122, barWidth)), 3);
+    QImage image = blocks(QSize(400, 180), bars(30, 122, barWidth + 2 * softEdge), QColor(128, 128, 128));
+    {
+      QPainter painter(&image);
+      for (const QRect& bar : bars(30, 122, barWidth))
+        painter.fillRect(bar.translated(softEdge, 0), Qt::black);
+    }
+    const std::optional<ImageTextLook> look = measureImageText(image, 3);
     QVERIFY(look && look->stroke);
-    QCOMPARE(*look->stroke, stroke);
-    QCOMPARE(strokeIsBold(*look->stroke), bold);
-    QCOMPARE(weightValueFor(*look->stroke), weightValue);
-  }
-
-  void weightScale_data() {
-    QTest::addColumn<double>("stroke");
-    QTest::addColumn<int>("weightValue");
-    QTest::addColumn<bool>("bold");
-    QTest::newRow("0.08 is regular") << 0.08 << 40 << false;
-    QTest::newRow("0.12") << 0.12 << 70 << true;
-    QTest::newRow("0.10") << 0.10 << 55 << false;
-    QTest::newRow("just over the bold line") << 0.1051 << 59 << true;
-    QTest::newRow("hairline") << 0.01 << 5 << false;
-    QTest::newRow("nothing") << 0.0 << 5 << false;
-    QTest::newRow("very heavy") << 0.3 << 100 << true;
-    QTest::newRow("solid") << 1e9 << 100 << true;
-  }
-
-  void weightScale() {
-    QFETCH(double, stroke);
-    QFETCH(int, weightValue);
-    QFETCH(bool, bold);
-    QCOMPARE(weightValueFor(stroke), weightValue);
-    QCOMPARE(strokeIsBold(stroke), bold);
+    QVERIFY2(qAbs(*look->stroke - stroke) < 1e-9, qPrintable(QString::number(*look->stroke, 'g', 12)));
   }
 
   // The frame alone decides the paper: 120 pixels give a frame of 10.

@@ -12,6 +12,8 @@
 #include <map>
 
 #include "document/content_operators.h"
+#include "document/image_text_face_strokes.h"
+#include "document/image_text_measure.h"
 #include "document/image_edit_records.h"
 #include "document/image_text_style.h"
 #include "document/pdf_document.h"
@@ -40,6 +42,17 @@ int darkest(const QImage& image, const QRect& area) {
     for (int x = area.left(); x <= area.right(); ++x)
       low = std::min(low, qGray(image.pixel(x, y)));
   return low;
+}
+
+// The pixels of the picture that are not its paper.
+QRect inkBox(const QImage& picture) {
+  const QRgb paper = picture.pixel(0, 0);
+  QRect box;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) != paper)
+        box |= QRect(x, y, 1, 1);
+  return box;
 }
 
 }  // namespace
@@ -196,6 +209,111 @@ private slots:
     QVERIFY(!fonts.isEmpty());
     for (const QString& kind : {QStringLiteral("Bold"), QStringLiteral("Light")})
       QVERIFY2(fonts.filter(kind).isEmpty() == (kind != face), qPrintable(fonts.join(' ')));
+  }
+
+  // The words as the dialog takes them from the analysis of a drag, written
+  // anew in red: no gray pixel of the old words is left in the box of the
+  // picture's ink grown by its stroke, also where the drag cut through the
+  // descenders.
+  void oldWordsWhollyCovered_data() {
+    QTest::addColumn<QRectF>("drag");
+    QTest::newRow("around the words") << QRectF(50, 90, 420, 80);
+    QTest::newRow("a click on them") << QRectF(150, 126, 1, 1);
+    QTest::newRow("down to the baseline") << QRectF(84, 116, 266, 21);
+  }
+  void oldWordsWhollyCovered() {
+    QFETCH(QRectF, drag);
+    PdfDocument doc;
+    open(doc);
+    const QVariantMap look = doc.analyzeImageText(0, drag);
+    QVERIFY2(!look.isEmpty(), qPrintable(doc.lastError()));
+    const double size = look.value("fontSize").toDouble();
+    QVERIFY(doc.replaceImageTextStyled(0, look.value("rect").toRectF(), QStringLiteral("Hi"),
+                                       editStyle({{"fontSize", size}, {"color", QColor(Qt::red)},
+                                                  {"background", look.value("background")}})));
+    const int k = kPicturePixelsPerPoint;
+    const QImage page = doc.render(0, k, QRect(0, 0, 595 * k, 842 * k), false).convertToFormat(QImage::Format_RGB32);
+    const int grow = qCeil(look.value("stroke").toDouble() * size * k);
+    const QRect area = inkBox(pictureOfText(pictureLine())).translated(60 * k, 100 * k).adjusted(-grow, -grow, grow, grow);
+    int gray = 0;
+    QPoint first;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb p = page.pixel(x, y);
+        if (qAbs(qRed(p) - qGreen(p)) < 24 && qAbs(qGreen(p) - qBlue(p)) < 24 && qGray(p) < 235 && !gray++)
+          first = QPoint(x, y);
+      }
+    QVERIFY2(gray == 0, qPrintable(QStringLiteral("%1 gray pixels, the first at %2, %3 points")
+                                       .arg(gray).arg(first.x() / double(k)).arg(first.y() / double(k))));
+  }
+
+  // Words written anew in the dialog's first font at the weight it takes
+  // from the picture's stroke are as heavy as the picture's words, whichever
+  // face drew those: their stroke, measured alike, within a tenth. Also on
+  // a 150-dpi scan of 10 and 12 points, which the render enlarges soft.
+  void newWordsAsHeavyAsThePicture_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<double>("size");
+    QTest::addColumn<double>("soften");
+    const QString latin = QStringLiteral("Quickly jumping foxes");
+    const QString hangul = QStringLiteral("한글 글자를 고칩니다");
+    const QString key = fontFamilyForKey(QStringLiteral("malgun"));
+    const int regular = QFont::Normal;
+    const int bold = QFont::Bold;
+    // The render's 3 pixels a point over a scan's 150 dots an inch.
+    const double scan = kPicturePixelsPerPoint * 72 / 150.0;
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans" << regular << latin << 24.0 << 1.0;
+    QTest::newRow("DejaVu Sans Bold") << "DejaVu Sans" << bold << latin << 24.0 << 1.0;
+    QTest::newRow("Liberation Serif") << "Liberation Serif" << regular << latin << 24.0 << 1.0;
+    QTest::newRow("the font's own face") << key << regular << latin << 24.0 << 1.0;
+    QTest::newRow("the font's bold face") << key << bold << latin << 24.0 << 1.0;
+    QTest::newRow("Hangul, the font's own face") << key << regular << hangul << 24.0 << 1.0;
+    QTest::newRow("Hangul, the bold face") << key << bold << hangul << 24.0 << 1.0;
+    QTest::newRow("scan, 10 points") << key << regular << latin << 10.0 << scan;
+    QTest::newRow("scan, 12 points, Hangul") << key << regular << hangul << 12.0 << scan;
+    QTest::newRow("scan, 12 points, bold") << key << bold << latin << 12.0 << scan;
+    QTest::newRow("scan, 12 points, DejaVu Sans") << "DejaVu Sans" << regular << latin << 12.0 << scan;
+  }
+  void newWordsAsHeavyAsThePicture() {
+    QFETCH(QString, family);
+    QFETCH(int, weight);
+    QFETCH(QString, words);
+    QFETCH(double, size);
+    QFETCH(double, soften);
+    PictureText text = pictureLine();
+    text.lines = QStringList{words};
+    text.family = family;
+    text.weight = QFont::Weight(weight);
+    text.fontSize = size;
+    text.linePitch = 1.5 * size;
+    text.soften = soften;
+    const QString file = writeFile(QDir(m_files.dir.path()), QStringLiteral("heavy.pdf"),
+                                   pdfWithPictureText(QSizeF(595, 842), text));
+    PdfDocument doc;
+    QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
+    const QVariantMap look = doc.analyzeImageText(0, QRectF(50, 90, 420, 80));
+    QVERIFY2(look.contains("stroke"), qPrintable(doc.lastError()));
+    const double stroke = look.value("stroke").toDouble();
+    const double measured = look.value("fontSize").toDouble();
+    const double pixels = look.value("strokePixels").toDouble();
+    QVERIFY(pixels > 0);
+    const QString key = QStringLiteral("malgun");
+    const int written = weightForPictureStroke(key, stroke, look.value("text").toString(), pixels);
+    const QRectF box = look.value("rect").toRectF();
+    QVERIFY2(doc.replaceImageTextStyled(0, box, words,
+                                        editStyle({{"font", key}, {"fontSize", measured}, {"weight", written},
+                                                   {"background", look.value("background")}})),
+             qPrintable(doc.lastError()));
+    const int k = kPicturePixelsPerPoint;
+    const QRect area = imageTextPixels(box.adjusted(-measured, -measured, measured, measured), QRectF(0, 0, 595, 842), k);
+    const QImage page = doc.render(0, k, area, false).convertToFormat(QImage::Format_RGB32);
+    const std::optional<ImageTextLook> again = measureImageText(page, k);
+    QVERIFY(again && again->stroke);
+    QVERIFY2(qAbs(*again->stroke - stroke) <= 0.1 * stroke,
+             qPrintable(QStringLiteral("picture %1, new words %2 at weight %3")
+                            .arg(stroke).arg(*again->stroke).arg(written)));
   }
 
   // The separate-values form: weights 0, 1 and 2 or more are 40, 70 and 95.

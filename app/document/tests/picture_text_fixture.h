@@ -21,6 +21,11 @@ struct PictureText {
   QColor paper = Qt::white;
   QRectF place;              // the picture on the page, points from the top-left
   double firstBaseline = 0;  // below the picture's top; 0: 1.5 x fontSize
+  QString family = QStringLiteral("DejaVu Sans");
+  QFont::Weight weight = QFont::Normal;
+  // Above 1: drawn that many times smaller and enlarged smoothly, as a scan
+  // of lower resolution shows.
+  double soften = 1;
 };
 
 inline constexpr int kPicturePixelsPerPoint = 3;
@@ -31,13 +36,18 @@ inline QImage pictureOfText(const PictureText& text) {
   image.fill(text.paper);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  QFont font(QStringLiteral("DejaVu Sans"));
+  QFont font(text.family);
+  font.setWeight(text.weight);
   font.setPixelSize(qRound(text.fontSize * scale));
   painter.setFont(font);
   painter.setPen(text.ink);
   const double first = text.firstBaseline > 0 ? text.firstBaseline : 1.5 * text.fontSize;
   for (qsizetype i = 0; i < text.lines.size(); ++i)
     painter.drawText(QPointF(text.fontSize * scale, (first + text.linePitch * double(i)) * scale), text.lines[i]);
+  painter.end();
+  if (text.soften > 1)
+    return image.scaled(image.size() / text.soften, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return image;
 }
 

@@ -1,6 +1,6 @@
 // How a weight of rewritten picture text is drawn: the face and the stroke
 // for each step of the slider, at 12 points, with and without malgun's
-// light face installed.
+// light face installed; and the weight that draws a given stroke.
 
 #include <QtTest>
 
@@ -46,6 +46,38 @@ private slots:
     QCOMPARE(w.boldFace, face == QLatin1String("bold"));
     QVERIFY2(std::abs(w.strokeWidth() - stroke) < 1e-9, qPrintable(QString::number(w.strokeWidth())));
     QCOMPARE(w.erode > 0, paper);
+  }
+
+  // The inverse over faces of strokes 0.09 (regular), 0.15 (bold) and 0.07
+  // (light): a face's own stroke gives the weight nearest regular that draws
+  // it, strokes between faces the outline stroke's step, strokes past the
+  // ends the ends; without a light or bold face the outline strokes reach
+  // there. Without a regular stroke, regular.
+  void weightForStroke_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<double>("stroke");
+    QTest::addColumn<bool>("lightInstalled");
+    QTest::addColumn<int>("weight");
+    QTest::newRow("the regular face") << "malgun" << 0.09 << true << 40;
+    QTest::newRow("the bold face") << "malgun" << 0.15 << true << 62;
+    QTest::newRow("the light face") << "malgun" << 0.07 << true << 28;
+    QTest::newRow("half the way to bold") << "malgun" << 0.101 << true << 51;
+    QTest::newRow("a little heavier") << "times" << 0.092 << true << 42;
+    QTest::newRow("heavier than any") << "malgun" << 0.5 << true << 100;
+    QTest::newRow("lighter than any") << "malgun" << 0.0 << true << 0;
+    QTest::newRow("light face missing") << "malgun" << 0.074 << false << 30;
+    QTest::newRow("no bold face") << "batang" << 0.14 << true << 70;
+    QTest::newRow("not a number") << "malgun" << qQNaN() << true << 40;
+  }
+
+  void weightForStroke() {
+    QFETCH(QString, key);
+    QFETCH(double, stroke);
+    QFETCH(bool, lightInstalled);
+    QFETCH(int, weight);
+    const FaceStrokes faces{0.09, keyHasBoldFace(key) ? 0.15 : 0, key == "malgun" && lightInstalled ? 0.07 : 0};
+    QCOMPARE(::weightForStroke(key, stroke, faces, lightInstalled), weight);
+    QCOMPARE(::weightForStroke(key, 0.09, FaceStrokes{}, lightInstalled), 40);
   }
 
   void boldFaceKeys_data() {
