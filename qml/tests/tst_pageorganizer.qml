@@ -552,13 +552,14 @@ Item {
             const g = grid(win)
             g.positionViewAtIndex(150, GridView.Center)
             waitForRendering(g)
-            const made = cells(win).filter(c => c.visible && c.index !== g.currentIndex)
             const rows = Math.ceil((g.height + 2 * 600) / g.cellHeight) + 2
-            verify(made.length > 0 && made.length <= rows * organizer(win).columns, made.length)
-            for (const c of made) {
-                verify(c.y + c.height > g.contentY - 600 - g.cellHeight && c.y < g.contentY + g.height + 600 + g.cellHeight,
-                       "cell " + c.index + " at " + c.y + " with the view at " + g.contentY)
-            }
+            const near = c => c.y + c.height > g.contentY - 600 - g.cellHeight
+                && c.y < g.contentY + g.height + 600 + g.cellHeight
+            const made = () => cells(win).filter(c => c.visible && c.index !== g.currentIndex)
+            // A cell made in the background stands at the top until the
+            // view places it.
+            tryVerify(() => made().every(near))
+            verify(made().length > 0 && made().length <= rows * organizer(win).columns, made().length)
         }
 
         // The grid opens on the view's page.
