@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "fonts/font_family_for_key.h"
-#include "fonts/installed_font_files.h"
 #include "image_text_measure.h"
 
 namespace {
@@ -51,11 +50,6 @@ double sampleStroke(const QString& familyKey, QFont::Weight weight, const QStrin
   return look && look->stroke ? *look->stroke : 0;
 }
 
-bool lightKeyInstalled() {
-  static const bool installed = !keyFontFile(QStringLiteral("malgun-light"), false).isNull();
-  return installed;
-}
-
 }  // namespace
 
 FaceStrokes faceStrokes(const QString& key, const QString& words, double pixels) {
@@ -63,15 +57,17 @@ FaceStrokes faceStrokes(const QString& key, const QString& words, double pixels)
   // faces are drawn at the size the picture was measured at.
   const int size = int(std::lround(std::clamp(pixels, double(kLeastSamplePixels), double(kMostSamplePixels))));
   const QString sample = sampleOf(words);
+  // The faces the key's lightest and heaviest weights are drawn with.
+  const bool light = imageTextWeight(key, 0, 1, lightFaceInstalled()).lightFace;
   FaceStrokes faces;
   faces.regular = sampleStroke(key, QFont::Normal, sample, size);
   if (keyHasBoldFace(key))
     faces.bold = sampleStroke(key, QFont::Bold, sample, size);
-  if (key == QLatin1String("malgun") && lightKeyInstalled())
+  if (light)
     faces.light = sampleStroke(QStringLiteral("malgun-light"), QFont::Light, sample, size);
   return faces;
 }
 
 int weightForPictureStroke(const QString& key, double stroke, const QString& words, double pixels) {
-  return weightForStroke(key, stroke, faceStrokes(key, words, pixels), lightKeyInstalled());
+  return weightForStroke(key, stroke, faceStrokes(key, words, pixels), lightFaceInstalled());
 }

@@ -11,7 +11,6 @@
 #include "content_operators.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/image_text_weight.h"
-#include "fonts/installed_font_files.h"
 #include "image_edit_records.h"
 #include "image_text_style.h"
 
@@ -97,8 +96,7 @@ bool PdfDocument::replaceImageTextStyled(int page, QRectF box, const QString& te
   layout.text = text;
   const QRectF pageArea = pageBox(page);
   layout.cover = imageTextCover(box, style, pageArea);
-  const bool lightInstalled = !keyFontFile(QStringLiteral("malgun-light"), false).isNull();
-  layout.weight = imageTextWeight(style.font, style.weight, style.size, lightInstalled);
+  layout.weight = imageTextWeight(style.font, style.weight, style.size, lightFaceInstalled());
   layout.font = layout.weight.lightFace ? fontFor(QStringLiteral("malgun-light"), text, false)
                                         : fontFor(style.font, text, layout.weight.boldFace);
   layout.lines = layImageTextLines(box, text, style, lineWidths(layout.font, text, float(style.size), 0));

@@ -1,5 +1,7 @@
 #include "image_text_weight.h"
 
+#include "installed_font_files.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,11 @@ bool keyHasBoldFace(const QString& key) {
   static const QString keys[] = {QStringLiteral("malgun"),    QStringLiteral("nanum"), QStringLiteral("pretendard"),
                                  QStringLiteral("helvetica"), QStringLiteral("times"), QStringLiteral("auto")};
   return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
+}
+
+bool lightFaceInstalled() {
+  static const bool installed = !keyFontFile(QStringLiteral("malgun-light"), false).isNull();
+  return installed;
 }
 
 ImageTextWeight imageTextWeight(const QString& key, int weight, double size, bool lightInstalled) {

@@ -23,6 +23,10 @@ struct ImageTextWeight {
 // "times" and "auto".
 bool keyHasBoldFace(const QString& key);
 
+// Whether malgun's light face is installed ("malgun-light" has a font
+// file), read once.
+bool lightFaceInstalled();
+
 // The faces and strokes of `weight` in `key` at `size` points; lightInstalled
 // says whether malgun's light face exists (without it the light weights
 // are thinned by the stronger regular stroke).
