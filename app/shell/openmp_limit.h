@@ -1,13 +1,15 @@
 #pragma once
 // Tesseract's OpenMP threads only contend with the engine's own line
-// groups, and libgomp reads OMP_THREAD_LIMIT once, when it is loaded. Qt's
-// core library loads it here (through libb2) before main runs, so setting
-// the variable in main comes too late: the program starts itself again
-// with it set.
+// groups, and libgomp reads OMP_THREAD_LIMIT once, in its initialiser,
+// which runs before main (Qt's core library loads it through libb2). The
+// program's own getenv (openmp_default_limit.cpp, kestrel_limit_openmp in
+// CMake) answers 1 for the variable while it is unset, so libgomp starts
+// limited.
 
-// At the very start of main: sets OMP_THREAD_LIMIT=1 unless the caller's
-// environment names a limit, and when libgomp is already loaded replaces
-// the process with a fresh start of the same program and arguments. Returns
-// (without restarting) when the variable was set already or the restart
-// fails.
+// At the very start of main: puts OMP_THREAD_LIMIT=1 into the environment
+// unless the caller's names a limit, for what loads later and for child
+// processes. Should libgomp hold another limit all the same (a program
+// linked without that getenv), replaces the process with a fresh start of
+// the same program and arguments, the variable set; returns when nothing
+// is to be done or the restart fails.
 void limitOpenMpThreads(char* argv[]);
