@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
@@ -114,14 +116,20 @@ int main(int argc, char* argv[]) {
       server.reset();
   }
 
+  QQuickStyle::setStyle(QStringLiteral("Basic"));
+  ProgramShell shell(launch.scripted() ? QStringLiteral("ko") : QString(), std::move(server));
+  // The window's types load on QML's own thread while this one registers
+  // the fonts and lists the image formats (whose plug-ins the first image
+  // shown would otherwise load on this thread).
+  const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"));
+  shell.startLoadingInterface(mainWindow);
+  QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");
-  QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-  ProgramShell shell(launch.scripted() ? QStringLiteral("ko") : QString(), std::move(server));
   shell.controller.setLaunchFiles(launch.files);
   startupTrace("before QML load");
-  if (!shell.loadInterface(QUrl(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml")))) {
+  if (!shell.loadInterface(mainWindow)) {
     startupTrace("QML loaded");
     return -1;
   }

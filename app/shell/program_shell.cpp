@@ -46,8 +46,14 @@ ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<Single
 
 ProgramShell::~ProgramShell() = default;
 
+void ProgramShell::startLoadingInterface(const QUrl& url) {
+  m_typesAhead = std::make_unique<QQmlComponent>(&engine, url, QQmlComponent::Asynchronous);
+}
+
 bool ProgramShell::loadInterface(const QUrl& url) {
+  // Waits for the types started ahead, if any, rather than loading them again.
   engine.load(url);
+  m_typesAhead.reset();
   incubation.attach(window());
   if (framePacer) {
     framePacer->attach(window());

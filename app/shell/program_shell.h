@@ -9,6 +9,7 @@
 // documents).
 
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -41,6 +42,10 @@ public:
   ProgramShell(const ProgramShell&) = delete;
   ProgramShell& operator=(const ProgramShell&) = delete;
 
+  // Starts reading the types of the window at url (QML's loader thread
+  // resolves them), so the start's other work meanwhile need not wait for
+  // them.
+  void startLoadingInterface(const QUrl& url);
   // Loads the main window; false when no root object came of it.
   bool loadInterface(const QUrl& url);
   // The root object as a window, or null.
@@ -83,4 +88,7 @@ public:
 
 private:
   void installAnimationDriverUnlessTheLoopHasOne();
+
+  // Holds the window's types while they load ahead of loadInterface.
+  std::unique_ptr<QQmlComponent> m_typesAhead;
 };
