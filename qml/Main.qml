@@ -357,7 +357,10 @@ ApplicationWindow {
     function autoLink() { documentCommands.autoLink() }
     function startReading(page, point) { readAloudHost.start(page, point) }
     // The natural voice's offer; with readAfterwards its end starts reading.
-    function offerVoice(readAfterwards) { (need(voiceDialogLoader) as VoiceDialog).offer(readAfterwards) }
+    function offerVoice(readAfterwards) {
+        // (The loader hands its dialog out untyped.)
+        need(voiceDialogLoader).offer(readAfterwards) // qmllint disable type
+    }
     function toggleReading() { readAloudHost.toggle() }
     function makeGrayscale() { documentCommands.makeGrayscale() }
     function makeBookmarks() { documentCommands.makeBookmarks() }
@@ -650,14 +653,14 @@ ApplicationWindow {
 
                     anchors.fill: parent
                     active: App.count === 0 && (win.lazyReady || !App.launchingFiles)
-                    // qmllint disable unqualified
-                    sourceComponent: StartPage {
-                        host: win
-                        commandPalette: cmdPalette
-                        onOpenRequested: win.openDialog.open()
-                        onMergeRequested: win.mergeDialog.open()
+                    // By its file, so a start with files loads none of it.
+                    source: "StartPage.qml"
+                    onLoaded: {
+                        item.host = win
+                        item.commandPalette = cmdPalette
+                        item.openRequested.connect(() => win.openDialog.open())
+                        item.mergeRequested.connect(() => win.mergeDialog.open())
                     }
-                    // qmllint enable unqualified
                 }
 
                 StackLayout {
@@ -733,9 +736,7 @@ ApplicationWindow {
                 Layout.fillHeight: true
                 active: win.aiOpen || win.aiBuilt
                 visible: win.aiOpen && !win.presentation
-                sourceComponent: Component {
-                    AiPanel {}
-                }
+                source: "panels/AiPanel.qml"
                 onLoaded: item.objectName = "aiPanel"
             }
         }
@@ -999,15 +1000,14 @@ ApplicationWindow {
     }
 
     // ---- Deferred dialogs: built in the background after the first frame,
-    // or at once through need()
+    // or at once through need(). Each is named by its file, so the start
+    // loads none of their types.
     Loader {
         id: saveOptionsDialogLoader
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            SaveOptionsDialog {}
-        }
+        source: "dialogs/SaveOptionsDialog.qml"
         onLoaded: item.objectName = "saveOptionsDialog"
     }
 
@@ -1016,9 +1016,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            WatermarkDialog {}
-        }
+        source: "dialogs/WatermarkDialog.qml"
         onLoaded: item.objectName = "watermarkDialog"
     }
 
@@ -1027,9 +1025,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            PageNumberDialog {}
-        }
+        source: "dialogs/PageNumberDialog.qml"
         onLoaded: item.objectName = "pageNumberDialog"
     }
 
@@ -1039,9 +1035,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            PageLabelsDialog {}
-        }
+        source: "dialogs/PageLabelsDialog.qml"
     }
 
     Loader {
@@ -1049,9 +1043,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            MeasureScaleDialog {}
-        }
+        source: "dialogs/MeasureScaleDialog.qml"
         onLoaded: item.objectName = "measureScaleDialog"
     }
 
@@ -1060,9 +1052,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            FieldPropertiesDialog {}
-        }
+        source: "dialogs/FieldPropertiesDialog.qml"
         onLoaded: item.objectName = "fieldPropertiesDialog"
     }
 
@@ -1071,9 +1061,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            TabOrderDialog {}
-        }
+        source: "dialogs/TabOrderDialog.qml"
         onLoaded: item.objectName = "tabOrderDialog"
     }
 
@@ -1082,9 +1070,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            FormDetectDialog {}
-        }
+        source: "dialogs/FormDetectDialog.qml"
         onLoaded: item.objectName = "formDetectDialog"
     }
 
@@ -1093,11 +1079,10 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            VoiceDialog {
-                objectName: "voiceDialog"
-                onReadRequested: readAloudHost.offerEnded() // qmllint disable unqualified
-            }
+        source: "dialogs/VoiceDialog.qml"
+        onLoaded: {
+            item.objectName = "voiceDialog"
+            item.readRequested?.connect(() => readAloudHost.offerEnded()) // qmllint disable type
         }
     }
 
@@ -1106,9 +1091,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            SignatureDialog {}
-        }
+        source: "dialogs/SignatureDialog.qml"
         onLoaded: item.objectName = "signatureDialog"
     }
 
@@ -1117,14 +1100,12 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            SettingsDialog {
-                // (The linter of Qt 6.4 does not see the window's ids in a component.)
-                onAboutRequested: win.showAbout() // qmllint disable unqualified
-                onVoiceOfferRequested: win.offerVoice(false) // qmllint disable unqualified
-            }
+        source: "dialogs/SettingsDialog.qml"
+        onLoaded: {
+            item.objectName = "settingsDialog"
+            item.aboutRequested?.connect(() => win.showAbout()) // qmllint disable type
+            item.voiceOfferRequested?.connect(() => win.offerVoice(false)) // qmllint disable type
         }
-        onLoaded: item.objectName = "settingsDialog"
     }
 
     Loader {
@@ -1132,9 +1113,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            AboutDialog {}
-        }
+        source: "dialogs/AboutDialog.qml"
         onLoaded: item.objectName = "aboutDialog"
     }
 
@@ -1143,9 +1122,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            MetadataDialog {}
-        }
+        source: "dialogs/MetadataDialog.qml"
         onLoaded: item.objectName = "metadataDialog"
     }
 
@@ -1154,9 +1131,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            DigitalSignDialog {}
-        }
+        source: "dialogs/DigitalSignDialog.qml"
         onLoaded: item.objectName = "digitalSignDialog"
     }
 
@@ -1165,9 +1140,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            HeaderFooterDialog {}
-        }
+        source: "dialogs/HeaderFooterDialog.qml"
         onLoaded: item.objectName = "headerFooterDialog"
     }
 
@@ -1176,9 +1149,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            ShortcutsDialog {}
-        }
+        source: "dialogs/ShortcutsDialog.qml"
         onLoaded: item.objectName = "shortcutsDialog"
     }
 
@@ -1187,9 +1158,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            ReplaceDialog {}
-        }
+        source: "dialogs/ReplaceDialog.qml"
         onLoaded: item.objectName = "replaceDialog"
     }
 
@@ -1198,9 +1167,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            PrivacyDialog {}
-        }
+        source: "dialogs/PrivacyDialog.qml"
         onLoaded: item.objectName = "privacyDialog"
     }
 
@@ -1209,9 +1176,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            OcrResultDialog {}
-        }
+        source: "dialogs/OcrResultDialog.qml"
         onLoaded: item.objectName = "ocrResultDialog"
     }
 
@@ -1220,9 +1185,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            AiSettingsDialog {}
-        }
+        source: "dialogs/AiSettingsDialog.qml"
         onLoaded: item.objectName = "aiSettings"
     }
 
@@ -1231,9 +1194,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            ImageTextDialog {}
-        }
+        source: "dialogs/ImageTextDialog.qml"
         onLoaded: item.objectName = "imageTextDialog"
     }
 
@@ -1242,9 +1203,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            RecoveryDialog {}
-        }
+        source: "dialogs/RecoveryDialog.qml"
         onLoaded: item.objectName = "recoveryDialog"
     }
 
@@ -1253,9 +1212,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            RepairDialog {}
-        }
+        source: "dialogs/RepairDialog.qml"
         onLoaded: item.objectName = "repairDialog"
     }
 
@@ -1264,9 +1221,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            SealAllDialog {}
-        }
+        source: "dialogs/SealAllDialog.qml"
         onLoaded: item.objectName = "sealAllDialog"
     }
 
@@ -1275,9 +1230,7 @@ ApplicationWindow {
 
         asynchronous: true
         active: win.lazyReady
-        sourceComponent: Component {
-            CleanupDialogs {}
-        }
+        source: "dialogs/CleanupDialogs.qml"
         onLoaded: item.objectName = "cleanupDialogs"
     }
 }

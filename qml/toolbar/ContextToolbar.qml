@@ -43,36 +43,30 @@ Rectangle {
 
             objectName: "toolbarRow"
             height: flick.height
-            sourceComponent: {
+            // By file: a start loads the types of its own mode's row only.
+            source: {
                 switch (win.mode) {
-                case "comment": return commentTools
-                case "edit": return editTools
-                case "pages": return pageTools
-                case "forms": return formTools
-                case "sign": return signTools
-                case "protect": return protectTools
-                case "convert": return convertTools
-                case "tools": return moreTools
-                default: return viewTools
+                case "comment": return "CommentRow.qml"
+                case "edit": return "EditRow.qml"
+                case "pages": return "PagesRow.qml"
+                case "forms": return "FormsRow.qml"
+                case "sign": return "SignRow.qml"
+                case "protect": return "ProtectRow.qml"
+                case "convert": return "ConvertRow.qml"
+                case "tools": return "MoreToolsRow.qml"
+                default: return "ViewRow.qml"
                 }
             }
             onLoaded: {
                 const row = item as ToolRow
                 row.toolbar = toolbar
+                // The Comment and Sign rows place the stamps made here.
+                if (win.mode === "comment" || win.mode === "sign")
+                    item.stamps = stampMaker // qmllint disable type
                 row.opacity = 1
             }
         }
     }
-
-    Component { id: viewTools; ViewRow {} }
-    Component { id: commentTools; CommentRow { stamps: stampMaker } }
-    Component { id: editTools; EditRow {} }
-    Component { id: pageTools; PagesRow {} }
-    Component { id: formTools; FormsRow {} }
-    Component { id: signTools; SignRow { stamps: stampMaker } }
-    Component { id: protectTools; ProtectRow {} }
-    Component { id: convertTools; ConvertRow {} }
-    Component { id: moreTools; MoreToolsRow {} }
 
     Rectangle {
         anchors.left: parent.left
