@@ -125,6 +125,7 @@ qt_add_qml_module(kestrel_qml
     qml/components/AppMenu.qml
     qml/components/AppMenuItem.qml
     qml/components/AppMenuSeparator.qml
+    qml/components/MenuEntries.qml
     qml/components/SidewaysWheel.qml
     qml/components/AppToolTip.qml
     qml/components/ButtonContentRow.qml

@@ -306,78 +306,82 @@ Rectangle {
 
                     objectName: "fileMenu"
 
-                    AppMenuItem {
-                        text: qsTr("열기…")
-                        iconName: "folder-open"
-                        shortcutText: "Ctrl+O"
-                        onTriggered: openDialog.open()
-                    }
+                    entries: Component {
+                        MenuEntries {
+                            AppMenuItem {
+                                text: qsTr("열기…")
+                                iconName: "folder-open"
+                                shortcutText: "Ctrl+O"
+                                onTriggered: openDialog.open()
+                            }
 
-                    AppMenuItem {
-                        text: qsTr("다른 이름으로 저장…")
-                        iconName: "file-down"
-                        shortcutText: "Ctrl+Shift+S"
-                        onTriggered: win.saveAs()
-                    }
+                            AppMenuItem {
+                                text: qsTr("다른 이름으로 저장…")
+                                iconName: "file-down"
+                                shortcutText: "Ctrl+Shift+S"
+                                onTriggered: win.saveAs()
+                            }
 
-                    AppMenuItem {
-                        objectName: "compressItem"
-                        text: qsTr("압축하여 저장…")
-                        iconName: "archive"
-                        onTriggered: win.need(saveOptionsDialogLoader).openCompress()
-                    }
+                            AppMenuItem {
+                                objectName: "compressItem"
+                                text: qsTr("압축하여 저장…")
+                                iconName: "archive"
+                                onTriggered: win.need(saveOptionsDialogLoader).openCompress()
+                            }
 
-                    AppMenuItem {
-                        objectName: "protectItem"
-                        text: qsTr("암호로 보호…")
-                        iconName: "lock"
-                        onTriggered: win.need(saveOptionsDialogLoader).openEncrypt()
-                    }
+                            AppMenuItem {
+                                objectName: "protectItem"
+                                text: qsTr("암호로 보호…")
+                                iconName: "lock"
+                                onTriggered: win.need(saveOptionsDialogLoader).openEncrypt()
+                            }
 
-                    AppMenuSeparator {}
+                            AppMenuSeparator {}
 
-                    AppMenuItem {
-                        objectName: "showInFolderItem"
-                        text: qsTr("폴더에서 보기")
-                        iconName: "external-link"
-                        enabled: bar.filePath !== ""
-                        onTriggered: App.showInFolder(bar.filePath)
-                    }
+                            AppMenuItem {
+                                objectName: "showInFolderItem"
+                                text: qsTr("폴더에서 보기")
+                                iconName: "external-link"
+                                enabled: bar.filePath !== ""
+                                onTriggered: App.showInFolder(bar.filePath)
+                            }
 
-                    AppMenuItem {
-                        objectName: "copyPathItem"
-                        text: qsTr("경로 복사")
-                        iconName: "clipboard"
-                        enabled: bar.filePath !== ""
-                        onTriggered: {
-                            App.copyText(bar.filePath)
-                            win.toast(qsTr("경로를 복사했습니다"))
+                            AppMenuItem {
+                                objectName: "copyPathItem"
+                                text: qsTr("경로 복사")
+                                iconName: "clipboard"
+                                enabled: bar.filePath !== ""
+                                onTriggered: {
+                                    App.copyText(bar.filePath)
+                                    win.toast(qsTr("경로를 복사했습니다"))
+                                }
+                            }
+
+                            AppMenuItem {
+                                objectName: "propertiesItem"
+                                text: qsTr("문서 속성")
+                                iconName: "info"
+                                onTriggered: win.need(metadataDialogLoader).open()
+                            }
+
+                            AppMenuSeparator {}
+
+                            AppMenuItem {
+                                text: qsTr("닫기")
+                                iconName: "x"
+                                shortcutText: "Ctrl+W"
+                                onTriggered: win.closeCurrent()
+                            }
+
+                            AppMenuSeparator {}
+
+                            AppMenuItem {
+                                objectName: "aboutItem"
+                                text: qsTr("Kestrel 정보")
+                                iconName: "info"
+                                onTriggered: win.showAbout()
+                            }
                         }
-                    }
-
-                    AppMenuItem {
-                        objectName: "propertiesItem"
-                        text: qsTr("문서 속성")
-                        iconName: "info"
-                        onTriggered: win.need(metadataDialogLoader).open()
-                    }
-
-                    AppMenuSeparator {}
-
-                    AppMenuItem {
-                        text: qsTr("닫기")
-                        iconName: "x"
-                        shortcutText: "Ctrl+W"
-                        onTriggered: win.closeCurrent()
-                    }
-
-                    AppMenuSeparator {}
-
-                    AppMenuItem {
-                        objectName: "aboutItem"
-                        text: qsTr("Kestrel 정보")
-                        iconName: "info"
-                        onTriggered: win.showAbout()
                     }
                 }
             }

@@ -568,53 +568,61 @@ Rectangle {
             }
         }
 
-        AppMenuItem {
-            text: qsTr("닫기")
-            iconName: "x"
-            shortcutText: "Ctrl+W"
-            onTriggered: { tabMenu.follow(); App.closeDocument(tabMenu.tabIndex) }
-        }
-        AppMenuItem {
-            text: qsTr("다른 탭 모두 닫기")
-            enabled: App.count > 1
-            onTriggered: { tabMenu.follow(); App.closeOthers(tabMenu.tabIndex) }
-        }
-        AppMenuItem {
-            text: qsTr("오른쪽 탭 모두 닫기")
-            enabled: tabMenu.tabIndex >= 0 && tabMenu.tabIndex < App.count - 1
-            onTriggered: { tabMenu.follow(); App.closeToRight(tabMenu.tabIndex) }
-        }
-        AppMenuItem {
-            text: qsTr("모든 탭 닫기")
-            onTriggered: App.closeAll()
-        }
+        // (qmllint 6.4 does not see the document's ids inside a component;
+        // the engine does.)
+        // qmllint disable unqualified
+        entries: Component {
+            MenuEntries {
+                AppMenuItem {
+                    text: qsTr("닫기")
+                    iconName: "x"
+                    shortcutText: "Ctrl+W"
+                    onTriggered: { tabMenu.follow(); App.closeDocument(tabMenu.tabIndex) }
+                }
+                AppMenuItem {
+                    text: qsTr("다른 탭 모두 닫기")
+                    enabled: App.count > 1
+                    onTriggered: { tabMenu.follow(); App.closeOthers(tabMenu.tabIndex) }
+                }
+                AppMenuItem {
+                    text: qsTr("오른쪽 탭 모두 닫기")
+                    enabled: tabMenu.tabIndex >= 0 && tabMenu.tabIndex < App.count - 1
+                    onTriggered: { tabMenu.follow(); App.closeToRight(tabMenu.tabIndex) }
+                }
+                AppMenuItem {
+                    text: qsTr("모든 탭 닫기")
+                    onTriggered: App.closeAll()
+                }
 
-        AppMenuSeparator {}
+                AppMenuSeparator {}
 
-        AppMenuItem {
-            text: qsTr("맨 앞으로 이동")
-            enabled: tabMenu.tabIndex > 0
-            onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, 0) }
-        }
-        AppMenuItem {
-            text: qsTr("맨 뒤로 이동")
-            enabled: tabMenu.tabIndex >= 0 && tabMenu.tabIndex < App.count - 1
-            onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, App.count - 1) }
-        }
+                AppMenuItem {
+                    text: qsTr("맨 앞으로 이동")
+                    enabled: tabMenu.tabIndex > 0
+                    onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, 0) }
+                }
+                AppMenuItem {
+                    text: qsTr("맨 뒤로 이동")
+                    enabled: tabMenu.tabIndex >= 0 && tabMenu.tabIndex < App.count - 1
+                    onTriggered: { tabMenu.follow(); App.moveTab(tabMenu.tabIndex, App.count - 1) }
+                }
 
-        AppMenuSeparator {}
+                AppMenuSeparator {}
 
-        AppMenuItem {
-            text: qsTr("파일 경로 복사")
-            iconName: "copy"
-            enabled: tabMenu.tabPath !== ""
-            onTriggered: App.copyText(tabMenu.tabPath)
+                AppMenuItem {
+                    text: qsTr("파일 경로 복사")
+                    iconName: "copy"
+                    enabled: tabMenu.tabPath !== ""
+                    onTriggered: App.copyText(tabMenu.tabPath)
+                }
+                AppMenuItem {
+                    text: qsTr("폴더에서 보기")
+                    iconName: "external-link"
+                    enabled: tabMenu.tabPath !== ""
+                    onTriggered: App.showInFolder(tabMenu.tabPath)
+                }
+            }
         }
-        AppMenuItem {
-            text: qsTr("폴더에서 보기")
-            iconName: "external-link"
-            enabled: tabMenu.tabPath !== ""
-            onTriggered: App.showInFolder(tabMenu.tabPath)
-        }
+        // qmllint enable unqualified
     }
 }

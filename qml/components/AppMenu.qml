@@ -7,9 +7,25 @@ import Kestrel
 Menu {
     id: menu
 
+    // Entries made at the menu's first opening rather than with the window,
+    // which holds dozens in menus most starts never open: a MenuEntries.
+    property Component entries: null
+    property bool entriesMade: false
+
+    // Makes the entries now, if not made yet.
+    function makeEntries() {
+        if (entriesMade || !entries)
+            return
+        entriesMade = true
+        const made = entries.createObject(menu) as MenuEntries
+        for (const entry of Array.from(made.entries))
+            addItem(entry)
+    }
+
     padding: 6
     implicitWidth: 240
     delegate: AppMenuItem {}
+    onAboutToShow: makeEntries()
 
     enter: Transition {
         ParallelAnimation {

@@ -97,6 +97,8 @@ Item {
 
         function menuItem(name) {
             const menu = findChild(bar, "fileMenu")
+            // Its entries are made at its first opening.
+            menu.makeEntries()
             for (let i = 0; i < menu.count; ++i) {
                 if (menu.itemAt(i).objectName === name)
                     return menu.itemAt(i)
