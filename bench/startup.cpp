@@ -1,7 +1,9 @@
 // Start-up harness (not a test): starts programs in turn under one Xvfb
 // without a window manager, each in fresh XDG folders, grabs the root window
 // every few milliseconds and reports when the screen settled (the first grab
-// equal to the last one), with Kestrel's own start-up stages beside it, and
+// equal to the last one) and when the page became visible (the first grab
+// whose middle holds a page's ink, as ../shared/tools/app/startup.py counts
+// it), with Kestrel's own start-up stages beside them, and
 // how long a second start of Kestrel takes to hand off to the first and end.
 // With several files (--file again), every program opens each in turn, and
 // the report gives each program's median and 90th percentile over all starts
@@ -74,21 +76,59 @@ std::string startXvfb(pid_t* pid) {
   return ":" + std::string(buffer, size_t(got)).substr(0, std::strcspn(buffer, "\n"));
 }
 
-std::uint64_t grabHash(Display* display) {
+struct Grab {
+  std::uint64_t hash = 0;
+  bool pageInk = false;
+};
+
+// Whether the middle of the screen (30 to 80 % of each side) holds a page's
+// ink: a spread of gray over 0.08 and at least 0.5 % of its pixels dark
+// (under 100 of 255), the rule of startup.py. A 32-bit pixel's low three
+// bytes are blue, green and red.
+bool middleHasPageInk(const XImage& image) {
+  if (image.bits_per_pixel != 32)
+    return false;
+  const int x0 = image.width * 3 / 10, x1 = image.width * 8 / 10;
+  const int y0 = image.height * 3 / 10, y1 = image.height * 8 / 10;
+  double sum = 0, squares = 0;
+  size_t count = 0, dark = 0;
+  for (int y = y0; y < y1; y += 2) {
+    const auto* row = reinterpret_cast<const std::uint8_t*>(image.data) + size_t(y) * size_t(image.bytes_per_line);
+    for (int x = x0; x < x1; x += 2) {
+      const std::uint8_t* pixel = row + size_t(x) * 4;
+      const double gray = 0.299 * pixel[2] + 0.587 * pixel[1] + 0.114 * pixel[0];
+      sum += gray;
+      squares += gray * gray;
+      dark += gray < 100 ? 1 : 0;
+      ++count;
+    }
+  }
+  if (count == 0)
+    return false;
+  const double mean = sum / double(count);
+  const double spread = std::sqrt(std::max(squares / double(count) - mean * mean, 0.0)) / 255.0;
+  return spread > 0.08 && double(dark) / double(count) >= 0.005;
+}
+
+Grab grabRoot(Display* display) {
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
   XGetWindowAttributes(display, root, &attributes);
   XImage* image = XGetImage(display, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes, ZPixmap);
   if (!image)
-    return 0;
+    return {};
   // FNV-1a over the pixels, eight bytes at a time.
-  std::uint64_t hash = 1469598103934665603ull;
+  Grab grab{1469598103934665603ull, middleHasPageInk(*image)};
   const size_t bytes = size_t(image->bytes_per_line) * size_t(image->height);
   const auto* words = reinterpret_cast<const std::uint64_t*>(image->data);
   for (size_t i = 0; i < bytes / 8; ++i)
-    hash = (hash ^ words[i]) * 1099511628211ull;
+    grab.hash = (grab.hash ^ words[i]) * 1099511628211ull;
   XDestroyImage(image);
-  return hash;
+  return grab;
+}
+
+std::uint64_t grabHash(Display* display) {
+  return grabRoot(display).hash;
 }
 
 // In a forked child: the run's display and XDG folders, then the program.
@@ -195,6 +235,7 @@ double secondStartMs(const std::string& home, const std::string& displayName, co
 
 struct Run {
   double settledMs = -1;
+  double pageVisibleMs = -1;  // the first grab with a page's ink in the middle
   double secondStartMs = -1;  // Kestrel only: a start that hands off to this one
   std::map<std::string, double> stages;  // Kestrel's trace, label to ms
 };
@@ -224,17 +265,22 @@ Run runOnce(Display* display, const std::string& displayName, const std::string&
 
   std::vector<std::pair<Clock::time_point, std::uint64_t>> grabs;
   auto lastChange = start;
+  double pageVisible = -1;
   while (Clock::now() - start < kRunLimit) {
     const auto before = Clock::now();
-    const std::uint64_t hash = grabHash(display);
+    const Grab grab = grabRoot(display);
+    const std::uint64_t hash = grab.hash;
     if (grabs.empty() || grabs.back().second != hash)
       lastChange = before;
+    if (grab.pageInk && pageVisible < 0)
+      pageVisible = msSince(start, before);
     grabs.emplace_back(before, hash);
     if (hash != blankHash && before - lastChange > kQuietPeriod)
       break;
     std::this_thread::sleep_until(before + grabInterval);
   }
   Run run;
+  run.pageVisibleMs = pageVisible;
   if (timeSecondStart)
     run.secondStartMs = secondStartMs(home, displayName, program, file);
   kill(pid, SIGTERM);
@@ -327,8 +373,8 @@ int main(int argc, char** argv) {
         const auto wait = Clock::now();
         while (grabHash(display) != blankHash && Clock::now() - wait < std::chrono::seconds(5))
           std::this_thread::sleep_for(grabInterval);
-        std::fprintf(stderr, "round %d %s %s: settled %.0f ms\n", round + 1, program.c_str(), file.c_str(),
-                     results[program].back().settledMs);
+        std::fprintf(stderr, "round %d %s %s: page visible %.0f ms, settled %.0f ms\n", round + 1, program.c_str(),
+                     file.c_str(), results[program].back().pageVisibleMs, results[program].back().settledMs);
       }
 
   if (files.size() > 1) {
@@ -363,6 +409,25 @@ int main(int argc, char** argv) {
                 percentile(settled, 0.9), settled.empty() ? -1 : *std::min_element(settled.begin(), settled.end()),
                 settled.empty() ? -1 : *std::max_element(settled.begin(), settled.end()),
                 med > 0 ? first / med : 0.0, settled.size(), starts);  // the first program over this one
+  }
+  // The page's first showing, for the starts with a file.
+  if (!files.front().empty()) {
+    std::printf("\npage visible (the middle of the screen holds the page's ink)\n");
+    std::printf("%-40s %10s %10s %10s %10s\n", "program", "median ms", "p90 ms", "min ms", "max ms");
+    double firstVisible = -1;
+    for (const std::string& program : programs) {
+      std::vector<double> visible;
+      for (const Run& run : results[program])
+        if (run.pageVisibleMs >= 0)
+          visible.push_back(run.pageVisibleMs);
+      const double med = median(visible);
+      if (firstVisible < 0)
+        firstVisible = med;
+      std::printf("%-40s %10.0f %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d)\n", program.c_str(), med,
+                  percentile(visible, 0.9), visible.empty() ? -1 : *std::min_element(visible.begin(), visible.end()),
+                  visible.empty() ? -1 : *std::max_element(visible.begin(), visible.end()),
+                  med > 0 ? firstVisible / med : 0.0, visible.size(), starts);
+    }
   }
   std::printf("\n%s stages (medians, ms since main; the first is before main)\n", programs.front().c_str());
   std::vector<std::pair<double, std::string>> stages;
