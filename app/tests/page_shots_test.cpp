@@ -71,6 +71,11 @@ class PageShotsTest : public QObject {
 
   // The bar shown and faded in, the pointer off it.
   QQuickItem* shownBar(const char* name) {
+    // The page's bars are made after the window's first frame, in the
+    // background: their loader says when they are whole.
+    auto* parts = page()->findChild<QQuickItem*>(QStringLiteral("pageParts"));
+    if (!parts || !QTest::qWaitFor([parts] { return parts->property("status").toInt() == 1; }, TestTime::ms(5000)))
+      return nullptr;
     auto* bar = page()->findChild<QQuickItem*>(QString::fromLatin1(name));
     if (!bar)
       return nullptr;

@@ -87,9 +87,12 @@ bool InkOverlay::hasContent() const {
 
 void InkOverlay::refresh() {
   // Empty, the overlay would still be a transparent picture the size of the
-  // view blended over the pages in every frame.
-  setVisible(hasContent());
-  update();
+  // view blended over the pages in every frame; nor is it painted then (a
+  // hidden painted item still paints the picture when asked to update).
+  const bool content = hasContent();
+  setVisible(content);
+  if (content)
+    update();
 }
 
 void InkOverlay::paint(QPainter* painter) {

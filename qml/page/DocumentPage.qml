@@ -18,6 +18,9 @@ Item {
 
     property PdfDocument pdf
     readonly property bool active: pdf !== null && pdf === App.current
+    // The window the page shows in, untyped: the main window marks its first
+    // frame (lazyReady), a plain one does not.
+    readonly property var hostWindow: Window.window
     property alias view: pdfView
     readonly property string freeTextFont: win.freeTextFont
 
@@ -265,6 +268,16 @@ Item {
     onPdfChanged: passFreeTextFont()
     onFreeTextFontChanged: passFreeTextFont()
     Component.onCompleted: passFreeTextFont()
+
+    // The bars, menus and text box over the view (the loader below), made
+    // on the spot if not yet.
+    function partsNow() {
+        if (parts.status !== Loader.Ready) {
+            parts.asynchronous = false
+            parts.active = true
+        }
+        return parts.item
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -604,47 +617,67 @@ Item {
         }
     }
 
-    // The bar over the selected text, above the view and the bubble.
-    SelectionBar {
-        id: selBar
+    // The bars, the menus and the text box over the view, made after the
+    // window's first frame rather than before it (they held the tab's first
+    // showing back some 20 ms), or at once when the view first asks for one.
+    // In a window without that frame's mark they are made with the page.
+    Loader {
+        id: parts
 
-        view: pdfView
-        pdf: page.pdf
-    }
+        objectName: "pageParts"
+        anchors.fill: parent
+        active: page.hostWindow === null || page.hostWindow.lazyReady !== false
+        asynchronous: true
+        sourceComponent: Component {
+            Item {
+                readonly property alias contextMenu: contextMenu
+                readonly property alias editor: editor
+                readonly property alias choiceMenu: choiceMenu
 
-    // Beside the selected annotation, above the view and the bars before it.
-    AnnotationBar {
-        id: annotBar
+                // The bar over the selected text, above the view and the bubble.
+                SelectionBar {
+                    id: selBar
 
-        view: pdfView
-        editor: editor
-    }
+                    view: pdfView
+                    pdf: page.pdf
+                }
 
-    // ---- The right-click menu and the text box, opened by the view
-    FormChoiceMenu {
-        id: choiceMenu
+                // Beside the selected annotation, above the view and the bars before it.
+                AnnotationBar {
+                    id: annotBar
 
-        view: pdfView
-    }
+                    view: pdfView
+                    editor: editor
+                }
 
-    PageContextMenu {
-        id: contextMenu
+                // ---- The right-click menu and the text box, opened by the view
+                FormChoiceMenu {
+                    id: choiceMenu
 
-        view: pdfView
-        pdf: page.pdf
-        host: page.Window.window
-        imagePage: page.imagePage
-    }
+                    view: pdfView
+                }
 
-    InlineTextEditor {
-        id: editor
+                PageContextMenu {
+                    id: contextMenu
 
-        view: pdfView
-        host: page.Window.window
-        pageActive: page.active
-        annotBar: annotBar
-        // The window's properties panel, when the window has one.
-        panel: typeof propertiesPanel !== "undefined" ? propertiesPanel : null // qmllint disable unqualified
+                    view: pdfView
+                    pdf: page.pdf
+                    host: page.Window.window
+                    imagePage: page.imagePage
+                }
+
+                InlineTextEditor {
+                    id: editor
+
+                    view: pdfView
+                    host: page.Window.window
+                    pageActive: page.active
+                    annotBar: annotBar
+                    // The window's properties panel, when the window has one.
+                    panel: typeof propertiesPanel !== "undefined" ? propertiesPanel : null // qmllint disable unqualified
+                }
+            }
+        }
     }
 
     // A side panel opening or closing keeps the page's zoom and the place
@@ -674,15 +707,16 @@ Item {
         target: pdfView
 
         function onContextMenuRequested(x, y, onSelection, onAnnot) {
-            contextMenu.openAt(x, y, onSelection, onAnnot)
+            // (The loader hands its item out untyped.)
+            page.partsNow().contextMenu.openAt(x, y, onSelection, onAnnot) // qmllint disable type
         }
 
         function onTextInputRequested(kind, text, fontPixelSize, color, multiline, bold) {
-            editor.begin(kind, text, fontPixelSize, color, multiline, bold)
+            page.partsNow().editor.begin(kind, text, fontPixelSize, color, multiline, bold) // qmllint disable type
         }
 
         function onChoiceRequested(options, current) {
-            choiceMenu.show(options, current)
+            page.partsNow().choiceMenu.show(options, current) // qmllint disable type
         }
     }
 

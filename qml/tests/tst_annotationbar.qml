@@ -60,6 +60,8 @@ Item {
         }
 
         function barOf(win) {
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             const bar = findChild(win.docPage, "annotationBar")
             verify(bar)
             return bar
@@ -72,6 +74,8 @@ Item {
         }
 
         function editorOf(win) {
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             return findChild(win.docPage, "textEditor")
         }
 
@@ -470,6 +474,8 @@ Item {
             compare(editor.x, barX)
             compare(editor.y, barBottom + 6)
             compare(editor.fontPx, 14)
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             const area = findChild(win.docPage, "textEditorArea")
             compare(area.text, "first")
             verify(area.activeFocus)

@@ -90,12 +90,16 @@ Item {
         }
 
         function editorOf(win) {
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             const editor = findChild(win.docPage, "textEditor")
             verify(editor)
             return editor
         }
 
         function areaOf(win) {
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             return findChild(win.docPage, "textEditorArea")
         }
 
@@ -185,6 +189,8 @@ Item {
         function test_listBoxRowsAndKeys() {
             const form = openForm()
             const win = form.win
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             const menu = findChild(win.docPage, "formChoiceMenu")
             verify(menu)
             const scale = win.view.pageRectToView(0, Qt.rect(0, 0, 1, 1)).height

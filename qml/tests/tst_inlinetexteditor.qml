@@ -99,12 +99,16 @@ Item {
         }
 
         function editorOf(win) {
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             const editor = findChild(win.docPage, "textEditor")
             verify(editor)
             return editor
         }
 
         function areaOf(win) {
+            // The page's bars, menus and text box are made after the first frame.
+            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
             return findChild(win.docPage, "textEditorArea")
         }
 
