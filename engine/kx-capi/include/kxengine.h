@@ -2072,8 +2072,9 @@ KX_API int kx_widget_option_count(KxDocument* doc, int page, int id);
 /* Fills; 0 or the code. The field must be writable ("the field is
  * read-only") and of a fitting kind. */
 KX_API int kx_widget_set_checked(KxDocument* doc, int page, int id, int on);
-/* An option's export value or display text, else any text the field's
- * keystroke check takes. */
+/* An option's export value or display text; for an editable combo box
+ * also any text the field's keystroke check takes. Other text is refused
+ * (KX_ERR_NOT_FOUND, "... is not one of the field's options"). */
 KX_API int kx_widget_set_choice(KxDocument* doc, int page, int id, const char* choice);
 /* Sets the last part of the field name (trimmed of white space at both
  * ends); "a field named {name} already exists" when it would clash. */
@@ -2083,7 +2084,7 @@ KX_API int kx_widget_toggle(KxDocument* doc, int page, int id);
 /* The kind (KX_WIDGET_*); 0 on failure too. */
 KX_API int kx_widget_type(KxDocument* doc, int page, int id);
 /* The value as text; a check box or radio button without /V gives its /AS
- * name, or "Off". */
+ * name, or "Off"; a list box with several choices gives them one per line. */
 KX_API char* kx_widget_value(KxDocument* doc, int page, int id);
 
 /* The page's widget ids in /Annots order: the total, with the first cap of

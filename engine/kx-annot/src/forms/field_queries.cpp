@@ -67,6 +67,19 @@ std::string field_value_text(const DocProvider& provider, const Dict& field) {
   return {};
 }
 
+std::string field_values_text(const DocProvider& provider, const Dict& field) {
+  const Array* items = inherited_entry(provider, field, "V").as_array();
+  if (items == nullptr || items->size() < 2) return field_value_text(provider, field);
+  std::string lines;
+  for (const Object& item : *items) {
+    const std::optional<std::string> text = text_of(provider.resolve(item).value_or(Object::null()));
+    if (!text) continue;
+    if (!lines.empty()) lines += '\n';
+    lines += *text;
+  }
+  return lines;
+}
+
 std::string field_label(const DocProvider& provider, const Dict& field) {
   std::optional<std::string> label = text_of(inherited_entry(provider, field, "TU"));
   if (label && !label->empty()) return std::move(*label);

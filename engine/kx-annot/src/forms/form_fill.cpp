@@ -142,6 +142,11 @@ Status set_widget_choice(const DocProvider& provider, ObjRef widget, std::string
     }
   }
   if (!stored) {
+    // Only an editable combo box holds a value that is none of its options;
+    // a list box or a plain combo box would show nothing chosen.
+    if (kind != FieldKind::ComboBox || (field_flags(provider, dict) & kFieldEdit) == 0) {
+      return Error::not_found("\"" + std::string(value) + "\" is not one of the field's options");
+    }
     KX_TRY_ASSIGN(std::string checked, apply_keystroke(provider, dict, value));
     stored = std::move(checked);
   }

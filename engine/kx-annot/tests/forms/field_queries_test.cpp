@@ -57,6 +57,30 @@ TEST(FieldValueText, EachTypeOfValue) {
   }
 }
 
+// A list box that holds several choices reads back all of them, one per
+// line; everything else as field_value_text reads it.
+TEST(FieldValuesText, EveryChoiceOfAList) {
+  const struct {
+    const char* entries;
+    const char* text;
+  } cases[] = {
+      {"/FT /Ch /Ff 2097152 /Opt [(a) (b) (c)] /V [(a) (c)]", "a\nc"},
+      {"/FT /Ch /Ff 2097152 /Opt [(a) (b) (c)] /V [(a) 5 0 R (c)]", "a\nreferred\nc"},
+      {"/FT /Ch /Ff 2097152 /Opt [(a) (b)] /V [(b)]", "b"},
+      {"/FT /Ch /Ff 2097152 /Opt [(a) (b)] /V (b)", "b"},
+      {"/FT /Ch /Ff 2097152 /V [1 (b) true]", "b"},
+      {"/FT /Ch /V []", ""},
+      {"/FT /Tx /V 3.0", "3"},
+      {"/Parent 4 0 R", "inherited"},
+  };
+  for (const auto& c : cases) {
+    const DocPtr doc = widget_document(c.entries);
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    EXPECT_EQ(field_values_text(provider, *provider.object_dict(3, 0)), c.text) << c.entries;
+  }
+}
+
 TEST(IsChecked, OwnStateFirstThenTheValue) {
   const struct {
     const char* entries;

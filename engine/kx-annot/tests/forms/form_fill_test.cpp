@@ -298,9 +298,35 @@ TEST(FillForm, ChoicesByExportValueOrDisplayText) {
   ASSERT_TRUE(set_widget_choice(provider, ObjRef{3, 0}, "Shown").ok());
   EXPECT_EQ(stored_value(provider, 3), "e");
   EXPECT_EQ(provider.get_resolved(*provider.object_dict(3, 0), "I"), Object::from_array({Object::from_int(1)}));
-  ASSERT_TRUE(set_widget_choice(provider, ObjRef{3, 0}, "free text").ok());
-  EXPECT_EQ(stored_value(provider, 3), "free text");
-  EXPECT_EQ(provider.object_dict(3, 0)->get("I"), nullptr);
+
+  // Text that is none of the options: an editable combo box takes it; a
+  // plain combo box and a list box refuse it and keep their value.
+  struct FreeText {
+    const char* flags;
+    bool taken;
+  };
+  for (const FreeText& c : {FreeText{"393216", true}, FreeText{"131072", false}, FreeText{"0", false},
+                            FreeText{"2097152", false}}) {
+    SCOPED_TRACE(c.flags);
+    const DocPtr chosen = form_document(
+        "<< /Fields [3 0 R] >>",
+        obj(3, std::string("<< /Type /Annot /Subtype /Widget /FT /Ch /Ff ") + c.flags +
+                   " /T (c) /Rect [0 0 100 20] /V (a) /I [0] /Opt [(a) [(e) (Shown)]] >>"));
+    ASSERT_TRUE(chosen);
+    const DocumentProvider fill(*chosen);
+    const size_t steps = chosen->history_len();
+    const Status typed = set_widget_choice(fill, ObjRef{3, 0}, "free text");
+    EXPECT_EQ(typed.ok(), c.taken);
+    if (c.taken) {
+      EXPECT_EQ(stored_value(fill, 3), "free text");
+      EXPECT_EQ(fill.object_dict(3, 0)->get("I"), nullptr);
+    } else {
+      EXPECT_EQ(typed.error().kind(), ErrorKind::NotFound);
+      EXPECT_EQ(typed.error().message(), "\"free text\" is not one of the field's options");
+      EXPECT_EQ(stored_value(fill, 3), "a");
+      EXPECT_EQ(chosen->history_len(), steps);
+    }
+  }
 
   // A widget of a field of several that holds an /I of its own loses it.
   const DocPtr shared = form_document(

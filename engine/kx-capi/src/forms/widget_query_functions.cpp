@@ -88,7 +88,7 @@ KX_API char* kx_widget_field_name(KxDocument* doc, int page, int id) {
 KX_API char* kx_widget_label(KxDocument* doc, int page, int id) { return widget_text(doc, page, id, kx::field_label); }
 
 KX_API char* kx_widget_value(KxDocument* doc, int page, int id) {
-  return widget_text(doc, page, id, kx::field_value_text);
+  return widget_text(doc, page, id, kx::field_values_text);
 }
 
 KX_API char* kx_widget_formatted_value(KxDocument* doc, int page, int id) {

@@ -40,6 +40,9 @@ std::optional<ChoiceOption> next_choice_option(ChoiceCursor& cursor);
 // a name's text, an array's first string or name. Without /V a check box
 // or radio button shows its own /AS (or "Off"), anything else "".
 std::string field_value_text(const DocProvider& provider, const Dict& field);
+// As field_value_text, but every value of an array (a list box's several
+// choices), one per line.
+std::string field_values_text(const DocProvider& provider, const Dict& field);
 // The inherited /TU when it is text that is not empty, else the qualified name.
 std::string field_label(const DocProvider& provider, const Dict& field);
 // choice_options reads at most this many options and this many bytes of

@@ -34,6 +34,8 @@ inline constexpr int32_t kFieldNoToggleToOff = 0x4000;
 inline constexpr int32_t kFieldRadio = 0x8000;
 inline constexpr int32_t kFieldPushButton = 0x10000;
 inline constexpr int32_t kFieldCombo = 0x20000;
+// A combo box that takes text of the user's besides its options.
+inline constexpr int32_t kFieldEdit = 0x40000;
 inline constexpr int32_t kFieldRadiosInUnison = 0x2000000;
 
 // Fields nested deeper than this below /Fields are not visited.
