@@ -56,60 +56,6 @@ bool keptByErase(int type) {
   return type == KX_ANNOT_LINK || type == KX_ANNOT_REDACT || type == KX_ANNOT_POPUP || type == KX_ANNOT_WIDGET;
 }
 
-bool overlaps(const KxRect& a, const KxRect& b) {
-  return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-}
-
-// Applying a mark deletes every annotation whose /Rect meets it, while an
-// erase keeps links, widgets, other marks and whatever is only partly
-// inside. Those annotations lose their /Rect while the mark is applied and
-// get it back after, inside the same step.
-class RectShield {
-public:
-  // Every annotation of the page whose /Rect meets the area (page space),
-  // and their pop-ups.
-  RectShield(KxDocument* document, int page, const QList<unsigned>& ids, const KxRect& area) {
-    for (unsigned id : ids) {
-      KxObjPtr annot(kx_annot_obj(document, page, int(id)));
-      if (!annot)
-        continue;
-      KxObjPtr popup(kx_dict_get(annot.get(), "Popup"));
-      hide(std::move(annot), area);
-      if (popup && kx_obj_is_dict(popup.get()) > 0)
-        hide(std::move(popup), area);
-    }
-  }
-  Q_DISABLE_COPY_MOVE(RectShield)
-  ~RectShield() { restore(); }
-
-  // False when the engine refused a /Rect back.
-  bool restore() {
-    bool restored = true;
-    for (Hidden& hidden : m_hidden)
-      restored = ok(kx_dict_put(hidden.annot.get(), "Rect", hidden.rect.get())) && restored;
-    m_hidden.clear();
-    return restored;
-  }
-
-private:
-  struct Hidden {
-    KxObjPtr annot;
-    KxObjPtr rect;
-  };
-
-  void hide(KxObjPtr annot, const KxRect& area) {
-    const KxObjPtr rect(kx_dict_get(annot.get(), "Rect"));
-    KxRect r{};
-    if (!rect || !ok(kx_obj_to_rect(rect.get(), &r)) || !overlaps(r, area))
-      return;
-    KxObjPtr saved(kx_obj_copy(rect.get()));
-    if (saved && ok(kx_dict_del(annot.get(), "Rect")))
-      m_hidden.push_back({std::move(annot), std::move(saved)});
-  }
-
-  std::vector<Hidden> m_hidden;
-};
-
 // Whether any picture of the text page meets the rectangle.
 bool imageMeets(KxTextPage* tp, const QRectF& r) {
   const int blocks = kx_textpage_block_count(tp);
@@ -234,34 +180,25 @@ QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& 
   // marks are not the page's content.
   const QList<unsigned> ids = pageAnnotIds(document, page);
   const QRectF inside = r.adjusted(-kEraseSlack, -kEraseSlack, kEraseSlack, kEraseSlack);
-  QList<unsigned> remaining;
   for (unsigned id : ids) {
     const int type = kx_annot_type(document, page, int(id));
     KxRect bounds{};
     // A reply deleted with its comment has no bounds any more.
     if (!keptByErase(type) && ok(kx_annot_bounds(document, page, int(id), &bounds)) &&
-        inside.contains(fromKxRect(bounds).normalized())) {
-      if (!ok(kx_annot_delete(document, page, int(id))))
-        return fail();
-    } else {
-      remaining.append(id);
-    }
-  }
-
-  const KxMatrix toPage = pageTransform(page);
-  const KxRect markRect = toKxRect(r);
-  const KxRect area = kx_transform_rect(&toPage, &markRect);
-  {
-    RectShield shield(document, page, remaining, area);
-    const int mark = kx_annot_create(document, page, KX_ANNOT_REDACT);
-    const float colour[] = {float(sampled.colour.redF()), float(sampled.colour.greenF()),
-                            float(sampled.colour.blueF())};
-    if (mark <= 0 || !ok(kx_annot_set_rect(document, page, mark, &markRect)) ||
-        !ok(kx_annot_set_interior_color(document, page, mark, 3, colour)) ||
-        !ok(kx_annot_apply_redaction(document, page, mark, background ? kEraseOnBackgroundFlags : kEraseFlags)) ||
-        !shield.restore())
+        inside.contains(fromKxRect(bounds).normalized()) && !ok(kx_annot_delete(document, page, int(id))))
       return fail();
   }
+
+  // The engine keeps every annotation over the area (the flags), so those
+  // left are kept whether written as objects or directly into /Annots.
+  const KxRect markRect = toKxRect(r);
+  const int mark = kx_annot_create(document, page, KX_ANNOT_REDACT);
+  const float colour[] = {float(sampled.colour.redF()), float(sampled.colour.greenF()),
+                          float(sampled.colour.blueF())};
+  if (mark <= 0 || !ok(kx_annot_set_rect(document, page, mark, &markRect)) ||
+      !ok(kx_annot_set_interior_color(document, page, mark, 3, colour)) ||
+      !ok(kx_annot_apply_redaction(document, page, mark, background ? kEraseOnBackgroundFlags : kEraseFlags)))
+    return fail();
   if (!patch.isNull() && !placeImage(page, r, patch)) {
     scope.failed = true;
     return result;

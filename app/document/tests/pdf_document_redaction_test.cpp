@@ -243,7 +243,8 @@ private slots:
   // An erase past the page erases the part on it. What was written there is
   // gone from the saved file; the comments wholly inside go (one sticking
   // out by 1.5 points too), while a link, a field, a redaction mark and a
-  // square only partly inside stay where they were. One step, undone whole.
+  // square only partly inside stay where they were, as does one written
+  // directly into /Annots, not as an object. One step, undone whole.
   void eraseRemovesContentAndComments() {
     const QList<QByteArray> annots{
         "<< /Type /Annot /Subtype /Text /Rect [50 290 70 310] /Contents (inside) >>",
@@ -253,11 +254,13 @@ private slots:
         "<< /Type /Annot /Subtype /Redact /Rect [165 290 175 310] >>",
         "<< /Type /Annot /Subtype /Square /Rect [170 300 250 350] >>",
         "<< /Type /Annot /Subtype /Circle /Rect [200 150 250 200] >>"};
-    const QString path = fixture(textPdf("/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R]", annots));
+    const QString path = fixture(textPdf("/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R "
+                                         "<< /Type /Annot /Subtype /Square /Rect [260 290 320 320] >>]",
+                                         annots));
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QList<unsigned> ids = annotIds(doc, 0);
-    QCOMPARE(ids.size(), 7);
+    QCOMPARE(ids.size(), 8);
     const QList<unsigned> kept = ids.mid(2);
     QList<QRectF> keptBounds;
     for (unsigned id : kept)
@@ -272,16 +275,20 @@ private slots:
     QCOMPARE(result.value(QStringLiteral("fill")).toString(), QStringLiteral("none"));
     QCOMPARE(doc.undoPosition(), 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("영역 지우기"));
-    QCOMPARE(annotIds(doc, 0), kept);
+    // The direct one's id is its place in /Annots, which the comments deleted
+    // before it moved; the others keep theirs.
+    const QList<unsigned> after = annotIds(doc, 0);
+    QCOMPARE(after.size(), kept.size());
+    QCOMPARE(after.mid(0, kept.size() - 1), kept.mid(0, kept.size() - 1));
     for (qsizetype i = 0; i < kept.size(); ++i)
-      QVERIFY2(near(doc.annotBounds(0, int(kept[i])), keptBounds[i], 0.01),
-               qPrintable(describe(doc.annotBounds(0, int(kept[i])))));
+      QVERIFY2(near(doc.annotBounds(0, int(after[i])), keptBounds[i], 0.01),
+               qPrintable(describe(doc.annotBounds(0, int(after[i])))));
     QVERIFY(!doc.pageText(0).contains(QLatin1String("Erase")));
     // Plain paper gets nothing painted over it.
     QCOMPARE(farthestFrom(spot(doc, 0, QRectF(31, 81, 60, 38)), Qt::white), 0);
 
     doc.undo();
-    QCOMPARE(annotIds(doc, 0).size(), 7);
+    QCOMPARE(annotIds(doc, 0).size(), 8);
     QVERIFY(doc.pageText(0).contains(QLatin1String("Erase me")));
     doc.redo();
 

@@ -1994,6 +1994,7 @@ KX_API int kx_doc_bake(KxDocument* doc, int annotations, int widgets);
 #define KX_REDACT_PATHS_INSIDE 8   /* a path goes only when it lies inside the area */
 #define KX_REDACT_FILL_COLOR 16    /* blanked pixels and boxes take /IC (else black) */
 #define KX_REDACT_NO_BOXES 32      /* no boxes over images and no overlay */
+#define KX_REDACT_KEEP_ANNOTS 64   /* annotations over the area stay; only the page's content goes */
 /* One mark, one undo step "Apply redaction"; "not a Redact annotation" for
  * any other. A failure leaves the document and its history as they were. */
 KX_API int kx_annot_apply_redaction(KxDocument* doc, int page, int id, int flags);

@@ -107,13 +107,14 @@ std::vector<AnnotId> annots_over(const DocProvider& provider, const AnnotPage& p
   return over;
 }
 
-// Deletes the marks and, unless only text is redacted, what lies over the
-// areas. An annotation already gone with an earlier one (a reply) is skipped.
+// Deletes the marks and, unless only text is redacted or annotations are
+// kept, what lies over the areas. An annotation already gone with an
+// earlier one (a reply) is skipped.
 Status delete_covered(const DocProvider& provider, uint64_t page_index, const RedactionAreas& areas,
                       const std::vector<AnnotId>& marks, uint32_t flags) {
   KX_TRY_ASSIGN(AnnotPage page, AnnotPage::open(provider, page_index));
   std::vector<AnnotId> doomed = marks;
-  if ((flags & redact_flags::kTextOnly) == 0) {
+  if ((flags & (redact_flags::kTextOnly | redact_flags::kKeepAnnotations)) == 0) {
     const std::vector<AnnotId> over = annots_over(provider, page, areas, marks);
     doomed.insert(doomed.end(), over.begin(), over.end());
   }

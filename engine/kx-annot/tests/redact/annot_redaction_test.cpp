@@ -100,7 +100,7 @@ TEST(AnnotRedaction, OneMarkIsOneStep) {
   EXPECT_EQ(page.page().get("Contents")->as_ref(), (ObjRef{50, 0}));
 }
 
-TEST(AnnotRedaction, WhatLiesOverTheAreaGoesUnlessOnlyTextIs) {
+TEST(AnnotRedaction, WhatLiesOverTheAreaGoesUnlessOnlyTextIsOrAnnotationsAreKept) {
   const std::vector<std::string> annots = {
       kRedactOverB,
       "/Subtype /FreeText /Rect [100 90 130 105] /Contents (ABC) /DA (/Helv 10 Tf 0 g)",
@@ -118,6 +118,14 @@ TEST(AnnotRedaction, WhatLiesOverTheAreaGoesUnlessOnlyTextIs) {
     ASSERT_TRUE(apply_redaction(page.provider, 0, 10, redact_flags::kTextOnly).ok());
     EXPECT_EQ(page.ids(), (std::vector<AnnotId>{11, 12, 13}));
     EXPECT_EQ(page.content().find(" f\n"), std::string::npos) << "no overlay:\n" << page.content();
+  }
+  {
+    // An erase: the text under the mark goes, every annotation over it stays.
+    MarkedPage page(annots);
+    Result<RedactionCounts> counts = apply_redaction(page.provider, 0, 10, redact_flags::kKeepAnnotations);
+    ASSERT_TRUE(counts.ok()) << counts.error().message();
+    EXPECT_EQ(counts->glyphs_removed, 1u);
+    EXPECT_EQ(page.ids(), (std::vector<AnnotId>{11, 12, 13}));
   }
 }
 

@@ -30,6 +30,9 @@ inline constexpr uint32_t kPathsInside = 8;
 inline constexpr uint32_t kFillColor = 16;
 // No boxes over images and no overlay.
 inline constexpr uint32_t kNoBoxes = 32;
+// The annotations over the areas stay: only the page's content goes (and
+// the marks). An erase, unlike a redaction, leaves them be.
+inline constexpr uint32_t kKeepAnnotations = 64;
 }  // namespace redact_flags
 
 inline constexpr std::string_view kApplyRedactionLabel = "Apply redaction";
