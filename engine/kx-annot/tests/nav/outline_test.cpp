@@ -435,7 +435,7 @@ TEST(Outline, UntouchedItemsAreWrittenAsStored) {
   list[0].style = 1;
   list[2].style = 0;
   ASSERT_TRUE(write_outline(d.provider, list, sources).ok());
-  EXPECT_EQ(stored(d, 4), "<</Type/Outline/Title(Caf\xE9)/Parent 3 0 R/Next 5 0 R/Count 0/F 1/X:Mine 7>>");
+  EXPECT_EQ(stored(d, 4), "<</Type/Outline/Title(Caf\\351)/Parent 3 0 R/Next 5 0 R/Count 0/F 1/X:Mine 7>>");
   EXPECT_EQ(stored(d, 6), "<</Title<FEFF00E9>/Parent 3 0 R/Prev 5 0 R>>");
 }
 

@@ -50,11 +50,21 @@ void write_string(std::string& out, std::string_view bytes) {
   out += '(';
   size_t run = 0;  // start of the bytes copied as they are
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const char c = bytes[i];
-    if (c != '\n' && c != '\r' && c != '(' && c != ')' && c != '\\') continue;
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    // Other control bytes and those past ASCII go as octal escapes: a
+    // reader finds an inline image's end by plain ASCII after it, so a
+    // string written raw after one would read back as image data.
+    const bool octal = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c > 0x7E;
+    if (!octal && c != '\n' && c != '\r' && c != '(' && c != ')' && c != '\\') continue;
     out.append(bytes.data() + run, i - run);
     out += '\\';
-    out += c == '\n' ? 'n' : c == '\r' ? 'r' : c;
+    if (octal) {
+      out += char('0' + (c >> 6));
+      out += char('0' + ((c >> 3) & 7));
+      out += char('0' + (c & 7));
+    } else {
+      out += c == '\n' ? 'n' : c == '\r' ? 'r' : char(c);
+    }
     run = i + 1;
   }
   out.append(bytes.data() + run, bytes.size() - run);
