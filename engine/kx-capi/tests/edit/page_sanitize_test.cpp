@@ -90,6 +90,32 @@ TEST(PageSanitize, OnePageInPlaceAsOneStep) {
   EXPECT_EQ(page_contents(doc.get(), 0), before);
 }
 
+// A word in a string after a filtered inline image: each pass writes it
+// so that the image's end is found again (no raw byte past ASCII after
+// EI, where the string's byte 351 used to go raw), and the word reads as
+// text every time (the font's standard encoding makes that byte Ø).
+TEST(PageSanitize, AWordAfterAnInlineImageStaysText) {
+  OwnedDoc doc = open_bytes(page_with(
+      {{"q 20 0 0 20 10 10 cm BI /W 2 /H 1 /BPC 8 /CS /G /F /AHx ID 00FF> EI Q BT /F1 12 Tf 40 100 Td (caf\\351) Tj ET"}}));
+  const std::string word = "caf\xC3\x98";
+  const auto text = [&] {
+    KxTextPage* tp = kx_doc_text_page(doc.get(), 0, 0);
+    char* raw = tp ? kx_textpage_text(tp) : nullptr;
+    const std::string out = raw ? raw : "";
+    kx_free_text(raw);
+    kx_textpage_free(tp);
+    return out;
+  };
+  ASSERT_NE(text().find(word), std::string::npos) << text();
+  ASSERT_EQ(kx_doc_page_sanitize(doc.get(), 0), 0) << kx_last_error();
+  const std::string once = page_contents(doc.get(), 0);
+  EXPECT_NE(once.find("(caf\\351) Tj"), std::string::npos) << once;
+  EXPECT_NE(text().find(word), std::string::npos) << text();
+  ASSERT_EQ(kx_doc_page_sanitize(doc.get(), 0), 0) << kx_last_error();
+  EXPECT_EQ(page_contents(doc.get(), 0), once);
+  EXPECT_NE(text().find(word), std::string::npos) << text();
+}
+
 TEST(PageSanitize, RefusalsChangeNothing) {
   OwnedDoc doc = open_bytes(page_with({{"q"}, {"BT /F1 12 Tf (hello) Tj ET", true, true}}, 3));
   struct Case {
