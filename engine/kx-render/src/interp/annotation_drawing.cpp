@@ -57,11 +57,14 @@ std::optional<Object> normal_appearance(const Document& doc, const Dict& annotat
   if (resolved->is_stream()) return *normal;
   const Dict* states = resolved->as_dict();
   if (!states) return std::nullopt;
-  Result<Object> state = doc.get_resolved(annotation, "AS");
-  if (!state) return std::nullopt;
-  const std::optional<std::string_view> name = state->as_name();
-  if (!name) return std::nullopt;
-  const Object* chosen = states->get(*name);
+  // The state /AS names; one the dictionary lacks, or no /AS at all, draws
+  // the off state where there is one (a check box whose "on" appearance
+  // went missing still shows its empty box).
+  const Object* chosen = nullptr;
+  if (Result<Object> state = doc.get_resolved(annotation, "AS"); state) {
+    if (const std::optional<std::string_view> name = state->as_name()) chosen = states->get(*name);
+  }
+  if (!chosen) chosen = states->get("Off");
   if (!chosen) return std::nullopt;
   Result<Object> stream = doc.resolve(*chosen);
   if (!stream || !stream->is_stream()) return std::nullopt;
