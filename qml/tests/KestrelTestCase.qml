@@ -71,6 +71,13 @@ TestCase {
             throw new Error("QtQuickTest::fail")
     }
 
+    // A document page's bar, menu or text box by its object name, once the
+    // page has made them (after the window's first frame).
+    function pagePart(page, name) {
+        tryCompare(findChild(page, "pageParts"), "status", Loader.Ready)
+        return findChild(page, name)
+    }
+
     function waitForRendering(item, timeout) {
         if (!qtest_verifyItem(item, "waitForRendering"))
             return

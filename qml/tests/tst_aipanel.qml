@@ -226,9 +226,7 @@ Item {
             win.view.goToPage(0, -1, false)
             waitForRendering(win.view)
             const panel = win.aiPanel
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const bar = findChild(win.docPage, "selectionBar")
+            const bar = pagePart(win.docPage, "selectionBar")
             const entries = [["쉽게 설명해 줘", "sel_explain", "", "선택한 글자 설명"],
                              ["한국어로 번역", "sel_translate", "Korean", "선택한 글자 번역 (한국어)"],
                              ["영어로 번역", "sel_translate", "English", "선택한 글자 번역 (영어)"],

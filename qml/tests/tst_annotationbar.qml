@@ -60,9 +60,7 @@ Item {
         }
 
         function barOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const bar = findChild(win.docPage, "annotationBar")
+            const bar = pagePart(win.docPage, "annotationBar")
             verify(bar)
             return bar
         }
@@ -74,9 +72,7 @@ Item {
         }
 
         function editorOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            return findChild(win.docPage, "textEditor")
+            return pagePart(win.docPage, "textEditor")
         }
 
         // The bar's shown controls from left to right, by object name.
@@ -474,9 +470,7 @@ Item {
             compare(editor.x, barX)
             compare(editor.y, barBottom + 6)
             compare(editor.fontPx, 14)
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const area = findChild(win.docPage, "textEditorArea")
+            const area = pagePart(win.docPage, "textEditorArea")
             compare(area.text, "first")
             verify(area.activeFocus)
             verify(!bar.visible)

@@ -68,9 +68,7 @@ Item {
         }
 
         function menuOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const menu = findChild(win.docPage, "formChoiceMenu")
+            const menu = pagePart(win.docPage, "formChoiceMenu")
             verify(menu)
             return menu
         }

@@ -90,17 +90,13 @@ Item {
         }
 
         function editorOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const editor = findChild(win.docPage, "textEditor")
+            const editor = pagePart(win.docPage, "textEditor")
             verify(editor)
             return editor
         }
 
         function areaOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            return findChild(win.docPage, "textEditorArea")
+            return pagePart(win.docPage, "textEditorArea")
         }
 
         function fieldRect(win, name) {
@@ -189,9 +185,7 @@ Item {
         function test_listBoxRowsAndKeys() {
             const form = openForm()
             const win = form.win
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const menu = findChild(win.docPage, "formChoiceMenu")
+            const menu = pagePart(win.docPage, "formChoiceMenu")
             verify(menu)
             const scale = win.view.pageRectToView(0, Qt.rect(0, 0, 1, 1)).height
             const start = App.current.undoPosition()

@@ -99,17 +99,13 @@ Item {
         }
 
         function editorOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const editor = findChild(win.docPage, "textEditor")
+            const editor = pagePart(win.docPage, "textEditor")
             verify(editor)
             return editor
         }
 
         function areaOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            return findChild(win.docPage, "textEditorArea")
+            return pagePart(win.docPage, "textEditorArea")
         }
 
         function viewPoint(win, x, y) {

@@ -83,9 +83,7 @@ Item {
             win.useTool("note")
             const at = win.view.pageRectToView(0, Qt.rect(x, y, 1, 1))
             mouseClick(win.view, at.x, at.y)
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const editor = findChild(win.docPage, "textEditor")
+            const editor = pagePart(win.docPage, "textEditor")
             tryVerify(() => editor.visible)
             keyClick(Qt.Key_Escape)
             verify(!editor.visible)

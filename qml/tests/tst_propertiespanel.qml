@@ -107,13 +107,9 @@ Item {
             waitForRendering(win.contentItem)
             const at = win.view.pageRectToView(0, Qt.rect(60, 160, 1, 1))
             mouseClick(win.view, at.x, at.y)
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const editor = findChild(win.docPage, "textEditor")
+            const editor = pagePart(win.docPage, "textEditor")
             tryVerify(() => editor.visible)
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const area = findChild(win.docPage, "textEditorArea")
+            const area = pagePart(win.docPage, "textEditorArea")
             verify(area.activeFocus)
             return {editor: editor, area: area}
         }
@@ -279,9 +275,7 @@ Item {
             } else {
                 mouseClick(win.view, from.x, from.y)
             }
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const editor = findChild(win.docPage, "textEditor")
+            const editor = pagePart(win.docPage, "textEditor")
             tryVerify(() => editor.visible)
             compare(win.view.inputKind, data.tool)
             const swatches = part(win, "colorSwatches")

@@ -75,9 +75,7 @@ Item {
         }
 
         function barOf(win) {
-            // The page's bars, menus and text box are made after the first frame.
-            tryCompare(findChild(win.docPage, "pageParts"), "status", Loader.Ready)
-            const bar = findChild(win.docPage, "selectionBar")
+            const bar = pagePart(win.docPage, "selectionBar")
             verify(bar)
             return bar
         }
