@@ -325,6 +325,28 @@ double percentile(std::vector<double> values, double share) {
   return values[std::min(std::max(rank, size_t(1)), values.size()) - 1];
 }
 
+// One table of a time per program: median, 90th percentile, least and
+// most over the runs that have it, and the first program's median over
+// this one's.
+void printTimes(const std::vector<std::string>& programs, std::map<std::string, std::vector<Run>>& results,
+                double Run::*time, int starts, const char* counted) {
+  std::printf("%-40s %10s %10s %10s %10s\n", "program", "median ms", "p90 ms", "min ms", "max ms");
+  double first = -1;
+  for (const std::string& program : programs) {
+    std::vector<double> times;
+    for (const Run& run : results[program])
+      if (run.*time >= 0)
+        times.push_back(run.*time);
+    const double med = median(times);
+    if (first < 0)
+      first = med;
+    std::printf("%-40s %10.0f %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d%s)\n", program.c_str(), med,
+                percentile(times, 0.9), times.empty() ? -1 : *std::min_element(times.begin(), times.end()),
+                times.empty() ? -1 : *std::max_element(times.begin(), times.end()), med > 0 ? first / med : 0.0,
+                times.size(), starts, counted);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -395,39 +417,11 @@ int main(int argc, char** argv) {
               static_cast<long long>(grabInterval.count()),
               files.size() > 1 ? (" over " + std::to_string(files.size()) + " files").c_str()
               : files.front().empty() ? " (no file)" : (" (" + files.front() + ")").c_str());
-  std::printf("%-40s %10s %10s %10s %10s\n", "program", "median ms", "p90 ms", "min ms", "max ms");
-  double first = -1;
-  for (const std::string& program : programs) {
-    std::vector<double> settled;
-    for (const Run& run : results[program])
-      if (run.settledMs >= 0)
-        settled.push_back(run.settledMs);
-    const double med = median(settled);
-    if (first < 0)
-      first = med;
-    std::printf("%-40s %10.0f %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d settled)\n", program.c_str(), med,
-                percentile(settled, 0.9), settled.empty() ? -1 : *std::min_element(settled.begin(), settled.end()),
-                settled.empty() ? -1 : *std::max_element(settled.begin(), settled.end()),
-                med > 0 ? first / med : 0.0, settled.size(), starts);  // the first program over this one
-  }
+  printTimes(programs, results, &Run::settledMs, starts, " settled");
   // The page's first showing, for the starts with a file.
   if (!files.front().empty()) {
     std::printf("\npage visible (the middle of the screen holds the page's ink)\n");
-    std::printf("%-40s %10s %10s %10s %10s\n", "program", "median ms", "p90 ms", "min ms", "max ms");
-    double firstVisible = -1;
-    for (const std::string& program : programs) {
-      std::vector<double> visible;
-      for (const Run& run : results[program])
-        if (run.pageVisibleMs >= 0)
-          visible.push_back(run.pageVisibleMs);
-      const double med = median(visible);
-      if (firstVisible < 0)
-        firstVisible = med;
-      std::printf("%-40s %10.0f %10.0f %10.0f %10.0f   first/this %.2f  (%zu of %d)\n", program.c_str(), med,
-                  percentile(visible, 0.9), visible.empty() ? -1 : *std::min_element(visible.begin(), visible.end()),
-                  visible.empty() ? -1 : *std::max_element(visible.begin(), visible.end()),
-                  med > 0 ? firstVisible / med : 0.0, visible.size(), starts);
-    }
+    printTimes(programs, results, &Run::pageVisibleMs, starts, "");
   }
   std::printf("\n%s stages (medians, ms since main; the first is before main)\n", programs.front().c_str());
   std::vector<std::pair<double, std::string>> stages;
