@@ -119,10 +119,14 @@ int main(int argc, char* argv[]) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   ProgramShell shell(launch.scripted() ? QStringLiteral("ko") : QString(), std::move(server));
   // The window's types load on QML's own thread while this one registers
-  // the fonts and lists the image formats (whose plug-ins the first image
-  // shown would otherwise load on this thread).
+  // the fonts and a pool thread lists the image formats (whose plug-ins the
+  // first image shown would otherwise load on this thread).
   const QUrl mainWindow(QStringLiteral("qrc:/qt/qml/Kestrel/qml/Main.qml"));
   shell.startLoadingInterface(mainWindow);
+  // The first file's first page renders meanwhile too, so the window's
+  // first frame can show it.
+  if (!launch.files.isEmpty())
+    shell.controller.openAhead(launch.files.constFirst());
   QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");

@@ -173,6 +173,11 @@ public:
   // opened: errorMessage or passwordRequired says why. A picture's tab, or
   // its errorMessage, follows later (openPicture).
   Q_INVOKABLE bool openPath(const QString& path, const QString& password = QString());
+  // Opens a PDF named at launch before the window exists, so that its first
+  // page renders while the window is made; openPath takes it from there. A
+  // file that fails, asks for a password or is not a PDF waits for openPath,
+  // whose messages the window shows.
+  void openAhead(const QString& path);
   // Closing never waits: a document still held by a lease is deleted once
   // it is released.
   Q_INVOKABLE void closeDocument(int index, bool force = false);
@@ -452,6 +457,8 @@ private:
   // only the latest job's result is shown.
   std::shared_ptr<std::atomic<bool>> m_compareStop;
   QList<PdfDocument*> m_documents;
+  // Opened by openAhead and not yet taken by openPath.
+  PdfDocument* m_openedAhead = nullptr;
   DocumentsModel* m_tabs = nullptr;
   int m_currentIndex = -1;
   bool m_launchingFiles = false;

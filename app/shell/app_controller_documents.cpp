@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app_controller.h"
@@ -18,6 +19,7 @@
 #include "tools/pdf_tools.h"
 #include "view/document_leases.h"
 #include "view/render_queue.h"
+#include "view/tile_geometry.h"
 
 namespace {
 
@@ -108,6 +110,12 @@ bool AppController::openPath(const QString& path, const QString& password) {
 
   if (PdfDocument::isPictureFile(absolute))
     return openPicture(absolute);
+  if (m_openedAhead && password.isEmpty() && fileIdentity(m_openedAhead->filePath()) == identity) {
+    PdfDocument* const ahead = std::exchange(m_openedAhead, nullptr);
+    startupTrace("  document parsed");
+    showOpened(ahead);
+    return true;
+  }
   auto* doc = new PdfDocument(this);
   QString reason;
   const int result = doc->open(absolute, password, &reason);
@@ -124,6 +132,27 @@ bool AppController::openPath(const QString& path, const QString& password) {
   startupTrace("  document parsed");
   showOpened(doc);
   return true;
+}
+
+void AppController::openAhead(const QString& path) {
+  const QFileInfo info(path);
+  const QString absolute = info.absoluteFilePath();
+  if (m_openedAhead || !info.isFile() || isOfficeFile(absolute) || PdfDocument::isPictureFile(absolute))
+    return;
+  auto* doc = new PdfDocument(this);
+  if (doc->open(absolute, QString()) != PdfDocument::Opened || doc->pageCount() <= 0) {
+    delete doc;
+    return;
+  }
+  m_openedAhead = doc;
+  // The page image the view draws first, under its tiles: of the page the
+  // view opens at, in the page colours it starts with.
+  const int page = std::clamp(storedPosition(absolute).value(QStringLiteral("page")).toInt(), 0, doc->pageCount() - 1);
+  const QSizeF size = doc->pageSize(page);
+  const double scale = tiles::previewScale(size);
+  const bool dark = setting(QStringLiteral("startDarkPages"), false).toBool();
+  RenderQueue::instance()->request(doc, tiles::key(doc->docId(), page, doc->pageRevision(page), scale, -1, -1, dark),
+                                   scale, tiles::previewRect(size, scale), RenderQueue::VisiblePagePriority, doc);
 }
 
 void AppController::showOpened(PdfDocument* doc) {

@@ -21,8 +21,6 @@ namespace {
 // Page images are kept for this many pages around the visible ones, so fast
 // scrolling always shows a readable page.
 constexpr int kPreviewPagesAround = 4;
-// The longer side of a page image in pixels.
-constexpr double kPreviewPixels = 280;
 // What polishing and the idle trim keep besides the wanted images.
 constexpr int kPolishExtraKiB = 64 * 1024;
 constexpr int kIdleExtraKiB = 24 * 1024;
@@ -46,8 +44,7 @@ bool inRange(const PdfView::PageRange& range, int page) { return page >= range.f
 }  // namespace
 
 double PdfView::previewScale(int page) const {
-  const QSizeF size = m_document ? m_document->pageSize(page) : QSizeF();
-  return std::min(kPreviewPixels / std::max(std::max(size.width(), size.height()), 1.0), 1.0);
+  return tiles::previewScale(m_document ? m_document->pageSize(page) : QSizeF());
 }
 
 double PdfView::targetRenderScale() const {
@@ -92,12 +89,9 @@ void PdfView::updatePolish() {
   const int lastPreview = std::min(pageCount() - 1, visible.last + kPreviewPagesAround);
   for (int page = firstPreview; page <= lastPreview; ++page) {
     const double scale = previewScale(page);
-    const QSizeF size = doc->pageSize(page);
     const TileKey key = tiles::key(docId, page, doc->pageRevision(page), scale, -1, -1, m_darkPages);
     wanted.insert(key);
-    const QRect pixels(0, 0, std::max(int(size.width() * scale + 0.5), 1),
-                       std::max(int(size.height() * scale + 0.5), 1));
-    queue->request(doc, key, scale, pixels,
+    queue->request(doc, key, scale, tiles::previewRect(doc->pageSize(page), scale),
                    inRange(visible, page) ? RenderQueue::VisiblePagePriority : RenderQueue::PrefetchedPagePriority,
                    this);
   }

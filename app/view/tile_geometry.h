@@ -1,6 +1,7 @@
 #pragma once
 // A page raster cut into 512-pixel tiles: the raster's size at a scale, the
-// tile columns and rows a pixel span meets, and one tile's pixel rectangle.
+// tile columns and rows a pixel span meets, one tile's pixel rectangle, and
+// the page's low-resolution image.
 // Shared by the tile requests (GUI thread) and the frame (render thread), so
 // both cut a page the same way.
 
@@ -73,6 +74,18 @@ inline TileRange tilesUnderPart(const QRectF& part, const QRectF& pageRect, doub
   const QRectF pixels((part.left() - pageRect.left()) * rasterPerView, (part.top() - pageRect.top()) * rasterPerView,
                       part.width() * rasterPerView, part.height() * rasterPerView);
   return tilesUnder(edges ? pixels : pixels.adjusted(0, 0, -1, -1), raster);
+}
+
+// A page's low-resolution image, which stands in for its tiles while they
+// render: its longer side this many pixels, at most one pixel per point.
+constexpr double kPreviewPixels = 280;
+
+inline double previewScale(const QSizeF& points) {
+  return std::min(kPreviewPixels / std::max(std::max(points.width(), points.height()), 1.0), 1.0);
+}
+
+inline QRect previewRect(const QSizeF& points, double scale) {
+  return {0, 0, std::max(int(points.width() * scale + 0.5), 1), std::max(int(points.height() * scale + 0.5), 1)};
 }
 
 // The key of a page image (column and row -1) or tile at scale.

@@ -53,6 +53,9 @@ Rectangle {
         })
     }
 
+    // A switch of panel finishes at once, a start's half-built one too.
+    onShownRowChanged: host.startingUp = false
+
     implicitWidth: Theme.railWidth + (win.leftPanelOpen ? panelWidth : 0)
     color: Theme.surface
     clip: true
@@ -179,11 +182,18 @@ Rectangle {
         Loader {
             id: host
 
+            // The panel a start with a file shows is built over the frames
+            // after the first, so that the page shows first; every later
+            // panel, and one chosen meanwhile, is built at once.
+            property bool startingUp: true
+
             anchors.top: header.bottom
             anchors.topMargin: 10
             anchors.bottom: parent.bottom
             width: parent.width
+            asynchronous: startingUp && !win.lazyReady
             source: win.doc !== null ? Qt.resolvedUrl(side.shownRow.file) : ""
+            onLoaded: startingUp = false
         }
     }
 

@@ -44,8 +44,10 @@ Item {
             verify(App.openPath(path))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
             verify(waitForRendering(win.contentItem))
-            const panel = win.contentItem.children[0].children[3].children[0].panel
-            verify(panel)
+            // Opened before the first frame, the panel is built after it.
+            const side = win.contentItem.children[0].children[3].children[0]
+            tryVerify(() => side.panel !== null)
+            const panel = side.panel
             return {win: win, panel: panel}
         }
 

@@ -1,6 +1,7 @@
 // Opening files into tabs with the real engine: which paths name an open
 // file, what a failed open says and leaves alone, passwords asked again,
-// blank PDF files checked with pdfinfo and qpdf, and a second start's file.
+// blank PDF files checked with pdfinfo and qpdf, a second start's file, and
+// a launch file opened before the window.
 
 #include <QImage>
 #include <QSignalSpy>
@@ -15,6 +16,8 @@
 #include "shell/app_controller.h"
 #include "shell/program_shell.h"
 #include "shell/single_instance.h"
+#include "view/render_queue.h"
+#include "view/tile_geometry.h"
 
 namespace {
 
@@ -358,6 +361,58 @@ private slots:
     app.setRestoreSession(restore);
     app.setLaunchFiles(files);
     QCOMPARE(app.launchingFiles(), launching);
+  }
+
+  // A launch file opened ahead renders its first page's image at once, and
+  // the tab opened for it later is that document, parsed once; another
+  // file opened meanwhile does not take it.
+  void openedAheadBecomesItsTab() {
+    AppController app;
+    app.openAhead(QStringLiteral("a.pdf"));
+    const QList<PdfDocument*> ahead = app.findChildren<PdfDocument*>();
+    QCOMPARE(ahead.size(), 1);
+    PdfDocument* const doc = ahead.first();
+    const double scale = tiles::previewScale(doc->pageSize(0));
+    const TileKey preview = tiles::key(doc->docId(), 0, doc->pageRevision(0), scale, -1, -1, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!RenderQueue::instance()->find(preview).isNull(), 20000);
+    QCOMPARE(RenderQueue::instance()->find(preview).size(), tiles::previewRect(doc->pageSize(0), scale).size());
+    QCOMPARE(app.count(), 0);
+
+    QVERIFY(app.openPath(QStringLiteral("b.pdf")));
+    QVERIFY(app.current() != doc);
+    QVERIFY(app.openPath(m_dir.filePath(QStringLiteral("a.pdf"))));
+    QCOMPARE(app.count(), 2);
+    QCOMPARE(app.current(), doc);
+    QCOMPARE(app.findChildren<PdfDocument*>().size(), 2);
+  }
+
+  // A file that needs a password, fails or is not a PDF is left to openPath,
+  // which says why as it would without the open ahead.
+  void openAheadLeavesTheRestToOpenPath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("askedPassword");
+    QTest::newRow("encrypted") << "locked-ahead.pdf" << true;
+    QTest::newRow("cut off") << "cut.pdf" << false;
+    QTest::newRow("missing") << "missing.pdf" << false;
+    QTest::newRow("a folder named .pdf") << "folder.pdf" << false;
+  }
+  void openAheadLeavesTheRestToOpenPath() {
+    QFETCH(QString, path);
+    QFETCH(bool, askedPassword);
+    const QString locked = m_dir.filePath(QStringLiteral("locked-ahead.pdf"));
+    if (!QFile::exists(locked))
+      QVERIFY(!runTool(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("u"), QStringLiteral("o"),
+                                                QStringLiteral("256"), QStringLiteral("--"),
+                                                m_dir.filePath(QStringLiteral("a.pdf")), locked})
+                   .isNull());
+    AppController app;
+    app.openAhead(path);
+    QCOMPARE(app.findChildren<PdfDocument*>().size(), 0);
+    QSignalSpy asked(&app, &AppController::passwordRequired);
+    QSignalSpy errors(&app, &AppController::errorMessage);
+    QVERIFY(!app.openPath(path));
+    QCOMPARE(asked.size(), askedPassword ? 1 : 0);
+    QCOMPARE(errors.size(), askedPassword ? 0 : 1);
   }
 
 private:
