@@ -42,6 +42,8 @@ extern "C" {
 #define KX_ERR_NOT_FOUND 11   /* "not found: ..." */
 #define KX_ERR_INTERNAL 12    /* "internal error (panic): ..." */
 #define KX_CANCELLED 13       /* the caller stopped the work; not an error kind */
+#define KX_ERR_CERTIFIED 14   /* "certified: ..." the document's certification allows no changes */
+#define KX_ERR_SIGNED 15      /* "signed: ..." the save would leave its signatures invalid */
 #define KX_ERR_OTHER 99       /* the message alone */
 
 /* Bytes handed to the caller. The engine fills the record (zeroing it first);
@@ -259,7 +261,13 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  *   sanitize, subset-fonts, image-dpi (0..10000), jpeg-quality (1..100)
  *                         clean-up passes applied to the written copy only;
  *                         a pass this build lacks fails with 3
- * Any key but incremental asks for a full rewrite. Unknown keys fail with 10
+ *   signatures=drop       a full rewrite writes the copy without the
+ *                         document's signatures: the signed fields lose
+ *                         their values and the widgets' appearances, the
+ *                         catalog its /Perms; an update keeps them valid
+ * Any key but incremental and signatures asks for a full rewrite. A full
+ * rewrite of a document holding signatures, which it would leave invalid,
+ * fails with 15 ("signed: ...") unless signatures=drop is given. Unknown keys fail with 10
  * ("unknown save option 'x'; known keys: ..."); incremental=yes with another
  * key fails with 10, and with 3 ("cannot save incrementally: ...") when the
  * file was repaired or its encryption key is unknown. A document holding
@@ -2340,11 +2348,25 @@ KX_API void kx_free_signatures(KxSignature* sigs, int count);
  * "out_path must not be NULL", "{} is not valid UTF-8", "the annotation is
  * not a signature field", "the signature field is already signed", 3
  * "cannot save incrementally: ...", 99 "the signature callback failed", 5
- * "signature is {} bytes, only {} reserved", 1 for the file. */
+ * "signature is {} bytes, only {} reserved", 1 for the file, 14 "certified:
+ * the document is certified to allow no changes, ..." for a document whose
+ * certification (DocMDP) allows none. */
 KX_API int kx_doc_sign(KxDocument* doc, int page, int widget, const KxRect* rect, const uint8_t* appearance,
                        size_t appearance_len, KxObj* resources, const char* signer_name, const char* reason,
                        const char* location, const char* contact, size_t contents_size, KxSignFn sign, void* user,
                        const char* out_path);
+/* kx_doc_sign with options (NULL or "" for none): certified=sign signs a
+ * document certified to allow no changes, breaking its certification.
+ * Unknown keys and other values fail with 10. */
+KX_API int kx_doc_sign_with_options(KxDocument* doc, int page, int widget, const KxRect* rect,
+                                    const uint8_t* appearance, size_t appearance_len, KxObj* resources,
+                                    const char* signer_name, const char* reason, const char* location,
+                                    const char* contact, size_t contents_size, KxSignFn sign, void* user,
+                                    const char* options, const char* out_path);
+/* The permission of the document's certification (/Perms /DocMDP): 1 no
+ * changes, 2 filling forms and signing, 3 also annotating (2 when the
+ * certification names none); 0 when the document is not certified. */
+KX_API int kx_doc_certification(KxDocument* doc);
 
 #ifdef __cplusplus
 }

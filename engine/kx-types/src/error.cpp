@@ -35,6 +35,8 @@ std::string Error::to_string() const {
     case ErrorKind::InvalidArgument: return "invalid argument: " + message_;
     case ErrorKind::NotFound: return "not found: " + message_;
     case ErrorKind::Internal: return "internal error (panic): " + message_;
+    case ErrorKind::Certification: return "certified: " + message_;
+    case ErrorKind::Signatures: return "signed: " + message_;
     case ErrorKind::Other: return message_;
   }
   return message_;

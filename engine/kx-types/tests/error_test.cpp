@@ -30,6 +30,8 @@ TEST(ErrorTest, TextAndCodeOfEachKind) {
       {Error::invalid_argument("page 3"), "invalid argument: page 3", 10},
       {Error::not_found("widget not found"), "not found: widget not found", 11},
       {Error::internal("index out of range"), "internal error (panic): index out of range", 12},
+      {Error::certification("no changes allowed"), "certified: no changes allowed", 14},
+      {Error::signatures("2 signatures"), "signed: 2 signatures", 15},
       {Error::other("the signature callback failed"), "the signature callback failed", 99},
   };
   for (const auto& c : cases) {

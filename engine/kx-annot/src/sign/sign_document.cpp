@@ -13,6 +13,7 @@
 #include "kx/annot/form_dictionary.h"
 #include "kx/annot/form_tree.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/annot/signature_guard.h"
 #include "kx/annot/signing.h"
 #include "kx/annot/stored_appearance.h"
 #include "kx/core/document.h"
@@ -143,6 +144,11 @@ Status sign_document(const DocProvider& provider, const SignRequest& request, co
   // before anything is changed.
   if (const std::optional<std::string_view> refusal = incremental_refusal(*doc)) {
     return Error::unsupported("cannot save incrementally: " + std::string(*refusal));
+  }
+  if (!request.sign_certified && certification_permission(provider) == 1) {
+    return Error::certification(
+        "the document is certified to allow no changes, which a signature would break (certified=sign signs it "
+        "anyway)");
   }
   const size_t reserved = std::clamp(request.contents_size, kMinSignatureSize, kMaxSignatureSize);
   const uint32_t depth = provider.op_depth();

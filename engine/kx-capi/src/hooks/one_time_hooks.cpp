@@ -7,6 +7,7 @@
 #include "kx/annot/annot_page.h"
 #include "kx/annot/appearance_generators.h"
 #include "kx/annot/form_services.h"
+#include "kx/annot/signature_guard.h"
 #include "kx/edit/image_dpi_hook.h"
 #include "kx/edit/sanitize_hook.h"
 #include "kx/font/font_embedding.h"
@@ -45,6 +46,7 @@ void install_save_hooks() {
     install_sanitize_save_hook();
     install_font_subset_save_hook();
     install_image_dpi_save_hook();
+    install_drop_signatures_save_hook();
   });
 }
 

@@ -9,7 +9,9 @@
 #include "common/handle.h"
 #include "document/doc_handles.h"
 #include "kx/annot/doc_provider.h"
+#include "kx/annot/signature_guard.h"
 #include "kx/annot/signing.h"
+#include "kx/options.h"
 #include "kx/core/document.h"
 #include "kx/writer/output_sink.h"
 #include "kx/writer/replace_file.h"
@@ -24,6 +26,20 @@ Result<std::string> text_argument(const char* text, std::string_view name) {
   return std::string(given.value_or(""));
 }
 
+// "certified=sign" or nothing.
+Result<bool> signs_certified(const char* options) {
+  KX_TRY_ASSIGN(const std::optional<std::string_view> text, optional_text(options, "options"));
+  KX_TRY_ASSIGN(const OptionList list, OptionList::parse(text.value_or("")));
+  if (const std::vector<std::string> unknown = list.unknown_keys({"certified"}); !unknown.empty()) {
+    return Error::invalid_argument("unknown signing option '" + unknown.front() + "'; known keys: certified");
+  }
+  const std::optional<std::string_view> certified = list.get("certified");
+  if (certified && *certified != "sign") {
+    return Error::invalid_argument("certified=" + std::string(*certified) + ": expected sign");
+  }
+  return certified.has_value();
+}
+
 }  // namespace
 }  // namespace kx::capi
 
@@ -35,6 +51,15 @@ KX_API int kx_doc_sign(KxDocument* doc, int page, int widget, const KxRect* rect
                        size_t appearance_len, KxObj* resources, const char* signer_name, const char* reason,
                        const char* location, const char* contact, size_t contents_size, KxSignFn sign, void* user,
                        const char* out_path) {
+  return kx_doc_sign_with_options(doc, page, widget, rect, appearance, appearance_len, resources, signer_name, reason,
+                                  location, contact, contents_size, sign, user, nullptr, out_path);
+}
+
+KX_API int kx_doc_sign_with_options(KxDocument* doc, int page, int widget, const KxRect* rect,
+                                    const uint8_t* appearance, size_t appearance_len, KxObj* resources,
+                                    const char* signer_name, const char* reason, const char* location,
+                                    const char* contact, size_t contents_size, KxSignFn sign, void* user,
+                                    const char* options, const char* out_path) {
   return status_call([&](Frame& frame) -> kx::Status {
     KX_TRY_ASSIGN(KxDocument * handle, frame.handle(doc));
     KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
@@ -45,6 +70,7 @@ KX_API int kx_doc_sign(KxDocument* doc, int page, int widget, const KxRect* rect
     if (sign == nullptr) return kx::Error::invalid_argument("callback must not be NULL");
     KX_TRY_ASSIGN(const std::string_view path, required_text(out_path, "out_path"));
     kx::SignRequest request;
+    KX_TRY_ASSIGN(request.sign_certified, signs_certified(options));
     if (widget > 0) {
       KX_TRY_ASSIGN(request.widget, check_annot_id(widget));
     }
@@ -84,6 +110,13 @@ KX_API int kx_doc_sign(KxDocument* doc, int page, int widget, const KxRect* rect
     // back, else the bytes it was written from.
     if (reopen_from_path(*handle, output, handle->password()).ok()) return kx::ok_status();
     return reopen_from_bytes(*handle, kx::SharedBytes::adopt(std::move(signed_bytes)));
+  });
+}
+
+KX_API int kx_doc_certification(KxDocument* doc) {
+  return count_call([&](Frame& frame) -> kx::Result<int64_t> {
+    KX_TRY_ASSIGN(kx::Document * d, frame.document(doc));
+    return kx::certification_permission(kx::DocumentProvider(*d)).value_or(0);
   });
 }
 

@@ -55,7 +55,7 @@ TEST(SaveOptions, BadOptionsFailBeforeAnythingIsWritten) {
   const std::string target = dir.file("out.pdf").string();
   const std::string known =
       "incremental, garbage, compress, compression, object-streams, dedup, sanitize, encrypt, subset-fonts, "
-      "image-dpi, jpeg-quality, user-password, owner-password, permissions";
+      "image-dpi, jpeg-quality, user-password, owner-password, permissions, signatures";
   struct Case {
     const char* options;
     int code;
@@ -484,7 +484,8 @@ TEST(SaveToFile, FontSubsettingChangesOnlyTheWrittenCopy) {
   ASSERT_EQ(kx_doc_begin_op(doc.get(), "mine"), 0);
   EXPECT_EQ(kx_doc_save(doc.get(), out.c_str(), "subset-fonts=yes"), 10);
   EXPECT_EQ(last_error(),
-            "invalid argument: sanitize, subset-fonts and image-dpi cannot be used while an operation is open");
+            "invalid argument: sanitize, subset-fonts, image-dpi and signatures=drop cannot be used while an "
+            "operation is open");
   EXPECT_EQ(kx_doc_can_undo(doc.get()), 0) << "still inside the caller's operation";
   EXPECT_EQ(kx_doc_end_op(doc.get()), 0);
 }

@@ -10,7 +10,8 @@
 
 namespace kx {
 
-// The order is fixed: a kind's C interface code is its position (1..12), Other is 99.
+// The order is fixed: a kind's C interface code is its value (1..12, then
+// 14 and 15: 13 is the C interface's cancel), Other is 99.
 enum class ErrorKind : uint8_t {
   Io = 1,
   Syntax,
@@ -24,6 +25,10 @@ enum class ErrorKind : uint8_t {
   InvalidArgument,
   NotFound,
   Internal,
+  // The change would break the document's certification, which allows none.
+  Certification = 14,
+  // The save would leave the document's signatures invalid.
+  Signatures,
   Other,
 };
 
@@ -43,6 +48,8 @@ class Error {
   static Error invalid_argument(std::string message) { return {ErrorKind::InvalidArgument, std::move(message)}; }
   static Error not_found(std::string message) { return {ErrorKind::NotFound, std::move(message)}; }
   static Error internal(std::string message) { return {ErrorKind::Internal, std::move(message)}; }
+  static Error certification(std::string message) { return {ErrorKind::Certification, std::move(message)}; }
+  static Error signatures(std::string message) { return {ErrorKind::Signatures, std::move(message)}; }
   static Error other(std::string message) { return {ErrorKind::Other, std::move(message)}; }
 
   ErrorKind kind() const { return kind_; }
@@ -53,7 +60,7 @@ class Error {
 
   // The full text: the kind's prefix followed by the message.
   std::string to_string() const;
-  // The C interface code of the kind: 1..12, or 99 for Other.
+  // The C interface code of the kind: 1..12, 14, 15, or 99 for Other.
   int code() const;
   // True for an exceeded limit and for bytes that cannot be read (the file
   // changed on disk): no other reading of the file mends these, so readers

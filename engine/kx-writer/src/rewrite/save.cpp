@@ -15,7 +15,9 @@ Status with_save_hooks(const Document& doc, const SaveOptions& options,
     const SaveHook* hook;
     const char* name;
   };
-  const Pass passes[] = {{options.sanitize, &options.sanitize_hook, "sanitize"},
+  // The signatures go first: the other passes then see the copy as written.
+  const Pass passes[] = {{options.drop_signatures, &options.drop_signatures_hook, "signatures=drop"},
+                         {options.sanitize, &options.sanitize_hook, "sanitize"},
                          {options.subset_fonts, &options.subset_fonts_hook, "subset-fonts"},
                          {options.image_dpi != 0, &options.image_dpi_hook, "image-dpi"}};
   bool any = false;
@@ -25,7 +27,8 @@ Status with_save_hooks(const Document& doc, const SaveOptions& options,
   }
   if (!any) return write(doc);
   if (doc.op_depth() != 0) {
-    return Error::invalid_argument("sanitize, subset-fonts and image-dpi cannot be used while an operation is open");
+    return Error::invalid_argument(
+        "sanitize, subset-fonts, image-dpi and signatures=drop cannot be used while an operation is open");
   }
   // The passes change a copy: render and text threads keep reading the
   // document as it is, and nothing needs undoing afterwards.

@@ -15,7 +15,7 @@ const std::vector<std::string_view> kRewriteOptionKeys = {
 
 const std::vector<std::string_view> kSaveOptionKeys = {
     "incremental", "garbage", "compress", "compression", "object-streams", "dedup", "sanitize", "encrypt",
-    "subset-fonts", "image-dpi", "jpeg-quality", "user-password", "owner-password", "permissions"};
+    "subset-fonts", "image-dpi", "jpeg-quality", "user-password", "owner-password", "permissions", "signatures"};
 
 namespace {
 
@@ -221,9 +221,16 @@ Result<SaveOptions> SaveOptions::from_options(const OptionList& options) {
   KX_TRY_ASSIGN(std::optional<uint64_t> quality,
                 read_in_range(options, "jpeg-quality", 1, 100, "jpeg-quality must be 1..=100"));
   if (quality) o.jpeg_quality = static_cast<uint8_t>(*quality);
+  if (const std::optional<std::string_view> signatures = options.get("signatures")) {
+    if (*signatures != "drop") {
+      return Error::invalid_argument("signatures=" + std::string(*signatures) + ": expected drop");
+    }
+    o.drop_signatures = true;
+  }
   o.sanitize_hook = save_hook(0);
   o.subset_fonts_hook = save_hook(1);
   o.image_dpi_hook = save_hook(2);
+  o.drop_signatures_hook = save_hook(3);
   return o;
 }
 

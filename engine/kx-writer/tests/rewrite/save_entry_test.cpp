@@ -61,7 +61,7 @@ TEST(SaveHooks, RunOnASnapshotAndLeaveTheDocumentAlone) {
 
   doc->begin_op("open");
   EXPECT_EQ(save_to_memory(*doc, options_of("subset-fonts")).error().message(),
-            "sanitize, subset-fonts and image-dpi cannot be used while an operation is open");
+            "sanitize, subset-fonts, image-dpi and signatures=drop cannot be used while an operation is open");
   doc->abandon_op();
 }
 

@@ -112,7 +112,7 @@ TEST(SaveOptions, UnknownKeys) {
   EXPECT_EQ(error->message(),
             "unknown save options 'foo', 'bar'; known keys: incremental, garbage, compress, compression, "
             "object-streams, dedup, sanitize, encrypt, subset-fonts, image-dpi, jpeg-quality, user-password, "
-            "owner-password, permissions");
+            "owner-password, permissions, signatures");
   EXPECT_FALSE(unknown_save_options(*OptionList::parse("garbage=no")));
 }
 

@@ -31,6 +31,9 @@ struct SignRequest {
   Rect rect;                 // display space at scale 1; for a new field only
   size_t contents_size = 0;  // bytes reserved for the signature, clamped to 256..1 MiB
   uint32_t widget = 0;       // an unsigned signature widget, or 0 for a new field
+  // Signs a document whose certification allows no change (DocMDP P=1),
+  // breaking that certification; refused otherwise.
+  bool sign_certified = false;
 };
 
 // Signs the bytes it is given; its error is passed on as it came.
@@ -42,7 +45,9 @@ using SignedFileWriter = std::function<Status(std::vector<uint8_t>&)>;
 // edit and the signature) handed to `write`. The step "Sign" stays open
 // through serialising, signing and writing: on success it is closed, on any
 // failure abandoned, leaving the document and its history as they were.
-// Needs the engine document behind the provider.
+// Needs the engine document behind the provider. A document certified to
+// allow no change is refused with a certification error unless the request
+// says to sign it anyway.
 Status sign_document(const DocProvider& provider, const SignRequest& request, const Signer& signer,
                      const SignedFileWriter& write);
 

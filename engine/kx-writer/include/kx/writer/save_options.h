@@ -79,9 +79,13 @@ struct SaveOptions {
   uint32_t image_dpi = 0;
   uint8_t jpeg_quality = 75;
   bool rewrite_requested = false;
+  // A full rewrite writes the copy without the document's signatures
+  // (which it would leave invalid); an update keeps them.
+  bool drop_signatures = false;
   SaveHook sanitize_hook;
   SaveHook subset_fonts_hook;
   SaveHook image_dpi_hook;
+  SaveHook drop_signatures_hook;
   // Told the work done of the total as the file is written (objects of a
   // full rewrite, bytes of an incremental update); false stops the save,
   // which then fails and leaves the target as it was.
@@ -96,7 +100,8 @@ struct SaveOptions {
 
 // The thirteen keys whose presence asks for a full rewrite.
 extern const std::vector<std::string_view> kRewriteOptionKeys;
-// The fourteen keys the save functions accept: "incremental" and the above.
+// The fifteen keys the save functions accept: "incremental", the above and
+// "signatures" (drop), which alone asks for no rewrite.
 extern const std::vector<std::string_view> kSaveOptionKeys;
 
 // The invalid-argument error for keys outside kSaveOptionKeys, or nothing.
@@ -112,8 +117,9 @@ Result<bool> decide_incremental(const Document& doc, const SaveOptions& options)
 // The password the written file opens with.
 std::string reopen_password(const SaveOptions& options, std::string_view current_password);
 
-// Hook slots: 0 sanitize, 1 subset-fonts, 2 image-dpi. Process-wide.
-inline constexpr size_t kSaveHookSlots = 3;
+// Hook slots: 0 sanitize, 1 subset-fonts, 2 image-dpi, 3 signatures=drop.
+// Process-wide.
+inline constexpr size_t kSaveHookSlots = 4;
 void set_save_hook(size_t slot, SaveHook hook);
 SaveHook save_hook(size_t slot);
 
