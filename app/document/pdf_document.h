@@ -236,6 +236,9 @@ public:
     // nowhere) even when a user password is given, so that knowing the
     // password that opens the copy does not lift its permissions.
     bool randomOwnerPassword = false;
+    // A copy written whole leaves out the document's signatures, which it
+    // would leave invalid; without it such a save of a signed document fails.
+    bool dropSignatures = false;
     // The save dialog's option map: keys are the field names, each absent
     // one keeps its default (sanitize has no key).
     static SaveSettings fromOptions(const QVariantMap& options);
@@ -975,8 +978,11 @@ public:
   // the document and any file that was at outPath stay as they were. The
   // password is wiped before the call returns. Blocks for the whole write:
   // the save thread calls it under a lease (AppController::signDocument).
+  // A document certified to allow no change is refused unless
+  // breakCertification says the user chose to sign it anyway.
   bool signDocument(int page, const QRectF& rect, const QString& thumbprint, const QString& pfxPath,
-                    QString pfxPassword, const QString& reason, const QString& location, const QString& outPath);
+                    QString pfxPassword, const QString& reason, const QString& location, const QString& outPath,
+                    bool breakCertification = false);
   // The signature fields that lie on a page, in the engine's order: maps of
   // "page", "name", "signed"; a signed one also "reason", "location",
   // "date" (yyyy-MM-dd, only when readable), "changedAfter", and either
@@ -990,6 +996,13 @@ public:
   // device, inode, size and modification time and the signature's byte
   // range, so an edit verifies nothing again.
   Q_INVOKABLE QVariantList signatures();
+  // The permission of the document's certification: 1 allows no change
+  // (a signature breaks it), 2 filling forms and signing, 3 also
+  // commenting; 0 when the document is not certified.
+  Q_INVOKABLE int certification() const;
+  // Whether a signature field holds a signature, which a copy written
+  // whole (compressed, protected) leaves invalid and so drops.
+  Q_INVOKABLE bool isSigned() const;
   // What the banner over the page says of rows as signatures() hands them
   // out: "state" and "text" (signatureSummary in signature_summary.h).
   Q_INVOKABLE QVariantMap signatureSummary(const QVariantList& rows) const;

@@ -28,7 +28,8 @@ constexpr float kBookletGap = 20;
 // Pages wider than this share of their height go on landscape paper.
 constexpr double kLandscapeAspect = 1.05;
 constexpr double kPointsPerMm = 72.0 / 25.4;
-const char* const kCopyOptions = "garbage=yes,compress=yes,object-streams=yes";
+// Imposed sheets hold no signature that could still be valid.
+const char* const kCopyOptions = "garbage=yes,compress=yes,object-streams=yes,signatures=drop";
 
 // Lays the snapshot's pages onto sheets of the target, telling how many
 // sheets it makes.

@@ -23,7 +23,7 @@ bool PdfDocument::saveOutlinedCopy(const QString& outPath, const std::function<b
     if (!m_handle)
       return false;
     KxBufferGuard bytes;
-    if (kx_doc_save_memory(m_handle.get(), "encrypt=none", &bytes.buffer) != KX_OK)
+    if (kx_doc_save_memory(m_handle.get(), "encrypt=none,signatures=drop", &bytes.buffer) != KX_OK)
       return fail(engineErrorText());
     KxDocument* opened = nullptr;
     if (kx_open_memory(bytes.buffer.data, bytes.buffer.len, nullptr, &opened) != KX_OK || !opened)

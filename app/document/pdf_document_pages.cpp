@@ -317,8 +317,9 @@ bool PdfDocument::writePages(KxDocument* source, const QList<int>& pages, const 
   if (!copied)
     return false;
   const QByteArray path = QDir::toNativeSeparators(outPath).toUtf8();
-  if (kx_doc_save(extracted.get(), path.constData(), "garbage=yes,dedup=yes,compress=yes,object-streams=yes") !=
-      KX_OK) {
+  // The extracted pages hold no signature that could still be valid.
+  if (kx_doc_save(extracted.get(), path.constData(),
+                  "garbage=yes,dedup=yes,compress=yes,object-streams=yes,signatures=drop") != KX_OK) {
     *error = engineErrorText();
     return false;
   }

@@ -352,6 +352,8 @@ bool PdfDocument::sanitizeTo(const QString& outPath, const QVariantMap& options)
 
   SaveSettings settings;
   settings.sanitize = true;
+  // The cleaned copy is written whole: its signatures could not stay valid.
+  settings.dropSignatures = true;
   const QString absolute = QFileInfo(outPath).absoluteFilePath();
   const QByteArray target = QDir::toNativeSeparators(absolute).toUtf8();
   if (kx_doc_save(copy.get(), target.constData(), saveOptionsString(settings).constData()) != KX_OK) {

@@ -72,6 +72,7 @@ PdfDocument::SaveSettings PdfDocument::SaveSettings::fromOptions(const QVariantM
   flag("allowCopy", s.allowCopy);
   flag("allowEdit", s.allowEdit);
   flag("randomOwnerPassword", s.randomOwnerPassword);
+  flag("dropSignatures", s.dropSignatures);
   return s;
 }
 
@@ -106,6 +107,8 @@ QByteArray PdfDocument::saveOptionsString(const SaveSettings& settings) {
   } else if (settings.removeEncryption) {
     items << "encrypt=none";
   }
+  if (settings.dropSignatures)
+    items << "signatures=drop";
   return items.join(',');
 }
 
@@ -143,10 +146,10 @@ bool PdfDocument::save(const SaveProgress& progress) {
     m_lastError = incrementalFailure;
   }
   if (hasSignatures()) {
-    // A rewrite would break every signature without a word; Save As makes
-    // that a choice.
-    m_lastError = tr("서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. "
-                     "'다른 이름으로 저장'을 사용하세요.");
+    // A rewrite would break every signature without a word; a copy without
+    // them is the user's choice, which the copying dialogs offer.
+    m_lastError = tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
+                     "'암호로 보호'로 서명을 지운 사본을 만드세요.");
     if (!incrementalFailure.isEmpty())
       m_lastError += QLatin1Char('\n') + incrementalFailure;
     return false;
@@ -177,10 +180,20 @@ bool PdfDocument::saveAs(const QString& path, const SaveSettings& settings, QStr
     // keep what a document that must be rewritten whole has to drop.
     SaveSettings effective = settings;
     effective.garbage = effective.garbage || m_needsFullRewrite;
-    const QByteArray options = saveOptionsString(effective);
+    // A signed document's copy keeps its signatures valid where it can: a
+    // Save As asking for no more than the usual clean-up is then its file
+    // with one update appended.
+    const bool onlyCleanUp = !settings.encrypt && !settings.removeEncryption && !settings.sanitize &&
+                             settings.imageDpi < 1 && !settings.dropSignatures;
+    const bool keepSignatures = onlyCleanUp && !m_needsFullRewrite &&
+                                kx_doc_can_save_incrementally(m_handle.get()) > 0 && isSigned();
+    const QByteArray options = keepSignatures ? QByteArray() : saveOptionsString(effective);
     optimizeFontsStep();
-    if (engineSave(m_handle.get(), target, options, progress) != KX_OK) {
-      reason = engineErrorText();
+    if (const int status = engineSave(m_handle.get(), target, options, progress); status != KX_OK) {
+      reason = status == KX_ERR_SIGNED
+                   ? tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
+                        "'암호로 보호'로 서명을 지운 사본을 만드세요.")
+                   : engineErrorText();
       if (reason.isEmpty())
         reason = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
     } else {

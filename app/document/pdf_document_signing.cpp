@@ -3,6 +3,8 @@
 // the signature appended by the engine, and the document moved over to the
 // signed file.
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -22,9 +24,27 @@ constexpr size_t kContentsSize = 16384;
 
 }  // namespace
 
+int PdfDocument::certification() const {
+  QMutexLocker lock(&m_engineMutex);
+  return m_handle && m_isPdf ? std::max(kx_doc_certification(m_handle.get()), 0) : 0;
+}
+
+bool PdfDocument::isSigned() const {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || !m_isPdf)
+    return false;
+  KxSignature* rows = nullptr;
+  int count = 0;
+  if (kx_doc_signatures(m_handle.get(), &rows, &count) != KX_OK)
+    return false;
+  const bool found = std::any_of(rows, rows + count, [](const KxSignature& row) { return row.is_signed != 0; });
+  kx_free_signatures(rows, count);
+  return found;
+}
+
 bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thumbprint, const QString& pfxPath,
                                QString pfxPassword, const QString& reason, const QString& location,
-                               const QString& outPath) {
+                               const QString& outPath, bool breakCertification) {
   const auto wipePassword = qScopeGuard([&pfxPassword] { pfxPassword.fill(QChar(0)); });
   {
     QMutexLocker lock(&m_engineMutex);
@@ -69,8 +89,8 @@ bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thum
   } else {
     // A rewrite would break the earlier signatures.
     if (hasSignatures()) {
-      m_lastError = tr("서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. "
-                       "'다른 이름으로 저장'을 사용하세요.");
+      m_lastError = tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
+                       "'암호로 보호'로 서명을 지운 사본을 만드세요.");
       return false;
     }
     whole.setFileTemplate(QFileInfo(target).dir().filePath(QStringLiteral(".kestrel-unsigned-XXXXXX.pdf")));
@@ -111,13 +131,16 @@ bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thum
   const QByteArray appearance = signatureAppearance(box, texts, regular, bold);
   const KxRect where{float(box.left()), float(box.top()), float(box.right()), float(box.bottom())};
   const int status =
-      kx_doc_sign(signing, page, 0, &where, reinterpret_cast<const uint8_t*>(appearance.constData()),
-                  size_t(appearance.size()), nullptr, name.toUtf8().constData(), reason.toUtf8().constData(),
-                  location.toUtf8().constData(), nullptr, kContentsSize, signWithCertificate, signer.get(),
-                  QDir::toNativeSeparators(target).toUtf8().constData());
+      kx_doc_sign_with_options(signing, page, 0, &where, reinterpret_cast<const uint8_t*>(appearance.constData()),
+                               size_t(appearance.size()), nullptr, name.toUtf8().constData(),
+                               reason.toUtf8().constData(), location.toUtf8().constData(), nullptr, kContentsSize,
+                               signWithCertificate, signer.get(), breakCertification ? "certified=sign" : nullptr,
+                               QDir::toNativeSeparators(target).toUtf8().constData());
   if (status != KX_OK) {
     // The engine wrote nothing: there is nothing to take away.
-    m_lastError = engineErrorText();
+    m_lastError = status == KX_ERR_CERTIFIED
+                      ? tr("이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.")
+                      : engineErrorText();
     return false;
   }
   // The tab's handle still reads the unsigned file when a copy was signed:

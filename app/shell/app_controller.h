@@ -265,7 +265,8 @@ public:
   // (listSigningCertificates).
   Q_INVOKABLE QVariantList certificates() const;
   // Starts PdfDocument::signDocument of doc on the save thread; request
-  // holds "thumbprint", "pfx", "password", "reason" and "location". False,
+  // holds "thumbprint", "pfx", "password", "reason", "location" and
+  // "breakCertification" (sign a document certified against changes). False,
   // with nothing started, for a null document, while a save runs, or when
   // outUrl names a file another tab has open (errorMessage says so then).
   // A started one ends with signingFinished: whether it signed, and the

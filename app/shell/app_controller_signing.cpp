@@ -30,6 +30,7 @@ bool AppController::signDocument(PdfDocument* doc, int page, const QRectF& rect,
   const QString pfx = request.value(QStringLiteral("pfx")).toString();
   const QString reason = request.value(QStringLiteral("reason")).toString();
   const QString location = request.value(QStringLiteral("location")).toString();
+  const bool breakCertification = request.value(QStringLiteral("breakCertification")).toBool();
   // A buffer of its own, the only one to travel to the save thread, where
   // signDocument wipes it; the request itself is kept nowhere.
   const QString asked = request.value(QStringLiteral("password")).toString();
@@ -39,10 +40,10 @@ bool AppController::signDocument(PdfDocument* doc, int page, const QRectF& rect,
   RenderQueue::instance()->forgetDocument(doc->docId());
   startSave(
       doc,
-      [page, rect, thumbprint, pfx, password = std::move(password), reason, location, target](
+      [page, rect, thumbprint, pfx, password = std::move(password), reason, location, target, breakCertification](
           PdfDocument* signing, const PdfDocument::SaveProgress&, QString* message) mutable {
-        const bool done =
-            signing->signDocument(page, rect, thumbprint, pfx, std::move(password), reason, location, target);
+        const bool done = signing->signDocument(page, rect, thumbprint, pfx, std::move(password), reason, location,
+                                                target, breakCertification);
         if (!done)
           *message = signing->lastError();
         return done;

@@ -246,7 +246,9 @@ QString RecoveryManager::writeCopy(KxDocument* snapshot, const QString& target) 
   // The engine writes a temporary beside the target and renames it, so a
   // crash or a full disk leaves the previous copy whole.
   QString error;
-  if (kx_doc_save(snapshot, QFile::encodeName(target).constData(), nullptr) != 0) {
+  // An update where the engine can make one; a rewrite could not keep
+  // signatures valid, so it goes without them.
+  if (kx_doc_save(snapshot, QFile::encodeName(target).constData(), "signatures=drop") != 0) {
     error = QString::fromUtf8(kx_last_error());
     if (error.isEmpty())
       error = QStringLiteral("save failed");

@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr char kSaveOptions[] = "garbage=yes,compress=yes,object-streams=yes";
+// A merged file holds no signature that could still be valid.
+constexpr char kSaveOptions[] = "garbage=yes,compress=yes,object-streams=yes,signatures=drop";
 constexpr double kA4Short = 595.28;
 constexpr double kA4Long = 841.89;
 constexpr double kMargin = 28.35;

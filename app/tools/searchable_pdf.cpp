@@ -123,8 +123,9 @@ bool writeSearchablePdf(PdfDocument* doc, const QString& path, bool winOk, const
   if (hooks.cancelled())
     return false;
   hooks.progress(pages, pages);
-  if (kx_doc_save(copy.get(), QDir::toNativeSeparators(path).toUtf8().constData(), "garbage=yes,compress=yes") !=
-      KX_OK) {
+  // The recognised copy is written whole: no signature of it could stay valid.
+  if (kx_doc_save(copy.get(), QDir::toNativeSeparators(path).toUtf8().constData(),
+                  "garbage=yes,compress=yes,signatures=drop") != KX_OK) {
     *error = engineErrorText();
     return false;
   }

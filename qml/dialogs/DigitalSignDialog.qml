@@ -24,6 +24,9 @@ AppDialog {
     // The last request: thumbprint, pfx, password, reason, location.
     property var pending: null
     readonly property bool ready: pfxPath !== "" || selected >= 0
+    // The document's certification allows no change: the dialog says a
+    // signature breaks it, and signing goes on only as that choice.
+    property bool certifiedAgainstChanges: false
     readonly property string pfxName: pfxPath.slice(Math.max(pfxPath.lastIndexOf("/"), pfxPath.lastIndexOf("\\")) + 1)
 
     title: qsTr("인증서로 디지털 서명")
@@ -41,7 +44,8 @@ AppDialog {
             pfx: pfxPath,
             password: passwordField.text,
             reason: reasonField.text,
-            location: locationField.text
+            location: locationField.text,
+            breakCertification: certifiedAgainstChanges
         }
         close()
         win.setMode("sign")
@@ -79,6 +83,7 @@ AppDialog {
     onAboutToShow: {
         certs = App.certificates()
         selected = certs.length > 0 ? 0 : -1
+        certifiedAgainstChanges = win.doc !== null && win.doc.certification() === 1
     }
 
     // The platform's own open dialog, untitled.
@@ -267,6 +272,18 @@ AppDialog {
         }
     }
 
+    Text {
+        objectName: "certifiedWarning"
+        Layout.fillWidth: true
+        visible: dialog.certifiedAgainstChanges
+        text: qsTr("이 문서는 변경할 수 없도록 인증되어 있습니다. 서명하면 인증이 깨지고, 문서가 인증 뒤에 바뀐 것으로 표시됩니다.")
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: Theme.fontSm
+        font.family: Theme.fontFamily
+        color: Theme.danger
+    }
+
     footer: [
         SecondaryButton {
             objectName: "digitalSignCancel"
@@ -277,7 +294,7 @@ AppDialog {
             id: startButton
 
             objectName: "drawSignatureBox"
-            text: qsTr("서명 위치 그리기")
+            text: dialog.certifiedAgainstChanges ? qsTr("인증을 깨고 서명 위치 그리기") : qsTr("서명 위치 그리기")
             Accessible.name: text
             enabled: dialog.ready
             onClicked: dialog.start()

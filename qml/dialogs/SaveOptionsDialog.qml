@@ -32,6 +32,9 @@ DocumentDialog {
     readonly property alias allowPrint: printSwitch.checked
     readonly property alias allowCopy: copySwitch.checked
     readonly property alias allowEdit: editSwitch.checked
+    // The copy is written whole, which would leave the document's
+    // signatures invalid: the dialog says the copy goes without them.
+    property bool signedDocument: false
 
     title: encrypting ? qsTr("암호로 보호") : qsTr("용량 줄이기")
     subtitle: encrypting ? qsTr("AES-256으로 암호화합니다. 암호를 잊으면 문서를 열 수 없습니다.")
@@ -53,6 +56,8 @@ DocumentDialog {
         open()
     }
 
+    onAboutToShow: signedDocument = win.doc !== null && win.doc.isSigned()
+
     function clearPasswords() {
         pw1.clear()
         pw2.clear()
@@ -64,10 +69,11 @@ DocumentDialog {
     function options() {
         if (encrypting)
             return {encrypt: true, userPassword: pw1.text, randomOwnerPassword: true,
-                    allowPrint: allowPrint, allowCopy: allowCopy, allowEdit: allowEdit, suffix: qsTr("_보호")}
+                    allowPrint: allowPrint, allowCopy: allowCopy, allowEdit: allowEdit,
+                    dropSignatures: signedDocument, suffix: qsTr("_보호")}
         const preset = presets[level]
         return {imageDpi: preset.dpi, jpegQuality: preset.quality, garbage: true, compress: true,
-                subsetFonts: true, reportSize: true, suffix: qsTr("_압축")}
+                subsetFonts: true, reportSize: true, dropSignatures: signedDocument, suffix: qsTr("_압축")}
     }
 
     function apply() {
@@ -267,6 +273,18 @@ DocumentDialog {
         }
     }
 
+    Text {
+        objectName: "signaturesDropped"
+        Layout.fillWidth: true
+        visible: dialog.signedDocument
+        text: qsTr("이 문서의 서명은 새로 쓰는 사본에서 무효가 되므로 사본에서는 지웁니다. 원본 파일의 서명은 그대로 남습니다.")
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        color: Theme.warning
+        font.pixelSize: Theme.fontSm
+        font.family: Theme.fontFamily
+    }
+
     footer: [
         SecondaryButton {
             objectName: "cancelButton"
@@ -277,7 +295,9 @@ DocumentDialog {
             id: saveButton
 
             objectName: "saveButton"
-            text: dialog.encrypting ? qsTr("암호 걸고 저장…") : qsTr("압축해서 저장…")
+            text: dialog.signedDocument ? (dialog.encrypting ? qsTr("서명을 지우고 암호 걸고 저장…")
+                                                             : qsTr("서명을 지우고 압축해서 저장…"))
+                                        : dialog.encrypting ? qsTr("암호 걸고 저장…") : qsTr("압축해서 저장…")
             enabled: !dialog.encrypting || dialog.passwordsMatch
             onClicked: dialog.apply()
         }

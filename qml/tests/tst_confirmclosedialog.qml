@@ -139,7 +139,7 @@ Item {
             mouseClick(part("saveButton"))
             tryCompare(errors, "count", 1)
             verify(errors.signalArguments[0][0].startsWith("저장하지 못했습니다.\n"))
-            verify(errors.signalArguments[0][0].includes("'다른 이름으로 저장'"))
+            verify(errors.signalArguments[0][0].includes("서명을 지운 사본"))
             tryCompare(App, "saving", false)
             compare(App.count, 1)
             verify(App.current.modified)

@@ -7,7 +7,8 @@ import Kestrel
 // empty store's message and disabled button, the request left in `pending`
 // for a store certificate and for a PFX file, a row click giving up the
 // file, a reopening keeping the file and its password, the password
-// cleared once the signing no longer needs it, and the rows' texts.
+// cleared once the signing no longer needs it, the rows' texts, and the
+// warning over a document certified against changes.
 Item {
     id: root
 
@@ -23,6 +24,7 @@ Item {
         property string mode: "view"
         property string tool: "select"
         property var toasts: []
+        property PdfDocument doc: null
         readonly property var saveAsDialog: ({drawn: null})
 
         function setMode(m) { mode = m }
@@ -47,6 +49,9 @@ Item {
         }
 
         function cleanup() {
+            win.doc = null
+            while (App.count > 0)
+                App.closeDocument(0, true)
             harness.runTool("rm", ["-rf", root.storeFolder])
         }
 
@@ -139,7 +144,7 @@ Item {
             piece(dialog, "signLocation").text = "부산"
             start(dialog)
             compare(dialog.pending, {thumbprint: thumbprint, pfx: "", password: "", reason: "내용을 확인하고 승인합니다",
-                                     location: "부산"})
+                                     location: "부산", breakCertification: false})
             compare(win.mode, "sign")
             compare(win.tool, "signfield")
             compare(win.toasts, ["서명이 들어갈 상자를 페이지에 드래그하세요"])
@@ -208,7 +213,7 @@ Item {
             start(dialog)
             dialog.clearSecret()
             compare(dialog.pending, {thumbprint: "", pfx: "/tmp/certs/kim.pfx", password: "",
-                                     reason: "내용을 확인하고 승인합니다", location: ""})
+                                     reason: "내용을 확인하고 승인합니다", location: "", breakCertification: false})
             compare(piece(dialog, "pfxPassword").text, "")
 
             // A signing whose tab closed meanwhile ends without a document.
@@ -223,6 +228,38 @@ Item {
         // Each row's name and issuer line, as plain text; an expired one is
         // marked, in the danger tone, and can still be chosen. A long list
         // stops growing and scrolls.
+        // A certification that allows no change: the dialog says a signature
+        // breaks it, and the request asks for that; other certifications and
+        // plain documents sign as ever.
+        function test_certifiedAgainstChanges_data() {
+            return [
+                {tag: "no changes allowed", permission: "/P 1", warned: true},
+                {tag: "forms and signing allowed", permission: "/P 2", warned: false},
+                {tag: "not certified", permission: "", warned: false},
+            ]
+        }
+
+        function test_certifiedAgainstChanges(data) {
+            const perms = data.permission === "" ? "" : "/Perms << /DocMDP 5 0 R >>"
+            const path = harness.writeObjectsPdf("certified.pdf", [
+                "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> " + perms + " >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>",
+                "<< /FT /Sig /T (Author) /Type /Annot /Subtype /Widget /Rect [10 10 60 30] /P 3 0 R /V 5 0 R >>",
+                "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 10 20 30]"
+                    + " /Contents <3003020100> /Reference [<< /Type /SigRef /TransformMethod /DocMDP"
+                    + " /TransformParams << /Type /TransformParams " + data.permission + " /V /1.2 >> >>] >>"])
+            verify(App.openPath(path))
+            win.doc = App.current
+            const dialog = makeDialog()
+            choosePfx(dialog, "/tmp/certs/kim.pfx")
+            openDialog(dialog)
+            compare(piece(dialog, "certifiedWarning").visible, data.warned)
+            compare(startButton(dialog).text, data.warned ? "인증을 깨고 서명 위치 그리기" : "서명 위치 그리기")
+            start(dialog)
+            compare(dialog.pending.breakCertification, data.warned)
+        }
+
         function test_rows() {
             const dialog = makeDialog()
             openDialog(dialog)

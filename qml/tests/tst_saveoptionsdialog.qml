@@ -173,6 +173,60 @@ Item {
             win.saveAsDialog.reject()
         }
 
+        // A signed document's copy, written whole, would hold invalid
+        // signatures: the dialog says the copy goes without them, its button
+        // says so, and the copy written holds none while the original file
+        // keeps its own.
+        function test_signedDocumentCopy_data() {
+            return [
+                {tag: "compress", kind: "compress", button: "서명을 지우고 압축해서 저장…"},
+                {tag: "encrypt", kind: "encrypt", button: "서명을 지우고 암호 걸고 저장…"},
+            ]
+        }
+
+        function test_signedDocumentCopy(data) {
+            const win = createTemporaryObject(mainWindow, null)
+            verify(win)
+            win.width = 1200
+            win.visible = true
+            const source = harness.writeObjectsPdf("signed.pdf", [
+                "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> >>",
+                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>",
+                "<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [10 10 60 30] /P 3 0 R /V 5 0 R >>",
+                "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 10 20 30]"
+                    + " /Contents <3003020100> >>"])
+            verify(App.openPath(source))
+            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
+            tryVerify(() => win.saveOptionsDialog !== null)
+            openForm(win, data.kind)
+            verify(part(win, "signaturesDropped").visible)
+            compare(part(win, "saveButton").text, data.button)
+            if (data.kind === "encrypt")
+                typePasswords(win, "pw", "pw")
+            pressSave(win)
+            compare(win.saveAsDialog.pendingOptions.dropSignatures, true)
+            const copy = harness.freshPath("signed-copy.pdf")
+            saveTo(win, copy)
+            // The tab now shows the copy.
+            compare(win.doc.filePath, copy)
+            verify(!win.doc.isSigned())
+            verify(App.openPath(source))
+            tryCompare(App, "count", 2)
+            verify(App.current.isSigned(), "the original keeps its signature")
+        }
+
+        // An unsigned document's copy is written as ever.
+        function test_unsignedDocumentCopy() {
+            const win = openWindow()
+            openForm(win, "compress")
+            verify(!part(win, "signaturesDropped").visible)
+            compare(part(win, "saveButton").text, "압축해서 저장…")
+            pressSave(win)
+            compare(win.saveAsDialog.pendingOptions.dropSignatures, false)
+            win.saveAsDialog.reject()
+        }
+
         // ---- The password form
 
         // Every character counts; the warning waits for a confirmation.

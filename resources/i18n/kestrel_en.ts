@@ -973,6 +973,14 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>확인할 수 없는 인증서</source>
         <translation>Certificate that can&apos;t be verified</translation>
     </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
+        <translation>This document is certified against any change; signing it would break the certification.</translation>
+    </message>
+    <message>
+        <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>
+        <translation>This document can only be saved by rewriting it whole, which would make its signatures invalid. Use &quot;Reduce file size&quot; or &quot;Protect with password&quot; to make a copy without the signatures.</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -6593,6 +6601,14 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
         <source>서명 위치 그리기</source>
         <translation>Draw signature area</translation>
     </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있습니다. 서명하면 인증이 깨지고, 문서가 인증 뒤에 바뀐 것으로 표시됩니다.</source>
+        <translation>This document is certified against any change. Signing it breaks the certification, and the document will show as changed after certification.</translation>
+    </message>
+    <message>
+        <source>인증을 깨고 서명 위치 그리기</source>
+        <translation>Break the certification and draw the signature box</translation>
+    </message>
 </context>
 <context>
     <name>PageBanners</name>
@@ -7421,6 +7437,18 @@ Try the highlighter, notes, and pen in the &apos;Comment&apos; tab.</translation
     <message>
         <source>압축해서 저장…</source>
         <translation>Save compressed…</translation>
+    </message>
+    <message>
+        <source>이 문서의 서명은 새로 쓰는 사본에서 무효가 되므로 사본에서는 지웁니다. 원본 파일의 서명은 그대로 남습니다.</source>
+        <translation>The copy is written anew, where this document&apos;s signatures would be invalid, so they are removed from the copy. The original file keeps its signatures.</translation>
+    </message>
+    <message>
+        <source>서명을 지우고 암호 걸고 저장…</source>
+        <translation>Remove signatures and save with password…</translation>
+    </message>
+    <message>
+        <source>서명을 지우고 압축해서 저장…</source>
+        <translation>Remove signatures and save compressed…</translation>
     </message>
 </context>
 <context>

@@ -963,6 +963,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>확인할 수 없는 인증서</source>
         <translation>確認できない証明書</translation>
     </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
+        <translation>この文書は変更できないように認証されているため、署名すると認証が壊れます。</translation>
+    </message>
+    <message>
+        <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>
+        <translation>この文書はすべて書き直さないと保存できませんが、そうすると署名が無効になります。「サイズを縮小」か「パスワードで保護」で署名を削除したコピーを作成してください。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -6548,6 +6556,14 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>서명 위치 그리기</source>
         <translation>署名の位置を描く</translation>
     </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있습니다. 서명하면 인증이 깨지고, 문서가 인증 뒤에 바뀐 것으로 표시됩니다.</source>
+        <translation>この文書は変更できないように認証されています。署名すると認証が壊れ、認証後に変更された文書として表示されます。</translation>
+    </message>
+    <message>
+        <source>인증을 깨고 서명 위치 그리기</source>
+        <translation>認証を解除して署名枠を描く</translation>
+    </message>
 </context>
 <context>
     <name>PageBanners</name>
@@ -7372,6 +7388,18 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>압축해서 저장…</source>
         <translation>圧縮して保存…</translation>
+    </message>
+    <message>
+        <source>이 문서의 서명은 새로 쓰는 사본에서 무효가 되므로 사본에서는 지웁니다. 원본 파일의 서명은 그대로 남습니다.</source>
+        <translation>新しく書き出すコピーではこの文書の署名が無効になるため、コピーからは削除します。元のファイルの署名はそのまま残ります。</translation>
+    </message>
+    <message>
+        <source>서명을 지우고 암호 걸고 저장…</source>
+        <translation>署名を削除してパスワード付きで保存…</translation>
+    </message>
+    <message>
+        <source>서명을 지우고 압축해서 저장…</source>
+        <translation>署名を削除して圧縮保存…</translation>
     </message>
 </context>
 <context>

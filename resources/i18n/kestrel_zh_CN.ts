@@ -963,6 +963,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>확인할 수 없는 인증서</source>
         <translation>无法验证的证书</translation>
     </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
+        <translation>此文档已被认证为不允许任何更改，签名会破坏该认证。</translation>
+    </message>
+    <message>
+        <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>
+        <translation>此文档只能整体重写后保存，这会使其签名失效。请使用“减小文件大小”或“用密码保护”制作不含签名的副本。</translation>
+    </message>
 </context>
 <context>
     <name>PdfView</name>
@@ -6548,6 +6556,14 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>서명 위치 그리기</source>
         <translation>绘制签名区域</translation>
     </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있습니다. 서명하면 인증이 깨지고, 문서가 인증 뒤에 바뀐 것으로 표시됩니다.</source>
+        <translation>此文档已被认证为不允许更改。签名会破坏认证，文档将显示为认证后已被更改。</translation>
+    </message>
+    <message>
+        <source>인증을 깨고 서명 위치 그리기</source>
+        <translation>破坏认证并绘制签名框</translation>
+    </message>
 </context>
 <context>
     <name>PageBanners</name>
@@ -7372,6 +7388,18 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>압축해서 저장…</source>
         <translation>压缩后保存…</translation>
+    </message>
+    <message>
+        <source>이 문서의 서명은 새로 쓰는 사본에서 무효가 되므로 사본에서는 지웁니다. 원본 파일의 서명은 그대로 남습니다.</source>
+        <translation>重新写入的副本中此文档的签名会失效，因此将从副本中删除。原文件的签名保持不变。</translation>
+    </message>
+    <message>
+        <source>서명을 지우고 암호 걸고 저장…</source>
+        <translation>删除签名并加密保存…</translation>
+    </message>
+    <message>
+        <source>서명을 지우고 압축해서 저장…</source>
+        <translation>删除签名并压缩保存…</translation>
     </message>
 </context>
 <context>

@@ -367,8 +367,9 @@ private slots:
     QVERIFY(!doc.modified());
   }
 
-  // Rewriting a signed file would break its signatures: save refuses, the
-  // file and the document stay as they were.
+  // Rewriting a signed file would break its signatures: save and a plain
+  // Save As refuse, the file and the document stay as they were; a copy
+  // that drops the signatures is the way, a new file the document then is.
   void signedFileIsNotRewritten() {
     const QString path = copy(signedCorpusFileWithBrokenXref(), "s.pdf");
     const QByteArray before = fileDigest(path);
@@ -376,16 +377,38 @@ private slots:
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.setMetadata({{"title", "Never rewritten"}}));
     QVERIFY(!doc.save());
-    QVERIFY2(doc.lastError().contains("'다른 이름으로 저장'"), qPrintable(doc.lastError()));
+    QVERIFY2(doc.lastError().contains("서명을 지운 사본"), qPrintable(doc.lastError()));
     QCOMPARE(fileDigest(path), before);
     QVERIFY(doc.modified());
     QCOMPARE(folderNames(m_dir->path()), QStringList{"s.pdf"});
-    // Save As is the way: a new file, which the document then is.
     const QString other = QDir(m_dir->path()).filePath("copy.pdf");
     QString message;
-    QVERIFY2(doc.saveAs(other, {}, &message), qPrintable(message));
+    QVERIFY(!doc.saveAs(other, {}, &message));
+    QVERIFY2(message.contains("서명을 지운 사본"), qPrintable(message));
+    QCOMPARE(folderNames(m_dir->path()), QStringList{"s.pdf"});
+    PdfDocument::SaveSettings dropping;
+    dropping.dropSignatures = true;
+    QVERIFY2(doc.saveAs(other, dropping, &message), qPrintable(message));
     QCOMPARE(doc.filePath(), other);
     QCOMPARE(pdfinfoTitle(other), QStringLiteral("Never rewritten"));
+    QVERIFY(!doc.isSigned());
+  }
+
+  // A signed file that takes an update keeps its signatures through a plain
+  // Save As: the copy is its bytes with the edits appended.
+  void signedFileSavedAsKeepsItsSignatures() {
+    const QString source = corpusFile(QStringLiteral("pyhanko/coverage-anomalies/signature-gap-too-big.pdf"));
+    const QString path = copy(readFile(source), "signed.pdf");
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QVERIFY(doc.isSigned());
+    QVERIFY(doc.setMetadata({{"title", "Kept signed"}}));
+    const QString other = QDir(m_dir->path()).filePath("signed-copy.pdf");
+    QString message;
+    QVERIFY2(doc.saveAs(other, {}, &message), qPrintable(message));
+    QVERIFY(readFile(other).startsWith(readFile(source)));
+    QCOMPARE(pdfinfoTitle(other), QStringLiteral("Kept signed"));
+    QVERIFY(doc.isSigned());
   }
 
   // Encrypted copies as qpdf reads them; the document then opens its new
@@ -680,6 +703,11 @@ private slots:
 
 private:
   QString copy(const QByteArray& bytes, const QString& name) { return writeFile(QDir(m_dir->path()), name, bytes); }
+
+  static QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
 
   std::unique_ptr<QTemporaryDir> m_dir;
 };

@@ -315,7 +315,7 @@ private slots:
       QTest::addRow("wrong password%s", where) << "password" << false << existing << badPassword;
       QTest::addRow("wrong password, needs a rewrite%s", where) << "password" << true << existing << badPassword;
       QTest::addRow("missing PFX%s", where) << "missing" << false << existing << "PFX 파일을 열 수 없습니다.";
-      QTest::addRow("signed, needs a rewrite%s", where) << "signed" << true << existing << "서명된 문서는";
+      QTest::addRow("signed, needs a rewrite%s", where) << "signed" << true << existing << "이 문서는 통째로 다시 써야";
       for (const bool rewrite : {false, true}) {
         QTest::addRow("no such page%s%s", rewrite ? ", needs a rewrite" : "", where)
             << "page" << rewrite << existing << "2쪽은 이 문서에 없습니다.";
