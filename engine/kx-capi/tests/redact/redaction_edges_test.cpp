@@ -143,14 +143,6 @@ std::optional<kx::testing::Raster8> drawn(const std::string& bytes, const char* 
   return kx::testing::render_reference_page("pdftoppm", file, 1, 72, false, dir.path());
 }
 
-std::string saved_bytes(KxDocument* doc) {
-  KxBuffer buffer{};
-  EXPECT_EQ(kx_doc_save_memory(doc, "", &buffer), 0) << kx_last_error();
-  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
-  kx_free_buffer(&buffer);
-  return bytes;
-}
-
 // Text only, over a spot where nothing is drawn but a square comment: the
 // mark goes, the square stays, no overlay is painted, and content drawn
 // under a matrix of 4e-6 (written back by the rewrite) looks as it did.

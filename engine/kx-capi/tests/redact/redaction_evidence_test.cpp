@@ -150,14 +150,6 @@ TEST_F(RedactionEvidence, ExtractorsFindTheNumberOnlyInTheFormsOtherUse) {
   EXPECT_NEAR(left[0].x0, 202, 0.01) << "the form's use at x 200";
 }
 
-// The file in qpdf's uncompressed form (streams decoded where qpdf can).
-std::string qdf_text(const fs::path& pdf) {
-  const fs::path qdf = pdf.string() + ".qdf";
-  const auto run = kx::testing::run_tool({"qpdf", "--qdf", "--object-streams=disable", pdf.string(), qdf.string()});
-  EXPECT_TRUE(run && (run->exit_code == 0 || run->exit_code == 3));
-  return read_file(qdf);
-}
-
 // That text without the object whose original number is `kept` (its text
 // up to its endstream).
 std::string without_object(std::string text, int kept) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <kxengine.h>
 #include <png.h>
 
 #include <algorithm>
@@ -219,6 +220,23 @@ inline std::vector<std::string> spellings(std::string_view ascii) {
     }
   }
   return {all.begin(), all.end()};
+}
+
+// The document saved whole to memory.
+inline std::string saved_bytes(KxDocument* doc) {
+  KxBuffer buffer{};
+  EXPECT_EQ(kx_doc_save_memory(doc, "", &buffer), 0) << kx_last_error();
+  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
+  kx_free_buffer(&buffer);
+  return bytes;
+}
+
+// The file in qpdf's uncompressed form (streams decoded where qpdf can).
+inline std::string qdf_text(const std::filesystem::path& pdf) {
+  const std::filesystem::path qdf = pdf.string() + ".qdf";
+  const auto run = kx::testing::run_tool({"qpdf", "--qdf", "--object-streams=disable", pdf.string(), qdf.string()});
+  EXPECT_TRUE(run && (run->exit_code == 0 || run->exit_code == 3));
+  return kx::testing::read_file(qdf);
 }
 
 // mutool's plain text of page 1; "(mutool failed)" when it fails.
