@@ -40,9 +40,14 @@ Result<ContentRewrite> ContentRewriter::run(Bytes content) {
     if (item.is_end()) break;
     if (++context_.operators > kMaxRedactedOperators) return content_too_long_error();
     if (item.is_inline_image()) {
+      const Object* mask = item.image.dict.get_first({"IM", "ImageMask"});
+      if (mask != nullptr && mask->as_bool().value_or(false)) {
+        note_paint(true, false, state_.ctm.transform_rect(Rect{0, 0, 1, 1}));
+      }
       KX_TRY(inline_image(item.image));
       continue;
     }
+    note_path(item.op, operands);
     if (redact_paths) {
       bool handled = false;
       KX_TRY(paths_.handle(state_.ctm, item.op, operands, out_, handled));
@@ -51,6 +56,8 @@ Result<ContentRewrite> ContentRewriter::run(Bytes content) {
     KX_TRY(apply_operator(item.op, operands));
   }
   paths_.finish(out_);
+  KX_TRY(finish_patterns());
+  KX_TRY(finish_type3());
   prune_dropped();
   ContentRewrite result;
   result.bytes = patched(std::move(out_));
@@ -83,13 +90,28 @@ Status ContentRewriter::apply_operator(std::string_view op, const std::vector<Ob
   } else if (op == "BT") {
     text_matrix_ = line_matrix_ = Matrix::identity();
   } else if (op == "Tf") {
+    state_.paint.font_name.clear();
     if (operands.size() >= 2) {
       text.size = number_operand(operands, 1);
       text.font = nullptr;
       if (const std::optional<std::string_view> name = operands[0].as_name()) {
         if (auto font = context_.fonts.font_for_resource(resources(), *name)) text.font = std::move(*font);
+        state_.paint.font_name = *name;
       }
     }
+    const size_t start = out_.size();
+    KX_TRY(write_operator(out_, operands, op));
+    if (text.font && text.font->has_font_matrix && !state_.paint.font_name.empty()) {
+      type3_uses_[state_.paint.font_name].tf_lines.push_back({start, out_.size(), operands});
+    }
+    return ok_status();
+  } else if (op == "Tr") {
+    state_.paint.render_mode = static_cast<int>(number_operand(operands, 0));
+  } else if (op == "w") {
+    state_.paint.line_width = number_operand(operands, 0);
+  } else if (op == "cs" || op == "CS" || op == "sc" || op == "SC" || op == "scn" || op == "SCN" || op == "g" ||
+             op == "G" || op == "rg" || op == "RG" || op == "k" || op == "K") {
+    return set_colour(op, operands);
   } else if (op == "Tc") {
     text.char_spacing = number_operand(operands, 0);
   } else if (op == "Tw") {
@@ -115,8 +137,9 @@ Status ContentRewriter::apply_operator(std::string_view op, const std::vector<Ob
                                            number_operand(operands, 4), number_operand(operands, 5)};
     }
   } else if (op == "Tj" || op == "TJ" || op == "'" || op == "\"") {
-    return rewrite_text_operator(context_, state_, text_matrix_, line_matrix_, op, operands, out_);
+    return show_text(op, operands);
   } else if (op == "Do") {
+    note_xobject_paint(operands);
     return draw_xobject(operands);
   } else if (op == "BDC" || op == "BMC") {
     return begin_marked(op, operands);

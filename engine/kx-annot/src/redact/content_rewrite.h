@@ -32,6 +32,8 @@ inline constexpr uint64_t kMaxRedactedOperators = 50000000;
 // several times over would otherwise make one for every path to a glyph.
 inline constexpr uint64_t kMaxRedactedFormCopies = 20000;
 
+struct Type3Glyph;
+
 // What one page rewrite shares with every form it enters.
 struct RedactionContext {
   const DocProvider& provider;
@@ -48,6 +50,12 @@ struct RedactionContext {
   uint64_t form_copies = 0;
   RedactionCounts counts;
   uint64_t operators = 0;
+  // The space a pattern's matrix maps to: the page's default space, a
+  // pattern cell's or a Type 3 glyph's (as the renderer sets it).
+  Matrix base;
+  // Set while a Type 3 font's text is shown: each glyph as it was tested.
+  std::vector<Type3Glyph>* type3_glyphs = nullptr;
+
   // Forms being rewritten, outermost first (0 for a direct stream).
   std::vector<uint32_t> forms;
   // States saved by q across the page and its forms, as the renderer counts them.
@@ -93,9 +101,30 @@ struct TextState {
   float rise = 0;
 };
 
+// A glyph of a Type 3 font as the text rewrite tested it: its code, its
+// rendering matrix (text space at the font size to the page) and whether it
+// went.
+struct Type3Glyph {
+  uint32_t code = 0;
+  Matrix rendering;
+  bool removed = false;
+};
+
+// What paints with a tiling pattern: the current colours (an index into
+// the rewriter's pattern uses, -1 for none), the text rendering mode, the
+// line width and the font resource name.
+struct PaintState {
+  int fill_pattern = -1;
+  int stroke_pattern = -1;
+  int render_mode = 0;
+  float line_width = 1;
+  std::string font_name;
+};
+
 struct TrackedState {
   Matrix ctm;
   TextState text;
+  PaintState paint;
 };
 
 // "<operand> ... <op>\n", operands in object syntax.
@@ -159,6 +188,28 @@ class ContentRewriter {
     // Set when its properties hold alternate text.
     std::optional<Dict> properties;
   };
+  // A pattern colour set by scn or SCN, and the boxes (page space) painted
+  // with it that meet the areas.
+  struct PatternUse {
+    size_t line_start = 0;
+    size_t line_end = 0;
+    std::vector<Object> operands;
+    std::string op;
+    std::string name;
+    std::vector<Rect> painted;
+  };
+  // A Type 3 font's glyphs shown here: the Tf lines naming it, the codes
+  // kept and removed, and where each kept code's procedure is drawn.
+  struct TfLine {
+    size_t start = 0;
+    size_t end = 0;
+    std::vector<Object> operands;
+  };
+  struct Type3Use {
+    std::vector<TfLine> tf_lines;
+    std::set<uint32_t> removed;
+    std::map<uint32_t, std::vector<Matrix>> kept;
+  };
   // A line of the output replaced once the content is read.
   struct Patch {
     size_t start = 0;
@@ -192,6 +243,23 @@ class ContentRewriter {
   // Takes the names only dropped out of the resources.
   void prune_dropped();
 
+  // content_patterns.cpp
+  Status set_colour(std::string_view op, const std::vector<Object>& operands);
+  void note_path(std::string_view op, const std::vector<Object>& operands);
+  void note_paint(bool fill, bool stroke, Rect box);
+  void note_xobject_paint(const std::vector<Object>& operands);
+  void note_text_paint(const Matrix& text_before, const Matrix& line_before);
+  // Each pattern painted under the areas drawn from a copy whose cell lost
+  // what its tiles put there.
+  Status finish_patterns();
+  Result<std::optional<ObjRef>> rewrite_pattern(const Stream& pattern, uint32_t number, const PatternUse& use);
+
+  // content_type3.cpp
+  Status show_text(std::string_view op, const std::vector<Object>& operands);
+  // Each Type 3 font that lost glyphs drawn from a copy: procedures no kept
+  // glyph draws emptied, kept ones without the text they put under the areas.
+  Status finish_type3();
+
   RedactionContext& context_;
   const Dict& resources_;
   std::optional<Dict> new_resources_;
@@ -209,6 +277,28 @@ class ContentRewriter {
   using ResourceName = std::pair<std::string, std::string>;
   std::set<ResourceName> used_names_;
   std::set<ResourceName> dropped_names_;
+  std::vector<PatternUse> pattern_uses_;
+  std::map<std::string, Type3Use> type3_uses_;
+  // Set once a form without resources of its own was drawn.
+  bool forms_inherit_resources_ = false;
+  // The box of the path under construction, in page space.
+  Rect path_box_;
+  bool path_has_points_ = false;
+};
+
+// A child context for content drawn under other areas (a pattern cell, a
+// Type 3 glyph procedure): the parent's limits and form stack carried in,
+// and its counts and use of the limits given back by `finish`.
+struct ChildRedaction {
+  ChildRedaction(RedactionContext& parent, RedactionAreas areas, uint32_t flags, const Matrix& base,
+                 uint32_t entered);
+  ~ChildRedaction();
+  ChildRedaction(const ChildRedaction&) = delete;
+  ChildRedaction& operator=(const ChildRedaction&) = delete;
+
+  RedactionContext& parent;
+  RedactionAreas areas;
+  RedactionContext context;
 };
 
 }  // namespace kx

@@ -135,6 +135,7 @@ class TextRebuild {
       if (current_.empty()) flush_pending();
       current_.append(reinterpret_cast<const char*>(code_bytes.data()), code_bytes.size());
     }
+    if (context_.type3_glyphs != nullptr) context_.type3_glyphs->push_back({code, rendering, removed});
     tm_ = vertical_ ? Matrix::concat(Matrix::translate(0, advance), tm_)
                     : Matrix::concat(Matrix::translate(advance, 0), tm_);
   }

@@ -85,6 +85,9 @@ Status ContentRewriter::keep_use(std::string_view name, const std::vector<Object
 void ContentRewriter::prune_dropped() {
   for (const ResourceName& dropped : dropped_names_) {
     if (used_names_.contains(dropped)) continue;
+    // A form without resources of its own names this content's fonts and
+    // patterns as it finds them.
+    if (forms_inherit_resources_ && (dropped.first == "Font" || dropped.first == "Pattern")) continue;
     if (!new_resources_) new_resources_ = resources_;
     std::optional<Dict> entries = context_.provider.get_dict(*new_resources_, dropped.first);
     if (!entries || !entries->remove(dropped.second)) continue;

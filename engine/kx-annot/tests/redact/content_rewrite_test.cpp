@@ -67,12 +67,25 @@ struct RedactPage {
   }
 
   // The stream an XObject resource of the page names now, decoded.
-  std::string xobject_content(std::string_view name) const {
+  std::string xobject_content(std::string_view name) const { return resource_content("XObject", name); }
+
+  std::string resource_content(std::string_view category, std::string_view name) const {
     const std::optional<Dict> resources = provider.get_dict(page(), "Resources");
-    const std::optional<Dict> xobjects = resources ? provider.get_dict(*resources, "XObject") : std::nullopt;
-    const Object* entry = xobjects ? xobjects->get(name) : nullptr;
+    const std::optional<Dict> entries = resources ? provider.get_dict(*resources, category) : std::nullopt;
+    const Object* entry = entries ? entries->get(name) : nullptr;
     const std::optional<std::vector<uint8_t>> data = entry ? provider.resolve_stream_data(*entry) : std::nullopt;
     return data ? std::string(data->begin(), data->end()) : "(none)";
+  }
+
+  // The page's resources of a category become these (name, object) pairs.
+  void set_resources(std::string_view category, std::vector<std::pair<std::string, Object>> entries) {
+    Dict dict = page();
+    Dict resources = provider.get_dict(dict, "Resources").value();
+    Dict named;
+    for (auto& [name, value] : entries) named.set(name, std::move(value));
+    resources.set(category, Object::from_dict(std::move(named)));
+    dict.set("Resources", Object::from_dict(resources));
+    ASSERT_TRUE(provider.set_dict(100, 0, dict).ok());
   }
 
   DocPtr doc;
@@ -320,6 +333,84 @@ TEST(ContentRewrite, VerticalTextLosesTheCoveredGlyphs) {
   ASSERT_TRUE(counts.ok());
   EXPECT_EQ(counts->glyphs_removed, 1u);
   EXPECT_NE(page.content().find("[<0001>1000<0003>] TJ"), std::string::npos) << page.content();
+}
+
+// P1 tiles a 50 x 50 cell showing ABC at (5, 5): in the tile at (100, 100),
+// A spans 105..111. P2 is a shading.
+constexpr std::string_view kPatterns =
+    "{{object 60 0}} << /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 50 50] /XStep 50 /YStep 50 "
+    "/Resources << /Font << /F1 51 0 R >> >> /Length {{streamlen}} >> stream\nBT /F1 10 Tf 5 5 Td (ABC) Tj ET\n"
+    "endstream endobj\n{{object 61 0}} << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB "
+    "/Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> >> >> endobj\n";
+
+TEST(ContentRewrite, PatternCellsLoseWhatTheirTilesPutUnderTheAreas) {
+  struct Case {
+    const char* name;
+    const char* content;
+    Rect area;
+    const char* scn;   // the colour line of the new content
+    uint64_t glyphs;
+  };
+  const Case cases[] = {
+      {"a fill over the areas", "/Pattern cs /P1 scn 100 100 50 50 re f", {107, 95, 110, 110}, "/P1_r", 1},
+      // The stroke paints 3 units either side of y 108, over A's centre.
+      {"a stroke over the areas", "/Pattern CS /P1 SCN 100 108 m 150 108 l S", {107, 95, 110, 110}, "/P1_r", 1},
+      // The 40 pt A (100..124) stays; what the pattern shows through it goes.
+      {"text shown with the pattern", "/Pattern cs /P1 scn BT /F1 40 Tf 100 100 Td (A) Tj ET",
+       {107, 95, 110, 110}, "/P1_r", 1},
+      {"a stroke beside the areas", "/Pattern CS /P1 SCN 100 100 m 150 100 l S", {107, 95, 110, 110}, "/P1 SCN",
+       0},
+      {"a fill away from the areas", "/Pattern cs /P1 scn 0 0 40 40 re f", {107, 95, 110, 110}, "/P1 scn", 0},
+      {"tiles that put nothing under the areas", "/Pattern cs /P1 scn 100 100 50 50 re f", {140, 140, 148, 148},
+       "/P1 scn", 0},
+      {"a shading pattern", "/Pattern cs /P2 scn 100 100 50 50 re f", {107, 95, 110, 110}, "/P2 scn", 0},
+  };
+  for (const Case& c : cases) {
+    RedactPage page(c.content, "", kPatterns);
+    page.set_resources("Pattern", {{"P1", Object::from_ref(60, 0)}, {"P2", Object::from_ref(61, 0)}});
+    Result<RedactionCounts> counts = page.redact({c.area});
+    ASSERT_TRUE(counts.ok()) << c.name << ": " << counts.error().message();
+    EXPECT_EQ(counts->glyphs_removed, c.glyphs) << c.name;
+    const std::string content = page.content();
+    EXPECT_NE(content.find(c.scn), std::string::npos) << c.name << ":\n" << content;
+    if (c.glyphs == 0) continue;
+    const std::string name = content.substr(content.find("/P1_r") + 1, content.find(' ', content.find("/P1_r")) -
+                                                                           content.find("/P1_r") - 1);
+    EXPECT_NE(page.resource_content("Pattern", name).find("[-600(BC)] TJ"), std::string::npos)
+        << c.name << ": " << page.resource_content("Pattern", name);
+    EXPECT_EQ(page.resource_content("Pattern", "P1"), "(none)") << c.name << ": the original is no longer named";
+  }
+}
+
+TEST(ContentRewrite, AKeptType3GlyphLosesOnlyTheTextItsProcedurePutsUnderTheAreas) {
+  // Glyph a at (100, 100) in 10 pt spans 100..110; the area takes a tenth of
+  // it, so it stays, its square drawn whole; the procedure's A at glyph
+  // space x sits at 100 + x / 100.
+  struct Case {
+    const char* name;
+    const char* text_at;
+    const char* font;  // the Tf line of the new content
+    uint64_t glyphs;
+  };
+  const Case cases[] = {
+      {"its text beside the areas", "0", "/T3 10 Tf", 0},
+      {"its text under the areas", "1000", "/T3_r", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string objects =
+        "{{object 60 0}} << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
+        "/CharProcs << /a 61 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] "
+        "/Resources << /Font << /F1 51 0 R >> >> >> endobj\n{{object 61 0}} << /Length {{streamlen}} >> stream\n"
+        "1000 0 d0 0 0 1000 1000 re f BT /F1 1000 Tf " + std::string(c.text_at) +
+        " 0 Td (A) Tj ET\nendstream endobj\n";
+    RedactPage page("BT /T3 10 Tf 100 100 Td (a) Tj ET", "", objects);
+    page.set_resources("Font", {{"T3", Object::from_ref(60, 0)}, {"F1", Object::from_ref(51, 0)}});
+    Result<RedactionCounts> counts = page.redact({{109, 90, 120, 120}}, redact_flags::kPaths);
+    ASSERT_TRUE(counts.ok()) << c.name << ": " << counts.error().message();
+    EXPECT_EQ(counts->glyphs_removed, c.glyphs) << c.name;
+    EXPECT_EQ(counts->paths_removed, 0u) << c.name;
+    EXPECT_NE(page.content().find(c.font), std::string::npos) << c.name << ":\n" << page.content();
+  }
 }
 
 TEST(ContentRewrite, ContentThatCannotBeReadFails) {
