@@ -21,11 +21,25 @@ bool names_textual_property(const Dict& properties) {
                      [&](std::string_view key) { return properties.get(key) != nullptr; });
 }
 
+std::optional<int64_t> integer_entry(const DocProvider& provider, const Dict& dict, std::string_view key) {
+  const Object value = provider.get_resolved(dict, key);
+  if (const std::optional<int64_t> n = value.as_int()) return *n;
+  return std::nullopt;
+}
+
 }  // namespace
 
 ContentRewriter::ContentRewriter(RedactionContext& context, const Dict& resources, const Matrix& ctm)
     : context_(context), resources_(resources), paths_(context) {
   state_.ctm = ctm;
+  // Marked-content ids count in the page's tree, or in a form's of its own.
+  if (context_.forms.empty()) {
+    struct_parents_ = context_.page_struct_parents;
+  } else if (context_.forms.back() != 0) {
+    if (const std::optional<Dict> form = context_.provider.object_dict(context_.forms.back(), 0)) {
+      struct_parents_ = integer_entry(context_.provider, *form, "StructParents");
+    }
+  }
 }
 
 ContentRewriter::~ContentRewriter() { context_.saved_states -= saved_.size(); }
@@ -56,8 +70,11 @@ Result<ContentRewrite> ContentRewriter::run(Bytes content) {
     KX_TRY(apply_operator(item.op, operands));
   }
   paths_.finish(out_);
+  // A sequence the content leaves open ends with it.
+  while (!marked_.empty()) KX_TRY(end_marked());
   KX_TRY(finish_patterns());
   KX_TRY(finish_type3());
+  KX_TRY(clean_shared_properties());
   prune_dropped();
   ContentRewrite result;
   result.bytes = patched(std::move(out_));
@@ -163,6 +180,7 @@ Status ContentRewriter::begin_marked(std::string_view op, const std::vector<Obje
         properties = context_.provider.get_dict(*all, *name);
       }
     }
+    if (properties) sequence.mcid = integer_entry(context_.provider, *properties, "MCID");
     if (properties && names_textual_property(*properties)) {
       sequence.operands = operands;
       sequence.properties = std::move(properties);
@@ -182,11 +200,27 @@ Status ContentRewriter::end_marked() {
   marked_.pop_back();
   const std::optional<std::string_view> named =
       sequence.operands.size() >= 2 ? sequence.operands[1].as_name() : std::nullopt;
-  if (!sequence.properties || context_.removed_total() == sequence.removed_before) {
-    if (named) used_names_.emplace("Properties", *named);
+  const bool lost = context_.removed_total() != sequence.removed_before;
+  if (lost && sequence.mcid && struct_parents_) context_.lost_mcids.emplace(*struct_parents_, *sequence.mcid);
+  if (!sequence.properties) return ok_status();
+  if (!lost) {
+    // Decided once the content is read: another use of the same list may
+    // still lose what its alternate text repeats.
+    if (named) {
+      kept_marked_.push_back(
+          {sequence.line_start, sequence.line_end, std::move(sequence.operands), std::move(*sequence.properties)});
+    }
     return ok_status();
   }
-  if (named) dropped_names_.emplace("Properties", *named);
+  if (named) {
+    dropped_names_.emplace("Properties", *named);
+    cleaned_property_names_.emplace(*named);
+    if (const std::optional<Dict> all = context_.provider.get_dict(resources(), "Properties")) {
+      if (const Object* entry = all->get(*named); entry != nullptr && entry->as_ref()) {
+        context_.cleaned_properties.insert(entry->as_ref()->num);
+      }
+    }
+  }
   // The sequence lost what it draws: its alternate texts would keep it.
   Dict cleaned = *sequence.properties;
   for (std::string_view key : kTextualProperties) cleaned.remove(key);
@@ -196,6 +230,30 @@ Status ContentRewriter::end_marked() {
   Patch patch{sequence.line_start, sequence.line_end, {}};
   KX_TRY(write_operator(patch.text, operands, "BDC"));
   patches_.push_back(std::move(patch));
+  return ok_status();
+}
+
+Status ContentRewriter::clean_shared_properties() {
+  std::optional<Dict> all;
+  if (!kept_marked_.empty()) all = context_.provider.get_dict(resources(), "Properties");
+  for (KeptSequence& sequence : kept_marked_) {
+    const std::string name(sequence.operands[1].as_name().value_or(""));
+    const Object* entry = all ? all->get(name) : nullptr;
+    const bool shared_ref = entry != nullptr && entry->as_ref() &&
+                            context_.cleaned_properties.contains(entry->as_ref()->num);
+    if (!cleaned_property_names_.contains(name) && !shared_ref) {
+      used_names_.emplace("Properties", name);
+      continue;
+    }
+    dropped_names_.emplace("Properties", name);
+    Dict cleaned = std::move(sequence.properties);
+    for (std::string_view key : kTextualProperties) cleaned.remove(key);
+    KX_TRY_ASSIGN(Object replaced, properties_operand(sequence.operands[1], std::move(cleaned)));
+    sequence.operands[1] = std::move(replaced);
+    Patch patch{sequence.line_start, sequence.line_end, {}};
+    KX_TRY(write_operator(patch.text, sequence.operands, "BDC"));
+    patches_.push_back(std::move(patch));
+  }
   return ok_status();
 }
 

@@ -55,7 +55,14 @@ struct RedactionContext {
   Matrix base;
   // Set while a Type 3 font's text is shown: each glyph as it was tested.
   std::vector<Type3Glyph>* type3_glyphs = nullptr;
-
+  // The page's /StructParents, and the marked-content ids (with the
+  // /StructParents key of the stream holding them) whose sequences lost
+  // something: their structure elements' alternate texts go.
+  std::optional<int64_t> page_struct_parents;
+  std::set<std::pair<int64_t, int64_t>> lost_mcids;
+  // Marked-content property objects a sequence lost content under: every
+  // other use on the page is cleaned too.
+  std::set<uint32_t> cleaned_properties;
   // Forms being rewritten, outermost first (0 for a direct stream).
   std::vector<uint32_t> forms;
   // States saved by q across the page and its forms, as the renderer counts them.
@@ -89,6 +96,10 @@ Error content_too_complex_error();  // "content too complex to redact"
 
 Result<ContentRewrite> rewrite_content(RedactionContext& context, Bytes content, const Dict& resources,
                                        const Matrix& ctm);
+// The alternate texts (/Alt, /ActualText, /E) of the structure elements
+// the lost marked-content ids belong to, and of their ancestors, whose text
+// covers theirs; found through the tree's /ParentTree.
+Status clean_structure_texts(const DocProvider& provider, const std::set<std::pair<int64_t, int64_t>>& lost);
 
 // The text tracked across operators; saved and restored by q and Q.
 struct TextState {
@@ -187,6 +198,15 @@ class ContentRewriter {
     std::vector<Object> operands;
     // Set when its properties hold alternate text.
     std::optional<Dict> properties;
+    std::optional<int64_t> mcid;
+  };
+  // A sequence that kept its alternate text, cleaned after all when another
+  // use of the same property list lost something.
+  struct KeptSequence {
+    size_t line_start = 0;
+    size_t line_end = 0;
+    std::vector<Object> operands;
+    Dict properties;
   };
   // A pattern colour set by scn or SCN, and the boxes (page space) painted
   // with it that meet the areas.
@@ -242,6 +262,8 @@ class ContentRewriter {
   void drop_use(std::string_view name) { dropped_names_.emplace("XObject", name); }
   // Takes the names only dropped out of the resources.
   void prune_dropped();
+  // Kept sequences whose property list was cleaned for another use.
+  Status clean_shared_properties();
 
   // content_patterns.cpp
   Status set_colour(std::string_view op, const std::vector<Object>& operands);
@@ -277,6 +299,10 @@ class ContentRewriter {
   using ResourceName = std::pair<std::string, std::string>;
   std::set<ResourceName> used_names_;
   std::set<ResourceName> dropped_names_;
+  // This stream's /StructParents key (the page's, or a form's).
+  std::optional<int64_t> struct_parents_;
+  std::vector<KeptSequence> kept_marked_;
+  std::set<std::string> cleaned_property_names_;
   std::vector<PatternUse> pattern_uses_;
   std::map<std::string, Type3Use> type3_uses_;
   // Set once a form without resources of its own was drawn.

@@ -45,7 +45,11 @@ Result<RedactionCounts> redact_page_content(const DocProvider& provider, uint64_
   KX_TRY_ASSIGN(const std::vector<uint8_t> content, page_content(provider, page.dict));
 
   RedactionContext context(provider, areas, fill, flags);
+  if (const std::optional<int64_t> key = provider.get_resolved(page.dict, "StructParents").as_int()) {
+    context.page_struct_parents = *key;
+  }
   KX_TRY_ASSIGN(ContentRewrite rewrite, rewrite_content(context, content, page.resources, Matrix::identity()));
+  KX_TRY(clean_structure_texts(provider, context.lost_mcids));
 
   std::optional<Dict> dict = provider.object_dict(ref.num, ref.gen);
   if (!dict) return Error::not_found("page dictionary");

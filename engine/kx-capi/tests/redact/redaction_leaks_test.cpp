@@ -1,5 +1,7 @@
-// Redaction where what lies under the mark is drawn from elsewhere: a
-// tiling pattern's cell, a Type 3 glyph's procedure. Each page shows the word Xylophone under its one Redact mark and
+// Redaction where what lies under the mark is drawn from elsewhere or told
+// again elsewhere: a tiling pattern's cell, a Type 3 glyph's procedure, the
+// structure tree's alternate texts, a property list shared with kept
+// content. Each page shows the word Xylophone under its one Redact mark and
 // kept words beside it; once the mark is applied and the file saved,
 // neither pdftotext nor mutool reads the word, no byte of qpdf's
 // uncompressed form spells it (as text, UTF-16BE or hex), and the kept
@@ -71,6 +73,24 @@ std::vector<std::string> type3_objects(const std::string& x, const std::string& 
           stream_body("", "1000 0 d0 BT /F1 1200 Tf 0 0 Td (Lantern) Tj ET")};
 }
 
+// A tagged page: MCID 0 (Xylophone, under the mark) and MCID 1 (Harbour)
+// are spans of one paragraph whose /Alt, in UTF-16BE, tells both.
+LeakPage tagged_page(const std::string& parent_tree, const std::string& mcid0) {
+  std::string alt;
+  for (const char c : std::string("Xylophone Harbour")) alt += "00" + std::string(1, "0123456789ABCDEF"[c >> 4]) +
+                                                              std::string(1, "0123456789ABCDEF"[c & 15]);
+  return {"/Span " + mcid0 + " BDC BT /F1 12 Tf 120 140 Td (Xylophone) Tj ET EMC\n/Span << /MCID 1 >> BDC " +
+              kKeptLine + "EMC",
+          "/Properties << /MC0 << /MCID 0 >> >>",
+          {"<< /Type /StructTreeRoot /K [13 0 R] /ParentTree 14 0 R >>",
+           "<< /Type /StructElem /S /Span /P 13 0 R /Pg 3 0 R /K 0 /ActualText (Xylophone) /Alt (Xylophone) >>",
+           "<< /Type /StructElem /S /Span /P 13 0 R /Pg 3 0 R /K 1 /ActualText (Harbour) >>",
+           "<< /Type /StructElem /S /P /P 10 0 R /K [11 0 R 12 0 R] /Alt <FEFF" + alt + "> >>", parent_tree,
+           "<< /Limits [0 0] /Nums [0 [11 0 R 12 0 R]] >>"},
+          "/MarkInfo << /Marked true >> /StructTreeRoot 10 0 R",
+          "/StructParents 0"};
+}
+
 TEST(RedactionLeaks, NothingOfTheSecretStaysAndTheKeptWordsDo) {
   if (!have_peer_tools()) GTEST_SKIP() << "qpdf, poppler-utils or mutool missing";
   struct Case {
@@ -105,6 +125,20 @@ TEST(RedactionLeaks, NothingOfTheSecretStaysAndTheKeptWordsDo) {
         .objects = type3_objects("0", "0"),
         .fonts = "/T3 10 0 R"},
        {"Lantern", "Harbour"}},
+      {"structure elements over removed content",
+       tagged_page("<< /Nums [0 [11 0 R 12 0 R]] >>", "<< /MCID 0 >>"), {"Harbour"}},
+      {"a parent tree of kids, the id named from the resources",
+       tagged_page("<< /Kids [15 0 R] >>", "/MC0"), {"Harbour"}},
+      {"a property list shared with kept content",
+       {"/Span /MC0 BDC BT /F1 12 Tf 120 140 Td (Xylophone) Tj ET EMC\n/Span /MC0 BDC " + kKeptLine + "EMC",
+        "/Properties << /MC0 10 0 R >>", {"<< /ActualText (Xylophone) >>"}},
+       {"Harbour"}},
+      {"a sequence the content leaves open",
+       {"/Span << /ActualText (Xylophone) >> BDC BT /F1 12 Tf 120 140 Td (Xylophone) Tj ET\n" + kKeptLine}, {}},
+      {"a property list shared with kept content drawn first",
+       {"/Span /MC0 BDC " + kKeptLine + "EMC\n/Span /MC0 BDC BT /F1 12 Tf 120 140 Td (Xylophone) Tj ET EMC",
+        "/Properties << /MC0 10 0 R >>", {"<< /ActualText (Xylophone) >>"}},
+       {"Harbour"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
