@@ -72,6 +72,15 @@ struct RedactionContext {
       : provider(p), areas(a), fill(f), flags(fl), fonts(p) {}
 
   bool text_only() const { return (flags & redact_flags::kTextOnly) != 0; }
+  // Set for a kept Type 3 glyph's procedure: besides its text, the images it
+  // draws wholly under the areas go (they are not the glyph's own shape).
+  bool images_wholly_under = false;
+  // Under kTextOnly, how an image counts: full when images_wholly_under
+  // is set and it lies wholly under the areas, else clear.
+  Coverage whole_images(const Matrix& m) const {
+    if (!images_wholly_under) return Coverage::Clear;
+    return areas.coverage(m) == Coverage::Full ? Coverage::Full : Coverage::Clear;
+  }
   bool boxes_images() const {
     return (flags & redact_flags::kBoxImages) != 0 && (flags & redact_flags::kNoBoxes) == 0;
   }

@@ -2,9 +2,10 @@
 // every place the glyph is shown. Once the content is read, a Type 3 font
 // shown here is drawn from a copy when it lost something: the procedures
 // no kept glyph draws are emptied, so that a removed glyph's drawing stays
-// nowhere, and a kept glyph's procedure loses the text it puts under the
-// areas at any of its places (its own outlines and pictures stay: they are
-// the glyph, kept whole as every kept glyph is).
+// nowhere, and a kept glyph's procedure loses the text and the images it
+// puts under the areas (an image wholly under them) at any of its places;
+// its outlines and the pictures partly outside stay: they are the glyph,
+// kept whole as every kept glyph is, and every place of it shares them.
 #include <algorithm>
 #include <array>
 
@@ -54,11 +55,11 @@ void merge_resources(const DocProvider& provider, std::optional<Dict>& into, con
   }
 }
 
-// Whether a procedure may show text, itself or through a form: most draw
-// an outline or a picture and need no reading.
+// Whether a procedure may show text or an image: most draw an outline and
+// need no reading.
 bool may_show_text(const std::vector<uint8_t>& data) {
   const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-  for (std::string_view op : {"Tj", "TJ", "'", "\"", "Do"}) {
+  for (std::string_view op : {"Tj", "TJ", "'", "\"", "Do", "BI"}) {
     if (text.find(op) != std::string_view::npos) return true;
   }
   return false;
@@ -170,6 +171,7 @@ Status ContentRewriter::finish_type3() {
       }
       ChildRedaction child(context_, RedactionAreas::from_quads(std::move(quads)), redact_flags::kTextOnly, first,
                            font_number);
+      child.context.images_wholly_under = true;
       ContentRewriter nested(child.context, glyph_resources, first);
       KX_TRY_ASSIGN(ContentRewrite rewritten, nested.run(*data));
       if (child.context.removed_total() == 0) continue;

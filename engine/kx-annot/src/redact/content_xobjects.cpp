@@ -97,8 +97,8 @@ void ContentRewriter::prune_dropped() {
 
 Status ContentRewriter::draw_image(std::string_view name, const Object& entry, const Stream& image,
                                    const std::vector<Object>& operands) {
-  if (context_.text_only()) return keep_use(name, operands);
-  const Coverage coverage = context_.areas.coverage(state_.ctm);
+  const Coverage coverage =
+      context_.text_only() ? context_.whole_images(state_.ctm) : context_.areas.coverage(state_.ctm);
   if (coverage == Coverage::Clear) return keep_use(name, operands);
   drop_use(name);
   if (coverage == Coverage::Full) {
@@ -210,8 +210,8 @@ Status ContentRewriter::write_inline_image(const InlineImage& image) {
 }
 
 Status ContentRewriter::inline_image(const InlineImage& image) {
-  if (context_.text_only()) return write_inline_image(image);
-  const Coverage coverage = context_.areas.coverage(state_.ctm);
+  const Coverage coverage =
+      context_.text_only() ? context_.whole_images(state_.ctm) : context_.areas.coverage(state_.ctm);
   if (coverage == Coverage::Clear) return write_inline_image(image);
   if (coverage == Coverage::Partial) {
     const PixelRedaction job{context_.provider, context_.areas, context_.fill};

@@ -382,32 +382,36 @@ TEST(ContentRewrite, PatternCellsLoseWhatTheirTilesPutUnderTheAreas) {
   }
 }
 
-TEST(ContentRewrite, AKeptType3GlyphLosesOnlyTheTextItsProcedurePutsUnderTheAreas) {
+TEST(ContentRewrite, AKeptType3GlyphLosesOnlyWhatItsProcedurePutsUnderTheAreas) {
   // Glyph a at (100, 100) in 10 pt spans 100..110; the area takes a tenth of
-  // it, so it stays, its square drawn whole; the procedure's A at glyph
-  // space x sits at 100 + x / 100.
+  // it, so it stays, its square drawn whole; glyph space (x, y) lies at
+  // (100 + x / 100, 100 + y / 100).
   struct Case {
     const char* name;
-    const char* text_at;
-    const char* font;  // the Tf line of the new content
-    uint64_t glyphs;
+    const char* drawn;  // after the square
+    const char* font;   // the Tf line of the new content
+    uint64_t glyphs, images;
   };
   const Case cases[] = {
-      {"its text beside the areas", "0", "/T3 10 Tf", 0},
-      {"its text under the areas", "1000", "/T3_r", 1},
+      {"its text beside the areas", "BT /F1 1000 Tf 0 0 Td (A) Tj ET", "/T3 10 Tf", 0, 0},
+      {"its text under the areas", "BT /F1 1000 Tf 1000 0 Td (A) Tj ET", "/T3_r", 1, 0},
+      {"a picture under the areas", "q 300 0 0 300 1000 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x7f EI Q", "/T3_r", 0,
+       1},
+      {"a picture partly under them", "q 300 0 0 300 800 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID \x7f EI Q",
+       "/T3 10 Tf", 0, 0},
   };
   for (const Case& c : cases) {
     const std::string objects =
         "{{object 60 0}} << /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] "
         "/CharProcs << /a 61 0 R >> /Encoding << /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] "
         "/Resources << /Font << /F1 51 0 R >> >> >> endobj\n{{object 61 0}} << /Length {{streamlen}} >> stream\n"
-        "1000 0 d0 0 0 1000 1000 re f BT /F1 1000 Tf " + std::string(c.text_at) +
-        " 0 Td (A) Tj ET\nendstream endobj\n";
+        "1000 0 d0 0 0 1000 1000 re f " + std::string(c.drawn) + "\nendstream endobj\n";
     RedactPage page("BT /T3 10 Tf 100 100 Td (a) Tj ET", "", objects);
     page.set_resources("Font", {{"T3", Object::from_ref(60, 0)}, {"F1", Object::from_ref(51, 0)}});
     Result<RedactionCounts> counts = page.redact({{109, 90, 120, 120}}, redact_flags::kPaths);
     ASSERT_TRUE(counts.ok()) << c.name << ": " << counts.error().message();
     EXPECT_EQ(counts->glyphs_removed, c.glyphs) << c.name;
+    EXPECT_EQ(counts->images_removed, c.images) << c.name;
     EXPECT_EQ(counts->paths_removed, 0u) << c.name;
     EXPECT_NE(page.content().find(c.font), std::string::npos) << c.name << ":\n" << page.content();
   }
