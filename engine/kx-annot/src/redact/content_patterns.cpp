@@ -3,7 +3,8 @@
 // colour are gathered while the content is read; once it is read, a
 // pattern painted under the areas is drawn from a copy whose cell lost what
 // lies under the areas in any tile of those boxes (the cell's own space:
-// the pattern matrix maps it to the base space, as the renderer maps it).
+// the pattern matrix maps it to the base space, as the renderer maps it,
+// and in a form to the form's space too, as other readers map it).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -46,6 +47,10 @@ void add_point(Rect& box, Point p) {
 Quad quad_of(const Matrix& m, const Rect& r) {
   return Quad{m.transform_point({r.x0, r.y1}), m.transform_point({r.x1, r.y1}), m.transform_point({r.x0, r.y0}),
               m.transform_point({r.x1, r.y0})};
+}
+
+Quad transformed(const Matrix& m, const Quad& q) {
+  return Quad{m.transform_point(q.p1), m.transform_point(q.p2), m.transform_point(q.p3), m.transform_point(q.p4)};
 }
 
 Quad moved(const Quad& q, float dx, float dy) {
@@ -199,13 +204,18 @@ Result<std::optional<ObjRef>> ContentRewriter::rewrite_pattern(const Stream& pat
   const float ys = step_of(provider, pattern.dict, "YStep", bbox.y1 - bbox.y0);
   const Matrix matrix = provider.get_resolved(pattern.dict, "Matrix").as_matrix().value_or(Matrix::identity());
   const Matrix cell = Matrix::concat(matrix, context_.base);
-  const std::optional<Matrix> inverse = cell.invert();
-  if (!(xs > 0 && ys > 0 && std::isfinite(xs) && std::isfinite(ys)) || !inverse || !cell.is_finite()) {
+  if (!(xs > 0 && ys > 0 && std::isfinite(xs) && std::isfinite(ys)) || !cell.invert() || !cell.is_finite()) {
     return std::optional<ObjRef>();  // the renderer draws no tile
   }
+  // The renderer maps the cell to the base space; in a form, other readers
+  // map it to the form's space: the cell loses what either puts there.
+  std::vector<Matrix> mappings = {cell};
+  const Matrix in_form = Matrix::concat(matrix, initial_ctm_);
+  if (in_form.is_finite() && in_form.invert() && !(in_form == cell)) mappings.push_back(in_form);
 
   // The areas each tile meeting a painted box brings back to the first
-  // tile, in page space.
+  // tile (taken to pattern space, moved by the tile's step, drawn under the
+  // renderer's mapping).
   std::vector<Quad> quads;
   bool whole_cell = false;
   const RedactionAreas& areas = context_.areas;
@@ -216,19 +226,23 @@ Result<std::optional<ObjRef>> ContentRewriter::rewrite_pattern(const Stream& pat
                         std::min(r.y1, painted.y1)};
       if (!(region.x0 <= region.x1 && region.y0 <= region.y1)) continue;
       const Quad area = inside(r, painted) ? areas.quads[k] : quad_of(Matrix::identity(), region);
-      const Rect q = inverse->transform_rect(region);
-      const double i0 = std::ceil((q.x0 - bbox.x1) / xs), i1 = std::floor((q.x1 - bbox.x0) / xs);
-      const double j0 = std::ceil((q.y0 - bbox.y1) / ys), j1 = std::floor((q.y1 - bbox.y0) / ys);
-      if (!(i1 >= i0 && j1 >= j0)) continue;
-      if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxPatternTiles) {
-        whole_cell = true;
-        break;
-      }
-      for (double i = i0; i <= i1; ++i) {
-        for (double j = j0; j <= j1; ++j) {
-          const float tx = static_cast<float>(i) * xs, ty = static_cast<float>(j) * ys;
-          quads.push_back(moved(area, -(tx * cell.a + ty * cell.c), -(tx * cell.b + ty * cell.d)));
-          if (quads.size() > static_cast<size_t>(kMaxPatternTiles)) whole_cell = true;
+      for (const Matrix& mapping : mappings) {
+        const Matrix inverse = *mapping.invert();
+        const Rect q = inverse.transform_rect(region);
+        const Quad in_cell = transformed(inverse, area);
+        const double i0 = std::ceil((q.x0 - bbox.x1) / xs), i1 = std::floor((q.x1 - bbox.x0) / xs);
+        const double j0 = std::ceil((q.y0 - bbox.y1) / ys), j1 = std::floor((q.y1 - bbox.y0) / ys);
+        if (!(i1 >= i0 && j1 >= j0)) continue;
+        if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxPatternTiles) {
+          whole_cell = true;
+          break;
+        }
+        for (double i = i0; i <= i1; ++i) {
+          for (double j = j0; j <= j1; ++j) {
+            const float tx = static_cast<float>(i) * xs, ty = static_cast<float>(j) * ys;
+            quads.push_back(transformed(cell, moved(in_cell, -tx, -ty)));
+            if (quads.size() > static_cast<size_t>(kMaxPatternTiles)) whole_cell = true;
+          }
         }
       }
     }

@@ -30,7 +30,7 @@ std::optional<int64_t> integer_entry(const DocProvider& provider, const Dict& di
 }  // namespace
 
 ContentRewriter::ContentRewriter(RedactionContext& context, const Dict& resources, const Matrix& ctm)
-    : context_(context), resources_(resources), paths_(context) {
+    : context_(context), resources_(resources), paths_(context), initial_ctm_(ctm) {
   state_.ctm = ctm;
   // Marked-content ids count in the page's tree, or in a form's of its own.
   if (context_.forms.empty()) {

@@ -314,6 +314,9 @@ class ContentRewriter {
   std::set<std::string> cleaned_property_names_;
   std::vector<PatternUse> pattern_uses_;
   std::map<std::string, Type3Use> type3_uses_;
+  // The space the content starts in: a form's at its Do, where other
+  // readers map the patterns it paints.
+  Matrix initial_ctm_;
   // Set once a form without resources of its own was drawn.
   bool forms_inherit_resources_ = false;
   // The box of the path under construction, in page space.

@@ -336,12 +336,14 @@ TEST(ContentRewrite, VerticalTextLosesTheCoveredGlyphs) {
 }
 
 // P1 tiles a 50 x 50 cell showing ABC at (5, 5): in the tile at (100, 100),
-// A spans 105..111. P2 is a shading.
+// A spans 105..111. P2 is a shading. Form Fp fills 100 80 50 50 with P1.
 constexpr std::string_view kPatterns =
     "{{object 60 0}} << /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 50 50] /XStep 50 /YStep 50 "
     "/Resources << /Font << /F1 51 0 R >> >> /Length {{streamlen}} >> stream\nBT /F1 10 Tf 5 5 Td (ABC) Tj ET\n"
     "endstream endobj\n{{object 61 0}} << /PatternType 2 /Shading << /ShadingType 2 /ColorSpace /DeviceRGB "
-    "/Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> >> >> endobj\n";
+    "/Coords [0 0 1 0] /Function << /FunctionType 2 /Domain [0 1] /C0 [0 0 0] /C1 [1 1 1] /N 1 >> >> >> endobj\n"
+    "{{object 62 0}} << /Type /XObject /Subtype /Form /BBox [0 0 200 300] /Resources << /Pattern << /P1 60 0 R >> >> "
+    "/Length {{streamlen}} >> stream\n/Pattern cs /P1 scn 100 80 50 50 re f\nendstream endobj\n";
 
 TEST(ContentRewrite, PatternCellsLoseWhatTheirTilesPutUnderTheAreas) {
   struct Case {
@@ -364,16 +366,22 @@ TEST(ContentRewrite, PatternCellsLoseWhatTheirTilesPutUnderTheAreas) {
       {"tiles that put nothing under the areas", "/Pattern cs /P1 scn 100 100 50 50 re f", {140, 140, 148, 148},
        "/P1 scn", 0},
       {"a shading pattern", "/Pattern cs /P2 scn 100 100 50 50 re f", {107, 95, 110, 110}, "/P2 scn", 0},
+      // Drawn 20 up, the form paints 100..150; A's centre lies at y 108 in
+      // the page's space, the renderer's, and at y 128 in the form's, the
+      // one other readers take.
+      {"a pattern in a form as other readers map it", "q 1 0 0 1 0 20 cm /Fp Do Q", {107, 120, 110, 135},
+       "/Fp_r", 1},
   };
   for (const Case& c : cases) {
     RedactPage page(c.content, "", kPatterns);
     page.set_resources("Pattern", {{"P1", Object::from_ref(60, 0)}, {"P2", Object::from_ref(61, 0)}});
+    page.set_resources("XObject", {{"Fp", Object::from_ref(62, 0)}});
     Result<RedactionCounts> counts = page.redact({c.area});
     ASSERT_TRUE(counts.ok()) << c.name << ": " << counts.error().message();
     EXPECT_EQ(counts->glyphs_removed, c.glyphs) << c.name;
     const std::string content = page.content();
     EXPECT_NE(content.find(c.scn), std::string::npos) << c.name << ":\n" << content;
-    if (c.glyphs == 0) continue;
+    if (c.glyphs == 0 || content.find("/P1_r") == std::string::npos) continue;
     const std::string name = content.substr(content.find("/P1_r") + 1, content.find(' ', content.find("/P1_r")) -
                                                                            content.find("/P1_r") - 1);
     EXPECT_NE(page.resource_content("Pattern", name).find("[-600(BC)] TJ"), std::string::npos)
