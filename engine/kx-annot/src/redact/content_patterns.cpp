@@ -233,13 +233,16 @@ Result<std::optional<ObjRef>> ContentRewriter::rewrite_pattern(const Stream& pat
         const double i0 = std::ceil((q.x0 - bbox.x1) / xs), i1 = std::floor((q.x1 - bbox.x0) / xs);
         const double j0 = std::ceil((q.y0 - bbox.y1) / ys), j1 = std::floor((q.y1 - bbox.y0) / ys);
         if (!(i1 >= i0 && j1 >= j0)) continue;
-        if ((i1 - i0 + 1) * (j1 - j0 + 1) > kMaxPatternTiles) {
+        const double columns = i1 - i0 + 1, rows = j1 - j0 + 1;
+        // Not a number, or steps too fine to count at that distance.
+        if (!(columns * rows <= kMaxPatternTiles) || i0 + columns - 1 != i1 || j0 + rows - 1 != j1) {
           whole_cell = true;
           break;
         }
-        for (double i = i0; i <= i1; ++i) {
-          for (double j = j0; j <= j1; ++j) {
-            const float tx = static_cast<float>(i) * xs, ty = static_cast<float>(j) * ys;
+        for (int64_t a = 0; a < static_cast<int64_t>(columns); ++a) {
+          for (int64_t b = 0; b < static_cast<int64_t>(rows); ++b) {
+            const float tx = static_cast<float>(i0 + static_cast<double>(a)) * xs;
+            const float ty = static_cast<float>(j0 + static_cast<double>(b)) * ys;
             quads.push_back(transformed(cell, moved(in_cell, -tx, -ty)));
             if (quads.size() > static_cast<size_t>(kMaxPatternTiles)) whole_cell = true;
           }

@@ -123,7 +123,7 @@ Status ContentRewriter::apply_operator(std::string_view op, const std::vector<Ob
     }
     return ok_status();
   } else if (op == "Tr") {
-    state_.paint.render_mode = static_cast<int>(number_operand(operands, 0));
+    state_.paint.render_mode = static_cast<int>(std::clamp(number_operand(operands, 0), -1.0f, 8.0f));
   } else if (op == "w") {
     state_.paint.line_width = number_operand(operands, 0);
   } else if (op == "cs" || op == "CS" || op == "sc" || op == "SC" || op == "scn" || op == "SCN" || op == "g" ||

@@ -69,10 +69,16 @@ Status clean_structure_texts(const DocProvider& provider, const std::set<std::pa
   const std::optional<Dict> root = provider.get_dict(catalog, "StructTreeRoot");
   const std::optional<Dict> parent_tree = root ? provider.get_dict(*root, "ParentTree") : std::nullopt;
   if (!parent_tree) return ok_status();
+  // The ids come ordered by key: each key's entry is looked up once.
+  std::optional<int64_t> looked_up;
+  Object elements_value;
   for (const auto& [key, mcid] : lost) {
-    const Object value = number_tree_value(provider, *parent_tree, key);
-    Result<Object> resolved = provider.resolve(value);
-    const Array* elements = resolved.ok() ? resolved->as_array() : nullptr;
+    if (looked_up != key) {
+      looked_up = key;
+      Result<Object> resolved = provider.resolve(number_tree_value(provider, *parent_tree, key));
+      elements_value = resolved.ok() ? std::move(*resolved) : Object::null();
+    }
+    const Array* elements = elements_value.as_array();
     if (elements == nullptr || mcid < 0 || static_cast<uint64_t>(mcid) >= elements->size()) continue;
     KX_TRY(clean_element(provider, (*elements)[static_cast<size_t>(mcid)]));
   }
