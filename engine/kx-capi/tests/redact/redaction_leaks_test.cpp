@@ -107,7 +107,8 @@ TEST(RedactionLeaks, NothingOfTheSecretStaysAndTheKeptWordsDo) {
       {"a pattern cell scaled by its matrix",
        {pattern_fill + kKeptLine, "/Pattern << /P1 10 0 R >>", {tiling_pattern("[2 0 0 2 0 0]", 0.5f)}},
        {"Lantern", "Harbour"}},
-      // The pattern maps to the page's space, not to the form's shifted one.
+      // Our renderer maps the cell to the page's space, MuPDF to the form's
+      // shifted one: the word goes from both.
       {"a pattern filled from a form drawn under a shift",
        {"q 1 0 0 1 0 30 cm /Fm Do Q\n" + kKeptLine, "/XObject << /Fm 11 0 R >>",
         {tiling_pattern("[1 0 0 1 0 0]", 1),
