@@ -147,11 +147,13 @@ Status Document::fill_object(uint32_t num, Object value) const {
 
 namespace {
 
-// Caller holds the write side: computes the next number on first use, and
-// keeps it above the numbers the document was told it uses.
+// Caller holds the write side: computes the next number on first use, above
+// every number the file uses (objects the repair scan found, references to
+// nothing included), and keeps it above the numbers the document was told
+// it uses.
 uint32_t& next_number(EditState& edit, const Source& source, uint32_t highest_used) {
   if (edit.next_object_number == 0) {
-    uint32_t highest = source.max_object_number();
+    uint32_t highest = source.highest_number_in_use();
     for (const auto& entry : edit.overlay) highest = std::max(highest, entry.first);
     edit.next_object_number = plus_one_saturating(highest);
   }

@@ -539,8 +539,9 @@ TEST(IncrementalSave, OffsetsCountFromTheHeader) {
 
 TEST(IncrementalSave, RefusedWhenAnUnusableEncryptNamesANewObject) {
   // /Encrypt names object 11, which does not exist: the file opens
-  // unencrypted, and the next object made is number 11. Appended, that
-  // object would become the Encrypt dictionary and lock the file.
+  // unencrypted. New objects are numbered above every reference, but an
+  // object stored under 11 itself, appended, would become the Encrypt
+  // dictionary and lock the file.
   std::string t = nine_objects();
   t.replace(t.find("/ID [<01> <02>]"), 15, "/ID [<01> <02>] /Encrypt 11 0 R");
   const std::string original = PdfFixture::from_template(t).bytes;
@@ -551,7 +552,9 @@ TEST(IncrementalSave, RefusedWhenAnUnusableEncryptNamesANewObject) {
   EXPECT_TRUE(save_incremental(*doc).ok()) << "other edits are fine";
   Result<ObjRef> added = doc->add_object(Object::from_dict(Dict()));
   ASSERT_TRUE(added.ok());
-  ASSERT_EQ(added->num, 11u);
+  EXPECT_GT(added->num, 11u);
+  EXPECT_TRUE(save_incremental(*doc).ok()) << "a new object never takes the number";
+  ASSERT_TRUE(doc->set_object(11, 0, Object::from_dict(Dict())).ok());
   Result<IncrementalUpdate> update = save_incremental(*doc);
   ASSERT_FALSE(update.ok());
   EXPECT_EQ(update.error().message(), "cannot save incrementally: the trailer's /Encrypt names an edited object");

@@ -120,6 +120,12 @@ class Source {
   uint32_t encrypt_object() const { return encrypt_object_; }
   LastXref last_xref() const { return last_xref_; }
   uint32_t max_object_number() const { return max_object_number_; }
+  // The highest number the file holds an object under (in its table, or
+  // found by the repair scan when one ran or a reference calls for it) or
+  // any of its objects and its trailer refer to. Every object is read for
+  // it once, on the first call rather than at open: the first new object
+  // of a document pays for it.
+  uint32_t highest_number_in_use() const;
   uint8_t version_major() const { return version_major_; }
   uint8_t version_minor() const { return version_minor_; }
   bool repaired() const { return repaired_; }
@@ -190,6 +196,7 @@ class Source {
   void decrypt_loaded(uint32_t num, uint16_t gen, Object& obj) const;
   bool is_encrypt_object(uint32_t num) const { return encrypt_is_ref_ != 0 && num == encrypt_object_; }
   Status finish_open(const std::vector<uint32_t>* rebuilt_streams, std::string_view password, bool allow_locked);
+  uint32_t find_highest_number_in_use() const;
 
   FileData file_;
   XrefTable xref_;
@@ -206,6 +213,8 @@ class Source {
   mutable std::mutex warnings_lock_;
   mutable std::vector<std::string> warnings_;
   uint32_t max_object_number_ = 0;
+  mutable std::once_flag number_in_use_once_;
+  mutable uint32_t highest_number_in_use_ = 0;
   uint8_t version_major_ = 1;
   uint8_t version_minor_ = 4;
   bool repaired_ = false;
