@@ -21,7 +21,7 @@ namespace {
 
 struct UpdateEntry {
   uint32_t num = 0;
-  uint64_t offset = 0;  // of an object packed in an object stream: that stream's number
+  uint64_t offset = 0;  // of an object packed in an object stream: that stream's number; of a free one: the next free
   bool in_use = false;
   uint16_t gen = 0;     // of a packed object: its index in the stream
   bool packed = false;
@@ -40,6 +40,30 @@ void append_stream_row(std::vector<uint8_t>& rows, const UpdateEntry& e, uint32_
   for (uint32_t i = width; i-- > 0;) rows.push_back(static_cast<uint8_t>(e.offset >> (8 * i)));
   rows.push_back(static_cast<uint8_t>(e.gen >> 8));
   rows.push_back(static_cast<uint8_t>(e.gen & 0xFF));
+}
+
+// Whether a deleted object is written as a null object in its place rather
+// than as a free entry: when the file holds it packed (qpdf takes a free
+// entry for an object packed in an earlier section as damage unless the
+// entry's generation moves on, and pypdf, whose lookup goes by generation,
+// then keeps reading the packed one), and when the update is a
+// cross-reference stream and the file holds it (pypdf skips free rows of
+// streams). Every reader reads the null object as it reads a free one.
+bool deleted_as_null_object(const XrefEntry& held, bool stream_section) {
+  if (held.kind == XrefEntry::kInStream) return true;
+  return stream_section && held.kind == XrefEntry::kInUse;
+}
+
+// The free entries of a table sorted by number, linked into the free list
+// from object 0 (restated at the head) to the last, which ends it.
+void link_free_entries(std::vector<UpdateEntry>& sorted) {
+  uint64_t next = 0;
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    if (it->in_use) continue;
+    it->offset = next;
+    next = it->num;
+  }
+  if (next != 0) sorted.insert(sorted.begin(), UpdateEntry{0, next, false, 65535});
 }
 
 // Keys that describe the previous section rather than the document.
@@ -211,6 +235,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
     if (last.empty() || (last[0] != '\n' && last[0] != '\r')) out += '\n';
   }
 
+  const LastXref last = doc.last_xref();
   const Security* security = doc.is_encrypted() ? doc.security() : nullptr;
   const std::optional<uint32_t> encrypt_num = doc.encrypt_dict_number();
   std::vector<UpdateEntry> entries;
@@ -227,8 +252,13 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
   const bool pack = size_t(std::count_if(edited.begin(), edited.end(), packable)) >= kPackFrom;
   std::vector<ObjStmMember> members;
   for (const Document::EditedObject& obj : edited) {
-    if (obj.value.is_null()) {
-      entries.push_back({obj.num, 0, false, obj.gen == 65535 ? uint16_t(65535) : uint16_t(obj.gen + 1)});
+    if (obj.value.is_null() && !deleted_as_null_object(doc.source().active_table().get(obj.num), last.kind == 1)) {
+      // The free entry keeps the object's own generation: readers that key
+      // entries by generation (pypdf) otherwise find the earlier entry for
+      // "num gen R" and show the deleted object. Numbers are never reused
+      // (new objects are numbered above every one in use), so the next
+      // generation the entry would announce is never needed.
+      entries.push_back({obj.num, 0, false, obj.gen});
       continue;
     }
     if (pack && packable(obj)) {
@@ -262,7 +292,6 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
   Dict kept = doc.trailer();
   for (std::string_view key : kSectionKeys) kept.remove(key);
   KX_TRY(renew_id(kept, doc.is_encrypted()));
-  const LastXref last = doc.last_xref();
   const uint64_t prev = last.offset >= shift ? last.offset - shift : last.offset;
   const uint64_t size_before = old_size(doc.trailer());
   uint64_t highest = 0;
@@ -324,6 +353,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
       xref_offset = base + out.size();
     }
     std::sort(entries.begin(), entries.end(), [](const UpdateEntry& a, const UpdateEntry& b) { return a.num < b.num; });
+    link_free_entries(entries);
     out += "xref\n";
     for (size_t i = 0; i < entries.size();) {
       size_t j = i + 1;
@@ -335,7 +365,7 @@ Result<IncrementalUpdate> save_incremental(const Document& doc, const Incrementa
       for (; i < j; ++i) {
         const UpdateEntry& e = entries[i];
         if (e.in_use && e.offset > 9999999999ull) return Error::limit("file too large for a classic xref table");
-        append_padded_decimal(out, e.in_use ? e.offset : 0, 10);
+        append_padded_decimal(out, e.offset, 10);
         out += ' ';
         append_padded_decimal(out, e.gen, 5);
         out += e.in_use ? " n\r\n" : " f\r\n";

@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
@@ -124,8 +125,9 @@ TEST(IncrementalSave, ClassicSectionsChainToThePreviousOne) {
   const std::string update = bytes.substr(original.size());
   EXPECT_NE(update.find("3 0 obj\n33\nendobj\n4 0 obj\n(four)\nendobj\n9 0 obj\n[4 2 R]\nendobj\n"),
             std::string::npos);
-  EXPECT_NE(update.find("xref\n3 2\n"), std::string::npos);
-  EXPECT_NE(update.find("7 1\n0000000000 00001 f\r\n9 1\n"), std::string::npos);
+  // The deletion heads the free list from object 0 and keeps its generation.
+  EXPECT_NE(update.find("xref\n0 1\n0000000007 65535 f\r\n3 2\n"), std::string::npos);
+  EXPECT_NE(update.find("7 1\n0000000000 00000 f\r\n9 1\n"), std::string::npos);
   // The second identifier is new random bytes: a hex string when over a
   // third of them are unprintable, else a literal one.
   EXPECT_NE(update.find("trailer\n<</Size 11/Prev " + last_startxref(original) + "/Root 1 0 R/ID[<01>"),
@@ -235,11 +237,7 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
       d.set("Note", Object::new_string("restated object " + std::to_string(n)));
       ASSERT_TRUE(doc->set_object(n, 0, Object::from_dict(std::move(d))).ok());
     }
-    // (qpdf warns of a free entry for an object that was packed in the
-    // file before: deletions are tried on tables only.)
-    if (!c.stream_section) {
-      ASSERT_TRUE(doc->set_object(50, 0, Object::null()).ok());
-    }
+    ASSERT_TRUE(doc->set_object(50, 0, Object::null()).ok());
     Result<ObjRef> stream = doc->add_stream(Dict(), as_bytes(std::string("plain stream data")), false);
     ASSERT_TRUE(stream.ok());
     const std::string bytes = saved(*doc, original);
@@ -250,7 +248,8 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
     if (!c.stream_section) {
       EXPECT_EQ(update.find("/XRefStm") != std::string::npos, c.packed);
       // The table leaves packed objects to the stream it names.
-      EXPECT_EQ(update.find("\nxref\n4 ") == std::string::npos, c.packed) << update.substr(update.find("xref"));
+      const bool lists_4 = std::regex_search(update, std::regex("(xref|\r)\n4 \\d+\n"));
+      EXPECT_EQ(lists_4, !c.packed) << update.substr(update.find("xref"));
     }
     // An object made after the save never takes an object stream's number.
     if (c.packed) {
@@ -273,6 +272,8 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
     EXPECT_EQ(again->object(4 + c.edits)->as_dict()->get_int("N"), int64_t(4 + c.edits)) << "unedited";
     if (!c.stream_section) {
       EXPECT_EQ(again->source().xref().get(50).kind, XrefEntry::kFree);
+    } else {
+      EXPECT_TRUE(again->object(50)->is_null()) << "packed in the file: null in its place";
     }
     ASSERT_TRUE(again->object(stream->num)->is_stream());
     expect_tools_accept(bytes);
@@ -283,6 +284,124 @@ TEST(IncrementalSave, LargeUpdatesPackTheirPlainObjects) {
       auto shown = testing::run_tool({"timeout", "60", "qpdf", "--show-object=10", path});
       ASSERT_TRUE(shown.has_value());
       EXPECT_NE(shown->out.find("/N 100"), std::string::npos) << shown->out;
+    }
+  }
+}
+
+// Debian's python3, which has pypdf (a version manager's may come first on PATH).
+bool have_pypdf() {
+  const auto probe = testing::run_tool({"/usr/bin/python3", "-c", "import pypdf"});
+  return probe && probe->exit_code == 0;
+}
+
+// Each object of `nums` as pypdf reads it from the file: "null" for one
+// that is missing or free, else its /N.
+std::string pypdf_numbers(const std::string& path, const std::vector<uint32_t>& nums) {
+  std::string list;
+  for (uint32_t n : nums) list += std::to_string(n) + ",";
+  const std::string script =
+      "import sys, pypdf\n"
+      "r = pypdf.PdfReader(sys.argv[1], strict=True)\n"
+      "for n in [" + list + "]:\n"
+      "  o = r.get_object(n)\n"
+      "  print('null' if o is None or isinstance(o, pypdf.generic.NullObject) else o.get('/N'))\n";
+  auto run = testing::run_tool({"timeout", "60", "/usr/bin/python3", "-c", script, path});
+  return run && run->exit_code == 0 ? run->out : "(pypdf failed)";
+}
+
+// An update that packs its objects and deletes others, after a first one
+// that packed objects 4 to 23 and added a stream (which stays in the
+// open). The deleted objects are gone for every reader: qpdf finds
+// nothing to warn of, pypdf and MuPDF read them as null and the restated
+// ones anew, poppler reads the page, the engine finds them free or null.
+TEST(IncrementalSave, DeletedObjectsAreGoneForEveryReader) {
+  if (!testing::have_tool("qpdf") || !testing::have_tool("mutool") || !testing::have_tool("pdfinfo") ||
+      !have_pypdf()) {
+    GTEST_SKIP() << "qpdf, mutool, pdfinfo or pypdf is not installed";
+  }
+  constexpr uint32_t kStream = 0;  // stands for the stream the first update added
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> deleted;
+    bool add;
+  } cases[] = {
+      {"packed by the first update", {10}, false},
+      {"in the file as it was", {55}, false},
+      {"a stream in the open", {kStream}, false},
+      {"deletions and an addition", {10, 55, kStream}, true},
+  };
+  for (const bool stream_section : {false, true}) {
+    const std::string original = many_objects(60, stream_section);
+    DocPtr first = open(original);
+    ASSERT_TRUE(first);
+    for (uint32_t n = 4; n < 24; ++n) {
+      Dict d;
+      d.set("N", Object::from_int(int64_t(n) * 10));
+      ASSERT_TRUE(first->set_object(n, 0, Object::from_dict(std::move(d))).ok());
+    }
+    Dict stream_dict;
+    stream_dict.set("N", Object::from_int(7));
+    Result<ObjRef> stream = first->add_stream(std::move(stream_dict), as_bytes(std::string("open data")), false);
+    ASSERT_TRUE(stream.ok());
+    const std::string once = saved(*first, original);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(stream_section ? "stream section, " : "table, ") + c.name);
+      DocPtr doc = open(once);
+      ASSERT_TRUE(doc);
+      for (uint32_t n = 30; n < 50; ++n) {
+        Dict d;
+        d.set("N", Object::from_int(int64_t(n) * 10));
+        ASSERT_TRUE(doc->set_object(n, 0, Object::from_dict(std::move(d))).ok());
+      }
+      std::vector<uint32_t> deleted;
+      for (uint32_t n : c.deleted) deleted.push_back(n == kStream ? stream->num : n);
+      for (uint32_t n : deleted) ASSERT_TRUE(doc->set_object(n, 0, Object::null()).ok());
+      std::optional<uint32_t> added;
+      if (c.add) {
+        Dict d;
+        d.set("N", Object::from_int(12345));
+        Result<ObjRef> made = doc->add_object(Object::from_dict(std::move(d)));
+        ASSERT_TRUE(made.ok());
+        added = made->num;
+      }
+      const std::string bytes = saved(*doc, once);
+      ASSERT_NE(bytes.find("/Type/ObjStm", once.size()), std::string::npos) << "the update packs";
+      testing::TempDir dir;
+      const std::string path = dir.file("updated.pdf").string();
+      testing::write_file(path, bytes);
+
+      auto check = testing::run_tool({"timeout", "60", "qpdf", "--check", path});
+      ASSERT_TRUE(check.has_value());
+      EXPECT_EQ(check->exit_code, 0) << "qpdf warns or fails:\n" << check->out;
+      std::vector<uint32_t> asked = deleted;
+      asked.insert(asked.end(), {30, 12, 56});
+      if (added) asked.push_back(*added);
+      std::string expected;
+      for (size_t i = 0; i < deleted.size(); ++i) expected += "null\n";
+      expected += "300\n120\n56\n";
+      if (added) expected += "12345\n";
+      EXPECT_EQ(pypdf_numbers(path, asked), expected);
+      for (uint32_t n : deleted) {
+        auto shown = testing::run_tool({"timeout", "60", "mutool", "show", path, std::to_string(n)});
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->out, std::to_string(n) + " 0 obj\nnull\nendobj\n") << n;
+      }
+      auto info = testing::run_tool({"timeout", "60", "pdfinfo", path});
+      ASSERT_TRUE(info.has_value());
+      EXPECT_EQ(info->exit_code, 0);
+      EXPECT_TRUE(std::regex_search(info->out, std::regex("\nPages: +1\n"))) << info->out;
+
+      DocPtr again = open(bytes);
+      ASSERT_TRUE(again);
+      EXPECT_FALSE(again->was_repaired());
+      // Free, or (packed before, or in a stream section) null in its place.
+      for (uint32_t n : deleted) {
+        EXPECT_TRUE(again->source().xref().get(n).kind == XrefEntry::kFree || again->object(n)->is_null()) << n;
+      }
+      EXPECT_EQ(again->object(30)->as_dict()->get_int("N"), 300);
+      if (added) {
+        EXPECT_EQ(again->object(*added)->as_dict()->get_int("N"), 12345);
+      }
     }
   }
 }
