@@ -1663,9 +1663,11 @@ KX_API int kx_check_korean_font(void);
  * document knows (from its file or allocated by its edits), at most
  * 2147483647; minus the error code on failure. */
 KX_API int kx_doc_object_count(KxDocument* doc);
-/* A new indirect object (the next free number, generation 0) holding a copy
- * of obj's value: the handle of an indirect object gives its current value,
- * never a reference to it. One undoable step "edit", or part of the
+/* A new indirect object (the next free number, generation 0: above every
+ * object the file holds, those the repair scan finds included, and every
+ * number its objects refer to; the first new object of a document reads
+ * every object once to find it) holding a copy of obj's value: the handle
+ * of an indirect object gives its current value, never a reference to it. One undoable step "edit", or part of the
  * caller's open operation. A value read from another document that holds
  * references is refused (copy it with kx_graft_object); a number beyond
  * the document's limit fails with 5. Returns a handle on the new object
