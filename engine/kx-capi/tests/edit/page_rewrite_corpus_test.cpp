@@ -201,17 +201,17 @@ class PageRewriteCorpus : public ::testing::TestWithParam<SweptFile> {
   // Stream data the source holds damaged (pages refused for it among them)
   // is copied as it is: a source qpdf rejects may give a file it rejects.
   // Encryption that cannot be kept (no /ID) is refused by the save and
-  // dropped instead.
+  // dropped instead; signatures, which no rewrite keeps valid, go.
   void expect_saved_file_checks(const Rewrite& r) {
     const SweptFile& f = GetParam();
     kx::testing::TempDir dir;
     const std::string out = dir.file("rewritten.pdf").string();
     std::string password = f.password;
-    if (kx_doc_save(doc_.get(), out.c_str(), "garbage=yes") != 0) {
+    if (kx_doc_save(doc_.get(), out.c_str(), "garbage=yes,signatures=drop") != 0) {
       const std::string kept = kx_last_error();
       ASSERT_TRUE(f.file->encrypted) << f.file->path << " " << r.mode << ": " << kept;
       std::cout << "NOTE " << f.file->path << " " << r.mode << ": saved without encryption: " << kept << "\n";
-      ASSERT_EQ(kx_doc_save(doc_.get(), out.c_str(), "garbage=yes,encrypt=none"), 0)
+      ASSERT_EQ(kx_doc_save(doc_.get(), out.c_str(), "garbage=yes,encrypt=none,signatures=drop"), 0)
           << f.file->path << " " << r.mode << ": " << kx_last_error();
       password.clear();
     }
