@@ -4,6 +4,7 @@
 // exactly its advance, so that every other glyph stays where it was.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "content_rewrite.h"
 #include "kx/annot/form_support.h"
@@ -59,12 +60,31 @@ GlyphMetrics glyph_metrics(const DocFontMetrics& font, uint32_t code, uint32_t c
   return g;
 }
 
+// The glyph's box across the line, text space before the font size: the
+// font's descent to its ascent, as text selection measures it, but at most
+// one em tall, kept about its middle (so the centre test is unchanged).
+// Many fonts declare boxes taller than their line pitch (1.31 em on lines
+// 1.14 em apart): measured whole, a mark drawn just over one word would
+// cover enough of the lines above and below to take their glyphs too.
+// Text selection keeps the whole box, where overlapping lines do no harm.
+std::pair<float, float> glyph_extent(const DocFontMetrics& font) {
+  float low = font.descent;
+  float high = font.ascent;
+  const float excess = (high - low) - 1.0f;
+  if (excess > 0) {
+    low += excess / 2;
+    high -= excess / 2;
+  }
+  return {low, high};
+}
+
 class TextRebuild {
  public:
   TextRebuild(RedactionContext& context, const TrackedState& state, Matrix& text_matrix)
       : context_(context), state_(state), tm_(text_matrix),
         font_(state.text.font ? *state.text.font : default_font()),
-        composite_(font_.encoding_cmap != nullptr), vertical_(composite_ && font_.vertical) {}
+        composite_(font_.encoding_cmap != nullptr), vertical_(composite_ && font_.vertical),
+        extent_(glyph_extent(font_)) {}
 
   void number(float adjustment) {
     const TextState& t = state_.text;
@@ -108,7 +128,7 @@ class TextRebuild {
     const float spacing = t.char_spacing + (code == 32 && code_bytes.size() == 1 ? t.word_spacing : 0);
     const float shown = g.width > 0 ? g.width : 0.3f;
     // The glyph box in text space, before the font size.
-    Rect box{0, font_.descent, shown, font_.ascent};
+    Rect box{0, extent_.first, shown, extent_.second};
     float advance = 0;
     Matrix rendering;
     if (vertical_) {
@@ -175,6 +195,7 @@ class TextRebuild {
   const DocFontMetrics& font_;
   const bool composite_;
   const bool vertical_;
+  const std::pair<float, float> extent_;
   Array items_;
   std::string current_;
   double pending_ = 0;
