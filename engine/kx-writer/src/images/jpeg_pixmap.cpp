@@ -82,7 +82,7 @@ struct JpegJob {
   uint32_t width;
   uint32_t height;
   uint32_t channels;    // of the pixmap
-  uint32_t components;  // of the file: 1 or 3
+  uint32_t components;  // of the file: 1, 3, or 4 (CMYK)
   bool alpha;
   bool convert;       // rows go through `scratch`, else straight from `pixels`
   uint8_t* scratch;   // one converted row
@@ -97,7 +97,8 @@ void convert_row(const JpegJob& job, const uint8_t* in, uint8_t* out) {
   const uint32_t n = job.channels;
   const uint32_t k = job.components;
   for (uint32_t x = 0; x < job.width; ++x, in += n, out += k) {
-    const uint32_t lift = job.alpha ? 255u - in[n - 1] : 0u;
+    // Premultiplied ink over white paper is the ink as it is.
+    const uint32_t lift = job.alpha && k != 4 ? 255u - in[n - 1] : 0u;
     for (uint32_t c = 0; c < k; ++c) out[c] = static_cast<uint8_t>(std::min<uint32_t>(255u, in[c] + lift));
   }
 }
@@ -122,23 +123,32 @@ bool run_encoder(JpegJob& job) {
   cinfo.image_width = job.width;
   cinfo.image_height = job.height;
   cinfo.input_components = static_cast<int>(job.components);
-  cinfo.in_color_space = job.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  const bool cmyk = job.components == 4;
+  cinfo.in_color_space = job.components == 1 ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, job.quality, TRUE);
   // Luma against chroma: 2x2 subsamples the chroma, 1x1 keeps it whole.
-  // A gray file has no chroma and keeps the library's 1x1.
-  if (job.components == 3) {
+  // A gray file has no chroma and keeps the library's 1x1. CMYK is coded
+  // as YCCK, whose K is subsampled with the luma by the library's default.
+  if (job.components >= 3) {
     const int factor = job.quality < kFullChromaQuality ? 2 : 1;
     cinfo.comp_info[0].h_samp_factor = factor;
     cinfo.comp_info[0].v_samp_factor = factor;
+    if (cmyk) {
+      cinfo.comp_info[3].h_samp_factor = factor;
+      cinfo.comp_info[3].v_samp_factor = factor;
+    }
   }
-  cinfo.write_JFIF_header = TRUE;
+  // CMYK needs the Adobe marker, which tells its decoders the transform
+  // and that the samples are stored as given (not inverted); JFIF has no
+  // place for four components.
+  cinfo.write_JFIF_header = cmyk ? FALSE : TRUE;
   cinfo.JFIF_major_version = 1;
   cinfo.JFIF_minor_version = 2;
   cinfo.density_unit = 0;
   cinfo.X_density = 1;
   cinfo.Y_density = 1;
-  cinfo.write_Adobe_marker = FALSE;
+  cinfo.write_Adobe_marker = cmyk ? TRUE : FALSE;
   cinfo.restart_interval = 0;
   cinfo.restart_in_rows = 0;
   cinfo.optimize_coding = FALSE;
@@ -183,7 +193,8 @@ Result<std::vector<uint8_t>> encode_pixmap_jpeg(const Pixmap& pixmap, int qualit
   const uint32_t channels = pixmap.channels;
   const uint32_t colours = channels - (pixmap.alpha ? 1u : 0u);
   const bool gray = pixmap.kind.tag() == ColorKind::Tag::Gray;
-  const uint32_t components = gray ? 1 : 3;
+  const bool cmyk = pixmap.kind.tag() == ColorKind::Tag::Cmyk;
+  const uint32_t components = gray ? 1 : cmyk ? 4 : 3;
   if (channels < (pixmap.alpha ? 2u : 1u) || colours < components) {
     return Error::invalid_argument("cannot store a " + pixmap.kind.name() + " pixmap of " +
                                    std::to_string(channels) + " channels as JPEG");

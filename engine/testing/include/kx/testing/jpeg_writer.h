@@ -13,7 +13,7 @@
 namespace kx::testing {
 
 inline std::string jpeg_of_samples(std::string_view samples, uint32_t w, uint32_t h, int components,
-                                   int quality = 90) {
+                                   int quality = 90, bool full_chroma = false) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -27,6 +27,12 @@ inline std::string jpeg_of_samples(std::string_view samples, uint32_t w, uint32_
   cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
+  if (full_chroma) {
+    for (int c = 0; c < cinfo.num_components; ++c) {
+      cinfo.comp_info[c].h_samp_factor = 1;
+      cinfo.comp_info[c].v_samp_factor = 1;
+    }
+  }
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(samples.data())) +
