@@ -1,6 +1,8 @@
-// The pixels of a partly covered image blanked: the colour decoded alone as
-// the renderer decodes it (masks apart), covered pixels set to the fill,
-// each covered mask redone, and a new image object stored beside the old.
+// The pixels of a partly covered image blanked: the colour in its own
+// samples where they can be (native_pixels.cpp), else decoded alone as the
+// renderer decodes it (masks apart) to gray or RGB; covered pixels set to
+// the fill, each covered mask redone, and a new image object stored beside
+// the old.
 #include <cstring>
 
 #include "kx/render/image_stream.h"
@@ -160,6 +162,8 @@ Result<ImageRedaction> redact_stream_pixels(const PixelRedaction& job, const Str
   // that cannot be read leaves no objects behind.
   Dict dict;
   std::vector<uint8_t> colour_bytes;
+  bool colour_encoded = false;
+  Grid colour_grid = *grid;
   std::optional<NewStream> new_alpha;
   if (colour_covered) {
     // The renderer reads alpha from the samples (a colour key, JPX alpha)
@@ -171,22 +175,33 @@ Result<ImageRedaction> redact_stream_pixels(const PixelRedaction& job, const Str
       if (!sample_alpha) return outcome(ImageRedaction::Undecodable);
       alpha = std::move(sample_alpha->alpha);
     }
-    std::optional<ColourPixels> colour = decode_colour(*doc, image, lookup);
-    if (!colour) return outcome(ImageRedaction::Undecodable);
-    if (!alpha.empty() && alpha.size() != colour->grid.pixels()) return outcome(ImageRedaction::Undecodable);
-    blank_colour(*colour, alpha, job, ctm);
+    std::optional<NewStream> native;
+    if (alpha.empty() || alpha.size() == grid->pixels()) {
+      native = redact_native_colour(job, *doc, image, ctm, *grid, alpha);
+    }
+    if (native) {
+      dict = std::move(native->dict);
+      colour_bytes = std::move(native->data);
+      colour_encoded = native->encoded;
+    } else {
+      std::optional<ColourPixels> colour = decode_colour(*doc, image, lookup);
+      if (!colour) return outcome(ImageRedaction::Undecodable);
+      if (!alpha.empty() && alpha.size() != colour->grid.pixels()) return outcome(ImageRedaction::Undecodable);
+      blank_colour(*colour, alpha, job, ctm);
 
-    dict = redacted_dict(image.dict, colour->grid);
-    dict.remove("Decode");
-    dict.remove("D");
-    dict.set("ColorSpace", name_object(colour->channels == 1 ? "DeviceGray" : "DeviceRGB"));
-    dict.set("BitsPerComponent", Object::from_int(8));
+      dict = redacted_dict(image.dict, colour->grid);
+      dict.remove("Decode");
+      dict.remove("D");
+      dict.set("ColorSpace", name_object(colour->channels == 1 ? "DeviceGray" : "DeviceRGB"));
+      dict.set("BitsPerComponent", Object::from_int(8));
+      colour_bytes = std::move(colour->bytes);
+      colour_grid = colour->grid;
+    }
     // A colour key names values of the old samples: it lives on as alpha.
     if (mask_entry.is_array()) dict.remove("Mask");
     if (!alpha.empty()) {
-      new_alpha = NewStream{image_dictionary(colour->grid.width, colour->grid.height, true), std::move(alpha)};
+      new_alpha = NewStream{image_dictionary(colour_grid.width, colour_grid.height, true), std::move(alpha)};
     }
-    colour_bytes = std::move(colour->bytes);
   } else {
     // The colour stays as stored; only its masks change.
     dict = image.dict;
@@ -209,7 +224,11 @@ Result<ImageRedaction> redact_stream_pixels(const PixelRedaction& job, const Str
     dict.set(key, Object::from_ref(ref));
   }
   ObjRef ref;
-  if (colour_covered) {
+  if (colour_covered && colour_encoded) {
+    dict.remove("Length");
+    Stream encoded{std::move(dict), SharedBytes::adopt(std::move(colour_bytes)), false};
+    KX_TRY_ASSIGN(ref, job.provider.add_object(Object::from_stream(std::move(encoded))));
+  } else if (colour_covered) {
     KX_TRY_ASSIGN(ref, store_packed(job.provider, NewStream{std::move(dict), std::move(colour_bytes)}));
   } else {
     KX_TRY_ASSIGN(ref, job.provider.add_object(Object::from_stream(image.with_dict(std::move(dict)))));

@@ -54,10 +54,12 @@ std::array<uint8_t, 3> fill_bytes(const std::optional<FillColor>& fill, uint32_t
 
 // ---- image_pixels.cpp --------------------------------------------------
 
-// A stream to store: its dictionary and its unfiltered data.
+// A stream to store: its dictionary and its unfiltered data, or with
+// `encoded` its data under the dictionary's /Filter.
 struct NewStream {
   Dict dict;
   std::vector<uint8_t> data;
+  bool encoded = false;
 };
 
 // The declared grid of an image or mask stream (/Width and /Height, or
@@ -78,6 +80,38 @@ Dict redacted_dict(const Dict& source, Grid grid);
 // spaces found through `lookup`.
 Result<ImageRedaction> redact_stream_pixels(const PixelRedaction& job, const Stream& image, const Matrix& ctm,
                                             const ColorSpaceLookup& lookup);
+
+// ---- native_pixels.cpp -------------------------------------------------
+
+// The colour of an 8-bit image (not JPX, JBIG2 or CCITT) in a space whose
+// fill samples can be chosen (one component, RGB or CMYK) blanked in its
+// own samples: covered pixels set to the samples nearest the fill (and the
+// same pixels of `alpha`, empty or one byte a pixel, to 0), /ColorSpace,
+// /Decode and the other entries of redacted_dict kept; DCT data recoded in
+// the covered blocks (beside the samples' decode) and kept as DCT by
+// store_as_dct. Nothing when the image does not
+// qualify: the caller then blanks it through gray or RGB.
+std::optional<NewStream> redact_native_colour(const PixelRedaction& job, const Document& doc, const Stream& image,
+                                              const Matrix& ctm, Grid grid, std::vector<uint8_t>& alpha);
+
+// ---- dct_recompress.cpp ------------------------------------------------
+
+// libjpeg's quality that gives the file's first luminance table (from its
+// sum against the standard table's); nothing without a table before the
+// scan.
+std::optional<int> jpeg_quality_estimate(Bytes jpeg);
+
+// Whether the image's DCT data can have its covered blocks recoded: its
+// filter gives no /ColorTransform of its own.
+bool dct_recodable(const Document& doc, const Stream& image);
+
+// `out`'s samples (1, 3 or 4 components of the grid) stored as JPEG with
+// /Filter /DCTDecode when that is smaller than deflating them: `recoded`
+// (the image's DCT data with the covered blocks recoded), else the samples
+// encoded at the quality of the `original` data. Left as they are
+// otherwise.
+void store_as_dct(Bytes original, Grid grid, size_t components, std::optional<std::vector<uint8_t>> recoded,
+                  NewStream& out);
 
 // ---- stencil_pixels.cpp ------------------------------------------------
 

@@ -98,11 +98,13 @@ std::string bit_rows(uint32_t w, uint32_t h, const std::function<bool(uint32_t, 
   return out;
 }
 
+// Chroma kept whole: the cut at the middle of 16 pixels is a block edge
+// for every component, so each block is wholly covered or not at all.
 std::string jpeg_of(uint32_t w, uint32_t h) {
   const std::string px = samples(w, h, 3, [&](uint32_t x, uint32_t y, uint32_t c) {
     return static_cast<uint8_t>(c == 0 ? x * 255 / w : c == 1 ? y * 255 / h : 128);
   });
-  return testing::jpeg_of_samples(px, w, h, 3);
+  return testing::jpeg_of_samples(px, w, h, 3, 90, true);
 }
 
 // The fax rows of a 16-pixel-wide picture, one-dimensional coding
@@ -195,7 +197,8 @@ const FillColor kOrange{1, 0.5f, 0};
 // Covered pixels read as `expected` (per channel), the others as in
 // `before` within `tolerance`. The count of covered pixels is returned.
 int compare_grid(const Pixels& before, const Pixels& after, const Matrix& ctm, const RedactionAreas& areas,
-                 const std::vector<uint8_t>& expected, int tolerance, const std::string& what) {
+                 const std::vector<uint8_t>& expected, int tolerance, const std::string& what,
+                 int covered_tolerance = 0) {
   EXPECT_EQ(after.width, before.width) << what;
   EXPECT_EQ(after.height, before.height) << what;
   EXPECT_EQ(after.channels, before.channels) << what;
@@ -213,7 +216,7 @@ int compare_grid(const Pixels& before, const Pixels& after, const Matrix& ctm, c
       for (uint32_t c = 0; c < after.channels; ++c) {
         const int got = after.at(x, y)[c];
         const int want = in ? expected[c] : before.at(x, y)[c];
-        if (std::abs(got - want) > (in ? 0 : tolerance) && ++faults <= 5) {
+        if (std::abs(got - want) > (in ? covered_tolerance : tolerance) && ++faults <= 5) {
           ADD_FAILURE() << what << ": pixel " << x << "," << y << " channel " << c << " is " << got << ", not " << want
                         << (in ? " (covered)" : "");
         }
@@ -243,6 +246,9 @@ struct Subject {
   bool stencil = false;
   uint32_t channels = 3;  // of the colour decoded alone
   int tolerance = 0;      // outside the areas, from the original decode
+  // JPEG data stays JPEG: the covered blocks' flat colour is quantized.
+  bool dct = false;
+  int covered_tolerance = 0;
 };
 
 struct Kind {
@@ -290,6 +296,8 @@ const Kind kKinds[] = {
                                            "/DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode >>",
                                            jpeg_of(16, 16), false));
        s.tolerance = 2;
+       s.dct = true;
+       s.covered_tolerance = 2;
        return s;
      }},
     {"CCITT 1-bit gray",
@@ -475,9 +483,9 @@ TEST(ImagePixelsTest, EveryKindBlanksThePixelsUnderTheAreasAndNothingElse) {
       const Stream after = stream_at(*d.doc, Object::from_ref(r->replacement));
 
       // A new image of plain 8-bit device samples (1-bit for stencils),
-      // deflated when the document is written.
-      EXPECT_EQ(entry_text(after.dict, "Filter"), "(absent)") << what;
-      EXPECT_TRUE(after.deflate_when_written) << what;
+      // deflated when the document is written; JPEG data stays JPEG.
+      EXPECT_EQ(entry_text(after.dict, "Filter"), s.dct ? "/DCTDecode" : "(absent)") << what;
+      EXPECT_EQ(after.deflate_when_written, !s.dct) << what;
       EXPECT_EQ(entry_text(after.dict, "DecodeParms"), "(absent)") << what;
       EXPECT_EQ(entry_text(after.dict, "Subtype"), "/Image") << what;
       if (s.inline_data) {
@@ -504,7 +512,8 @@ TEST(ImagePixelsTest, EveryKindBlanksThePixelsUnderTheAreasAndNothingElse) {
                                                                 : std::vector<uint8_t>{255, 128, 0};
         const Pixels before_px = decode(*d.doc, colour_alone(s.stream), lookup);
         const Pixels after_px = decode(*d.doc, colour_alone(after));
-        const int covered = compare_grid(before_px, after_px, kPlace, kLeftHalf, expected, s.tolerance, what);
+        const int covered =
+            compare_grid(before_px, after_px, kPlace, kLeftHalf, expected, s.tolerance, what, s.covered_tolerance);
         EXPECT_EQ(covered, static_cast<int>(before_px.width * before_px.height / 2)) << what;
         check_masks(*d.doc, s, s.stream, after, what);
       }
