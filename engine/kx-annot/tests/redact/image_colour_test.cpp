@@ -57,6 +57,19 @@ std::string photo_samples(uint32_t n, bool inverted) {
   return out;
 }
 
+// 256 entries, the first black: (i, i / 2, 255 - i) beyond it.
+const std::string kIndexed = [] {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string space = "[/Indexed /DeviceRGB 255 <000000";
+  for (int i = 1; i < 256; ++i) {
+    for (const int v : {i, i / 2, 255 - i}) {
+      space += kDigits[v >> 4];
+      space += kDigits[v & 15];
+    }
+  }
+  return space + ">]";
+}();
+
 struct Rendered {
   std::vector<uint8_t> rgb;
   uint32_t width = 0;
@@ -124,7 +137,7 @@ TEST(RedactImageColour, TheColourSpaceDecodeAndJpegStorageAreKept) {
     uint32_t components;
     bool jpeg;
     bool inverted;       // samples stored inverted, /Decode [1 0 ...] undoing it
-    const char* space;   // the /ColorSpace value
+    const char* space;   // the /ColorSpace value ("ICC": a profile stream of 4 components)
     const char* filter;  // of the replacement: DCT kept, else plain samples deflated at the save
     const char* parms = "";
     // Outside the mark; JPEG data coded afresh loses a little again.
@@ -137,6 +150,10 @@ TEST(RedactImageColour, TheColourSpaceDecodeAndJpegStorageAreKept) {
       {"gray JPEG", 1, true, false, "/DeviceGray", "/DCTDecode"},
       {"RGB, Flate", 3, false, false, "/DeviceRGB", "(absent)"},
       {"CMYK, Flate", 4, false, false, "/DeviceCMYK", "(absent)"},
+      {"ICCBased CMYK, Flate", 4, false, false, "ICC", "(absent)"},
+      {"Indexed, 8 bits, Flate", 1, false, false, kIndexed.c_str(), "(absent)"},
+      {"Separation, Flate", 1, false, false,
+       "[/Separation /Spot /DeviceGray << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>]", "(absent)"},
       // Its blocks cannot be copied: the markers written would not say what
       // the filter's transform says. Encoded at the quality its tables show.
       {"RGB JPEG with a /ColorTransform of its own", 3, true, false, "/DeviceRGB", "/DCTDecode",
@@ -146,8 +163,16 @@ TEST(RedactImageColour, TheColourSpaceDecodeAndJpegStorageAreKept) {
     Page page;
     const std::string samples = photo_samples(c.components, c.inverted);
     const std::string data = c.jpeg ? testing::jpeg_of_samples(samples, kWidth, kHeight, c.components, 75) : samples;
-    std::string dict_text = "<< /Type /XObject /Subtype /Image /Width 480 /Height 360 /BitsPerComponent 8 /ColorSpace " +
-                            std::string(c.space);
+    std::string space = c.space;
+    if (space == "ICC") {
+      // A profile the renderer does not read: its /Alternate stands for it.
+      const Dict icc = *object_of("<< /N 4 /Alternate /DeviceCMYK >>").as_dict();
+      const ObjRef profile =
+          page.doc->add_object(Object::new_stream(icc, as_bytes(std::string_view("not a profile")), true)).value();
+      space = "[/ICCBased " + std::to_string(profile.num) + " 0 R]";
+    }
+    std::string dict_text =
+        "<< /Type /XObject /Subtype /Image /Width 480 /Height 360 /BitsPerComponent 8 /ColorSpace " + space;
     if (c.inverted) dict_text += " /Decode [1 0 1 0 1 0 1 0]";
     if (c.jpeg) dict_text += " /Filter /DCTDecode";
     dict_text += c.parms;
@@ -169,7 +194,7 @@ TEST(RedactImageColour, TheColourSpaceDecodeAndJpegStorageAreKept) {
     ASSERT_TRUE(r.ok()) << c.name << ": " << r.error().to_string();
     ASSERT_EQ(r->outcome, ImageRedaction::Replaced) << c.name;
     const Stream after = *page.doc->resolve(Object::from_ref(r->replacement)).value().as_stream();
-    EXPECT_EQ(entry_text(after.dict, "ColorSpace"), c.space) << c.name;
+    EXPECT_EQ(entry_text(after.dict, "ColorSpace"), entry_text(image.dict, "ColorSpace")) << c.name;
     EXPECT_EQ(entry_text(after.dict, "Decode"), entry_text(image.dict, "Decode")) << c.name;
     EXPECT_EQ(entry_text(after.dict, "BitsPerComponent"), "8") << c.name;
     EXPECT_EQ(entry_text(after.dict, "Filter"), c.filter) << c.name;
