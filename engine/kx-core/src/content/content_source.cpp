@@ -24,7 +24,10 @@ ContentSource ContentSource::from_reader(ContentReadFn read) {
 
 bool ContentSource::more_may_come() const { return !input_ended_ && buffer_.size() - pos_ < kMaxWindow; }
 
-void ContentSource::reset_parser() { parser_.emplace(window(), pos_); }
+void ContentSource::reset_parser() {
+  parser_.emplace(window(), pos_);
+  parser_->set_more_may_follow(more_may_come());
+}
 
 namespace {
 

@@ -1,11 +1,15 @@
 // Inline images: the dictionary between "BI" and "ID", then the raw data up
-// to "EI". The data end is found, in order, from a declared length, from a
-// length computed out of the image geometry, or by scanning for an "EI" that
-// stands alone and is followed by text.
+// to "EI". The data end is found, in order, where the first filter's own
+// end of data lies, from a length computed out of the image geometry
+// (unfiltered data), from a declared length no shorter than those, or by
+// scanning for an "EI" that stands alone and is followed by text. Only the
+// scan can be fooled by image bytes that look like "EI" and text.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "kx/core/content_parser.h"
+#include "kx/core/filter_data_end.h"
 #include "kx/core/lexer.h"
 
 namespace kx {
@@ -18,6 +22,9 @@ constexpr size_t kMaxImageDictKeys = 256;
 constexpr uint64_t kTextWindow = 48;
 // White-space runs at least this long are remembered once crossed.
 constexpr uint64_t kLongWhiteRun = 64;
+// Filtered bytes examined per content byte, beyond a fixed allowance.
+constexpr uint64_t kEndWorkPerByte = 2;
+constexpr uint64_t kEndWorkAllowance = 64u << 10;
 
 bool is_text_byte(uint8_t c) { return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c <= 0x7E); }
 
@@ -84,6 +91,28 @@ std::optional<uint64_t> computed_length(const Dict& dict) {
   return total;
 }
 
+// The first filter's name and parameters, if the image is filtered.
+struct FirstFilter {
+  std::string_view name;
+  const Dict* parms = nullptr;
+};
+std::optional<FirstFilter> first_filter(const Dict& dict) {
+  const Object* filter = lookup(dict, "F", "Filter");
+  if (!filter) return std::nullopt;
+  FirstFilter first;
+  if (const Array* filters = filter->as_array()) {
+    if (filters->empty()) return std::nullopt;
+    first.name = (*filters)[0].as_name().value_or(std::string_view{});
+  } else {
+    first.name = filter->as_name().value_or(std::string_view{});
+  }
+  if (const Object* parms = lookup(dict, "DP", "DecodeParms")) {
+    const Array* list = parms->as_array();
+    first.parms = list ? (list->empty() ? nullptr : (*list)[0].as_dict()) : parms->as_dict();
+  }
+  return first;
+}
+
 // Stores a key as the image dictionary's rules want: null removes it, a
 // repeated key takes the later value in its first position.
 void store_key(Dict& dict, Name key, Object value) {
@@ -131,19 +160,51 @@ std::optional<InlineImage> ContentParser::read_inline_image() {
   return InlineImage{std::move(dict), data.subspan(start, end - start)};
 }
 
-uint64_t ContentParser::find_image_data_end(const Dict& dict, uint64_t p) {
-  const uint64_t room = content().size() - p;
+ContentParser::DefiniteEnd ContentParser::definite_data_end(const Dict& dict, uint64_t p) {
+  const Bytes data = content();
+  const uint64_t room = data.size() - p;
+  DefiniteEnd result;
+  // What the image needs at least, by its filter or geometry.
+  uint64_t least = 0;
 
+  if (const std::optional<FirstFilter> filter = first_filter(dict)) {
+    if (end_work_ <= kEndWorkAllowance + kEndWorkPerByte * data.size()) {
+      const FilterDataEnd found = filter_data_end(filter->name, filter->parms, data.subspan(p), end_decode_left_);
+      end_work_ += found.work;
+      scan_work_ += found.work;
+      end_decode_left_ -= std::min(found.decoded, end_decode_left_);
+      if (found.kind == FilterDataEnd::Kind::Found) {
+        if (ei_follows(p + found.end)) {
+          result.end = p + found.end;
+          return result;
+        }
+        least = found.end;
+      }
+      result.ran_out = found.kind == FilterDataEnd::Kind::RanOut;
+    }
+  } else if (const std::optional<uint64_t> computed = computed_length(dict); computed && *computed <= room) {
+    if (ei_follows(p + *computed)) {
+      result.end = p + *computed;
+      return result;
+    }
+    least = *computed;
+  }
+
+  // A declared length shorter than what the data needs is stale.
   const std::optional<int64_t> declared = whole_number(lookup(dict, "L", "Length"));
-  if (declared && *declared >= 0 && static_cast<uint64_t>(*declared) <= room) {
-    const uint64_t end = p + static_cast<uint64_t>(*declared);
-    if (ei_follows(end)) return end;
+  if (declared && *declared >= 0 && static_cast<uint64_t>(*declared) >= least &&
+      static_cast<uint64_t>(*declared) <= room && ei_follows(p + static_cast<uint64_t>(*declared))) {
+    result.end = p + static_cast<uint64_t>(*declared);
   }
+  return result;
+}
 
-  if (const std::optional<uint64_t> computed = computed_length(dict); computed && *computed <= room) {
-    const uint64_t end = p + *computed;
-    if (ei_follows(end)) return end;
-  }
+uint64_t ContentParser::find_image_data_end(const Dict& dict, uint64_t p) {
+  const DefiniteEnd definite = definite_data_end(dict, p);
+  if (definite.end) return *definite.end;
+  // The filter's end may lie past the window: let the caller grow it before
+  // an "EI" inside the data is taken.
+  if (definite.ran_out && more_may_follow_) return content().size();
 
   if (const std::optional<uint64_t> ei = scan_for_ei(p)) {
     // The white-space byte in front of "EI" is not data.

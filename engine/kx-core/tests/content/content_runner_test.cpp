@@ -9,6 +9,7 @@
 
 #include "content_trace.h"
 #include "kx/testing/heap_hooks.h"
+#include "kx/testing/zlib_deflate.h"
 
 namespace kx {
 namespace {
@@ -83,6 +84,23 @@ TEST(ContentSource, OperatorCutAtAFillIsReadWhole) {
   content += "qQ 5 w";
   ContentSource source = ContentSource::from_reader(chunked(content, 65536));
   EXPECT_EQ(trace_source(source), "qQ | 5 w | END");
+}
+
+// A deflated inline image longer than a window, holding a lone "EI" with
+// text behind it before the window's end: the stream's end lies past the
+// window, so the window grows and the image is read whole, as from memory.
+TEST(ContentSource, AFilteredImageLongerThanAWindowIsReadWhole) {
+  std::string pixels(60'000, 'x');
+  pixels += " EI " + std::string(20'000, 'q');
+  const std::string data = testing::zlib_deflate(pixels, 0);
+  const std::string content = "BI /W 80004 /H 1 /CS /G /F /Fl ID " + data + "\nEI Q (caf\xe9) Tj";
+  const std::string expected = "BI[" + std::to_string(data.size()) + "] | Q | (caf\\e9) Tj | END";
+  ContentSource whole = ContentSource::from_memory(as_bytes(content));
+  EXPECT_EQ(trace_source(whole), expected);
+  for (size_t chunk : {size_t{65536}, size_t{4097}}) {
+    ContentSource source = ContentSource::from_reader(chunked(content, chunk));
+    EXPECT_EQ(trace_source(source), expected) << "chunk " << chunk;
+  }
 }
 
 TEST(ContentSource, EmptyAndEndlessInputs) {

@@ -6,6 +6,8 @@
 
 #include "content_trace.h"
 #include "kx/core/content_parser.h"
+#include "kx/testing/lzw_encode.h"
+#include "kx/testing/zlib_deflate.h"
 
 namespace kx {
 namespace {
@@ -99,7 +101,9 @@ TEST(InlineImage, DeclaredAndComputedLengths) {
       {"size product overflows", "/W 9223372036854775807 /H 9223372036854775807", "a"},
       {"row product overflows", "/W 4611686018427387904 /H 1 /BPC 8", "a"},
       {"computed length beyond the content", "/W 100 /H 100", "a"},
-      {"declared length wins over computed", "/L 2 /W 6 /H 1", "a "},
+      {"computed length wins over a shorter declared one", "/L 2 /W 6 /H 1", "a EI b"},
+      {"declared length longer than computed", "/L 6 /W 3 /H 1", "a EI b"},
+      {"declared length shorter than computed is stale", "/L 2 /W 3 /H 1", "a"},
       {"failed declared length falls back to computed", "/L 3 /W 6 /H 1", "a EI b"},
   };
   for (const Case& c : cases) {
@@ -131,6 +135,80 @@ TEST(InlineImage, EndTests) {
        "BI<</F /DCT>>[\\ff\\d8 EI \\80\\81\\82] | Q | END"},
       {"scan: text after a candidate EI ends the data", "BI /F /DCT ID \xff\xd8 EI Q q EI Q",
        "BI<</F /DCT>>[\\ff\\d8] | Q | q | EI | Q | END"},
+  };
+  for (const TraceCase& c : cases) EXPECT_EQ(trace(c.content), c.expected) << c.why;
+}
+
+// Data whose filter finds its own end, or whose geometry gives its length,
+// holding bytes that look like an end ("EI" between white space, binary
+// after), then a string with a byte past ASCII close behind the real "EI":
+// the scan would take neither, the filter's end or the length is taken.
+TEST(InlineImage, FiltersAndGeometryTellTheEnd) {
+  const std::string fake = "x EI \x80\x81 EI\n";
+  const std::string lzw_data = [&] {
+    const std::vector<uint8_t> in(fake.begin(), fake.end());
+    const std::vector<uint8_t> out = testing::lzw_encode(in);
+    return std::string(out.begin(), out.end());
+  }();
+  // Markers with lengths, a scan whose entropy data holds the fake end and
+  // a stuffed zero, the end of image.
+  const std::string jpeg = "\xff\xd8\xff\xe0\x00\x0a"s + fake.substr(0, 8) + "\xff\xda\x00\x03\x01"s + fake +
+                           "\xff\x00\xff\xd0"s + fake + "\xff\xd9"s;
+  struct Case {
+    const char* why;
+    std::string dict;
+    std::string data;
+  };
+  const Case cases[] = {
+      {"deflate, stored block", "/F /Fl", testing::zlib_deflate(fake, 0)},
+      {"deflate, full name in an array", "/Filter [/FlateDecode]", testing::zlib_deflate(fake + fake, 0)},
+      {"LZW", "/F /LZW", lzw_data},
+      {"run-length", "/F /RL", "\x0a" + fake + "\xfe\x80\x80"s},
+      {"ASCII hex", "/F /AHx", "00 FF 7f>"},
+      {"ASCII base-85 holding EI between white space", "/F /A85", "9jqo^\nEI\n9jqo^~>"},
+      {"JPEG", "/F /DCT", jpeg},
+      {"CCITT, two-dimensional", "/F /CCF /DP << /K -1 >>", "\x80 EI \x80\x00\x10\x01"s},
+      {"unfiltered, EI inside the pixels", "/W 11 /H 1 /CS /G /BPC 8", fake},
+      {"a stale /L shorter than the filter's end", "/L 6 /F /A85", "9jqo^ EI 9jqo^~>"},
+      {"a stale /L longer than the filter's end", "/L 9 /F /AHx", "00FF>"},
+      {"a stale /L shorter than the geometry", "/L 2 /W 2 /H 2", "a EI"},
+  };
+  for (const Case& c : cases) {
+    const std::string content = "BI " + c.dict + " ID " + c.data + "\nEI Q BT (caf\xe9) Tj ET";
+    ContentParser parser(content);
+    std::vector<Object> operands;
+    const ContentOp image = parser.next_op(operands);
+    ASSERT_TRUE(image.is_inline_image()) << c.why;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.image.data.data()), image.image.data.size()), c.data)
+        << c.why;
+    std::string rest;
+    for (ContentOp op = parser.next_op(operands); !op.is_end(); op = parser.next_op(operands)) {
+      rest += content_test::describe_step(op, operands) + " | ";
+    }
+    EXPECT_EQ(rest, "Q | BT | (caf\\e9) Tj | ET | ") << c.why;
+  }
+}
+
+// Where the filter's end cannot be told, the scan still ends the data as
+// before: damaged or truncated data, an end of data with no "EI" behind it,
+// filters without an end of their own.
+TEST(InlineImage, WithoutAFilterEndTheScanDecides) {
+  const TraceCase cases[] = {
+      {"damaged deflate", "BI /F /Fl ID \x78\x9c\xff\xff EI Q", "BI<</F /Fl>>[x\\9c\\ff\\ff] | Q | END"},
+      {"deflate cut short", "BI /F /Fl ID \x78\x01\x01\x10\x00\xef\xff ab EI Q"s,
+       "BI<</F /Fl>>[x\\01\\01\\10\\00\\ef\\ff ab] | Q | END"},
+      {"hex with a byte that is no digit", "BI /F /AHx ID 0x1 EI Q", "BI<</F /AHx>>[0x1] | Q | END"},
+      {"hex end with junk behind", "BI /F /AHx ID 01> junk EI Q", "BI<</F /AHx>>[01> junk] | Q | END"},
+      {"run-length without its end", "BI /F /RL ID \x01xy EI Q", "BI<</F /RL>>[\\01xy] | Q | END"},
+      {"JPEG without end of image", "BI /F /DCT ID \xff\xd8\xff\xda\x00\x02\x01\x02 EI Q"s,
+       "BI<</F /DCT>>[\\ff\\d8\\ff\\da\\00\\02\\01\\02] | Q | END"},
+      {"CCITT without end of block", "BI /F /CCF /DP <</EndOfBlock false>> ID \x00\x10\x01 EI Q"s,
+       "BI<</F /CCF /DP <</EndOfBlock false>>>>[\\00\\10\\01] | Q | END"},
+      {"JPEG without end of image, then another JPEG",
+       "BI /F /DCT ID \xff\xd8\xff\xda\x00\x02\x01 EI Q\n% "s + std::string(48, 'c') +
+           "\nBI /F /DCT ID \xff\xd8\xff\xd9 EI Q"s,
+       "BI<</F /DCT>>[\\ff\\d8\\ff\\da\\00\\02\\01] | Q | BI<</F /DCT>>[\\ff\\d8\\ff\\d9] | Q | END"},
+      {"JPEG 2000", "BI /F /JPX ID \x00\x00 EI Q"s, "BI<</F /JPX>>[\\00\\00] | Q | END"},
   };
   for (const TraceCase& c : cases) EXPECT_EQ(trace(c.content), c.expected) << c.why;
 }

@@ -96,11 +96,23 @@ class ContentParser {
   uint64_t position() const { return parser_.lexer().position(); }
   Bytes content() const { return parser_.lexer().data(); }
 
+  // Tells the parser that its content is a window that may grow: an inline
+  // image whose filter's end lies past it then reads to the window's end, so
+  // that the caller grows the window and reads it again.
+  void set_more_may_follow(bool more) { more_may_follow_ = more; }
+
   // Bytes examined while looking for the ends of inline image data; it grows
   // at most linearly with the content, whatever the content holds.
   uint64_t image_scan_work() const { return scan_work_; }
 
  private:
+  struct DefiniteEnd {
+    std::optional<uint64_t> end;
+    bool ran_out = false;  // the filter's end of data lies past the content
+  };
+  // The data end told by the image's filter, geometry or declared length,
+  // each checked by an "EI" behind it.
+  DefiniteEnd definite_data_end(const Dict& dict, uint64_t p);
   // Where the inline image data that starts at `p` ends.
   uint64_t find_image_data_end(const Dict& dict, uint64_t p);
   // True when white space from `e` on is followed by "EI" and a white-space
@@ -113,6 +125,11 @@ class ContentParser {
 
   Parser parser_;
   uint64_t scan_work_ = 0;
+  bool more_may_follow_ = false;
+  // Bytes examined and decoded for filters' ends, held to budgets (past
+  // them the scan alone finds ends, so many hostile images stay cheap).
+  uint64_t end_work_ = 0;
+  uint64_t end_decode_left_ = uint64_t{128} << 20;
   // Long white-space runs already crossed while testing declared or computed
   // data ends, by run end -> run start. A hostile stream can make many images
   // point at the same far run; remembering it keeps the work linear.
