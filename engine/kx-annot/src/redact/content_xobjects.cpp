@@ -195,7 +195,8 @@ Status ContentRewriter::draw_form(std::string_view name, const Object& entry, co
   return draw_replacement(name, added);
 }
 
-Status ContentRewriter::write_inline_image(const InlineImage& image) {
+Status ContentRewriter::write_inline_image(const InlineImage& original) {
+  const InlineImage image = ContentParser::for_writing(original);
   out_ += "BI\n";
   for (const DictEntry& entry : image.dict) {
     write_name(out_, entry.key.view());

@@ -35,7 +35,7 @@ std::string page_with_inline_image(const std::string& image) {
              "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
              "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R "
              "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
-             "/Encoding /WinAnsiEncoding >> >> >> >> endobj\n"
+             "/Encoding /WinAnsiEncoding >> >> /ColorSpace << /CS0 /DeviceGray >> >> >> endobj\n"
              "{{object 4 0}} << /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
              "\nendstream\nendobj\n{{xref}}\n{{trailer}}\n{{startxref}}\n")
       .bytes;
@@ -57,6 +57,11 @@ std::vector<InlineImageCase> inline_image_cases() {
       {"ASCII base-85", "/W 2 /H 2 /CS /G /BPC 8 /F /A85 ID !'l(M~>"},
       {"a /L shorter than the data", "/W 4 /H 4 /CS /G /BPC 8 /L 3 /F /Fl ID " + kx::testing::zlib_deflate(samples, 0)},
       {"a /L longer than the data", "/W 2 /H 2 /CS /G /BPC 8 /L 40 /F /AHx ID 00 40 80 C0>"},
+      // A named colour space gives no length: the first image's end is found
+      // only by the text behind it, a comment that a rewrite drops.
+      {"an image ended by the scan alone, then another",
+       "/W 2 /H 2 /CS /CS0 /BPC 8 ID \x10\x40\x80\xc0\nEI % " + std::string(60, 'c') +
+           "\nBI /W 4 /H 4 /CS /CS0 /BPC 8 /L 16 ID " + samples},
   };
 }
 
@@ -118,8 +123,18 @@ TEST(InlineImageRewrite, EachRewriteReadsBackAsWritten) {
     for (const InlinePageRewrite& r : kInlinePageRewrites) {
       const std::string at = std::string(c.why) + ", " + r.name;
       OwnedDoc doc = open_bytes(page_with_inline_image(c.image));
+      Raster8 before = first_channel(rendered(doc.get(), 0, 1.0f));
       ASSERT_EQ(r.run(doc.get(), 0), 0) << at << ": " << kx_last_error();
       const std::string once = page_contents(doc.get(), 0);
+      // Read back, the rewrite draws what the original drew.
+      Raster8 after = first_channel(rendered(doc.get(), 0, 1.0f));
+      if (!r.keeps_text) {
+        blank_rows_of_word(before);
+        blank_rows_of_word(after);
+      }
+      const kx::testing::PixelDiff diff = kx::testing::compare_rasters(after, before);
+      EXPECT_LE(diff.off_share, 0.01) << at << ": " << diff.off << " pixels off";
+      EXPECT_LE(diff.max_flat, 2) << at;
       EXPECT_NE(once.find("ID "), std::string::npos) << at << ": " << once;
       ASSERT_EQ(r.run(doc.get(), 0), 0) << at << ": " << kx_last_error();
       EXPECT_EQ(page_contents(doc.get(), 0), once) << at;

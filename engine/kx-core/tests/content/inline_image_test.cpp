@@ -213,6 +213,54 @@ TEST(InlineImage, WithoutAFilterEndTheScanDecides) {
   for (const TraceCase& c : cases) EXPECT_EQ(trace(c.content), c.expected) << c.why;
 }
 
+// An image as a writer writes it reads back to the same data: a declared
+// length made true, one added where nothing else tells the end, none added
+// where the filter or the geometry does, white space after the filter's end
+// of data left out.
+TEST(InlineImage, ForWritingReadsBackTheSameData) {
+  struct Case {
+    const char* why;
+    std::string content;  // an image read up to its end
+    const char* written;  // its dictionary as written
+    std::string data;     // its data as written
+  };
+  const std::string deflated = testing::zlib_deflate("\x01\x02", 0);
+  const Case cases[] = {
+      {"filter end: nothing added", "BI /F /AHx ID 00FF>\nEI", "<</F /AHx>>", "00FF>"},
+      {"geometry: nothing added", "BI /W 2 /H 1 ID a\x80\nEI", "<</W 2 /H 1>>", "a\x80"},
+      {"stale /L set to the data's size", "BI /W 2 /L 9 /H 1 ID ab\nEI", "<</W 2 /L 2 /H 1>>", "ab"},
+      {"stale /Length too", "BI /Length 1 /F /AHx ID 00>\nEI", "<</Length 3 /F /AHx>>", "00>"},
+      {"no end known: /L added", "BI /F /JPX ID \x00 EI \x80\nEI"s, "<</F /JPX /L 6>>", "\x00 EI \x80"s},
+      {"named colour space: /L added", "BI /W 1 /H 1 /CS /C0 ID ab\nEI", "<</W 1 /H 1 /CS /C0 /L 2>>", "ab"},
+      {"no EI: white space after the filter's end left out", "BI /F /Fl ID " + deflated + "\n\n",
+       "<</F /Fl>>", deflated},
+      {"junk after the filter's end: /L added", "BI /F /AHx ID 00> junk\nEI", "<</F /AHx /L 8>>", "00> junk"},
+  };
+  for (const Case& c : cases) {
+    ContentParser parser(c.content);
+    std::vector<Object> operands;
+    ContentOp op = parser.next_op(operands);
+    ASSERT_TRUE(op.is_inline_image()) << c.why;
+    const InlineImage written = ContentParser::for_writing(op.image);
+    EXPECT_EQ(content_test::describe_dict(written.dict), c.written) << c.why;
+    const std::string data(reinterpret_cast<const char*>(written.data.data()), written.data.size());
+    EXPECT_EQ(data, c.data) << c.why;
+
+    // Written with binary and text right behind "EI", it reads the same.
+    std::string again = "BI ";
+    for (const DictEntry& e : written.dict) {
+      again += "/" + std::string(e.key.view()) + " " + content_test::describe(e.value) + " ";
+    }
+    again += "ID " + data + "\nEI\nBI /W 1 /H 1 ID \x80\nEI (caf\xe9) Tj";
+    ContentParser reread(again);
+    op = reread.next_op(operands);
+    ASSERT_TRUE(op.is_inline_image()) << c.why;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(op.image.data.data()), op.image.data.size()), data)
+        << c.why;
+    EXPECT_EQ(content_test::describe_dict(ContentParser::for_writing(op.image).dict), c.written) << c.why;
+  }
+}
+
 TEST(InlineImage, TextWindowIs48BytesAfterEI) {
   struct Case {
     const char* why;

@@ -29,14 +29,15 @@ Status for_each_content_entry(Bytes content, const std::function<Status(const Co
 Status write_content_entry(std::string& out, const ContentEntry& entry) {
   if (entry.inline_image) {
     out += "BI";
-    for (const DictEntry& e : entry.image->dict) {
+    const InlineImage image = ContentParser::for_writing(*entry.image);
+    for (const DictEntry& e : image.dict) {
       out += ' ';
       write_name(out, e.key.view());
       out += ' ';
       if (!write_object(out, e.value, identity_mapper(), 1)) return nesting_error();
     }
     out += " ID ";
-    out.append(reinterpret_cast<const char*>(entry.image->data.data()), entry.image->data.size());
+    out.append(reinterpret_cast<const char*>(image.data.data()), image.data.size());
     out += "\nEI\n";
     return ok_status();
   }

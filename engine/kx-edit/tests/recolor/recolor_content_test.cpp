@@ -104,8 +104,9 @@ TEST_F(RecolorContentTest, InlineImages) {
       {"BI /W 2 /H 1 /CS /RGB /BPC 8 /F [/AHx] ID FF00000000FF> EI"sv, "BI /W 2 /H 1 /CS /G /BPC 8 ID \x4D\x1D\nEI\n",
        "filter array"},
       {"BI /W 8 /H 1 /IM true ID \x55 EI"sv, "BI /W 8 /H 1 /IM true ID \x55\nEI\n", "stencil mask unchanged"},
-      {"BI /W 2 /H 1 /CS /Unknown /BPC 8 ID \x01\x02 EI"sv, "BI /W 2 /H 1 /CS /Unknown /BPC 8 ID \x01\x02\nEI\n",
-       "undecodable image unchanged"},
+      // The named space gives no length, so the written image declares one.
+      {"BI /W 2 /H 1 /CS /Unknown /BPC 8 ID \x01\x02 EI"sv, "BI /W 2 /H 1 /CS /Unknown /BPC 8 /L 2 ID \x01\x02\nEI\n",
+       "undecodable image unchanged but for its length"},
   };
   for (const ContentCase& c : cases) {
     // The cases hold NUL bytes: their lengths come from the literals.

@@ -92,6 +92,14 @@ class ContentParser {
   // (or wherever reading stopped).
   std::optional<InlineImage> read_inline_image();
 
+  // The image as a content writer should write it, before " ID " and after
+  // "BI", with white space and "EI" behind: its data without white space
+  // past the filter's end of data, a declared length set to the data's
+  // size, or one added where the filter's end of data and the geometry do
+  // not tell it. Read back, the data is the same. The data is a view into
+  // the image's.
+  static InlineImage for_writing(const InlineImage& image);
+
   Parser& parser() { return parser_; }
   uint64_t position() const { return parser_.lexer().position(); }
   Bytes content() const { return parser_.lexer().data(); }

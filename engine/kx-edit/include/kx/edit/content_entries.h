@@ -35,8 +35,9 @@ Status for_each_content_entry(Bytes content, const std::function<Status(const Co
                               uint64_t max_entries = kMaxContentEntries);
 
 // Appends the entry: each operand followed by a space, the operator and a
-// line feed; an inline image as "BI", its entries, " ID ", the data
-// unchanged, a line feed, "EI" and a line feed.
+// line feed; an inline image as "BI", its entries, " ID ", the data, a line
+// feed, "EI" and a line feed (entries and data as
+// `ContentParser::for_writing` gives them, so the image reads back the same).
 Status write_content_entry(std::string& out, const ContentEntry& entry);
 
 // Every entry read and written again.
