@@ -118,14 +118,16 @@ void TextOutliner::draw_type3_glyph(const RenderFont& font, uint32_t code, const
   const std::optional<ObjRef> form = type3_glyph_form(context_, font, code, resources_, *key, depth_);
   if (!form) return;
   std::string name = "KxT3_" + std::to_string(form->num) + "_" + std::to_string(form->gen);
-  out_ += "q ";
+  // One operator a line, as content is written everywhere else, so that
+  // outlining the outlined page again changes nothing.
+  out_ += "q\n";
   for (const float v : {trm.a, trm.b, trm.c, trm.d, trm.e, trm.f}) {
     emit_real(out_, v);
     out_ += ' ';
   }
-  out_ += "cm ";
+  out_ += "cm\n";
   write_name(out_, name);
-  out_ += " Do Q\n";
+  out_ += " Do\nQ\n";
   add_xobject(std::move(name), *form);
 }
 

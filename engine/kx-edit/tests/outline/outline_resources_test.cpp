@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "kx/edit/content_entries.h"
 #include "kx/edit/outline.h"
 #include "outline_fixture.h"
 
@@ -139,8 +140,12 @@ TEST(OutlineType3, AGlyphDrawnAHundredTimesIsOneForm) {
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "Do"), 100) << c.why;
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "cm"), 100) << c.why;
     // Each use under its own matrix: the glyphs stand 2 units apart.
-    EXPECT_NE(run.content.content.find("q 2 0 0 2 10 10 cm /" + glyph.name + " Do Q\n"), std::string::npos);
-    EXPECT_NE(run.content.content.find("q 2 0 0 2 208 10 cm /" + glyph.name + " Do Q\n"), std::string::npos);
+    EXPECT_NE(run.content.content.find("q\n2 0 0 2 10 10 cm\n/" + glyph.name + " Do\nQ\n"), std::string::npos);
+    EXPECT_NE(run.content.content.find("q\n2 0 0 2 208 10 cm\n/" + glyph.name + " Do\nQ\n"), std::string::npos);
+    // Read and written again entry by entry, as a second pass does, it stays.
+    const Result<std::string> again = rewrite_content(as_bytes(run.content.content));
+    ASSERT_TRUE(again.ok()) << c.why;
+    EXPECT_EQ(*again, run.content.content) << c.why;
 
     const Result<Object> made = doc->object(glyph.ref.num);
     ASSERT_TRUE(made && made->is_stream());
