@@ -378,6 +378,15 @@ TEST(InlineImage, WorkStaysLinearOnHostileStreams) {
          return s;
        }(), 2},
       {"many rejected EI candidates", "BI /F /DCT ID " + windows, 2},
+      // Each image's deflate data opens a stored block that would take in
+      // the next 64 KiB; the text behind each EI ends the image.
+      {"many deflate images whose ends lie far past their EI", [] {
+         std::string s;
+         for (int i = 0; i < 20000; ++i) {
+           s += "BI /F /Fl ID \x78\x01\x00\xff\xff\x00\x00 EI\n% "s + std::string(50, 'c') + "\n";
+         }
+         return s;
+       }(), 20001},
   };
   for (const HostileCase& c : cases) {
     ContentParser parser(c.content);
