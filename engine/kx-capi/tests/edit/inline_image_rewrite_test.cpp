@@ -109,11 +109,19 @@ const InlinePageRewrite kInlinePageRewrites[] = {
 };
 
 TEST(InlineImageRewrite, TheWordAfterTheImageIsTextAndDrawn) {
+  const TempDir dir;
+  const std::string original = dir.file("original.pdf").string();
   for (const InlineImageCase& c : inline_image_cases()) {
     OwnedDoc doc = open_bytes(page_with_inline_image(c.image));
     ASSERT_TRUE(doc) << c.why;
-    EXPECT_NE(page_text_of(doc.get()).find(kWordAfterImage), std::string::npos) << c.why << ": " << page_text_of(doc.get());
+    EXPECT_NE(page_text_of(doc.get()).find(kWordAfterImage), std::string::npos)
+        << c.why << ": " << page_text_of(doc.get());
     EXPECT_GT(word_ink_of(doc.get()), 50u) << c.why;
+    // The fixture as an independent reader sees it.
+    if (!kx::testing::have_tool("pdftotext")) continue;
+    kx::testing::write_file(original, page_with_inline_image(c.image));
+    EXPECT_NE(pdftotext_of(original).find(kWordAfterImage), std::string::npos)
+        << c.why << ": " << pdftotext_of(original);
   }
 }
 
@@ -140,7 +148,8 @@ TEST(InlineImageRewrite, EachRewriteReadsBackAsWritten) {
       EXPECT_EQ(page_contents(doc.get(), 0), once) << at;
       EXPECT_GT(word_ink_of(doc.get()), 50u) << at;
       if (!r.keeps_text) continue;
-      EXPECT_NE(page_text_of(doc.get()).find(kWordAfterImage), std::string::npos) << at << ": " << page_text_of(doc.get());
+      EXPECT_NE(page_text_of(doc.get()).find(kWordAfterImage), std::string::npos)
+          << at << ": " << page_text_of(doc.get());
       if (!kx::testing::have_tool("pdftotext") || !kx::testing::have_tool("qpdf")) continue;
       const std::string saved = saved_checked(doc.get(), dir, std::string(r.name) + ".pdf");
       EXPECT_NE(pdftotext_of(saved).find(kWordAfterImage), std::string::npos) << at << ": " << pdftotext_of(saved);
