@@ -155,6 +155,9 @@ TEST(NewObjectNumbers, StayAboveEveryObjectHeldAndEveryReference) {
       SCOPED_TRACE(std::string(file.name) + ", " + call.name);
       OwnedDoc doc = open_bytes(file.bytes);
       ASSERT_TRUE(doc);
+      // The page read first, as a viewer reads it: where its row is wrong,
+      // that read repairs the table.
+      EXPECT_GE(kx_page_annot_count(doc.get(), 0), 0) << kx_last_error();
       const int num = call.add(doc.get());
       ASSERT_GT(num, 0) << kx_last_error();
       EXPECT_GT(num, file.above);

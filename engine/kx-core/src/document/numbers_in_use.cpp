@@ -74,8 +74,14 @@ uint32_t Source::find_highest_number_in_use() const {
         continue;
       }
     }
-    // Packed objects, and those whose parse failed (which repairs).
-    if (Result<Object> loaded = load_from_table(table, num, 0, true); loaded.ok()) walk(std::move(loaded).value());
+    // Packed objects. A damaged one is not repaired here: a replacement
+    // table would leave the file unable to take an update, only because an
+    // object was added. The scan's numbers count instead.
+    if (Result<Object> loaded = load_from_table(table, num, 0, false); loaded.ok()) {
+      walk(std::move(loaded).value());
+    } else if (!loaded.error().ends_reading()) {
+      scan = true;
+    }
   }
   if (scan && !rebuilt_) {
     const XrefTable& scanned = scan_xref_.get_or_build([this] { return build_scanned_table(); });

@@ -166,10 +166,13 @@ TEST(FullRewrite, AnUnusableEncryptEntryDoesNotHideANewObject) {
   ASSERT_TRUE(doc);
   Dict info;
   info.set("Title", Object::new_string("kept"));
-  Result<ObjRef> added = doc->add_object(Object::from_dict(info));
+  // New objects are numbered above every reference; one stored under the
+  // dangling number itself must still be written as what it is.
+  Result<ObjRef> added = doc->add_object(Object::from_dict(Dict()));
   ASSERT_TRUE(added.ok());
-  ASSERT_EQ(added->num, 501u);
-  doc->set_trailer_entry("Info", Object::from_ref(*added));
+  EXPECT_GT(added->num, 501u);
+  ASSERT_TRUE(doc->set_object(501, 0, Object::from_dict(info)).ok());
+  doc->set_trailer_entry("Info", Object::from_ref(ObjRef{501, 0}));
   DocPtr out = open_doc(rewrite(*doc, ""));
   ASSERT_TRUE(out);
   EXPECT_EQ(out->info_dict()->value().get("Title")->as_string(), "kept");
