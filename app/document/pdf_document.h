@@ -1311,6 +1311,9 @@ private:
   std::atomic<quint64> m_outlineEpoch{0};
   // The signals of a successful plain save, on the document's thread.
   void publishSaved();
+  // Why a signed document that must be written whole is not: the way is a
+  // copy without its signatures, which the copying dialogs make.
+  static QString signedRewriteRefusal();
   // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
   void optimizeFontsStep();
   int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);

@@ -112,6 +112,11 @@ QByteArray PdfDocument::saveOptionsString(const SaveSettings& settings) {
   return items.join(',');
 }
 
+QString PdfDocument::signedRewriteRefusal() {
+  return tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
+            "'암호로 보호'로 서명을 지운 사본을 만드세요.");
+}
+
 bool PdfDocument::hasSignatures() const {
   if (!m_handle)
     return false;
@@ -148,8 +153,7 @@ bool PdfDocument::save(const SaveProgress& progress) {
   if (hasSignatures()) {
     // A rewrite would break every signature without a word; a copy without
     // them is the user's choice, which the copying dialogs offer.
-    m_lastError = tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
-                     "'암호로 보호'로 서명을 지운 사본을 만드세요.");
+    m_lastError = signedRewriteRefusal();
     if (!incrementalFailure.isEmpty())
       m_lastError += QLatin1Char('\n') + incrementalFailure;
     return false;
@@ -190,10 +194,7 @@ bool PdfDocument::saveAs(const QString& path, const SaveSettings& settings, QStr
     const QByteArray options = keepSignatures ? QByteArray() : saveOptionsString(effective);
     optimizeFontsStep();
     if (const int status = engineSave(m_handle.get(), target, options, progress); status != KX_OK) {
-      reason = status == KX_ERR_SIGNED
-                   ? tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
-                        "'암호로 보호'로 서명을 지운 사본을 만드세요.")
-                   : engineErrorText();
+      reason = status == KX_ERR_SIGNED ? signedRewriteRefusal() : engineErrorText();
       if (reason.isEmpty())
         reason = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
     } else {

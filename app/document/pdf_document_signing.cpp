@@ -89,8 +89,7 @@ bool PdfDocument::signDocument(int page, const QRectF& rect, const QString& thum
   } else {
     // A rewrite would break the earlier signatures.
     if (hasSignatures()) {
-      m_lastError = tr("이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. '용량 줄이기'나 "
-                       "'암호로 보호'로 서명을 지운 사본을 만드세요.");
+      m_lastError = signedRewriteRefusal();
       return false;
     }
     whole.setFileTemplate(QFileInfo(target).dir().filePath(QStringLiteral(".kestrel-unsigned-XXXXXX.pdf")));
