@@ -17,6 +17,7 @@
 
 #include "kx/render/contained_render.h"
 #include "kx/render/image_stream.h"
+#include "jpeg_memory_sink.h"
 
 namespace kx {
 
@@ -63,35 +64,7 @@ void source_skip(j_decompress_ptr cinfo, long count) {
 }
 void source_term(j_decompress_ptr) {}
 
-struct BlockSink {
-  jpeg_destination_mgr base;
-  JOCTET* bytes;
-  size_t capacity;
-  size_t length;
-};
-
-void sink_start(j_compress_ptr cinfo) {
-  auto* sink = reinterpret_cast<BlockSink*>(cinfo->dest);
-  sink->base.next_output_byte = sink->bytes;
-  sink->base.free_in_buffer = sink->capacity;
-}
-
-boolean sink_grow(j_compress_ptr cinfo) {
-  auto* sink = reinterpret_cast<BlockSink*>(cinfo->dest);
-  const size_t capacity = sink->capacity * 2;
-  auto* bytes = static_cast<JOCTET*>(std::realloc(sink->bytes, capacity));
-  if (bytes == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
-  sink->base.next_output_byte = bytes + sink->capacity;
-  sink->base.free_in_buffer = capacity - sink->capacity;
-  sink->bytes = bytes;
-  sink->capacity = capacity;
-  return TRUE;
-}
-
-void sink_end(j_compress_ptr cinfo) {
-  auto* sink = reinterpret_cast<BlockSink*>(cinfo->dest);
-  sink->length = sink->capacity - sink->base.free_in_buffer;
-}
+using jpeg_sink::MemorySink;
 
 // cos((2x + 1) u pi / 16) with the DCT's normalisation C(u) / 2.
 const std::array<std::array<float, 8>, 8>& dct_basis() {
@@ -160,7 +133,7 @@ struct BlockJob {
   size_t fill_count;
   uint8_t* plane;  // a flag a sample of one component at a time (room for the largest)
   bool mismatch;
-  BlockSink sink;
+  MemorySink sink;
   BlockErrors errors;
 };
 
@@ -249,9 +222,7 @@ bool run_recoder(BlockJob& job) {
 
   jpeg_create_compress(&dst);
   dst_made = true;
-  job.sink.base.init_destination = sink_start;
-  job.sink.base.empty_output_buffer = sink_grow;
-  job.sink.base.term_destination = sink_end;
+  jpeg_sink::use_callbacks(job.sink);
   dst.dest = &job.sink.base;
   jpeg_copy_critical_parameters(&src, &dst);
   dst.optimize_coding = TRUE;
@@ -264,7 +235,7 @@ bool run_recoder(BlockJob& job) {
 }
 
 struct SinkMemory {
-  BlockSink* sink;
+  MemorySink* sink;
   ~SinkMemory() { std::free(sink->bytes); }
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "kx/render/contained_render.h"
+#include "jpeg_memory_sink.h"
 
 namespace kx {
 
@@ -42,38 +43,7 @@ struct JpegErrors {
 // The encoder's warnings change nothing in its output; they are not printed.
 void on_warning(j_common_ptr) {}
 
-// The file as it is written; `base` first, so the library's pointer to it
-// is a pointer to the whole.
-struct JpegSink {
-  jpeg_destination_mgr base;
-  JOCTET* bytes;
-  size_t capacity;
-  size_t length;
-};
-
-void sink_start(j_compress_ptr cinfo) {
-  auto* sink = reinterpret_cast<JpegSink*>(cinfo->dest);
-  sink->base.next_output_byte = sink->bytes;
-  sink->base.free_in_buffer = sink->capacity;
-}
-
-// Called when the buffer is full: everything in it is kept, room is doubled.
-boolean sink_grow(j_compress_ptr cinfo) {
-  auto* sink = reinterpret_cast<JpegSink*>(cinfo->dest);
-  const size_t capacity = sink->capacity * 2;
-  auto* bytes = static_cast<JOCTET*>(std::realloc(sink->bytes, capacity));
-  if (bytes == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
-  sink->base.next_output_byte = bytes + sink->capacity;
-  sink->base.free_in_buffer = capacity - sink->capacity;
-  sink->bytes = bytes;
-  sink->capacity = capacity;
-  return TRUE;
-}
-
-void sink_end(j_compress_ptr cinfo) {
-  auto* sink = reinterpret_cast<JpegSink*>(cinfo->dest);
-  sink->length = sink->capacity - sink->base.free_in_buffer;
-}
+using jpeg_sink::MemorySink;
 
 // Everything the encoding function needs, none of it with a destructor.
 struct JpegJob {
@@ -87,7 +57,7 @@ struct JpegJob {
   bool convert;       // rows go through `scratch`, else straight from `pixels`
   uint8_t* scratch;   // one converted row
   int quality;
-  JpegSink sink;
+  MemorySink sink;
   JpegErrors errors;
 };
 
@@ -115,9 +85,7 @@ bool run_encoder(JpegJob& job) {
     return false;
   }
   jpeg_create_compress(&cinfo);
-  job.sink.base.init_destination = sink_start;
-  job.sink.base.empty_output_buffer = sink_grow;
-  job.sink.base.term_destination = sink_end;
+  jpeg_sink::use_callbacks(job.sink);
   cinfo.dest = &job.sink.base;
 
   cinfo.image_width = job.width;
@@ -177,7 +145,7 @@ bool run_encoder(JpegJob& job) {
 
 // The output memory, released however the encoding ends.
 struct SinkMemory {
-  JpegSink* sink;
+  MemorySink* sink;
   ~SinkMemory() { std::free(sink->bytes); }
 };
 
