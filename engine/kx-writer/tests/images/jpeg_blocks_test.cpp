@@ -4,10 +4,8 @@
 #include "kx/writer/jpeg_blocks.h"
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "kx/testing/jpeg_writer.h"
 #include "kx/writer/jpeg_pixmap.h"
+#include "jpeg_decoded.h"
 
 namespace kx {
 namespace jpeg_blocks_test {
@@ -37,57 +36,9 @@ std::vector<uint8_t> picture(int n) {
   return out;
 }
 
-struct Decoded {
-  uint32_t width = 0, height = 0;
-  int components = 0;
-  std::vector<uint8_t> pixels;
-};
+using jpeg_test::Decoded;
 
-struct DecodeErrors {
-  jpeg_error_mgr base;
-  std::jmp_buf jump;
-};
-
-// libjpeg's reading of the file (CMYK as stored), into room for `pixels`;
-// nothing with a destructor between the setjmp and the library's calls.
-bool decode_into(const std::vector<uint8_t>& file, Decoded& out, uint8_t* pixels, size_t room) {
-  jpeg_decompress_struct cinfo;
-  DecodeErrors errors;
-  cinfo.err = jpeg_std_error(&errors.base);
-  errors.base.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<DecodeErrors*>(c->err)->jump, 1); };
-  if (setjmp(errors.jump)) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  jpeg_create_decompress(&cinfo);
-  jpeg_mem_src(&cinfo, file.data(), static_cast<unsigned long>(file.size()));
-  jpeg_read_header(&cinfo, TRUE);
-  jpeg_start_decompress(&cinfo);
-  out.width = cinfo.output_width;
-  out.height = cinfo.output_height;
-  out.components = cinfo.output_components;
-  const size_t row = size_t{out.width} * static_cast<size_t>(out.components);
-  if (room < row * out.height) {
-    jpeg_destroy_decompress(&cinfo);
-    return false;
-  }
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW r = pixels + size_t{cinfo.output_scanline} * row;
-    jpeg_read_scanlines(&cinfo, &r, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  return true;
-}
-
-Decoded decode(const std::vector<uint8_t>& file) {
-  Decoded out;
-  std::vector<uint8_t> pixels(size_t{kW} * kH * 4);
-  EXPECT_TRUE(decode_into(file, out, pixels.data(), pixels.size()));
-  pixels.resize(size_t{out.width} * out.height * static_cast<size_t>(out.components));
-  out.pixels = std::move(pixels);
-  return out;
-}
+Decoded decode(const std::vector<uint8_t>& file) { return jpeg_test::decode(file, size_t{kW} * kH * 4); }
 
 // Whether the file has an Adobe (APP14) segment before its scan.
 bool has_adobe_segment(const std::vector<uint8_t>& file) {
