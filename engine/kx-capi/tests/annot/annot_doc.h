@@ -73,15 +73,6 @@ inline OwnedDoc reopen_file(const std::string& path) {
   return OwnedDoc(doc);
 }
 
-// The whole document rewritten, as bytes.
-inline std::string saved_bytes(KxDocument* doc) {
-  KxBuffer buffer{};
-  EXPECT_EQ(kx_doc_save_memory(doc, "", &buffer), 0) << kx_last_error();
-  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
-  kx_free_buffer(&buffer);
-  return bytes;
-}
-
 inline void write_file(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

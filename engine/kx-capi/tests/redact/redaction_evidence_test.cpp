@@ -38,14 +38,6 @@ using kx::testing::write_file;
 constexpr std::string_view kNumber = "1234567";
 constexpr int kFlags = KX_REDACT_BOX_IMAGES | KX_REDACT_PATHS;
 
-std::string saved_memory(KxDocument* doc) {
-  KxBuffer buffer{};
-  EXPECT_EQ(kx_doc_save_memory(doc, "", &buffer), 0) << kx_last_error();
-  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
-  kx_free_buffer(&buffer);
-  return bytes;
-}
-
 // Everything qpdf's JSON tells of the document, stream data included,
 // once qpdf has numbered its objects in the order they are reached: the
 // writer numbers a document holding redactions afresh (undone or not), and
@@ -83,7 +75,7 @@ struct Evidence {
     OwnedDoc doc = open_bytes(source);
     if (!doc) return;
     incremental_before = kx_doc_can_save_incrementally(doc.get());
-    json_before_edit = whole_json(dir, "unedited", saved_memory(doc.get()));
+    json_before_edit = whole_json(dir, "unedited", saved_bytes(doc.get()));
     applied = kx_page_apply_redactions(doc.get(), 0, kFlags);
     error = kx_last_error();
     steps = kx_doc_history_count(doc.get());
@@ -91,7 +83,7 @@ struct Evidence {
     incremental_after = kx_doc_can_save_incrementally(doc.get());
     saved = kx_doc_save(doc.get(), after.string().c_str(), nullptr);
     undone = kx_doc_undo(doc.get());
-    json_after_undo = whole_json(dir, "undone", saved_memory(doc.get()));
+    json_after_undo = whole_json(dir, "undone", saved_bytes(doc.get()));
   }
 };
 

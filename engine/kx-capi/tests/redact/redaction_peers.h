@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/owned_doc.h"
 #include "../support/render_fixtures.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/json_value.h"
@@ -220,15 +221,6 @@ inline std::vector<std::string> spellings(std::string_view ascii) {
     }
   }
   return {all.begin(), all.end()};
-}
-
-// The document saved whole to memory.
-inline std::string saved_bytes(KxDocument* doc) {
-  KxBuffer buffer{};
-  EXPECT_EQ(kx_doc_save_memory(doc, "", &buffer), 0) << kx_last_error();
-  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
-  kx_free_buffer(&buffer);
-  return bytes;
 }
 
 // The file in qpdf's uncompressed form (streams decoded where qpdf can).

@@ -54,6 +54,15 @@ inline OwnedDoc new_doc() {
   return OwnedDoc(doc);
 }
 
+// The whole document rewritten into memory, as bytes.
+inline std::string saved_bytes(KxDocument* doc) {
+  KxBuffer buffer{};
+  EXPECT_EQ(kx_doc_save_memory(doc, "", &buffer), 0) << kx_last_error();
+  std::string bytes(reinterpret_cast<const char*>(buffer.data), buffer.len);
+  kx_free_buffer(&buffer);
+  return bytes;
+}
+
 // The last error as a string (for comparisons that outlive the next call).
 inline std::string last_error() { return kx_last_error(); }
 
