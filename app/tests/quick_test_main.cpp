@@ -135,6 +135,29 @@ public:
     return ::writeFile(QDir(m_dir.path()), name, pdfFromObjects(bytes));
   }
 
+  // One page whose signature field holds a signature (a stand-in blob that
+  // nothing verifies); when certified, that signature also certifies the
+  // document with the DocMDP permission given ("/P 1", or "" for none).
+  Q_INVOKABLE QString writeSignedPdf(const QString& name, bool certified = false,
+                                     const QString& permission = QString()) {
+    const QString perms = certified ? QStringLiteral(" /Perms << /DocMDP 5 0 R >>") : QString();
+    const QString reference =
+        certified ? QStringLiteral(" /Reference [<< /Type /SigRef /TransformMethod /DocMDP /TransformParams"
+                                   " << /Type /TransformParams %1 /V /1.2 >> >>]")
+                        .arg(permission)
+                  : QString();
+    return writeObjectsPdf(
+        name, {QStringLiteral("<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >>%1 >>")
+                   .arg(perms),
+               QStringLiteral("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+               QStringLiteral("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>"),
+               QStringLiteral("<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [10 10 60 30] /P 3 0 R"
+                              " /V 5 0 R >>"),
+               QStringLiteral("<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached"
+                              " /ByteRange [0 10 20 30] /Contents <3003020100>%1 >>")
+                   .arg(reference)});
+  }
+
   // A PDF of count empty pages with catalogExtra (page labels, say) in its
   // catalog.
   Q_INVOKABLE QString writePagesPdf(const QString& name, int count, const QString& catalogExtra = QString()) {

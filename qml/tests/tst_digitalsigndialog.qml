@@ -240,15 +240,7 @@ Item {
         }
 
         function test_certifiedAgainstChanges(data) {
-            const perms = data.permission === "" ? "" : "/Perms << /DocMDP 5 0 R >>"
-            const path = harness.writeObjectsPdf("certified.pdf", [
-                "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> " + perms + " >>",
-                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>",
-                "<< /FT /Sig /T (Author) /Type /Annot /Subtype /Widget /Rect [10 10 60 30] /P 3 0 R /V 5 0 R >>",
-                "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 10 20 30]"
-                    + " /Contents <3003020100> /Reference [<< /Type /SigRef /TransformMethod /DocMDP"
-                    + " /TransformParams << /Type /TransformParams " + data.permission + " /V /1.2 >> >>] >>"])
+            const path = harness.writeSignedPdf("certified.pdf", data.permission !== "", data.permission)
             verify(App.openPath(path))
             win.doc = App.current
             const dialog = makeDialog()

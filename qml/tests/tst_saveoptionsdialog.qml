@@ -189,13 +189,7 @@ Item {
             verify(win)
             win.width = 1200
             win.visible = true
-            const source = harness.writeObjectsPdf("signed.pdf", [
-                "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 3 >> >>",
-                "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-                "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>",
-                "<< /FT /Sig /T (Approval) /Type /Annot /Subtype /Widget /Rect [10 10 60 30] /P 3 0 R /V 5 0 R >>",
-                "<< /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached /ByteRange [0 10 20 30]"
-                    + " /Contents <3003020100> >>"])
+            const source = harness.writeSignedPdf("signed.pdf")
             verify(App.openPath(source))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
             tryVerify(() => win.saveOptionsDialog !== null)
