@@ -42,13 +42,14 @@ Item {
 
         // ---- Helpers
 
-        // A shown window on a fresh copy of a three-page file, the dialog built.
-        function openWindow(name) {
+        // A shown window on a fresh copy of a three-page file, or on the file
+        // at path, the dialog built.
+        function openWindow(name, path) {
             const win = createTemporaryObject(mainWindow, null)
             verify(win)
             win.width = 1200
             win.visible = true
-            verify(App.openPath(harness.writeNumberedPdf(name ? name : "report.pdf", 3, "page")))
+            verify(App.openPath(path ? path : harness.writeNumberedPdf(name ? name : "report.pdf", 3, "page")))
             tryVerify(() => win.view !== null && win.view.contentHeight > 0)
             tryVerify(() => win.saveOptionsDialog !== null)
             return win
@@ -185,14 +186,8 @@ Item {
         }
 
         function test_signedDocumentCopy(data) {
-            const win = createTemporaryObject(mainWindow, null)
-            verify(win)
-            win.width = 1200
-            win.visible = true
             const source = harness.writeSignedPdf("signed.pdf")
-            verify(App.openPath(source))
-            tryVerify(() => win.view !== null && win.view.contentHeight > 0)
-            tryVerify(() => win.saveOptionsDialog !== null)
+            const win = openWindow("", source)
             openForm(win, data.kind)
             verify(part(win, "signaturesDropped").visible)
             compare(part(win, "saveButton").text, data.button)
