@@ -10,8 +10,10 @@
 #include "annotations.h"
 #include "content_operators.h"
 #include "engine_handles.h"
+#include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
 #include "fonts/font_handles.h"
+#include "fonts/glyph_layout.h"
 #include "pdf_document.h"
 
 namespace {
@@ -137,16 +139,14 @@ void PdfDocument::drawFreeTextAppearance(int page, int id, const QString& text) 
     if (!ok(kx_annot_set_rect(doc, page, id, &r)))
       return;
   }
+  // Characters the face lacks come from an installed font for their script.
+  FallbackChain chain(font, nullptr, &m_fontCache);
+  const FallbackChooser chooser = chain.chooser();
   QList<GlyphLine> lines;
   for (qsizetype i = 0; i < wrapped.size(); ++i) {
     GlyphLine line;
     line.y = r.y0 + 2 + 0.95f * size + float(i) * 1.35f * size;
-    float x = r.x0 + 2;
-    for (const uint code : codePoints(wrapped[i])) {
-      const int glyph = std::max(kx_font_glyph(font, int(code)), 0);
-      line.glyphs.append({font, glyph, code, x});
-      x += kx_font_advance(font, glyph) * size;
-    }
+    line.glyphs = placeGlyphs(font, chooser, wrapped[i], size, r.x0 + 2);
     lines.append(line);
   }
   std::vector<FontEntry> entries;

@@ -7,6 +7,7 @@
 
 #include "content_operators.h"
 #include "engine_handles.h"
+#include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
 #include "fonts/glyph_layout.h"
 
@@ -84,12 +85,18 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
   const float border = style.borderColor.alpha() < 1 ? 0.f : style.borderWidth;
   const float inset = border + 2;
   const float usable = std::max(box.x1 - box.x0 - 2 * inset, 8.f);
-  const Advance advance = [font, fallback, size](uint code) {
+  // Characters neither font has (kana beside a Korean face) come from an
+  // installed font made for their script, measured as they are drawn.
+  FallbackChain chain(font, [fallback] { return fallback; }, &m_fontCache);
+  const FallbackChooser chooser = chain.chooser();
+  const Advance advance = [font, &chooser, size](uint code) {
     KxFont* used = font;
     int glyph = kx_font_glyph(font, int(code));
-    if (glyph <= 0 && code >= 0x21 && fallback) {
-      used = fallback;
-      glyph = kx_font_glyph(fallback, int(code));
+    if (glyph <= 0 && code >= 0x21) {
+      if (KxFont* const other = chooser(code)) {
+        used = other;
+        glyph = kx_font_glyph(other, int(code));
+      }
     }
     return kx_font_advance(used, std::max(glyph, 0)) * size;
   };
@@ -108,7 +115,6 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
   };
   QList<GlyphLine> lines;
   QList<Underline> underlines;
-  const FallbackChooser chooser = [fallback](uint) { return fallback; };
   for (qsizetype i = 0; i < wrapped.size(); ++i) {
     const float width = widthOf(wrapped[i], advance);
     const float slack = usable - width;

@@ -282,14 +282,20 @@ private slots:
   void textBoxFonts_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("embedded");
-    QTest::newRow("Hangul") << QStringLiteral("안녕하세요 한글") << true;
-    QTest::newRow("accented Latin") << QStringLiteral("Café déjà vu") << true;
-    QTest::newRow("ASCII") << QStringLiteral("Plain") << true;
+    QTest::addColumn<QString>("design");  // in the name of one of the saved fonts, or empty for any
+    QTest::newRow("Hangul") << QStringLiteral("안녕하세요 한글") << true << QString();
+    QTest::newRow("accented Latin") << QStringLiteral("Café déjà vu") << true << QString();
+    QTest::newRow("ASCII") << QStringLiteral("Plain") << true << QString();
+    // The Korean face has kana but no Han characters: those come from an
+    // installed CJK font, saved with the box.
+    QTest::newRow("Japanese") << QStringLiteral("こんにちは カタカナ 日本語") << true << QStringLiteral("CJK");
+    QTest::newRow("Chinese") << QStringLiteral("简体中文 繁體中文") << true << QStringLiteral("CJK");
   }
 
   void textBoxFonts() {
     QFETCH(QString, text);
     QFETCH(bool, embedded);
+    QFETCH(QString, design);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
     const int id = doc.createFreeText(0, QRectF(20, 20, 200, 30), text, 12, Qt::black);
@@ -303,6 +309,12 @@ private slots:
       return line.simplified().split(' ').contains("yes");
     });
     QCOMPARE(anyEmbedded, embedded);
+    if (!design.isEmpty()) {
+      const bool designSaved = std::any_of(fonts.begin() + 2, fonts.end(), [&](const QByteArray& line) {
+        return QString::fromUtf8(line).contains(design, Qt::CaseInsensitive);
+      });
+      QVERIFY2(designSaved, qPrintable(QString::fromUtf8(fonts.join('\n'))));
+    }
     if (embedded)
       QVERIFY(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})).contains(text));
   }
