@@ -1,10 +1,11 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
+#include <iterator>
 #include <limits>
 #include <vector>
 
+#include "deflate_slices.h"
 #include "kx/core/object.h"
 #include "kx/core/worker_pool.h"
 
@@ -13,13 +14,9 @@ namespace kx {
 namespace {
 
 // Data from this size on is deflated in slices on the worker pool: a 12-
-// megapixel picture an edit adds takes 350 ms on one thread. At most a few
-// pool threads help, so a long save leaves the other cores to the window.
+// megapixel picture an edit adds takes 350 ms on one thread.
 constexpr size_t kSlicedFrom = size_t{4} << 20;
-constexpr size_t kSliceHelpers = 3;
-constexpr size_t kSlice = size_t{1} << 20;
-constexpr size_t kWindow = size_t{32} << 10;
-constexpr int kLevel = 6;
+constexpr int kLevel = deflate_slices::kLevel;
 
 // zlib format, level 6, in one pass. Nothing on failure (memory only), in
 // which case the caller stores the data unfiltered.
@@ -50,61 +47,12 @@ std::optional<std::vector<uint8_t>> deflate_whole(Bytes data) {
   return out;
 }
 
-// One slice of a sliced stream as raw deflate: primed with the 32 KiB
-// before it, so matches reach back across the cut as in one pass, and
-// ended on a byte boundary (a sync flush) unless it is the last.
-bool deflate_slice(Bytes data, size_t begin, size_t end, std::vector<uint8_t>& out, uLong& adler) {
-  z_stream z{};
-  if (deflateInit2(&z, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-  bool ok = true;
-  if (begin > 0) {
-    const size_t window = std::min(begin, kWindow);
-    ok = deflateSetDictionary(&z, data.data() + begin - window, static_cast<uInt>(window)) == Z_OK;
-  }
-  const bool last = end == data.size();
-  if (ok) {
-    const auto length = static_cast<uLong>(end - begin);
-    // The bound of one pass plus the sync flush's empty stored block.
-    out.resize(deflateBound(&z, length) + 16);
-    z.next_in = const_cast<Bytef*>(data.data() + begin);
-    z.avail_in = static_cast<uInt>(length);
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    ok = last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0 && z.avail_out > 0;
-    out.resize(out.size() - z.avail_out);
-    adler = adler32(adler32(0, nullptr, 0), data.data() + begin, static_cast<uInt>(length));
-  }
-  deflateEnd(&z);
-  return ok;
-}
-
 // The same zlib stream format as deflate_whole, its slices made at once.
 std::optional<std::vector<uint8_t>> deflate_sliced(Bytes data) {
-  const size_t count = (data.size() + kSlice - 1) / kSlice;
-  std::vector<std::vector<uint8_t>> slices(count);
-  std::vector<uLong> adlers(count, 0);
-  std::atomic<bool> failed{false};
-  parallel_for_helped(count, kSliceHelpers, [&](size_t i) {
-    const size_t begin = i * kSlice;
-    const size_t end = std::min(data.size(), begin + kSlice);
-    if (!deflate_slice(data, begin, end, slices[i], adlers[i])) failed.store(true);
-  });
-  if (failed.load()) return std::nullopt;
-  size_t total = 6;
-  for (const auto& slice : slices) total += slice.size();
-  std::vector<uint8_t> out;
-  out.reserve(total);
-  // The header of a level-6 zlib stream with a 32 KiB window.
-  out.push_back(0x78);
-  out.push_back(0x9C);
+  std::vector<uint8_t> out(std::begin(deflate_slices::kZlibHeader), std::end(deflate_slices::kZlibHeader));
   uLong adler = adler32(0, nullptr, 0);
-  for (size_t i = 0; i < count; ++i) {
-    out.insert(out.end(), slices[i].begin(), slices[i].end());
-    const size_t length = std::min(data.size() - i * kSlice, kSlice);
-    adler = adler32_combine(adler, adlers[i], static_cast<z_off_t>(length));
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
+  if (!deflate_slices::append(data, 0, true, out, adler)) return std::nullopt;
+  deflate_slices::append_trailer(out, adler);
   return out;
 }
 

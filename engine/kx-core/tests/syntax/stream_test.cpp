@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kx/core/deflate_writer.h"
 #include "kx/core/object.h"
 #include "object_text.h"
 
@@ -80,6 +81,47 @@ TEST(NewStreamTest, LargeDataDeflatesAsOneStream) {
                         static_cast<uLong>(content.size()), 6),
               Z_OK);
     EXPECT_LT(st->data.size(), reference + reference / 10) << size;
+  }
+}
+
+// Data handed over in parts makes the same zlib stream as the whole would:
+// one checksum, and matches that reach back across the parts and batches.
+TEST(DeflateWriterTest, PartsMakeOneStreamAsTheWhole) {
+  const size_t mib = size_t{1} << 20;
+  std::string block(20 * 1024, '\0');
+  uint32_t state = 11;
+  for (char& c : block) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  struct Case {
+    const char* why;
+    size_t size;
+    size_t part;  // the size of each part handed over
+  } cases[] = {
+      {"nothing", 0, 1},
+      {"one small part", 5000, 5000},
+      {"byte by byte", 70000, 1},
+      {"rows across two batches", 13 * mib + 7, 49152 + 3},
+      {"one part longer than a batch", 9 * mib + 5, 9 * mib + 5},
+  };
+  for (const Case& c : cases) {
+    std::string content;
+    content.reserve(c.size);
+    while (content.size() < c.size) content.append(block, 0, std::min(block.size(), c.size - content.size()));
+    DeflateWriter writer;
+    for (size_t at = 0; at < content.size(); at += c.part) {
+      writer.append(as_bytes(std::string_view(content).substr(at, c.part)));
+    }
+    const std::optional<std::vector<uint8_t>> packed = writer.finish();
+    ASSERT_TRUE(packed) << c.why;
+    EXPECT_EQ(inflate_all(*packed), content) << c.why;
+    uLongf reference = compressBound(static_cast<uLong>(content.size()));
+    std::vector<Bytef> whole(reference);
+    ASSERT_EQ(compress2(whole.data(), &reference, reinterpret_cast<const Bytef*>(content.data()),
+                        static_cast<uLong>(content.size()), 6),
+              Z_OK);
+    EXPECT_LT(packed->size(), reference + reference / 10 + 64) << c.why;
   }
 }
 
