@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "kx/writer/image_file_decode.h"
 #include "kx/writer/jpeg_pixmap.h"
 #include "kx/writer/png_pixmap.h"
+#include "png_image_streams.h"
 
 namespace kx {
 
@@ -119,7 +121,31 @@ Result<JpegFrame> walk_jpeg_markers(std::span<const uint8_t> d) {
 
 // PNG, BMP and the JPEGs not kept as they are: decoded, then stored as
 // straight-alpha pixels with Flate.
+bool is_png(std::span<const uint8_t> file) {
+  static constexpr uint8_t kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+  return file.size() >= 8 && std::equal(std::begin(kSignature), std::end(kSignature), file.begin());
+}
+
+// A PNG's rows go straight into its streams; the whole raster and its
+// copies would take some three times the picture's size.
+Result<std::optional<ObjRef>> add_png_rows(const Document& doc, std::span<const uint8_t> file) {
+  KX_TRY_ASSIGN(std::optional<PngImageStreams> streams, png_image_streams(file, kMaxAddedSide));
+  if (!streams) return std::optional<ObjRef>();
+  EditOpScope op(doc, kAddImageLabel);
+  if (streams->mask) {
+    KX_TRY_ASSIGN(ObjRef mask, doc.add_object(std::move(*streams->mask)));
+    streams->image.stream_mut()->dict.set("SMask", Object::from_ref(mask));
+  }
+  KX_TRY_ASSIGN(ObjRef ref, doc.add_object(std::move(streams->image)));
+  op.commit();
+  return std::optional<ObjRef>(ref);
+}
+
 Result<ObjRef> add_decoded_file(const Document& doc, std::span<const uint8_t> file) {
+  if (is_png(file)) {
+    KX_TRY_ASSIGN(std::optional<ObjRef> added, add_png_rows(doc, file));
+    if (added) return *added;
+  }
   KX_TRY_ASSIGN(Pixmap pixmap, decode_image(file));
   unpremultiply(pixmap);
   return add_image_pixels(doc, pixmap.width, pixmap.height, pixmap.channels, pixmap.data, pixmap.stride, false, 0);

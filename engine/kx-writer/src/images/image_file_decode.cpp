@@ -2,11 +2,7 @@
 // core's filter headers each declare a kx::DecodeBudget.
 #include "kx/writer/image_file_decode.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -15,81 +11,23 @@
 #include <vector>
 
 #include "kx/codecs/dct.h"
+#include "png_reading.h"
 
 namespace kx {
 
 namespace {
 
 constexpr uint64_t kMaxImagePixels = uint64_t{1} << 28;
-// What the PNG decoder may allocate for one chunk.
-constexpr png_alloc_size_t kPngChunkLimit = png_alloc_size_t{64} << 20;
 
 std::string size_text(uint64_t width, uint64_t height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // ===== PNG ===========================================================================
-// libpng reports errors by longjmp: the reading steps below run in
-// functions of their own whose locals are all trivial, and the message
-// is kept in the read state.
-struct PngSource {
-  std::span<const uint8_t> data;
-  size_t pos = 0;
-  char message[200] = {};
-};
-
-void png_read_bytes(png_structp png, png_bytep out, size_t length) {
-  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (length > source->data.size() - source->pos) png_error(png, "unexpected end of data");
-  std::memcpy(out, source->data.data() + source->pos, length);
-  source->pos += length;
-}
-
-void png_fail(png_structp png, png_const_charp message) {
-  auto* source = static_cast<PngSource*>(png_get_error_ptr(png));
-  std::snprintf(source->message, sizeof source->message, "%s", message ? message : "decoder error");
-  png_longjmp(png, 1);
-}
-
-void png_quiet(png_structp, png_const_charp) {}
-
-struct PngReader {
-  png_structp png = nullptr;
-  png_infop info = nullptr;
-  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
-};
-
-// Reads the header and sets the expansions; false on a decoder error.
-bool png_read_header(png_structp png, png_infop info) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_info(png, info);
-  png_set_palette_to_rgb(png);
-  if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
-  png_set_expand_gray_1_2_4_to_8(png);
-  png_set_strip_16(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  return true;
-}
-
-bool png_read_rows(png_structp png, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
-  return true;
-}
-
-Error png_error_of(const PngSource& source) { return Error::codec(std::string("PNG: ") + source.message); }
-
 Result<Pixmap> decode_png(std::span<const uint8_t> file) {
   PngSource source{file};
   PngReader reader;
-  reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, png_fail, png_quiet);
-  if (!reader.png) return Error::codec("PNG: the decoder could not be made");
-  reader.info = png_create_info_struct(reader.png);
-  if (!reader.info) return Error::codec("PNG: the decoder could not be made");
-  png_set_read_fn(reader.png, &source, png_read_bytes);
-  png_set_chunk_malloc_max(reader.png, kPngChunkLimit);
-  if (!png_read_header(reader.png, reader.info)) return png_error_of(source);
+  KX_TRY(png_open(reader, source));
 
   const uint32_t width = png_get_image_width(reader.png, reader.info);
   const uint32_t height = png_get_image_height(reader.png, reader.info);
