@@ -36,6 +36,11 @@ uint32_t page_width_twips(float w) {
   return clamp_twips(std::isfinite(w) && w > 1 ? static_cast<double>(nearest(static_cast<double>(w) * 20)) : 11900);
 }
 
+constexpr uint32_t kUsualMargin = 1134;
+constexpr uint32_t kUsualHeaderDistance = 567;
+
+uint32_t margin_for_side(uint32_t side) { return std::min(kUsualMargin, side / 4); }
+
 void append_number(std::string& out, uint64_t v) {
   char buf[24];
   char* p = buf + sizeof buf;
@@ -201,6 +206,14 @@ std::pair<uint32_t, uint32_t> page_twips(float w, float h) {
   return {11900, 16840};
 }
 
+PageMargins page_margins(uint32_t width_twips, uint32_t height_twips) {
+  PageMargins m;
+  m.top_bottom = margin_for_side(height_twips);
+  m.left_right = margin_for_side(width_twips);
+  m.header_footer = std::min(kUsualHeaderDistance, m.top_bottom / 2);
+  return m;
+}
+
 RunProps run_props_for_char(const TextChar& ch, uint8_t font_style) {
   static const std::string kEmpty;
   const std::string& name = ch.font_name ? *ch.font_name : kEmpty;
@@ -318,7 +331,10 @@ void write_docx_table(const TextLayout& layout, const Table& table, MarkupOut& m
     w[i] = std::isfinite(widths[i]) && widths[i] > 0 ? widths[i] : fallback;
     total += w[i];
   }
-  const double available = std::max<double>(static_cast<double>(page_width_twips(layout.page_width)) - 2268, 1440);
+  const uint32_t page_width = page_width_twips(layout.page_width);
+  const uint32_t margins = 2 * margin_for_side(page_width);
+  // The body keeps at least half the page (page_margins).
+  const auto available = static_cast<double>(page_width - margins);
   const double t = total * 20;
   const double scale = t > 0 && available < t ? available / t : 1;
   std::vector<uint64_t> grid(cols);
@@ -550,8 +566,21 @@ void write_section_properties(std::optional<std::pair<float, float>> page_size, 
   append_number(out, h);
   out += '"';
   if (w > h) out += " w:orient=\"landscape\"";
-  out += "/><w:pgMar w:top=\"1134\" w:right=\"1134\" w:bottom=\"1134\" w:left=\"1134\" w:header=\"567\" "
-         "w:footer=\"567\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
+  const PageMargins m = page_margins(w, h);
+  const auto attribute = [&](std::string_view name, uint32_t value) {
+    out += name;
+    out += "=\"";
+    append_number(out, value);
+    out += "\" ";
+  };
+  out += "/><w:pgMar ";
+  attribute("w:top", m.top_bottom);
+  attribute("w:right", m.left_right);
+  attribute("w:bottom", m.top_bottom);
+  attribute("w:left", m.left_right);
+  attribute("w:header", m.header_footer);
+  attribute("w:footer", m.header_footer);
+  out += "w:gutter=\"0\"/></w:sectPr></w:body></w:document>";
 }
 
 }  // namespace kx::text

@@ -71,8 +71,6 @@ constexpr std::string_view kDocumentRelsName = "word/_rels/document.xml.rels";
 constexpr uint64_t kFirstPictureRelationship = 3;
 // A point in English metric units.
 constexpr double kEmuPerPoint = 12700;
-// The section's margins (1134 twips) in points.
-constexpr float kMarginPoints = 56.7f;
 constexpr std::string_view kPageBreak = "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
 constexpr size_t kEncoderBuffer = 32768;
 constexpr size_t kPendingFlush = 65536;
@@ -107,8 +105,9 @@ std::pair<uint64_t, uint64_t> picture_extent(const DocxPicture& picture, std::op
   const auto finite_or = [](float v, float fallback) { return std::isfinite(v) && v > 0 ? v : fallback; };
   double w = finite_or(picture.width, 1), h = finite_or(picture.height, 1);
   const auto [page_w, page_h] = page_twips(page ? page->first : 0, page ? page->second : 0);
-  const double room_w = std::max(page_w / 20.0 - 2 * kMarginPoints, 1.0);
-  const double room_h = std::max(page_h / 20.0 - 2 * kMarginPoints, 1.0);
+  const PageMargins margins = page_margins(page_w, page_h);
+  const double room_w = std::max((page_w - 2.0 * margins.left_right) / 20.0, 1.0);
+  const double room_h = std::max((page_h - 2.0 * margins.top_bottom) / 20.0, 1.0);
   const double scale = std::min({1.0, room_w / w, room_h / h});
   w = std::max(w * scale, 1.0);
   h = std::max(h * scale, 1.0);

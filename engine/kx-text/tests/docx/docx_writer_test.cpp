@@ -13,6 +13,7 @@
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
+#include "kx/core/text_string.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
 #include "kx/testing/tools.h"
@@ -177,14 +178,18 @@ TEST(DocxPackage, KoreanPageKeepsEastAsianFonts) {
 }
 
 // A Korean corpus page set in BatangChe.
-std::optional<TextLayout> korean_corpus_page() {
-  DocPtr doc = kx::testing::document_of_file(kx::testing::corpus_dir() / "pdfjs/bug1627427_reduced.pdf");
+// The page's layout extracted from a corpus file; none when the file is
+// not in the corpus.
+std::optional<TextLayout> corpus_page(const char* file, uint64_t page) {
+  DocPtr doc = kx::testing::document_of_file(kx::testing::corpus_dir() / file);
   if (!doc) return std::nullopt;
   DocTextContext context;
-  auto layout = extract_text_layout(context, doc, 0, TextOptions{});
+  auto layout = extract_text_layout(context, doc, page, TextOptions{});
   if (!layout) return std::nullopt;
   return std::move(layout->layout);
 }
+
+std::optional<TextLayout> korean_corpus_page() { return corpus_page("pdfjs/bug1627427_reduced.pdf", 0); }
 
 TEST(DocxPackage, KoreanCorpusPageKeepsEastAsianFonts) {
   const std::optional<TextLayout> page = korean_corpus_page();
@@ -320,6 +325,122 @@ TEST(DocxPackage, UseAfterFinishAndSinkFailures) {
     ASSERT_FALSE(s) << limit;
     EXPECT_EQ(s.error().kind(), ErrorKind::Io) << limit;
   }
+}
+
+// The words of the layout's characters, split at spaces.
+std::vector<std::string> layout_words(const TextLayout& layout) {
+  std::vector<std::string> words(1);
+  const auto put = [&](char32_t c) {
+    if (c == U' ') {
+      if (!words.back().empty()) words.emplace_back();
+      return;
+    }
+    append_utf8(words.back(), c);
+  };
+  for (const TextBlock& block : layout.blocks) {
+    for (const TextLine& line : block.lines) {
+      for (const TextChar& ch : line.chars) put(ch.c);
+      put(U' ');
+    }
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// The number after `key="` in the first element `element` of the markup.
+long attribute(const std::string& markup, const std::string& element, const std::string& key) {
+  const size_t at = markup.find("<" + element + " ");
+  if (at == std::string::npos) return -1;
+  const size_t end = markup.find("/>", at);
+  const size_t value = markup.find(" " + key + "=\"", at);
+  if (value == std::string::npos || value > end) return -1;
+  return std::stol(markup.substr(value + key.size() + 3));
+}
+
+// The text of the package converted by LibreOffice (a private profile in
+// `dir`) to `filter`, giving a file with the extension `ext`; a PDF is read
+// by pdftotext.
+std::string office_text(const std::string& path, const fs::path& dir, const std::string& filter, const std::string& ext) {
+  const auto conv = kx::testing::run_tool({"timeout", "120", "soffice", "--headless",
+                                           "-env:UserInstallation=file://" + (dir / "profile").string(), "--convert-to",
+                                           filter, "--outdir", dir.string(), path});
+  EXPECT_TRUE(conv && conv->exit_code == 0) << path << " to " << ext;
+  const fs::path out = (dir / fs::path(path).filename()).replace_extension(ext);
+  if (ext == "pdf") {
+    const auto text = kx::testing::run_tool({"timeout", "60", "pdftotext", out.string(), "-"});
+    return text && text->exit_code == 0 ? text->out : "";
+  }
+  std::ifstream in(out, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Pages too short or narrow for the usual margins: the margins shrink to a
+// quarter of the side, leaving the body half of it, and LibreOffice reads
+// and lays out every word (its text export alone reads them even when the
+// margins meet and no page shows any). Pages of a usual size keep the usual
+// margins.
+TEST(DocxPackage, SmallPagesKeepEveryWordInLibreOffice) {
+  struct Case {
+    const char* name;
+    std::vector<TextLayout> pages;
+    long width, height;           // twips written
+    long top_bottom, left_right;  // margins written
+  };
+  std::vector<Case> cases;
+  // A strip of a label: 300 x 40 points, two lines.
+  PageBuilder strip;
+  strip.layout.page_width = 300;
+  strip.layout.page_height = 40;
+  strip.text(U"Label strip alpha", 10, 15);
+  strip.more(U"second line omega", 10, 30);
+  cases.push_back({"strip", {strip.layout}, 6000, 1440, 360, 1134});
+  // Narrow as well as short: 60 x 60 points.
+  PageBuilder tiny;
+  tiny.layout.page_width = 60;
+  tiny.layout.page_height = 60;
+  tiny.text(U"Tiny", 5, 20);
+  tiny.more(U"card", 5, 40);
+  cases.push_back({"tiny", {tiny.layout}, 1440, 1440, 360, 360});
+  PageBuilder letter;
+  letter.text(U"Usual page", 100, 100);
+  cases.push_back({"letter", {letter.layout}, 12240, 15840, 1134, 1134});
+  // Two pages of 400 x 50 points.
+  std::optional<TextLayout> first = corpus_page("pdfjs/pr4922.pdf", 0), second = corpus_page("pdfjs/pr4922.pdf", 1);
+  if (first && second) cases.push_back({"pr4922", {*first, *second}, 8000, 1440, 360, 1134});
+
+  const bool have_office = kx::testing::have_tool("soffice");
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string path = (dir.path / (std::string(c.name) + ".docx")).string();
+    std::vector<const TextLayout*> pages;
+    for (const TextLayout& p : c.pages) pages.push_back(&p);
+    ASSERT_TRUE(write_docx(path, pages)) << c.name;
+    const std::string doc = read_entry(path, "word/document.xml");
+    ASSERT_EQ(attribute(doc, "w:pgSz", "w:w"), c.width) << c.name;
+    ASSERT_EQ(attribute(doc, "w:pgSz", "w:h"), c.height) << c.name;
+    EXPECT_EQ(attribute(doc, "w:pgMar", "w:top"), c.top_bottom) << c.name;
+    EXPECT_EQ(attribute(doc, "w:pgMar", "w:bottom"), c.top_bottom) << c.name;
+    EXPECT_EQ(attribute(doc, "w:pgMar", "w:left"), c.left_right) << c.name;
+    EXPECT_EQ(attribute(doc, "w:pgMar", "w:right"), c.left_right) << c.name;
+    const long distance = std::min(567L, c.top_bottom / 2);
+    EXPECT_EQ(attribute(doc, "w:pgMar", "w:header"), distance) << c.name;
+    EXPECT_EQ(attribute(doc, "w:pgMar", "w:footer"), distance) << c.name;
+
+    if (!have_office) continue;
+    // The text as LibreOffice reads it, and as it lays it out on its pages.
+    const std::string read = office_text(path, dir.path, "txt:Text (encoded):UTF8", "txt");
+    const std::string drawn = office_text(path, dir.path, "pdf", "pdf");
+    size_t words = 0;
+    for (const TextLayout& p : c.pages) {
+      for (const std::string& word : layout_words(p)) {
+        ++words;
+        EXPECT_NE(read.find(word), std::string::npos) << c.name << ": \"" << word << "\" not read in: " << read;
+        EXPECT_NE(drawn.find(word), std::string::npos) << c.name << ": \"" << word << "\" not laid out in: " << drawn;
+      }
+    }
+    EXPECT_GT(words, 1u) << c.name;
+  }
+  if (!have_office) GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer): words not read back";
 }
 
 TEST(DocxPackage, OpensInLibreOffice) {

@@ -100,4 +100,16 @@ void write_section_properties(std::optional<std::pair<float, float>> page_size, 
 // clamped to 1 .. 22 inches.
 std::pair<uint32_t, uint32_t> page_twips(float width, float height);
 
+// The section's margins in twips, the same on both sides of each direction,
+// with the header and footer distances.
+struct PageMargins {
+  uint32_t top_bottom = 0;
+  uint32_t left_right = 0;
+  uint32_t header_footer = 0;
+};
+// 1134 (2 cm) a side, header and footer at 567; a side under 4 x 1134 gets
+// a quarter of its length instead, so the body keeps half of it (margins
+// that meet leave no room, and LibreOffice then lays out none of the text).
+PageMargins page_margins(uint32_t width_twips, uint32_t height_twips);
+
 }  // namespace kx::text
