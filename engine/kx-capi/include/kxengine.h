@@ -1272,13 +1272,16 @@ KX_API int kx_doc_page_sanitize(KxDocument* doc, int page);
  * (0.299 R + 0.587 G + 0.114 B, four decimals); the forms, images, patterns
  * and shadings its resources reach are replaced by gray copies stored as new
  * objects (images re-encoded as 8-bit gray, JPEG when they were JPEG or
- * JPEG 2000, soft and stencil masks kept); its annotations' C, IC, widget
- * MK BC/BG and DA colours and their appearance streams (as new objects) go
- * gray, and its transparency group's CS becomes DeviceGray. What cannot be
- * converted (an image that does not decode, a shading without a function)
- * stays as it is. The content is read as kx_doc_page_sanitize reads it, with
- * its errors and nothing changed then; a failure later takes the whole step
- * back. Status. */
+ * JPEG 2000, soft and stencil masks kept; shadings of every type and colour
+ * space in DeviceGray, their functions sampled, the vertex colours of mesh
+ * shadings without one packed again as one gray component); its
+ * annotations' C, IC, widget MK BC/BG and DA colours and their appearance
+ * streams (as new objects) go gray, and its transparency group's CS becomes
+ * DeviceGray. An image that does not decode stays as it is; a shading the
+ * renderer draws that gets no gray copy fails with 3 ("page 1: a shading
+ * would stay in colour: ShadingType 7 (object 26): ...", each one named).
+ * The content is read as kx_doc_page_sanitize reads it, with its errors and
+ * nothing changed then; a failure later takes the whole step back. Status. */
 KX_API int kx_doc_page_recolor_gray(KxDocument* doc, int page);
 /* Draws the page's text as glyph outlines, as one step "Convert text to
  * outlines": every text-showing operator of the page's content, of the

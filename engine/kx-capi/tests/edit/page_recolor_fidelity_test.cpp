@@ -142,6 +142,51 @@ TEST(RecolorFidelity, ShadingsDrawAsTheirColourSeenInGray) {
     }
 }
 
+// One patch over the 100 x 100 cell at (dx, 0), 8-bit coordinates in page
+// units, CMYK corners: a Coons patch (type 6) or, with its four inner
+// points, a tensor patch (type 7). As hex, since the data are binary.
+std::string cmyk_patch_object(int num, int type, int dx) {
+  // Boundary then inner points, pij at (dx + 33.3 i, 33.3 j) in data order.
+  const int order[16][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2},
+                            {3, 1}, {3, 0}, {2, 0}, {1, 0}, {1, 1}, {1, 2}, {2, 2}, {2, 1}};
+  const int corners[4][4] = {{255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {50, 80, 0, 100}};
+  std::string bytes(1, '\0');
+  for (int k = 0; k < (type == 7 ? 16 : 12); ++k) {
+    bytes += static_cast<char>(dx + (order[k][0] * 100 + 1) / 3);
+    bytes += static_cast<char>((order[k][1] * 100 + 1) / 3);
+  }
+  for (const auto& c : corners)
+    for (const int v : c) bytes += static_cast<char>(v);
+  std::string hex;
+  for (const char ch : bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    hex += kDigits[static_cast<uint8_t>(ch) >> 4];
+    hex += kDigits[static_cast<uint8_t>(ch) & 15];
+  }
+  return stream_obj(num, "/ShadingType " + std::to_string(type) + " /ColorSpace /DeviceCMYK /BitsPerCoordinate 8 "
+                    "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 255 0 255 0 1 0 1 0 1 0 1] /Filter /ASCIIHexDecode",
+                    hex + ">");
+}
+
+TEST(RecolorFidelity, CmykMeshesDrawAsTheirColourSeenInGray) {
+  const std::string content = "q 0 0 100 100 re W n /Coons sh Q q 100 0 100 100 re W n /Tensor sh Q";
+  OwnedDoc doc = open_bytes(one_page_pdf(200, 100, content, "/Shading << /Coons 5 0 R /Tensor 6 0 R >>",
+                                         cmyk_patch_object(5, 6, 0) + cmyk_patch_object(6, 7, 100)));
+  ASSERT_TRUE(doc);
+  const Raster8 before = rendered(doc.get(), 0, 1.0f);
+  ASSERT_GT(coloured_pixels(before), 15000u);
+  ASSERT_EQ(kx_doc_page_recolor_gray(doc.get(), 0), 0) << kx_last_error();
+  const Raster8 after = rendered(doc.get(), 0, 1.0f);
+  EXPECT_EQ(coloured_pixels(after), 0u);
+  const char* names[2] = {"Coons patch", "tensor patch"};
+  for (uint32_t col = 0; col < 2; ++col) {
+    const Area cell{col * 100 + 2, 2, col * 100 + 98, 98};
+    EXPECT_LE(max_gray_error(after, before, cell), 5) << names[col];
+  }
+  EXPECT_EQ(page_name(doc.get(), "Resources/Shading/Coons/ColorSpace"), "DeviceGray");
+  EXPECT_EQ(page_name(doc.get(), "Resources/Shading/Tensor/ColorSpace"), "DeviceGray");
+}
+
 // A photo-like colour picture: smooth colour waves, a hard-edged disc and a
 // little noise.
 std::vector<uint8_t> photo_pixels(int w, int h) {

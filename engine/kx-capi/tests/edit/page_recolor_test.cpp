@@ -75,7 +75,9 @@ TEST_P(RecolorCorpus, NoColourLeftAndThePageIsItsColourSeenInGray) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, RecolorCorpus,
                          ::testing::Values(CorpusPage{"pdfjs/tracemonkey.pdf", 0, 1},
-                                           CorpusPage{"pdfjs/tracemonkey.pdf", 5, 1}));
+                                           CorpusPage{"pdfjs/tracemonkey.pdf", 5, 1},
+                                           // Coons and tensor meshes in CMYK, colours in their vertices.
+                                           CorpusPage{"pdfcpu/testdata/VectorApple.pdf", 0, 1}));
 
 // Page 1 paints red text and a red box, draws an RGB image page 2 shares,
 // and has an annotation in red and blue under an RGB transparency group.

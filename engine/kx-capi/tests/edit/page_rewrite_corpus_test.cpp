@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -100,37 +99,6 @@ int max_block_difference(const Raster8& a, const Raster8& b) {
     }
   }
   return worst;
-}
-
-// True when the resources reach a mesh shading without a function, its
-// colours in its data: the gray rewrite keeps those as they are. Forms and
-// tiling patterns are followed, each object once.
-bool reaches_meshes_in_colour(KxObj* resources, std::set<int>& seen) {
-  const auto each = [&](const char* key, auto&& visit) {
-    const OwnedObj dict(kx_dict_get(resources, key));
-    for (int i = 0; i < kx_dict_len(dict.get()); ++i) {
-      const OwnedObj value(kx_dict_val(dict.get(), i));
-      const int num = kx_obj_num(value.get());
-      if (num > 0 && !seen.insert(num).second) continue;
-      if (visit(value.get())) return true;
-    }
-    return false;
-  };
-  const auto mesh_in_colour = [](KxObj* shading) {
-    return kx_dict_get_int(shading, "ShadingType", 0) >= 4 && kx_obj_is_null(OwnedObj(kx_dict_get(shading, "Function")).get());
-  };
-  const auto inner = [&](KxObj* holder) {
-    return reaches_meshes_in_colour(OwnedObj(kx_dict_get(holder, "Resources")).get(), seen);
-  };
-  return each("Shading", mesh_in_colour) ||
-         each("Pattern", [&](KxObj* p) { return mesh_in_colour(OwnedObj(kx_dict_get(p, "Shading")).get()) || inner(p); }) ||
-         each("XObject", inner);
-}
-
-bool page_reaches_meshes_in_colour(KxDocument* doc, int page) {
-  const OwnedObj object(kx_doc_page_obj(doc, page));
-  std::set<int> seen;
-  return reaches_meshes_in_colour(OwnedObj(kx_dict_get_inheritable(object.get(), "Resources")).get(), seen);
 }
 
 // The names of the page's fonts, its own resources or inherited ones.
@@ -237,8 +205,6 @@ class PageRewriteCorpus : public ::testing::TestWithParam<SweptFile> {
 TEST_P(PageRewriteCorpus, EveryPageTurnsGray) {
   const char* file = GetParam().file->path.c_str();
   for (int page = 0; page < pages_; ++page) {
-    // Asked before the rewrite moves the page to gray copies.
-    const bool original_meshes = page_reaches_meshes_in_colour(doc_.get(), page);
     if (!rewrite(kGray, page)) continue;
     const std::optional<Raster8> after = drawn(doc_.get(), page, kGrayScale);
     if (!after) {
@@ -249,11 +215,6 @@ TEST_P(PageRewriteCorpus, EveryPageTurnsGray) {
     std::cout << "PAGE " << file << " page " << page + 1 << " gray coloured " << coloured << "\n";
     if (coloured == 0) continue;
     const double share = static_cast<double>(coloured) / (static_cast<double>(after->width) * after->height);
-    // Meshes without a function are documented to stay in colour.
-    if (original_meshes) {
-      std::cout << "DIFF " << file << " page " << page + 1 << " gray " << share << " (mesh shading kept)\n";
-      continue;
-    }
     std::cout << "DIFF " << file << " page " << page + 1 << " gray " << share << "\n";
     ADD_FAILURE() << file << " page " << page + 1 << ": gray, yet " << coloured << " pixels in colour";
   }

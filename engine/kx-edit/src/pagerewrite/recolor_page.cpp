@@ -130,6 +130,17 @@ Status gray_page_group(const Document& doc, uint64_t index) {
   return doc.set_object(page->ref.num, page->ref.gen, Object::from_dict(std::move(page->dict)));
 }
 
+// A distinct failure when a shading the renderer draws kept its colour:
+// a gray page must not keep any.
+Status no_shadings_left(const RecolorContext& run, uint64_t index) {
+  if (run.shadings_left.empty()) return ok_status();
+  std::string message = "page " + std::to_string(index + 1) + ": ";
+  message += run.shadings_left.size() == 1 ? "a shading" : std::to_string(run.shadings_left.size()) + " shadings";
+  message += " would stay in colour: ";
+  for (size_t i = 0; i < run.shadings_left.size(); ++i) message += (i ? "; " : "") + run.shadings_left[i];
+  return Error::unsupported(std::move(message));
+}
+
 }  // namespace
 
 Status recolor_page_gray(const Document& doc, uint64_t index) {
@@ -142,6 +153,7 @@ Status recolor_page_gray(const Document& doc, uint64_t index) {
   RecolorContext run(doc, std::shared_ptr<KeptObjectCopies>(kept.get(), &kept->objects));
   KX_TRY_ASSIGN(const std::string gray_content, recolor_content(run, content, page.resources));
   Dict resources = recolor_resources(run, page.resources, 0);
+  KX_TRY(no_shadings_left(run, index));
 
   const AppearanceConverter recolor = [&](const Stream& stream) {
     return recolor_form(run, stream, page.resources, 1);
@@ -157,6 +169,8 @@ Status recolor_page_gray(const Document& doc, uint64_t index) {
     if (!changed && !sources && !appearances) return std::optional<Dict>();
     return std::optional<Dict>(std::move(annotation));
   }));
+  // Annotation appearances reach shadings of their own.
+  KX_TRY(no_shadings_left(run, index));
   KX_TRY(gray_page_group(doc, index));
   kept.finish();
   op.commit();

@@ -1,14 +1,18 @@
-// Shadings turned gray: the colour function is sampled into a new type 0
-// function of one gray output, and the shading copy paints in DeviceGray
-// with it. Geometry and mesh data are kept as they are.
+// Shadings turned gray from what the renderer reads of them, so that every
+// shading it draws gets a copy: a colour function is sampled into a new
+// type 0 function of one gray output, and a mesh that carries its colours
+// in its vertices gets its data packed again with one gray component each.
+// The copy paints in DeviceGray; its geometry is kept as it is.
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "kx/edit/page_content.h"
 #include "kx/edit/recolor.h"
 #include "kx/render/content_values.h"
+#include "kx/render/function_readers.h"
+#include "kx/render/shading.h"
+#include "recolor_mesh_p.h"
 #include "run_entries_p.h"
 
 namespace kx {
@@ -31,8 +35,10 @@ Object int_array(std::initializer_list<int64_t> values) {
   return Object::from_array(std::move(items));
 }
 
-// A type 0 function of one 8-bit gray output over `domain`.
-Object sampled_gray_function(std::span<const float> domain, Object size, std::span<const uint8_t> samples) {
+// A type 0 function of one 8-bit gray output over `domain`, stored as a new
+// object.
+Result<Object> stored_gray_function(const Document& doc, std::initializer_list<float> domain, Object size,
+                                    std::span<const uint8_t> samples) {
   Dict dict;
   dict.set("FunctionType", Object::from_int(0));
   Array domain_items;
@@ -41,146 +47,150 @@ Object sampled_gray_function(std::span<const float> domain, Object size, std::sp
   dict.set("Range", int_array({0, 1}));
   dict.set("Size", std::move(size));
   dict.set("BitsPerSample", Object::from_int(8));
-  return deflated_stream(std::move(dict), samples);
+  KX_TRY_ASSIGN(const ObjRef ref, doc.add_object(deflated_stream(std::move(dict), samples)));
+  return Object::from_ref(ref);
 }
 
-std::optional<FunctionList> load_shading_functions(const Document& doc, const Dict& shading) {
-  Result<Object> function = doc.get_resolved(shading, "Function");
-  if (!function.ok() || function->is_null()) return std::nullopt;
-  if (const Array* items = function->as_array()) {
-    std::optional<FunctionList> list = load_function_list(doc, *items);
-    if (!list || list->empty()) return std::nullopt;
-    return list;
-  }
-  Result<Function> loaded = Function::load(doc, *function);
-  if (!loaded.ok()) return std::nullopt;
-  return FunctionList{std::make_shared<const Function>(std::move(loaded).value())};
-}
-
-std::vector<float> shading_domain(const Document& doc, const Dict& shading, int64_t type) {
-  Result<Object> domain = doc.get_resolved(shading, "Domain");
-  if (domain.ok()) {
-    if (const Array* items = domain->as_array()) return operand_numbers(*items);
-  }
-  if (type == 1) return {0, 1, 0, 1};
-  return {0, 1};
-}
-
-// The samples and the new function's Domain and Size for the shading type;
-// none when a function-based shading's domain is too short.
-struct GraySampling {
+// The function sampled on the grid over [x0 x1] x [y0 y1]; the first input
+// varies fastest, as type 0 functions store samples.
+Result<Object> gray_grid_function(const Document& doc, const Shading::FunctionBased& f, const ColorSpace& space) {
   std::vector<uint8_t> samples;
-  std::vector<float> domain;
-  Object size;
-};
-
-std::optional<GraySampling> sample_shading(int64_t type, std::span<const float> domain, const FunctionList& functions,
-                                           const ColorSpace& space) {
-  GraySampling out;
-  if (type == 1) {
-    if (domain.size() < 4) return std::nullopt;
-    const float x0 = domain[0], x1 = domain[1], y0 = domain[2], y1 = domain[3];
-    out.samples.reserve(kGridPoints * kGridPoints);
-    // The first input varies fastest, as type 0 functions store samples.
-    for (uint32_t j = 0; j < kGridPoints; ++j) {
-      for (uint32_t i = 0; i < kGridPoints; ++i) {
-        const float point[2] = {static_cast<float>(i) * (x1 - x0) * kGridStep + x0,
-                                static_cast<float>(j) * (y1 - y0) * kGridStep + y0};
-        out.samples.push_back(gray_byte(function_gray(functions, space, point)));
-      }
+  samples.reserve(kGridPoints * kGridPoints);
+  for (uint32_t j = 0; j < kGridPoints; ++j) {
+    for (uint32_t i = 0; i < kGridPoints; ++i) {
+      const float point[2] = {static_cast<float>(i) * (f.x1 - f.x0) * kGridStep + f.x0,
+                              static_cast<float>(j) * (f.y1 - f.y0) * kGridStep + f.y0};
+      samples.push_back(gray_byte(function_gray(*f.function, space, point)));
     }
-    out.domain = {x0, x1, y0, y1};
-    out.size = int_array({kGridPoints, kGridPoints});
-    return out;
   }
-  float t0 = 0, t1 = 1;
-  if (type <= 3) {
-    if (domain.size() >= 2) t0 = domain[0], t1 = domain[1];
-  } else if (!functions.front()->domain.empty()) {
-    // Meshes index the function by their parametric values: its own domain.
-    t0 = functions.front()->domain.front().first;
-    t1 = functions.front()->domain.front().second;
+  return stored_gray_function(doc, {f.x0, f.x1, f.y0, f.y1}, int_array({kGridPoints, kGridPoints}), samples);
+}
+
+Result<Object> gray_line_function(const Document& doc, float t0, float t1, const Function& function,
+                                  const ColorSpace& space) {
+  const std::array<uint8_t, 256> samples = sample_function_gray(t0, t1, function, space);
+  return stored_gray_function(doc, {t0, t1}, int_array({256}), samples);
+}
+
+// The Background as the renderer reads it, as one gray; none when it reads
+// none, and then the copy has none either (a gray space could take
+// numbers meant for another one).
+std::optional<Object> gray_background(const Document& doc, const Dict& shading, const ColorSpace& space) {
+  const std::optional<std::vector<float>> values =
+      shading_background(dict_float_array(doc, shading, "Background"), space);
+  if (!values) return std::nullopt;
+  return Object::from_array(Array{Object::from_real(round_gray(gray_level(space.to_rgb(*values))))});
+}
+
+// A mesh whose vertices carry their colours: the data packed again with one
+// gray component (16 bits for components of more than 8, else 8) and the
+// Decode ranges of the coordinates kept as stored.
+Result<Object> gray_vertex_mesh(const Document& doc, Dict copy, const MeshData& mesh, const ColorSpace& space) {
+  const uint32_t gray_bits = mesh.bits_per_component > 8 ? 16 : 8;
+  KX_TRY_ASSIGN(const std::vector<uint8_t> data, gray_mesh_data(mesh, space, gray_bits));
+  KX_TRY_ASSIGN(const Object stored_decode, doc.get_resolved(copy, "Decode"));
+  const Array* ranges = stored_decode.as_array();
+  if (!ranges || ranges->size() < 4) return Error::syntax("mesh Decode too short");
+  Array decode(ranges->begin(), ranges->begin() + 4);
+  decode.push_back(Object::from_int(0));
+  decode.push_back(Object::from_int(1));
+  copy.set("Decode", Object::from_array(std::move(decode)));
+  copy.set("BitsPerComponent", Object::from_int(gray_bits));
+  // The new data are unfiltered: no filter of the old data applies.
+  copy.remove("Filter");
+  copy.remove("DecodeParms");
+  return deflated_stream(std::move(copy), data);
+}
+
+// The gray copy of a shading the renderer reads as `parsed`.
+Result<Object> gray_copy(const Document& doc, const Object& shading, const Shading& parsed) {
+  const ColorSpace& space = *parsed.colour_space;
+  Dict copy = *shading.dict_like();
+  copy.set("ColorSpace", name_object("DeviceGray"));
+  if (std::optional<Object> background = gray_background(doc, copy, space)) {
+    copy.set("Background", std::move(*background));
+  } else {
+    copy.remove("Background");
   }
-  const std::array<uint8_t, 256> samples = sample_function_gray(t0, t1, functions, space);
-  out.samples.assign(samples.begin(), samples.end());
-  out.domain = {t0, t1};
-  out.size = int_array({256});
+  if (const auto* f = std::get_if<Shading::FunctionBased>(&parsed.geometry)) {
+    KX_TRY_ASSIGN(Object function, gray_grid_function(doc, *f, space));
+    copy.set("Function", std::move(function));
+    return Object::from_dict(std::move(copy));
+  }
+  if (const auto* axial = std::get_if<Shading::Axial>(&parsed.geometry)) {
+    KX_TRY_ASSIGN(Object function, gray_line_function(doc, axial->t0, axial->t1, *axial->function, space));
+    copy.set("Function", std::move(function));
+    return Object::from_dict(std::move(copy));
+  }
+  if (const auto* radial = std::get_if<Shading::Radial>(&parsed.geometry)) {
+    KX_TRY_ASSIGN(Object function, gray_line_function(doc, radial->t0, radial->t1, *radial->function, space));
+    copy.set("Function", std::move(function));
+    return Object::from_dict(std::move(copy));
+  }
+  const Shading::Mesh& mesh = std::get<Shading::Mesh>(parsed.geometry);
+  const Stream& stream = *shading.as_stream();
+  if (!mesh.function) return gray_vertex_mesh(doc, std::move(copy), *mesh.data, space);
+  // Meshes index the function by their parametric values: its own domain.
+  float t0 = mesh.t0, t1 = mesh.t1;
+  if (!mesh.function->domain.empty()) std::tie(t0, t1) = mesh.function->domain.front();
+  KX_TRY_ASSIGN(Object function, gray_line_function(doc, t0, t1, *mesh.function, space));
+  copy.set("Function", std::move(function));
+  return Object::from_stream(stream.with_dict(std::move(copy)));
+}
+
+// "ShadingType 7 (object 26)" or "ShadingType 2 (direct)".
+std::string shading_name(const Document& doc, const Object& entry, const Object& shading) {
+  std::string out = "ShadingType ";
+  const Dict* dict = shading.dict_like();
+  Result<Object> type = dict ? doc.get_resolved(*dict, "ShadingType") : Result<Object>(Object());
+  const std::optional<int64_t> number = type.ok() ? type->to_integer() : std::nullopt;
+  out += number ? std::to_string(*number) : "?";
+  const std::optional<ObjRef> ref = entry.as_ref();
+  out += ref ? " (object " + std::to_string(ref->num) + ")" : " (direct)";
   return out;
 }
 
 }  // namespace
 
-std::optional<FunctionList> load_function_list(const Document& doc, const Array& functions) {
-  FunctionList out;
-  out.reserve(functions.size());
-  for (const Object& item : functions) {
-    Result<Function> loaded = Function::load(doc, item);
-    if (!loaded.ok()) return std::nullopt;
-    out.push_back(std::make_shared<const Function>(std::move(loaded).value()));
-  }
-  return out;
-}
-
-float function_gray(const FunctionList& functions, const ColorSpace& space, std::span<const float> inputs) {
+float function_gray(const Function& function, const ColorSpace& space, std::span<const float> inputs) {
   FloatList outputs;
-  for (const FunctionPtr& f : functions) f->eval(inputs, outputs);
+  function.eval(inputs, outputs);
   return gray_level(space.to_rgb(outputs.span()));
 }
 
-std::array<uint8_t, 256> sample_function_gray(float t0, float t1, const FunctionList& functions,
-                                              const ColorSpace& space) {
+std::array<uint8_t, 256> sample_function_gray(float t0, float t1, const Function& function, const ColorSpace& space) {
   std::array<uint8_t, 256> out{};
   for (uint32_t i = 0; i < out.size(); ++i) {
     const float t = t0 + (t1 - t0) * static_cast<float>(i) / 255.0f;
-    out[i] = gray_byte(function_gray(functions, space, std::span<const float>(&t, 1)));
+    out[i] = gray_byte(function_gray(function, space, std::span<const float>(&t, 1)));
   }
   return out;
 }
 
-std::optional<Object> recolor_shading(RecolorContext& run, const Dict& resources, const Object& shading) {
-  const Dict* dict = shading.dict_like();
-  if (!dict) return std::nullopt;
-  const Document& doc = run.doc;
-
-  const Object* space_entry = dict->get("ColorSpace");
-  if (!space_entry) return std::nullopt;
-  const ColorSpaceLookup lookup = [&](std::string_view name) {
-    return colour_space_from_resources(doc, resources, name);
-  };
-  Result<ColorSpace> space = ColorSpace::parse(doc, *space_entry, lookup, 0);
-  if (!space.ok()) return std::nullopt;
-
-  const std::optional<FunctionList> functions = load_shading_functions(doc, *dict);
-  if (!functions) return std::nullopt;
-
-  Result<Object> type_entry = doc.get_resolved(*dict, "ShadingType");
-  if (!type_entry.ok()) return std::nullopt;
-  const std::optional<int64_t> type = type_entry->to_integer();
-  if (!type) return std::nullopt;
-
-  const std::vector<float> domain = shading_domain(doc, *dict, *type);
-  std::optional<GraySampling> sampling = sample_shading(*type, domain, *functions, *space);
-  if (!sampling) return std::nullopt;
-
-  Result<ObjRef> function_ref =
-      doc.add_object(sampled_gray_function(sampling->domain, std::move(sampling->size), sampling->samples));
-  if (!function_ref.ok()) return std::nullopt;
-
-  Dict copy = *dict;
-  copy.set("ColorSpace", name_object("DeviceGray"));
-  copy.set("Function", Object::from_ref(*function_ref));
-  if (const Object* background = copy.get("Background")) {
-    if (const Array* items = background->as_array()) {
-      const float gray = gray_level(space->to_rgb(operand_numbers(*items)));
-      copy.set("Background", Object::from_array(Array{Object::from_real(round_gray(gray))}));
-    }
-  }
-  if (const Stream* stream = shading.as_stream()) return Object::from_stream(stream->with_dict(std::move(copy)));
-  return Object::from_dict(std::move(copy));
+Result<std::optional<Object>> recolor_shading(RecolorContext& run, const Dict& resources, const Object& shading) {
+  if (!shading.dict_like()) return std::optional<Object>();
+  Result<Shading> parsed = Shading::from_object(run.doc, run.doc.get_dict(resources, "ColorSpace"), shading);
+  // What the renderer cannot read it draws nothing of.
+  if (!parsed.ok()) return std::optional<Object>();
+  KX_TRY_ASSIGN(Object copy, gray_copy(run.doc, shading, *parsed));
+  return std::optional<Object>(std::move(copy));
 }
 
 std::optional<Object> recolor_shading_value(RecolorContext& run, const Object& entry, const Dict& resources) {
-  return convert_entry(run, entry, resources, [&](const Object& shading) { return recolor_shading(run, resources, shading); });
+  // Why a shading the renderer draws got no gray copy.
+  std::optional<std::string> left;
+  const auto convert = [&](const Object& shading) -> std::optional<Object> {
+    Result<std::optional<Object>> copy = recolor_shading(run, resources, shading);
+    if (!copy.ok()) {
+      left = shading_name(run.doc, entry, shading) + ": " + copy.error().to_string();
+      return std::nullopt;
+    }
+    if (*copy) left = shading_name(run.doc, entry, shading) + ": its copy could not be stored";
+    return std::move(*copy);
+  };
+  std::optional<Object> gray = convert_entry(run, entry, resources, convert);
+  if (!gray && left) run.shadings_left.push_back(std::move(*left));
+  return gray;
 }
 
 }  // namespace kx

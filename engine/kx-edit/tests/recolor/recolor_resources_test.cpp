@@ -280,7 +280,13 @@ TEST_F(RecolorResourcesTest, PatternsAndShadings) {
   EXPECT_EQ(written(pattern_copy.as_dict()->get("Shading")), entry(out, "Shading", "A"));
   EXPECT_EQ(written(pattern_copy.as_dict()->get("Matrix")), "[2 0 0 2 0 0]");
 
-  EXPECT_EQ(entry(out, "Pattern", "M"), ref_text(mesh_pattern)) << "its shading has no Function";
+  // Its shading has no Function: the colours in its data turn gray.
+  const Object mesh_pattern_copy = target(out, "Pattern", "M");
+  ASSERT_TRUE(mesh_pattern_copy.is_dict());
+  const Object* mesh_copy = mesh_pattern_copy.as_dict()->get("Shading");
+  ASSERT_TRUE(mesh_copy && mesh_copy->is_ref());
+  EXPECT_NE(*mesh_copy->as_ref(), mesh);
+  EXPECT_EQ(written(object(*mesh_copy->as_ref()).as_stream()->dict.get("ColorSpace")), "/DeviceGray");
 
   const Object tiling_copy = target(out, "Pattern", "T");
   ASSERT_TRUE(tiling_copy.is_stream());

@@ -44,7 +44,8 @@ constexpr std::string_view kObjects =
     "stream\n{ add 3 div dup dup }\nendstream\nendobj\n"
     "{{object 22 0}} << /FunctionType 2 /Domain [0.123456 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> endobj\n"
     "{{object 23 0}} << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >> endobj\n"
-    "{{object 24 0}} << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> endobj\n";
+    "{{object 24 0}} << /FunctionType 2 /Domain [0 1] /C0 [0] /C1 [0] /N 1 >> endobj\n"
+    "{{object 25 0}} [0 0 1] endobj\n";
 
 class RecolorShadingTest : public ::testing::Test {
  protected:
@@ -128,10 +129,17 @@ TEST_F(RecolorShadingTest, FunctionBasedShadingSampledOnAGrid) {
   EXPECT_EQ(samples[32 * 33], 85) << "x = 0, y = 1";
   EXPECT_EQ(samples.back(), 255);
 
-  EXPECT_TRUE(converted(12).is_null()) << "a two-number domain is too short";
+  // Two numbers are no domain for it: the renderer takes [0 1 0 1], and so
+  // does the copy.
+  const Object short_domain = converted(12);
+  ASSERT_TRUE(short_domain.is_dict());
+  const auto [default_function, default_samples] = gray_function(short_domain);
+  EXPECT_EQ(written(default_function.get("Domain")), "[0 1 0 1]");
+  ASSERT_EQ(default_samples.size(), 33u * 33u);
+  EXPECT_EQ(default_samples.back(), 170) << "x = 1, y = 1";
 }
 
-TEST_F(RecolorShadingTest, MeshesKeepTheirData) {
+TEST_F(RecolorShadingTest, MeshesWithAFunctionKeepTheirData) {
   const Object mesh = converted(13);
   ASSERT_TRUE(mesh.is_stream());
   EXPECT_EQ(mesh.as_stream()->data.view(), object(13).as_stream()->data.view());
@@ -140,8 +148,6 @@ TEST_F(RecolorShadingTest, MeshesKeepTheirData) {
   const auto [function, samples] = gray_function(mesh);
   EXPECT_EQ(written(function.get("Domain")), "[0.1235 1]") << "the function's domain, not the shading's";
   EXPECT_EQ(samples.size(), 256u);
-
-  EXPECT_TRUE(converted(14).is_null()) << "colours in the vertices: nothing to convert";
 }
 
 TEST_F(RecolorShadingTest, FunctionLists) {
@@ -188,19 +194,50 @@ TEST_F(RecolorShadingTest, ShadingsThatStay) {
   for (const Case& c : cases) {
     Result<Object> shading = parse_object(c.shading);
     ASSERT_TRUE(shading.ok()) << c.why;
-    EXPECT_FALSE(recolor_shading(run_, resources_, *shading)) << c.why;
+    const Result<std::optional<Object>> copy = recolor_shading(run_, resources_, *shading);
+    ASSERT_TRUE(copy.ok()) << c.why;
+    EXPECT_FALSE(*copy) << c.why;
   }
+  EXPECT_TRUE(run_.shadings_left.empty()) << "the renderer draws none of them";
 }
 
 TEST_F(RecolorShadingTest, DirectShadingGivesTheCopyItself) {
-  Result<Object> shading = parse_object(
-      "<< /ShadingType 2.7 /ColorSpace /CS0 /Coords [0 0 1 0] /Function 20 0 R /Background 30 0 R >>");
-  ASSERT_TRUE(shading.ok());
-  const std::optional<Object> copy = recolor_shading_value(run_, *shading, resources_);
-  ASSERT_TRUE(copy && copy->is_dict()) << "a real type truncates to 2";
-  EXPECT_EQ(written(copy->as_dict()->get("ColorSpace")), "/DeviceGray");
-  EXPECT_EQ(written(copy->as_dict()->get("Background")), "30 0 R") << "only a direct Background is converted";
+  struct Case {
+    std::string_view background;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"[0 0 1]", "[0.114]"},
+      {"25 0 R", "[0.114]"},   // an array by reference, as the renderer reads it
+      {"30 0 R", "(none)"},    // missing: the renderer paints none
+      {"[1 0]", "(none)"},     // too few components for the space
+  };
+  for (const Case& c : cases) {
+    Result<Object> shading = parse_object("<< /ShadingType 2.7 /ColorSpace /CS0 /Coords [0 0 1 0] /Function 20 0 R "
+                                          "/Background " + std::string(c.background) + " >>");
+    ASSERT_TRUE(shading.ok());
+    const std::optional<Object> copy = recolor_shading_value(run_, *shading, resources_);
+    ASSERT_TRUE(copy && copy->is_dict()) << "a real type truncates to 2";
+    EXPECT_EQ(written(copy->as_dict()->get("ColorSpace")), "/DeviceGray");
+    EXPECT_EQ(written(copy->as_dict()->get("Background")), c.want) << c.background;
+  }
   EXPECT_EQ(run_.converted->copy_count(), 0u);
+}
+
+// With no object number left, neither a sampled function nor a mesh copy
+// can be stored: both shadings are named with why, for the page to fail.
+TEST(RecolorShadingStore, ShadingsWithoutAStoredCopyAreNamed) {
+  Limits limits;
+  limits.count_limit = 26;  // objects end at 25
+  DocPtr doc = testing::object_document(kObjects, limits);
+  ASSERT_TRUE(doc);
+  RecolorContext run(*doc);
+  const Dict resources;
+  EXPECT_FALSE(recolor_shading_value(run, Object::from_ref(10, 0), resources));
+  EXPECT_FALSE(recolor_shading_value(run, Object::from_ref(14, 0), resources));
+  ASSERT_EQ(run.shadings_left.size(), 2u);
+  EXPECT_EQ(run.shadings_left[0], "ShadingType 2 (object 10): limit exceeded: object number beyond the document limit");
+  EXPECT_EQ(run.shadings_left[1], "ShadingType 4 (object 14): its copy could not be stored");
 }
 
 }  // namespace

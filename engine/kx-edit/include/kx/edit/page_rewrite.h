@@ -22,9 +22,11 @@ inline constexpr size_t kMaxRewrittenAnnotations = 65'536;
 // patterns and shadings its resources reach (as gray copies), its
 // annotations' colours (C, IC, a widget's MK border and background, the
 // default appearance's colour operators) and appearance streams, and the
-// colour space of its transparency group. A failure takes back every store
-// of the call; page range and strict content-read errors come first, with
-// nothing changed.
+// colour space of its transparency group. A shading the renderer draws that
+// gets no gray copy fails the call, unsupported: "page 1: a shading would
+// stay in colour: ShadingType 7 (object 26): ..." (each one named, with
+// why). A failure takes back every store of the call; page range and strict
+// content-read errors come first, with nothing changed.
 Status recolor_page_gray(const Document& doc, uint64_t index);
 
 // The page's content, the forms its resources reach, the Type 3 glyphs it

@@ -38,6 +38,9 @@ struct RecolorContext {
   // resources too (kept_copies.h). The run's own unless given (a page
   // rewrite passes those of its operation).
   std::shared_ptr<KeptObjectCopies> converted;
+  // Shadings the renderer draws that kept their colour, each named with
+  // why ("ShadingType 7 (object 26): ..."): the page's conversion fails.
+  std::vector<std::string> shadings_left;
 
   explicit RecolorContext(const Document& document, std::shared_ptr<KeptObjectCopies> kept = nullptr)
       : doc(document), converted(kept ? std::move(kept) : std::make_shared<KeptObjectCopies>()) {}
@@ -72,34 +75,31 @@ std::optional<Object> no_named_colour_spaces(std::string_view name);
 // entries, or an operand nested too deep to write.
 Result<std::string> recolor_content(RecolorContext& run, Bytes content, const Dict& resources);
 
-// A shading's function list: the functions whose outputs, side by side,
-// are the components of its colour space.
-using FunctionList = std::vector<FunctionPtr>;
-
-// Every function of the array, each resolved and loaded; none when any
-// entry fails, since a shortened list would feed the colour space too few
-// components.
-std::optional<FunctionList> load_function_list(const Document& doc, const Array& functions);
-
-// All outputs of the functions at `inputs`, through the space to RGB, as
-// a gray level in 0..1.
-float function_gray(const FunctionList& functions, const ColorSpace& space, std::span<const float> inputs);
+// The function's outputs at `inputs`, through the space to RGB, as a gray
+// level in 0..1.
+float function_gray(const Function& function, const ColorSpace& space, std::span<const float> inputs);
 
 // 256 gray bytes at t0 + (t1 - t0) i / 255.
-std::array<uint8_t, 256> sample_function_gray(float t0, float t1, const FunctionList& functions,
-                                              const ColorSpace& space);
+std::array<uint8_t, 256> sample_function_gray(float t0, float t1, const Function& function, const ColorSpace& space);
 
-// A gray copy of a shading given as a dictionary or stream: ColorSpace
-// DeviceGray and Function a new sampled function (256 samples, or 33 x 33
-// for a function-based shading) stored as a new object; geometry and mesh
-// data kept. None when the shading has no usable colour space, function,
-// type or domain: it then stays as it is.
-std::optional<Object> recolor_shading(RecolorContext& run, const Dict& resources, const Object& shading);
+// A gray copy of a shading (dictionary or stream) in ColorSpace DeviceGray,
+// its Background (as the renderer reads it) one gray, else none; geometry
+// kept. The colour function becomes a new sampled function stored as a new
+// object: 33 x 33 samples over the Domain of a function-based shading, 256
+// over the t range of an axial or radial one, 256 over the function's own
+// domain for a mesh. A mesh without a function gets its data packed again
+// (Flate) with one gray component a vertex, 8 bits (16 when its components
+// had more), Decode [x range, y range, 0 1]; coordinates and flags as they
+// were. None for a shading the renderer does not read (it draws nothing of
+// it), which stays as it is; the error of a step that fails for one it
+// reads.
+Result<std::optional<Object>> recolor_shading(RecolorContext& run, const Dict& resources, const Object& shading);
 
 // What to put in place of a shading entry as stored: for a reference, the
 // reference of its gray copy (made and stored once per run; none on a
 // cycle or a fetch failure); for a direct shading, the copy itself; none
-// when the entry stays.
+// when the entry stays. A shading the renderer reads that gets no copy (the
+// copy failed or could not be stored) is named in run.shadings_left.
 std::optional<Object> recolor_shading_value(RecolorContext& run, const Object& entry, const Dict& resources);
 
 // Forms and tiling patterns nested deeper than this keep their XObject and
