@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,80 @@ TEST(PageSanitize, SavedCopiesAreSanitizedAndTheDocumentIsNot) {
   EXPECT_EQ(std::string(kx_last_error()).rfind("syntax error: page 1: content stream 2 cannot be read: ", 0), 0u)
       << kx_last_error();
   EXPECT_EQ(kx::testing::read_file(target), "the old target");
+}
+
+// Pages whose content, once deflated, fills the save's write buffer a few
+// times over: each a marker word, stray operators to drop, and noise that
+// does not compress in a marked-content property list, which text
+// extraction passes over.
+std::string many_noisy_pages(int pages) {
+  std::string objects, kids;
+  uint32_t seed = 12345;
+  for (int p = 0; p < pages; ++p) {
+    std::string noise;
+    for (int i = 0; i < 32000; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      noise += "0123456789ABCDEF"[(seed >> 16) & 15];
+    }
+    const std::string content = "Q 1 2 bogus /Span << /Noise <" + noise + "> >> BDC BT /F1 12 Tf 20 100 Td (marker" +
+                                std::to_string(p + 1) + ") Tj 3 Tj ET 0 0 1 1 re W n EMC";
+    const int page = 10 + 2 * p, stream = page + 1;
+    kids += std::to_string(page) + " 0 R ";
+    objects += "{{object " + std::to_string(page) + " 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] " +
+               "/Contents " + std::to_string(stream) + " 0 R /Resources << /Font << /F1 3 0 R >> >> >> endobj\n" +
+               "{{object " + std::to_string(stream) + " 0}} << /Length " + std::to_string(content.size()) +
+               " >>\nstream\n" + content + "\nendstream\nendobj\n";
+  }
+  return kx::testing::PdfFixture::from_template(
+             "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
+             "{{object 2 0}} << /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >> endobj\n"
+             "{{object 3 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n" +
+             objects + "{{xref}}\n{{trailer}}\n{{startxref}}\n")
+      .bytes;
+}
+
+// Every page of a long saved copy holds that page's own content as
+// sanitizing it in place gives it, and the file reads back whole: qpdf
+// finds no fault and pdftotext finds each page's marker on that page.
+TEST(PageSanitize, EveryPageOfALongSavedCopyIsItsOwnCleanedContent) {
+  constexpr int kPages = 40;
+  const TempDir dir;
+  const std::string target = dir.file("clean.pdf").string();
+  OwnedDoc doc = open_bytes(many_noisy_pages(kPages));
+  ASSERT_EQ(kx_doc_save(doc.get(), target.c_str(), "sanitize=yes"), 0) << kx_last_error();
+  ASSERT_GT(std::filesystem::file_size(target), size_t{512} << 10);
+  KxDocument* raw = nullptr;
+  ASSERT_EQ(kx_open(target.c_str(), nullptr, &raw), 0) << kx_last_error();
+  OwnedDoc saved(raw);
+  ASSERT_EQ(kx_doc_page_count(saved.get()), kPages);
+  for (int p = 0; p < kPages; ++p) {
+    ASSERT_EQ(kx_doc_page_sanitize(doc.get(), p), 0) << kx_last_error();
+    const std::string cleaned = page_contents(doc.get(), p);
+    EXPECT_NE(cleaned.find("BT\n/F1 12 Tf\n20 100 Td\n(marker" + std::to_string(p + 1) + ") Tj\nET\n"),
+              std::string::npos)
+        << "page " << p + 1;
+    EXPECT_EQ(cleaned.find("bogus"), std::string::npos) << "page " << p + 1;
+    EXPECT_TRUE(page_contents(saved.get(), p) == cleaned) << "page " << p + 1;
+  }
+  if (kx::testing::have_tool("qpdf")) {
+    const auto check = kx::testing::run_tool({"qpdf", "--check", target});
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->exit_code, 0) << check->out;
+  }
+  if (kx::testing::have_tool("pdftotext")) {
+    const auto text = kx::testing::run_tool({"pdftotext", target, "-"});
+    ASSERT_TRUE(text && text->exit_code == 0);
+    // pdftotext ends every page with a form feed.
+    std::vector<std::string> pages(1);
+    for (const char c : text->out) {
+      if (c == '\f') pages.emplace_back();
+      else pages.back() += c;
+    }
+    ASSERT_EQ(pages.size(), size_t{kPages} + 1);
+    for (int p = 0; p < kPages; ++p) {
+      EXPECT_NE(pages[p].find("marker" + std::to_string(p + 1)), std::string::npos) << "page " << p + 1;
+    }
+  }
 }
 
 // Well-formed corpus pages draw the same sanitized.
