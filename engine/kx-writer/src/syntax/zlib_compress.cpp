@@ -121,7 +121,10 @@ std::vector<uint8_t> zlib_compress(Bytes data, int level) {
   std::vector<uint8_t> out(libdeflate_zlib_compress_bound(c, data.size()));
   const size_t n = libdeflate_zlib_compress(c, data.data(), data.size(), out.data(), out.size());
   if (n == 0) return zlib_compress_pieces(data, level);
+  // Sized to what it holds: callers keep the result (edited streams stay in
+  // the document until saved), and the bound is about the input's size.
   out.resize(n);
+  out.shrink_to_fit();
   return out;
 }
 
