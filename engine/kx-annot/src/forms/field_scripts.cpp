@@ -47,7 +47,11 @@ class ActionWalk {
     if (const std::optional<std::string_view> bytes = value->as_string()) return decode_text_string(*bytes);
     if (const std::optional<std::string_view> name = value->as_name()) return utf8_lossy(*name);
     if (value->is_stream()) {
-      Result<std::vector<uint8_t>> data = provider_.stream_data(*value->as_stream());
+      // Only what the text has room for is decoded: a script stream that
+      // inflates to gigabytes costs its beginning. UTF-16 takes at most two
+      // bytes for each byte of UTF-8, after its two-byte mark.
+      const size_t room = kMaxTriggerScriptBytes - text_.size();
+      Result<std::vector<uint8_t>> data = provider_.stream_data_prefix(*value->as_stream(), 2 * room + 2);
       if (!data.ok()) return {};
       return decode_text_string(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     }

@@ -76,6 +76,12 @@ std::optional<std::vector<uint8_t>> DocProvider::resolve_stream_data(const Objec
   return std::move(data).value();
 }
 
+Result<std::vector<uint8_t>> DocProvider::stream_data_prefix(const Stream& stream, size_t max_bytes) const {
+  KX_TRY_ASSIGN(std::vector<uint8_t> data, stream_data(stream));
+  if (data.size() > max_bytes) data.resize(max_bytes);
+  return data;
+}
+
 Status DocProvider::set_dict(uint32_t num, uint16_t gen, Dict dict) const {
   KX_TRY_ASSIGN(const Object old, object(num, gen));
   if (const Stream* stream = old.as_stream()) {
@@ -112,6 +118,10 @@ Result<ObjRef> DocumentProvider::add_stream(Dict dict, Bytes data, bool compress
 
 Result<std::vector<uint8_t>> DocumentProvider::stream_data(const Stream& stream) const {
   return doc_.stream_data(stream);
+}
+
+Result<std::vector<uint8_t>> DocumentProvider::stream_data_prefix(const Stream& stream, size_t max_bytes) const {
+  return doc_.stream_data_prefix(stream, max_bytes);
 }
 
 Dict DocumentProvider::trailer() const { return doc_.trailer(); }

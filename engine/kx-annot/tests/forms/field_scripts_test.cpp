@@ -7,6 +7,7 @@
 
 #include "kx/annot/form_text.h"
 #include "kx/core/document.h"
+#include "kx/testing/deflate_zeros.h"
 #include "kx/testing/object_document.h"
 
 namespace kx {
@@ -84,6 +85,26 @@ TEST(FieldScripts, ChainsAndScriptsAreBounded) {
   EXPECT_LE(text.size(), kMaxTriggerScriptBytes);
   EXPECT_GT(text.size(), kMaxTriggerScriptBytes - 3);
   EXPECT_EQ(utf8_scalars(text).find(U'\uFFFD'), std::u32string::npos) << "cut inside a character";
+}
+
+// A script stream that inflates far past the document's byte limit is read
+// as far as the trigger text has room for, not inflated whole first.
+TEST(FieldScripts, AScriptStreamIsDecodedOnlyAsFarAsItsTextHasRoom) {
+  Limits limits;
+  limits.byte_limit = uint64_t{4} << 20;
+  const std::string head = "event.value = 1;\n";
+  std::string script = testing::hex_stream_object(40, testing::deflate_then_zeros(head, uint64_t{64} << 20));
+  const std::string hex_only = "/Filter /ASCIIHexDecode";
+  script.replace(script.find(hex_only), hex_only.size(), "/Filter [/ASCIIHexDecode /FlateDecode]");
+  const DocPtr doc = object_document(script + "{{object 41 0}} << /S /JavaScript /JS 40 0 R >> endobj\n", limits);
+  ASSERT_TRUE(doc);
+  const DocumentProvider provider(*doc);
+  for (int field = 0; field < 3; ++field) {
+    std::string text;
+    action_script_text(provider, Object::from_ref(41, 0), text);
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.size(), kMaxTriggerScriptBytes);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "kx/core/filter_pipeline.h"
 #include "kx/core/filters.h"
 #include "kx/core/stream_data.h"
+#include "kx/core/stream_decoder.h"
 #include "kx/wrapping.h"
 #include "object_numbers.h"
 
@@ -72,6 +73,24 @@ Result<std::vector<uint8_t>> Document::stream_data(const Stream& stream) const {
     return Error::unsupported("stream uses image filter " + decoded.image_filter->name.to_string_lossy());
   }
   return std::move(decoded.data).take_owned();
+}
+
+Result<std::vector<uint8_t>> Document::stream_data_prefix(const Stream& stream, size_t max_bytes) const {
+  if (source().locked()) return Error::password();
+  KX_TRY_ASSIGN(FilterChain chain, stream_filters(stream.dict));
+  const DocumentFilterContext ctx(*this);
+  StreamDecoder decoder(ctx, stream, chain, UINT64_MAX);
+  if (decoder.image_filter()) {
+    return Error::unsupported("stream uses image filter " + decoder.image_filter()->name.to_string_lossy());
+  }
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> piece(std::min<size_t>(max_bytes, size_t{64} << 10));
+  while (out.size() < max_bytes && !decoder.finished()) {
+    const size_t want = std::min(piece.size(), max_bytes - out.size());
+    KX_TRY_ASSIGN(const size_t n, decoder.read(std::span<uint8_t>(piece).first(want)));
+    out.insert(out.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  return out;
 }
 
 namespace {

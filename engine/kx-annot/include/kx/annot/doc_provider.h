@@ -121,6 +121,9 @@ class DocProvider {
   // 36: fully decoded data, failing where the decode would go on past what
   // it cannot read; for providers that cannot tell, `stream_data`.
   virtual Result<std::vector<uint8_t>> stream_data_whole(const Stream& stream) const { return stream_data(stream); }
+  // 37: the first max_bytes of the decoded data, decoding no further where
+  // the provider can stop early.
+  virtual Result<std::vector<uint8_t>> stream_data_prefix(const Stream& stream, size_t max_bytes) const;
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -134,6 +137,7 @@ class DocumentProvider final : public DocProvider {
   Result<ObjRef> add_object(Object value) const override;
   Result<ObjRef> add_stream(Dict dict, Bytes data, bool compress) const override;
   Result<std::vector<uint8_t>> stream_data(const Stream& stream) const override;
+  Result<std::vector<uint8_t>> stream_data_prefix(const Stream& stream, size_t max_bytes) const override;
   Dict trailer() const override;
   void set_trailer_entry(std::string_view key, Object value) const override;
   uint64_t page_count() const override;

@@ -310,6 +310,10 @@ class Document : public std::enable_shared_from_this<Document> {
   // The same, failing where the decode would warn (damaged data, output cut
   // at a cap): for edits that must see every byte, such as redaction.
   Result<std::vector<uint8_t>> stream_data_whole(const Stream& stream) const;
+  // The first `max_bytes` decoded bytes (fewer when the data is shorter),
+  // the filters stopped there: for readers that use no more, so a stream
+  // that decodes to gigabytes costs them only its beginning.
+  Result<std::vector<uint8_t>> stream_data_prefix(const Stream& stream, size_t max_bytes) const;
   Result<std::optional<FontFileData>> font_file_data(uint32_t num) const;
 
   // ===== Object store (src/edit) ==============================================
