@@ -44,6 +44,12 @@ class ForbiddenEntries final : public RebuildPass {
     inner = 0;
     Removals r(dict);
     if (r.remove("AA")) note(kRemovedAdditionalActions);
+    // Read from the original, which outlives every removal below.
+    const std::optional<std::string_view> type = dict.get_name("Type");
+    const std::optional<std::string_view> subtype = dict.get_name("Subtype");
+    // A widget may carry no action at all, however harmless: its field's
+    // behaviour is the reader's, not the archive's.
+    if (subtype == "Widget" && r.remove("A")) note(kRemovedWidgetActions);
     for (const std::string_view key : {"A", "OpenAction"}) {
       const Object* action = r.get(key);
       if (action && action_chain_forbidden(doc_, *action)) {
@@ -53,11 +59,8 @@ class ForbiddenEntries final : public RebuildPass {
     }
     if (r.get("S")) filter_next(r);
 
-    // Read from the original, which outlives every removal below.
-    const std::optional<std::string_view> type = dict.get_name("Type");
-    const std::optional<std::string_view> subtype = dict.get_name("Subtype");
     const bool graphics_state =
-        type == "ExtGState" || (!type && !is_stream && (dict.get("TR") || dict.get("TR2")));
+        type == "ExtGState" || (!type && !is_stream && (dict.get("TR") || dict.get("TR2") || dict.get("OPM")));
     if (graphics_state) {
       if (r.remove("TR")) note(kRemovedTransferFunctions);
       const Object* tr2 = r.get("TR2");
@@ -66,6 +69,12 @@ class ForbiddenEntries final : public RebuildPass {
         note(kRemovedTransferFunctions);
       }
       r.remove("HTP");
+      // Every CMYK of the copy is ICC-based (DeviceCMYK gets a DefaultCMYK),
+      // and with those the non-zero overprint mode is not allowed.
+      if (const Object* opm = r.get("OPM"); opm && opm->to_integer().value_or(0) != 0) {
+        r.set("OPM", Object::from_int(0));
+        note(kOverprintModeZero);
+      }
     }
     if (is_stream) {
       for (const std::string_view key : {"F", "FFilter", "FDecodeParms"}) {

@@ -18,6 +18,8 @@ using test::stream_text;
 
 const std::string kTransfer = "removed transfer functions";
 const std::string kExternal = "removed references to external stream data";
+const std::string kOpm = "set overprint mode 0 in graphics states (CMYK is ICC-based)";
+const std::string kWidgetAction = "removed actions of form field widgets";
 
 struct ValueCase {
   std::string objects;  // numbered from 3
@@ -54,6 +56,13 @@ TEST(CleanObject, RemovesWhatPdfaForbidsAndReportsEachKind) {
        "[<< /TR2 /Default >> << /TR2 /Default >> << /Type /ExtGState >>]", {kTransfer},
        "/TR2 /Default stays; one line for many states"},
       {"", "<< /Type /ExtGState /LW 1 /HTP [0 0] >>", "<< /Type /ExtGState /LW 1 >>", {}, "/HTP goes without a line"},
+      {"", "[<< /Type /ExtGState /OP true /OPM 1 >> << /OPM 1 /op true >> << /Type /ExtGState /OPM 0 >>]",
+       "[<< /Type /ExtGState /OP true /OPM 0 >> << /OPM 0 /op true >> << /Type /ExtGState /OPM 0 >>]", {kOpm},
+       "overprint mode 1 becomes 0, with or without /Type; 0 stays"},
+      {"", "<< /Type /Annot /Subtype /Widget /FT /Btn /A << /S /GoTo /D [0 /Fit] >> >>",
+       "<< /Type /Annot /Subtype /Widget /FT /Btn >>", {kWidgetAction}, "a widget loses even an allowed action"},
+      {"", "<< /Type /Annot /Subtype /Widget /A << /S /JavaScript /JS (x) >> /AA << >> >>",
+       "<< /Type /Annot /Subtype /Widget >>", {kAA, kWidgetAction}, "a widget's script goes as a widget action"},
       {"", "<< /Type /Annot /TR /Identity >>", "", {}, "another /Type is no graphics state"},
       {"", "<< /Type /Filespec /F (data.bin) >>", "", {}, "/F outside a stream is a file name"},
       {"", "<< /P << /AA << >> >> /Parent << /AA << >> >> /Kids [<< /AA << >> /P << /AA << >> >> >>] >>",

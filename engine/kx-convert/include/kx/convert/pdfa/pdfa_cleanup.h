@@ -21,6 +21,8 @@ inline constexpr std::string_view kRemovedAdditionalActions = "removed additiona
 inline constexpr std::string_view kRemovedForbiddenActions = "removed scripts and other forbidden actions";
 inline constexpr std::string_view kRemovedTransferFunctions = "removed transfer functions";
 inline constexpr std::string_view kRemovedExternalStreamData = "removed references to external stream data";
+inline constexpr std::string_view kRemovedWidgetActions = "removed actions of form field widgets";
+inline constexpr std::string_view kOverprintModeZero = "set overprint mode 0 in graphics states (CMYK is ICC-based)";
 
 // Links a direct /Next chain keeps: the 32nd link loses its /Next when the
 // chain goes on, which keeps the chain within what the action check accepts.
