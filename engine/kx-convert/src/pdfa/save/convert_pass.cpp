@@ -67,7 +67,11 @@ Result<PdfaReport> convert_to_pdfa(const Document& doc) {
   if (annotations.generated != 0)
     report.changes.push_back("generated " + std::to_string(annotations.generated) + " missing annotation appearance(s)");
   KX_TRY(pdfa_pass::object_stage(doc, report));
+  KX_TRY_ASSIGN(const uint64_t widths, repair_font_widths(doc));
+  if (widths != 0) report.changes.push_back("repaired out-of-range widths of " + std::to_string(widths) + " font(s)");
   KX_TRY(embed_missing_fonts(doc, report.fonts));
+  KX_TRY_ASSIGN(const uint64_t cmaps, embed_named_cmaps(doc));
+  if (cmaps != 0) report.changes.push_back("embedded the CMaps of " + std::to_string(cmaps) + " font(s)");
   if (uses_device_cmyk(doc)) {
     KX_TRY(add_default_cmyk(doc));
     report.changes.emplace_back("added an ICC colour space for DeviceCMYK");

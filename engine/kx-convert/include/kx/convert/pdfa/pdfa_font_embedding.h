@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kx/core/document.h"
+#include "kx/font/cmap.h"
 #include "kx/font/font_program.h"
 
 namespace kx::conversion {
@@ -20,6 +21,25 @@ namespace kx::conversion {
 // Fonts written directly in resource dictionaries are first stored as
 // objects of their own.
 Status embed_missing_fonts(const Document& doc, std::vector<std::string>& fonts);
+
+// Every simple font's /Widths values beyond the 32-bit integers (or the
+// largest real) replaced: by the glyph's advance in the embedded program,
+// or held to the integer range without one. Returns the fonts changed.
+Result<uint64_t> repair_font_widths(const Document& doc);
+
+// Every Type 0 font whose /Encoding names a CMap outside the set PDF/A
+// allows unembedded gets that CMap written into the file as a stream.
+// Fails (font error) naming a CMap the engine does not know. Returns the
+// fonts changed.
+Result<uint64_t> embed_named_cmaps(const Document& doc);
+
+// The CMap as a CMap program (code-space, CID and notdef ranges, its
+// collection and writing mode), which parses back to the same mapping.
+std::string cmap_program_text(const CMap& cmap, std::string_view registry, std::string_view ordering,
+                              int64_t supplement);
+
+// The CMap names a PDF/A file may use without embedding them.
+bool cmap_name_allowed_unembedded(std::string_view name);
 
 // --- the pieces of the step ---
 
