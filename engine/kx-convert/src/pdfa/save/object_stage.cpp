@@ -60,6 +60,14 @@ Status object_stage(const Document& doc, PdfaReport& report) {
       changes.insert("re-compressed LZW streams with Flate");
       changed = true;
     }
+    if (const Stream* stream = copy.as_stream(); stream && may_hold_content(stream->dict)) {
+      KX_TRY_ASSIGN(std::optional<Object> rewritten, without_lzw_inline_images(doc, ref.num, *stream));
+      if (rewritten) {
+        copy = std::move(*rewritten);
+        changes.insert("re-compressed LZW inline images with Flate");
+        changed = true;
+      }
+    }
     if (changed) KX_TRY(doc.set_object(ref.num, ref.gen, std::move(copy)));
   }
   report.changes.insert(report.changes.end(), changes.begin(), changes.end());
