@@ -22,6 +22,8 @@ constexpr int64_t kPrint = 4;
 // Invisible, Hidden, NoView and ToggleNoView: an archived page shows and
 // prints what it carries.
 constexpr int64_t kNotShown = 0x123;
+// Hidden and NoView: what a reader never draws on screen.
+constexpr int64_t kNotDrawn = 0x22;
 // Below this in width or height nothing is visible, so no appearance is needed.
 constexpr float kMinAnnotSize = 0.001f;
 
@@ -67,6 +69,8 @@ class PageRepair {
 
   Status repair(const Object& entry);
   const std::vector<Object>& annots() const { return annots_; }
+  const std::vector<detail::KeptAppearance>& kept() const { return kept_; }
+  const DocProvider& provider() const { return provider_; }
   bool changed() const { return changed_; }
 
  private:
@@ -83,6 +87,7 @@ class PageRepair {
   const DocumentProvider provider_;
   AnnotationRepair& counts_;
   std::vector<Object> annots_;
+  std::vector<detail::KeptAppearance> kept_;
   bool changed_ = false;
 };
 
@@ -99,6 +104,14 @@ Status PageRepair::repair(const Object& entry) {
   if (removed_outright(subtype, flags)) {
     changed_ = true;
     ++counts_.removed;
+    // What a shown media or attachment annotation drew stays on the page.
+    if ((flags.value & kNotDrawn) == 0 && !subtype.empty()) {
+      KX_TRY_ASSIGN(const std::optional<detail::KeptAppearance> appearance, detail::kept_appearance(doc_, annot));
+      if (appearance) {
+        kept_.push_back(*appearance);
+        ++counts_.drawn;
+      }
+    }
     return ok_status();
   }
   // A pop-up may leave /F out; one that gives it must print like the rest.
@@ -164,7 +177,8 @@ Status repair_page(const Document& doc, uint64_t index, AnnotationRepair& counts
   if (!dict) return ok_status();
   Dict updated = *dict;
   updated.set("Annots", Object::from_array(repair.annots()));
-  return detail::store_dict(doc, page_ref.value(), stored, std::move(updated));
+  KX_TRY(detail::store_dict(doc, page_ref.value(), stored, std::move(updated)));
+  return detail::draw_kept_appearances(repair.provider(), index, repair.kept());
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ Result<PdfaReport> convert_to_pdfa(const Document& doc) {
     report.changes.push_back("removed " + std::to_string(annotations.removed) +
                              " annotation(s) PDF/A-2b does not allow (media, attachments, no appearance)");
   }
+  if (annotations.drawn != 0) {
+    report.changes.push_back("drew the appearances of " + std::to_string(annotations.drawn) +
+                             " removed annotation(s) into their pages");
+  }
   if (annotations.generated != 0)
     report.changes.push_back("generated " + std::to_string(annotations.generated) + " missing annotation appearance(s)");
   KX_TRY(pdfa_pass::object_stage(doc, report));

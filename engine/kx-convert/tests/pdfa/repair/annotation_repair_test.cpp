@@ -39,13 +39,14 @@ TEST(RepairAnnotations, TakesOffWhatPdfaForbidsHiddenNotesAndWhatCannotBeDrawn) 
     std::string objects;
     uint64_t removed;
     const char* why;
+    uint64_t drawn = 0;  // of them, drawn into the page
   };
   const Case cases[] = {
       {"4 0 R", object_text(4, "<< /Type /Annot /Subtype /Movie /Rect [0 0 10 10] /AP << /N 20 0 R >> >>"), 1,
-       "a movie"},
+       "a movie, its appearance kept in the page", 1},
       {"<< /Subtype /3D >> << /Subtype /Sound >> << /Subtype /Screen >> << /Subtype /RichMedia >> "
        "<< /Subtype /FileAttachment /Rect [0 0 10 10] /AP << /N 20 0 R >> >> 4 0 R",
-       object_text(4, "<< /Subtype /Movie >>"), 6, "every forbidden kind, direct ones not made objects first"},
+       object_text(4, "<< /Subtype /Movie >>"), 6, "every forbidden kind, direct ones not made objects first", 1},
       {"4 0 R", object_text(4, "<< /Subtype /Text /F 2 /Rect [0 0 10 10] /AP << /N 20 0 R >> >>"), 1,
        "a note its author hid stays hidden by leaving"},
       {"4 0 R", object_text(4, "<< /Subtype /Square /F 6.5 /Rect [0 0 10 10] /AP << /N 20 0 R >> >>"), 1,
@@ -68,8 +69,10 @@ TEST(RepairAnnotations, TakesOffWhatPdfaForbidsHiddenNotesAndWhatCannotBeDrawn) 
     const AnnotationRepair counts = repaired(*doc);
     EXPECT_EQ(counts.removed, c.removed) << c.why;
     EXPECT_EQ(counts.generated, 0u) << c.why;
+    EXPECT_EQ(counts.drawn, c.drawn) << c.why;
     EXPECT_EQ(stored_entry(*doc, 3, "Annots"), pdf_value("[9 0 R]")) << c.why;
-    EXPECT_EQ(doc->object_count(), objects) << c.why;
+    // A drawing adds the two content streams that wrap the page's own.
+    EXPECT_EQ(doc->object_count(), objects + (c.drawn ? 2 : 0)) << c.why;
   }
 }
 
@@ -232,6 +235,65 @@ TEST(RepairAnnotations, DirectAnnotationsBecomeObjectsAndUntouchedListsStay) {
   const Result<Object> square_again = reopened->resolve(saved_page.value().annots[0]);
   ASSERT_TRUE(square_again.ok() && square_again.value().is_dict());
   EXPECT_TRUE(reopened->get_dict(*square_again.value().as_dict(), "AP"));
+}
+
+}  // namespace
+}  // namespace kx::conversion
+
+namespace kx::conversion {
+namespace {
+
+// The decoded data of the page's last content stream.
+std::string last_content(const Document& doc) {
+  const Result<Object> contents = doc.get_resolved(stored_dict(doc, 3), "Contents");
+  const Array* items = contents.ok() ? contents.value().as_array() : nullptr;
+  if (!items || items->empty()) return "";
+  const Result<Object> last = doc.resolve(items->back());
+  if (!last.ok() || !last.value().is_stream()) return "";
+  const Result<std::vector<uint8_t>> data = doc.stream_data(*last.value().as_stream());
+  return data.ok() ? std::string(data.value().begin(), data.value().end()) : "";
+}
+
+// A removed annotation that a reader shows leaves its normal appearance in
+// the page: the chosen state, at its rectangle, through the form's matrix,
+// under a name the page's resources did not hold; hidden ones leave nothing.
+TEST(RepairAnnotations, RemovedAnnotationsLeaveWhatTheyShowed) {
+  struct Case {
+    std::string annot;
+    std::string resources;  // the page's own
+    std::string drawing;    // the page's last content; empty: nothing drawn
+    std::string xobjects;   // the page's XObject resources afterwards
+    const char* why;
+  };
+  const Case cases[] = {
+      {"/Subtype /Screen /Rect [20 30 40 70] /AP << /N 20 0 R >>", "",
+       "\nQ\nq\n2 0 0 4 20 30 cm\n/KxKept20 Do\nQ\n", "<< /KxKept20 20 0 R >>", "a poster scaled onto its rectangle"},
+      {"/Subtype /FileAttachment /Rect [0 0 10 10] /AS /Off /AP << /N << /On 20 0 R /Off 21 0 R >> >>",
+       "/Resources << /XObject << /KxKept21 20 0 R >> >>", "\nQ\nq\n1 0 0 1 0 0 cm\n/KxKept21_2 Do\nQ\n",
+       "<< /KxKept21 20 0 R /KxKept21_2 21 0 R >>", "the state /AS names, under a name not yet taken"},
+      {"/Subtype /Movie /Rect [10 10 30 30] /AP << /N 22 0 R >>", "",
+       "\nQ\nq\n1 0 0 2 30 10 cm\n/KxKept22 Do\nQ\n", "<< /KxKept22 22 0 R >>",
+       "a quarter-turned form: its turned box, 20 by 10 at x -20, is what is fitted"},
+      {"/Subtype /Screen /F 2 /Rect [0 0 10 10] /AP << /N 20 0 R >>", "", "", "", "hidden"},
+      {"/Subtype /Screen /F 32 /Rect [0 0 10 10] /AP << /N 20 0 R >>", "", "", "", "not for the screen"},
+      {"/Subtype /Sound /Rect [0 0 10 10]", "", "", "", "no appearance"},
+      {"/Subtype /Screen /Rect [0 0 10 10] /AS /Up /AP << /N << /On 20 0 R >> >>", "", "", "",
+       "no state by the name /AS gives"},
+  };
+  const std::string turned = stream_text(22, "/Subtype /Form /BBox [0 0 10 20] /Matrix [0 1 -1 0 0 0]", "0 g");
+  for (const Case& c : cases) {
+    const DocPtr doc = pages_document({"/Annots [4 0 R] " + c.resources},
+                                      object_text(4, "<< /Type /Annot " + c.annot + " >>") + kForms + turned);
+    ASSERT_TRUE(doc) << c.why;
+    const AnnotationRepair counts = repaired(*doc);
+    EXPECT_EQ(counts.removed, 1u) << c.why;
+    EXPECT_EQ(counts.drawn, c.drawing.empty() ? 0u : 1u) << c.why;
+    EXPECT_EQ(last_content(*doc), c.drawing) << c.why;
+    if (c.drawing.empty()) continue;
+    const Result<Object> xobjects = doc->get_resolved(*stored_dict(*doc, 3).get("Resources")->as_dict(), "XObject");
+    ASSERT_TRUE(xobjects.ok()) << c.why;
+    EXPECT_EQ(xobjects.value(), pdf_value(c.xobjects)) << c.why;
+  }
 }
 
 }  // namespace

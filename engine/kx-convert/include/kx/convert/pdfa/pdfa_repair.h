@@ -11,6 +11,7 @@ namespace kx::conversion {
 struct AnnotationRepair {
   uint64_t removed = 0;    // annotations taken off their pages
   uint64_t generated = 0;  // appearances made for annotations without one
+  uint64_t drawn = 0;      // removed annotations whose appearance the page now draws
 };
 
 Result<AnnotationRepair> repair_annotations(const Document& doc);
