@@ -110,13 +110,6 @@ const std::map<std::string, std::string>& render_differences() {
       // the file has an output intent (mutool draws source and copy alike,
       // byte for byte).
       {"pdfjs/issue19634.pdf", "soft masks drawn against the output intent"},
-      // Attachment and media annotations are removed, their icons with them.
-      {"bfo-pdfa/pdfa2-6-8-bfo-t02-pass.pdf", "file attachment annotation removed"},
-      {"bfo-pdfa/pdfa2-6-8-bfo-t04-fail.pdf", "file attachment annotation removed"},
-      {"bfo-pdfa/pdfa2-6-8-bfo-t05-fail.pdf", "file attachment annotation removed"},
-      {"openpreserve/pdfCabinetOfHorrors/fileAttachment_fileAttachmentAnnotation.pdf",
-       "file attachment annotation removed"},
-      {"openpreserve/pdfCabinetOfHorrors/embedded_video_quicktime.pdf", "media annotation removed"},
       // Annotations without an appearance: pdftoppm draws its own for the
       // source, the copy carries the one the pass made.
       {"pdfcpu/samples/annotations/Annotations.pdf", "generated appearances"},
