@@ -11,17 +11,12 @@
 #include "kx/core/file_data.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "save_test_support.h"
 
 namespace kx::conversion {
 namespace {
 
-DocPtr open_pdf(const std::string& text) {
-  const std::string bytes = testing::PdfFixture::from_template(text).bytes;
-  Result<std::unique_ptr<Source>> source =
-      Source::open(FileData::from_bytes(as_bytes(bytes)), "", Limits::defaults(), false);
-  EXPECT_TRUE(source.ok()) << source.error().to_string();
-  return Document::from_source(std::move(source).value());
-}
+using test::open_pdf;
 
 // One page, the catalog entries given, more objects from 20 on.
 std::string one_page(const std::string& catalog, const std::string& objects = "",
