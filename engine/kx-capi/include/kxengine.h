@@ -300,14 +300,23 @@ KX_API int kx_doc_save_progress(KxDocument* doc, const char* path, const char* o
 KX_API int kx_doc_save_memory(KxDocument* doc, const char* options, KxBuffer* out);
 /* A PDF/A-2b copy of the document, unsaved edits included, written to path
  * (the document itself is not changed). Fonts without a program get their
- * installed substitute embedded; scripts, forbidden actions, attachments,
- * XFA, media annotations, hidden annotations, LZW and encryption are
- * removed; an sRGB output intent, XMP metadata and a document ID are added.
+ * installed substitute embedded; a Type 0 font naming a CMap outside the
+ * standard set gets that CMap embedded (7, "font error: these CMaps are
+ * neither embedded nor known, ..." for one the engine does not know);
+ * widths beyond the 32-bit integers are taken from the font program or
+ * held to the range. Scripts, forbidden actions, every widget action,
+ * attachments, XFA, media annotations, hidden annotations and encryption
+ * are removed; a removed annotation that shows leaves its normal
+ * appearance drawn into its page. LZW streams and inline images are
+ * re-compressed with Flate (3, "unsupported: an LZW inline image ...
+ * cannot be decoded: ..." when one cannot be), overprint mode 1 becomes 0;
+ * an sRGB output intent, XMP metadata and a document ID are added.
  * options: "validate=no" skips reading the copy back through the PDF/A
  * checker (on by default); a copy that fails it is never written: 3
- * ("unsupported: the PDF/A copy failed its checks: ..."), the target left
- * as it was. Saving over the document's own file fails with 10 ("the PDF/A
- * copy cannot replace the open file: choose another path"). Status. */
+ * ("unsupported: the PDF/A copy failed its checks: " and the findings,
+ * joined by "; "), the target left as it was and no other file written.
+ * Saving over the document's own file fails with 10 ("the PDF/A copy
+ * cannot replace the open file: choose another path"). Status. */
 KX_API int kx_doc_save_pdfa(KxDocument* doc, const char* path, const char* options);
 /* The same, giving in *report (release with kx_free_text; NULL on
  * failure) what the copy changed: the embedded fonts, then the changes,
