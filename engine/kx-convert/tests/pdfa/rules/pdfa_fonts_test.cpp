@@ -72,5 +72,20 @@ TEST(PdfaFonts, EmbeddedMeansAFontFileStreamInTheRightDescriptor) {
   for (const Case& c : cases) EXPECT_EQ(font_is_embedded(*doc, pdf_dict(c.font)), c.embedded) << c.why;
 }
 
+// The CMaps of PDF 1.7 a composite font may name without embedding; the
+// later sets a reader may also know are not among them.
+TEST(PdfaFonts, PredefinedCMapNames) {
+  const struct {
+    const char* name;
+    bool predefined;
+  } cases[] = {
+      {"Identity-H", true},        {"Identity-V", true},          {"83pv-RKSJ-H", true},  {"H", true},
+      {"V", true},                 {"KSCms-UHC-HW-V", true},      {"UniKS-UTF16-V", true}, {"identity-h", false},
+      {"Adobe-Korea1-2", false},   {"UniJIS2004-UTF16-H", false}, {"90pv-RKSJ-V", false}, {"KSC-Johab-H", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cmap_name_is_predefined(c.name), c.predefined) << c.name;
+}
+
 }  // namespace
 }  // namespace kx::conversion
