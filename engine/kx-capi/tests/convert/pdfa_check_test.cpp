@@ -158,12 +158,22 @@ const std::vector<RuleCase>& rule_cases() {
       {"catalog /AA",
        [](PdfaParts& p) { p.catalog = "/AA << >>"; },
        {"catalog has /AA", "/AA additional actions present"}},
-      {"scripts, files, XFA, NeedAppearances",
+      {"scripts, XFA, NeedAppearances; an empty attachment tree allowed",
        [](PdfaParts& p) {
          p.catalog = "/Names << /JavaScript << >> /EmbeddedFiles << >> >> /AcroForm << /Fields [] /XFA [] "
                      "/NeedAppearances true >>";
        },
-       {"document scripts present", "embedded files present", "XFA forms present", "NeedAppearances is true"}},
+       {"document scripts present", "XFA forms present", "NeedAppearances is true"}},
+      {"an attachment of plain text, its specification without /UF",
+       [](PdfaParts& p) {
+         p.catalog = "/Names << /EmbeddedFiles << /Names [(notes.txt) 20 0 R] >> >>";
+         p.objects = "{{object 20 0}} << /Type /Filespec /F (notes.txt) /EF << /F 21 0 R >> >>\nendobj\n"
+                     "{{object 21 0}} << /Type /EmbeddedFile /Length 5 >>\nstream\nnotes\nendstream\nendobj\n";
+       },
+       {"embedded file specification without /F and /UF", "embedded file that is not PDF/A-1 or PDF/A-2"}},
+      {"permissions beyond UR3 and DocMDP",
+       [](PdfaParts& p) { p.catalog = "/Perms << /UR3 << >> /Other << >> >>"; },
+       {"/Perms holds keys other than UR3 and DocMDP"}},
       {"object rules in byte order",
        [](PdfaParts& p) {
          p.page = "/Resources << /ExtGState << /G 21 0 R >> /XObject << /I 22 0 R >> >>";
@@ -180,21 +190,27 @@ const std::vector<RuleCase>& rule_cases() {
          p.objects = "{{object 21 0}} << /Type /ExtGState /TR2 /Default >>\nendobj\n";
        },
        {}},
-      {"fonts not embedded, each name once, Type 3 never",
+      {"fonts drawn and not embedded, each name once, Type 3 never",
        [](PdfaParts& p) {
-         p.page = "/Resources << /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R /F5 24 0 R >> >>";
+         p.page = "/Resources << /Font << /F1 20 0 R /F2 21 0 R /F3 22 0 R /F4 23 0 R /F5 24 0 R /F6 27 0 R "
+                  "/F7 28 0 R >> >>";
+         // F6 is only selected, F7 only drawn invisibly: neither needs its program.
+         p.content = "BT /F1 9 Tf (a) Tj /F2 9 Tf (a) Tj /F3 9 Tf [(a)] TJ /F4 9 Tf (a) Tj /F5 9 Tf (a) ' "
+                     "/F6 9 Tf 3 Tr /F7 9 Tf (a) Tj ET";
          p.objects = font(20, "Arial") + font(21, "Arial") + font(22, "Courier") +
                      "{{object 23 0}} << /Type /Font /Subtype /Type3 /FontBBox [0 0 1 1] /FontMatrix [1 0 0 1 0 0] "
                      "/CharProcs << >> /Encoding << /Differences [] >> /FirstChar 0 /LastChar 0 /Widths [0] >>\n"
                      "endobj\n" +
                      font(24, "Embedded", " /FontDescriptor 25 0 R") +
                      "{{object 25 0}} << /Type /FontDescriptor /FontName /Embedded /FontFile2 26 0 R >>\nendobj\n"
-                     "{{object 26 0}} << /Length 1 >>\nstream\nA\nendstream\nendobj\n";
+                     "{{object 26 0}} << /Length 1 >>\nstream\nA\nendstream\nendobj\n" +
+                     font(27, "Georgia") + font(28, "Verdana");
        },
        {"fonts not embedded: Arial, Courier"}},
       {"a font written in the resources, one without a name",
        [](PdfaParts& p) {
          p.page = "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Arial >> /F2 20 0 R >> >>";
+         p.content = "BT /F1 9 Tf (a) Tj /F2 9 Tf (a) Tj ET";
          p.objects = "{{object 20 0}} << /Type /Font /Subtype /TrueType >>\nendobj\n";
        },
        {"fonts not embedded: , Arial"}},
@@ -222,7 +238,8 @@ const std::vector<RuleCase>& rule_cases() {
                   "<< /Type /Annot /Subtype /Square " + kPrinted + " >>]";
          p.objects = kAppearance;
        },
-       {"page 1: annotation flags (print must be on, hidden off)", "page 1: forbidden annotation FileAttachment",
+       {"page 1: annotation flags (print must be on, hidden off)",
+        "page 1: annotation flags (print must be on, hidden off)", "page 1: annotation without appearance",
         "page 1: appearance has more than /N", "page 1: annotation flags (print must be on, hidden off)",
         "page 1: annotation without appearance", "page 1: annotation flags (print must be on, hidden off)"}},
   };

@@ -60,103 +60,104 @@ std::string joined(const Findings& findings, std::string_view separator = " | ")
 
 // ---- Files named pass or fail ----
 
-enum class Outcome {
-  kClean,          // named pass, no finding
-  kBreaksOurRule,  // named pass, yet breaks one of our rules, which are stricter there
-  kCovered,        // named fail for a clause one of our rules covers: that rule's finding
-  kOutside,        // named fail for a clause none of our rules covers: what we give, recorded
-};
-
+// A pass file must give no finding; a fail file must give the finding of
+// the clause its name names (`reason`, a fragment of one finding), and its
+// whole report is pinned so that no unrelated finding creeps in. Every
+// conformance file of the corpus is judged so: none is left out as beyond
+// the checker.
 struct LabelledCase {
   const char* file;
   const char* clause;  // as the name writes it; empty for the TWG files, named by number
-  Outcome outcome;
-  Findings findings;               // the whole report
-  const char* covering = nullptr;  // kCovered: the rule's finding
+  Findings findings;   // the whole report
+  const char* reason;  // fail files: what the finding says
   const char* why = "";
 };
 
 const std::string kNoIntent = "no PDF/A output intent with an ICC profile";
-const std::string kFormFonts = "fonts not embedded: Helvetica, Helvetica-Bold, ZapfDingbats";
 
 const std::vector<LabelledCase>& labelled_cases() {
-  using enum Outcome;
   static const std::vector<LabelledCase> cases = {
       // bfo
-      {"bfo-pdfa/pdfa2-6-1-13-bfo-t04-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr,
-       "implementation limits; the file also has no output intent"},
-      {"bfo-pdfa/pdfa2-6-1-13-bfo-t08-pass.pdf", "6-1-13", kBreaksOurRule, {kNoIntent}, nullptr,
-       "no /OutputIntents: its pages draw in DefaultRGB only, which needs none, but our rule asks for one always"},
-      {"bfo-pdfa/pdfa2-6-1-13-bfo-t09-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr, "implementation limits"},
-      {"bfo-pdfa/pdfa2-6-1-13-bfo-t10-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr, "implementation limits"},
-      {"bfo-pdfa/pdfa2-6-1-13-bfo-t11-fail.pdf", "6-1-13", kOutside, {kNoIntent}, nullptr, "implementation limits"},
-      {"bfo-pdfa/pdfa2-6-2-11-6-bfo-t01-pass.pdf", "6-2-11-6", kBreaksOurRule, {kNoIntent}, nullptr,
-       "no /OutputIntents: ICC-based colour only, which needs none, but our rule asks for one always"},
-      {"bfo-pdfa/pdfa2-6-2-11-6-bfo-t02-fail.pdf", "6-2-11-6", kOutside, {kNoIntent}, nullptr,
-       "TrueType character encodings"},
-      {"bfo-pdfa/pdfa2-6-3-2-bfo-t01-pass.pdf", "6-3-2", kClean, {}, nullptr,
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t04-fail.pdf", "6-1-13", {"real number beyond the implementation limits"}, "real",
+       "3.4039e38 in a cm operator; the page draws in DefaultRGB, so needs no output intent"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t08-pass.pdf", "6-1-13", {}, nullptr,
+       "3.4027e38 in a cm operator, inside the limit; DefaultRGB only, so no output intent is needed"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t09-fail.pdf", "6-1-13", {"real number beyond the implementation limits"}, "real",
+       "1.17e-38, nearer to zero than the smallest real"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t10-fail.pdf", "6-1-13", {kNoIntent, "name is not valid UTF-8"}, "UTF-8",
+       "the DefaultRGB entry renamed to a name of bytes 48 C3 23, so the page's rg is device colour too"},
+      {"bfo-pdfa/pdfa2-6-1-13-bfo-t11-fail.pdf", "6-1-13", {"name is not valid UTF-8"}, "UTF-8",
+       "a BaseFont of bytes ... 41 C3 27"},
+      {"bfo-pdfa/pdfa2-6-2-11-6-bfo-t01-pass.pdf", "6-2-11-6", {}, nullptr,
+       "/Euro in a non-symbolic TrueType font's /Differences; ICC-based colour only"},
+      {"bfo-pdfa/pdfa2-6-2-11-6-bfo-t02-fail.pdf", "6-2-11-6",
+       {"TrueType font with glyph names outside the glyph list"}, "glyph names", "/XYZY in place of /Euro"},
+      {"bfo-pdfa/pdfa2-6-3-2-bfo-t01-pass.pdf", "6-3-2", {}, nullptr,
        "a Popup without /F beside a Text annotation with /F 28"},
-      {"bfo-pdfa/pdfa2-6-3-2-bfo-t02-fail.pdf", "6-3-2", kCovered,
-       {"page 1: annotation flags (print must be on, hidden off)"},
-       "page 1: annotation flags (print must be on, hidden off)", "a Popup with /F 260: ToggleNoView set"},
-      {"bfo-pdfa/pdfa2-6-8-bfo-t02-pass.pdf", "6-8", kBreaksOurRule, {"page 1: forbidden annotation FileAttachment"},
-       nullptr, "the attached file is PDF/A, which the name accepts; we refuse every FileAttachment annotation"},
-      {"bfo-pdfa/pdfa2-6-8-bfo-t04-fail.pdf", "6-8", kCovered, {"page 1: forbidden annotation FileAttachment"},
-       "page 1: forbidden annotation FileAttachment", "an attached file, in an annotation (no name tree)"},
-      {"bfo-pdfa/pdfa2-6-8-bfo-t05-fail.pdf", "6-8", kCovered, {"page 1: forbidden annotation FileAttachment"},
-       "page 1: forbidden annotation FileAttachment", "an attached file, in an annotation (no name tree)"},
+      {"bfo-pdfa/pdfa2-6-3-2-bfo-t02-fail.pdf", "6-3-2", {"page 1: annotation flags (print must be on, hidden off)"},
+       "annotation flags", "a Popup with /F 260: ToggleNoView set"},
+      {"bfo-pdfa/pdfa2-6-8-bfo-t02-pass.pdf", "6-8", {}, nullptr,
+       "a FileAttachment annotation attaching a PDF/A-2 file, its specification with /F and /UF"},
+      {"bfo-pdfa/pdfa2-6-8-bfo-t04-fail.pdf", "6-8", {"embedded file specification without /F and /UF"}, "/F and /UF",
+       "the specification has /UF only"},
+      {"bfo-pdfa/pdfa2-6-8-bfo-t05-fail.pdf", "6-8", {"embedded file specification without /F and /UF"}, "/F and /UF",
+       "the specification has /F only"},
       // veraPDF
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-10-t01-fail-a.pdf", "6-1-10", kOutside, {}, nullptr,
-       "an inline image filtered /LZW: our LZW rule reads stream dictionaries, not content"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-12-t01-fail-a.pdf", "6-1-12", kOutside, {kNoIntent}, nullptr,
-       "/Perms keys; /OutputIntents is an empty array"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-12-t01-pass-a.pdf", "6-1-12", kBreaksOurRule, {kNoIntent}, nullptr,
-       "/OutputIntents is an empty array and the page draws nothing, which needs none; our rule asks for one always"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-13-t01-fail-a.pdf", "6-1-13", kOutside, {}, nullptr,
-       "an integer out of range in /Widths"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-13-t04-pass-a.pdf", "6-1-13", kClean, {}},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-2-t01-fail-a.pdf", "6-1-2", kCovered,
-       {"header is not %PDF-1.0 .. %PDF-1.7"}, "header is not %PDF-1.0 .. %PDF-1.7", "%PDF-2.0"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-2-t02-pass-a.pdf", "6-1-2", kClean, {}, nullptr,
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-10-t01-fail-a.pdf", "6-1-10", {"LZW-compressed inline image"},
+       "LZW-compressed inline image", "an inline image filtered /LZW"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-12-t01-fail-a.pdf", "6-1-12",
+       {"/Perms holds keys other than UR3 and DocMDP"}, "/Perms", "an empty /OutputIntents, but no device colour"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-12-t01-pass-a.pdf", "6-1-12", {}, nullptr,
+       "/Perms with UR3; an empty /OutputIntents and a page that draws nothing"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-13-t01-fail-a.pdf", "6-1-13", {"integer outside the 32-bit range"},
+       "integer", "an integer below -2^31 in /Widths"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-13-t04-pass-a.pdf", "6-1-13", {}, nullptr},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-2-t01-fail-a.pdf", "6-1-2", {"header is not %PDF-1.0 .. %PDF-1.7"},
+       "header", "%PDF-2.0"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-2-t02-pass-a.pdf", "6-1-2", {}, nullptr,
        "plain bytes after the four binary ones of the comment"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-3-t01-fail-a.pdf", "6-1-3", kCovered, {"trailer has no document ID"},
-       "trailer has no document ID"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-3-t01-pass-a.pdf", "6-1-3", kClean, {}, nullptr,
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-3-t01-fail-a.pdf", "6-1-3", {"trailer has no document ID"},
+       "document ID"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-3-t01-pass-a.pdf", "6-1-3", {}, nullptr,
        "linearized: the /ID is in the first-page trailer only"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-4-t01-fail-a.pdf", "6-1-4", kOutside, {}, nullptr,
-       "white space in the cross-reference section"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-7-1-t01-fail-a.pdf", "6-1-7-1", kOutside, {}, nullptr,
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-4-t01-fail-a.pdf", "6-1-4",
+       {"cross-reference keyword or subsection header badly separated"}, "subsection header",
+       "a space between the xref keyword and its end of line"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-1-7-1-t01-fail-a.pdf", "6-1-7-1",
+       {"stream keyword not followed by CR LF or LF"}, "stream keyword",
        "a carriage return alone after the stream keyword"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-11-3-3-t01-fail-a.pdf", "6-2-11-3-3", kOutside, {}, nullptr,
-       "a CMap neither embedded nor predefined"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-3-t01-fail-a.pdf", "6-2-3", kCovered, {kNoIntent}, kNoIntent.c_str(),
-       "the only output intent has /S /GTS_PDFX"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-3-t01-pass-a.pdf", "6-2-3", kClean, {}},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-4-2-t01-pass-a.pdf", "6-2-4-2", kBreaksOurRule, {kNoIntent}, nullptr,
-       "no /OutputIntents: ICC-based colour only, which needs none, but our rule asks for one always"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-4-2-t02-fail-a.pdf", "6-2-4-2", kOutside, {kNoIntent}, nullptr,
-       "overprint mode 1 with ICC-based CMYK; no output intent either"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-8-1-t01-fail-a.pdf", "6-2-8-1", kCovered, {"image with Alternates/OPI"},
-       "image with Alternates/OPI"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-8-1-t02-pass-a.pdf", "6-2-8-1", kClean, {}, nullptr,
-       "/Interpolate false"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-3-3-t01-fail-a.pdf", "6-3-3", kCovered,
-       {"page 1: annotation without appearance"}, "page 1: annotation without appearance"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-3-3-t01-pass-a.pdf", "6-3-3", kClean, {}, nullptr,
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-11-3-3-t01-fail-a.pdf", "6-2-11-3-3",
+       {"CMaps neither embedded nor predefined: Adobe-Korea1-2"}, "CMaps neither embedded nor predefined",
+       "a Type0 font's /Encoding names a CMap of no predefined set"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-3-t01-fail-a.pdf", "6-2-3", {kNoIntent}, "output intent",
+       "the only output intent has /S /GTS_PDFX, and the page draws with rg"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-3-t01-pass-a.pdf", "6-2-3", {}, nullptr},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-4-2-t01-pass-a.pdf", "6-2-4-2", {}, nullptr,
+       "no /OutputIntents: ICC-based colour only, which needs none"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-4-2-t02-fail-a.pdf", "6-2-4-2",
+       {"overprint mode 1 with ICC-based CMYK"}, "overprint mode 1", "/OPM 1 and /OP true beside an ICC-based CMYK"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-8-1-t01-fail-a.pdf", "6-2-8-1", {"image with Alternates/OPI"},
+       "Alternates"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-2-8-1-t02-pass-a.pdf", "6-2-8-1", {}, nullptr, "/Interpolate false"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-3-3-t01-fail-a.pdf", "6-3-3", {"page 1: annotation without appearance"},
+       "without appearance"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-3-3-t01-pass-a.pdf", "6-3-3", {}, nullptr,
        "no appearance, but a Rect of no area"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-4-1-t01-fail-a.pdf", "6-4-1", kOutside, {kFormFonts}, nullptr,
-       "a widget with /A (a GoTo, which our action rule allows); the form's /DR fonts as in t02"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-4-1-t02-pass-a.pdf", "6-4-1", kBreaksOurRule, {kFormFonts}, nullptr,
-       "the form's /DR fonts are never drawn, so need no program; our font rule takes every font dictionary"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-6-2-1-t01-fail-a.pdf", "6-6-2-1", kCovered,
-       {"catalog has no XMP metadata stream"}, "catalog has no XMP metadata stream"},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-6-2-3-1-t01-pass-a.pdf", "6-6-2-3-1", kClean, {}},
-      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-9-t03-pass-a.pdf", "6-9", kClean, {}},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-4-1-t01-fail-a.pdf", "6-4-1",
+       {"page 1: widget annotation with an action"}, "widget annotation with an action",
+       "a widget with /A (a GoTo); the form's /DR fonts as in t02"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-4-1-t02-pass-a.pdf", "6-4-1", {}, nullptr,
+       "the form's /DR fonts are not embedded, but nothing draws with them"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-6-2-1-t01-fail-a.pdf", "6-6-2-1", {"catalog has no XMP metadata stream"},
+       "no XMP metadata"},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-6-2-3-1-t01-pass-a.pdf", "6-6-2-3-1", {}, nullptr},
+      {"verapdf/PDF_A-2b/veraPDF_test_suite_6-9-t03-pass-a.pdf", "6-9", {}, nullptr},
       // TWG
-      {"verapdf/TWG_test_files/TWG_test_suite_A002-pdfa2-fail-b.pdf", "", kOutside, {}, nullptr,
-       "a Type 3 font using a colour space of the page's resources"},
-      {"verapdf/TWG_test_files/TWG_test_suite_A016-pdfa2-pass-b.pdf", "", kClean, {}},
-      {"verapdf/TWG_test_files/TWG_test_suite_A025-pdfa2-pass-a.pdf", "", kClean, {}},
+      {"verapdf/TWG_test_files/TWG_test_suite_A002-pdfa2-fail-b.pdf", "",
+       {"Type 3 glyphs use resources their font does not hold"}, "Type 3 glyphs",
+       "a Type 3 glyph sets /CS0, which only the page's resources define"},
+      {"verapdf/TWG_test_files/TWG_test_suite_A016-pdfa2-pass-b.pdf", "", {}, nullptr},
+      {"verapdf/TWG_test_files/TWG_test_suite_A025-pdfa2-pass-a.pdf", "", {}, nullptr},
   };
   return cases;
 }
@@ -181,7 +182,7 @@ std::string clause_of(const std::string& path) {
   return {};
 }
 
-TEST(PdfaCorpusLabelled, FilesNamedPassOrFailGiveTheirRowsFindings) {
+TEST(PdfaCorpusLabelled, FilesAreJudgedAsTheirNamesSayForTheirClausesReason) {
   std::set<std::string> in_corpus, in_table;
   for (const CorpusFile& f : kx::testing::corpus_manifest()) {
     if (is_labelled(f.path)) in_corpus.insert(f.path);
@@ -196,25 +197,16 @@ TEST(PdfaCorpusLabelled, FilesNamedPassOrFailGiveTheirRowsFindings) {
     ASSERT_NE(named_pass, named_fail);
     (named_pass ? passing : failing)++;
     EXPECT_EQ(clause_of(c.file), c.clause);
-    const bool pass_row = c.outcome == Outcome::kClean || c.outcome == Outcome::kBreaksOurRule;
-    EXPECT_EQ(named_pass, pass_row) << "the row's outcome disagrees with the name";
+    EXPECT_EQ(named_pass, c.findings.empty()) << "the row's findings disagree with the name";
+    EXPECT_EQ(named_pass, c.reason == nullptr) << "a fail row names its reason, a pass row none";
     std::string error;
     const std::optional<Findings> got = check((kx::testing::corpus_dir() / c.file).string(), error);
     ASSERT_TRUE(got) << error;
     EXPECT_EQ(*got, c.findings) << c.why;
-    switch (c.outcome) {
-      case Outcome::kClean:
-        EXPECT_TRUE(c.findings.empty());
-        break;
-      case Outcome::kBreaksOurRule:
-        EXPECT_FALSE(c.findings.empty()) << "a pass file that breaks our rules names the finding";
-        break;
-      case Outcome::kCovered:
-        ASSERT_NE(c.covering, nullptr);
-        EXPECT_NE(std::find(got->begin(), got->end(), c.covering), got->end()) << "no finding " << c.covering;
-        break;
-      case Outcome::kOutside:
-        break;
+    if (c.reason) {
+      EXPECT_TRUE(std::any_of(got->begin(), got->end(),
+                              [&](const std::string& f) { return f.find(c.reason) != std::string::npos; }))
+          << "no finding says '" << c.reason << "'";
     }
   }
   EXPECT_EQ(in_table, in_corpus) << "the table holds one row for each conformance file of the corpus";
@@ -230,6 +222,8 @@ constexpr std::string_view kFixedTexts[] = {
     "missing binary comment after the header",
     "the file is encrypted",
     "trailer has no document ID",
+    "cross-reference keyword or subsection header badly separated",
+    "stream keyword not followed by CR LF or LF",
     "no catalog",
     "catalog has no XMP metadata stream",
     "the metadata stream is filtered",
@@ -246,25 +240,38 @@ constexpr std::string_view kFixedTexts[] = {
     "no PDF/A output intent with an ICC profile",
     "catalog has /AA",
     "document scripts present",
-    "embedded files present",
     "XFA forms present",
     "NeedAppearances is true",
+    "/Perms holds keys other than UR3 and DocMDP",
+    // The object and content rules, in byte order.
     "/AA additional actions present",
+    "LZW-compressed inline image",
     "LZW-compressed stream present",
+    "TrueType font with glyph names outside the glyph list",
+    "Type 3 glyphs use resources their font does not hold",
+    "embedded file specification without /F and /UF",
+    "embedded file that is not PDF/A-1 or PDF/A-2",
     "external stream data present",
     "forbidden action present",
+    "graphics states nested deeper than 28",
     "image with Alternates/OPI",
     "image with Interpolate true",
+    "integer outside the 32-bit range",
+    "name is not valid UTF-8",
+    "name longer than 127 bytes",
+    "overprint mode 1 with ICC-based CMYK",
+    "real number beyond the implementation limits",
+    "string longer than 32767 bytes",
     "transfer function in a graphics state",
 };
 constexpr size_t kFontsRank = std::size(kFixedTexts);
-constexpr size_t kPageRank = kFontsRank + 1;
+constexpr size_t kCMapsRank = kFontsRank + 1;
+constexpr size_t kPageRank = kCMapsRank + 1;
 
 constexpr std::string_view kPageTexts[] = {
-    "annotation flags (print must be on, hidden off)", "annotation without appearance",
-    "appearance has more than /N", "forbidden annotation 3D", "forbidden annotation Sound",
-    "forbidden annotation Movie", "forbidden annotation Screen", "forbidden annotation RichMedia",
-    "forbidden annotation FileAttachment"};
+    "forbidden annotation 3D",        "forbidden annotation Sound",        "forbidden annotation Movie",
+    "forbidden annotation Screen",    "forbidden annotation RichMedia",    "widget annotation with an action",
+    "annotation flags (print must be on, hidden off)", "annotation without appearance", "appearance has more than /N"};
 
 struct Kind {
   size_t rank = 0;
@@ -277,6 +284,7 @@ std::optional<Kind> kind_of(const std::string& finding) {
     if (finding == kFixedTexts[i]) return Kind{i, 0};
   }
   if (finding.starts_with("fonts not embedded: ")) return Kind{kFontsRank, 0};
+  if (finding.starts_with("CMaps neither embedded nor predefined: ")) return Kind{kCMapsRank, 0};
   if (!finding.starts_with("page ")) return std::nullopt;
   const size_t colon = finding.find(": ");
   if (colon == std::string::npos || colon == 5) return std::nullopt;

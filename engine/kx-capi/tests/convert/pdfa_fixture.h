@@ -41,6 +41,7 @@ struct PdfaParts {
   std::string objects;        // more objects, numbered from 20
   std::string trailer_id = "/ID [<0123456789> <0123456789>]";
   std::string header = "{{header}}";
+  std::string content = "0 0 1 RG 10 10 m 190 190 l S";  // the page's content stream
 };
 
 inline std::string pdfa_pdf(const PdfaParts& p) {
@@ -64,7 +65,8 @@ inline std::string pdfa_pdf(const PdfaParts& p) {
                            "/Resources << >> " +
                            p.page +
                            " >>\nendobj\n"
-                           "{{object 11 0}} << /Length {{streamlen}} >>\nstream\n0 0 1 RG 10 10 m 190 190 l S"
+                           "{{object 11 0}} << /Length {{streamlen}} >>\nstream\n" +
+                           p.content +
                            "\nendstream\nendobj\n" +
                            p.objects + "{{xref}}\n{{trailer /Root 1 0 R /Info 6 0 R " + p.trailer_id +
                            "}}\n{{startxref}}\n";

@@ -135,21 +135,21 @@ TEST(PdfaSave, TheReportWarnsOfSignatures) {
   EXPECT_TRUE(lines.ends_with("signatures are no longer valid in the copy")) << lines;
 }
 
-// A font no resource dictionary holds is not embedded, and the checker still
-// finds it: the copy fails and the target keeps its bytes.
+// An integer beyond 32 bits is copied as it is, and the checker finds it:
+// the copy fails and the target keeps its bytes.
 TEST(PdfaSave, ACopyThatFailsItsCheckIsNeverWritten) {
   TempDir dir;
   const std::string source = dir.file("source.pdf").string(), target = dir.file("copy.pdf").string();
-  write_file(source, text_pdf("/Custom << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"));
+  write_file(source, text_pdf("/Custom [2147483648]"));
   write_file(target, "the old archive");
   OwnedDoc doc = open_corpus(source);
   EXPECT_EQ(kx_doc_save_pdfa(doc.get(), target.c_str(), nullptr), 3);
-  EXPECT_EQ(last_error(), "unsupported: the PDF/A copy failed its checks: fonts not embedded: Courier");
+  EXPECT_EQ(last_error(), "unsupported: the PDF/A copy failed its checks: integer outside the 32-bit range");
   EXPECT_EQ(read_file(target), "the old archive");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
   // Without validation it is written, and the checker says why it fails.
   ASSERT_EQ(kx_doc_save_pdfa(doc.get(), target.c_str(), "validate=no"), 0) << last_error();
-  EXPECT_EQ(take_text(kx_pdfa_check_file(target.c_str())), "fonts not embedded: Courier");
+  EXPECT_EQ(take_text(kx_pdfa_check_file(target.c_str())), "integer outside the 32-bit range");
 }
 
 TEST(PdfaSave, ScriptsNestedDeepAndHiddenNotesAreGone) {

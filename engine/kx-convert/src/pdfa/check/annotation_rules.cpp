@@ -7,7 +7,9 @@
 namespace kx::conversion::pdfa_rules {
 namespace {
 
-constexpr std::string_view kForbiddenKinds[] = {"3D", "Sound", "Movie", "Screen", "RichMedia", "FileAttachment"};
+// An attachment annotation is allowed: what it attaches is judged as an
+// embedded file.
+constexpr std::string_view kForbiddenKinds[] = {"3D", "Sound", "Movie", "Screen", "RichMedia"};
 
 // Print on; Invisible, Hidden, NoView and ToggleNoView off.
 bool flags_ok(const Object* flags) {
@@ -29,6 +31,8 @@ void check_annotation(const Document& doc, const Dict& annot, const std::string&
     findings.push_back("page " + page + ": forbidden annotation " + std::string(subtype));
     return;
   }
+  // A widget may not carry an action of its own.
+  if (subtype == "Widget" && annot.get("A")) findings.push_back("page " + page + ": widget annotation with an action");
   // A pop-up may leave its flags out; once it gives them, they must print.
   const Object* flags = annot.get("F");
   if ((subtype != "Popup" || flags) && !flags_ok(flags))

@@ -92,25 +92,30 @@ void check_metadata(const Document& doc, const Dict& catalog, Findings& findings
   }
 }
 
-void check_output_intent(const Document& doc, const Dict& catalog, Findings& findings) {
+void check_output_intent(const Document& doc, const Dict& catalog, bool device_colour, Findings& findings) {
   const Object* entry = catalog.get("OutputIntents");
   const Result<Object> intents = entry ? doc.resolve(*entry) : Result<Object>(Object());
   const Array* list = intents.ok() ? intents.value().as_array() : nullptr;
-  const auto good = [&](const Object& element) {
+  bool any = false, usable = false;
+  static const Array kNone;
+  for (const Object& element : list ? *list : kNone) {
     const Result<Object> intent = doc.resolve(element);
     const Dict* dict = intent.ok() ? intent.value().dict_like() : nullptr;
-    if (!dict || !dict->get("S") || !dict->get("S")->is_name("GTS_PDFA1")) return false;
+    if (!dict || !dict->get("S") || !dict->get("S")->is_name("GTS_PDFA1")) continue;
+    any = true;
     const Object* profile_entry = dict->get("DestOutputProfile");
-    if (!profile_entry) return false;
+    if (!profile_entry) continue;
     const Result<Object> profile = doc.resolve(*profile_entry);
     const Stream* stream = profile.ok() ? profile.value().as_stream() : nullptr;
-    if (!stream) return false;
+    if (!stream) continue;
     const Result<std::vector<uint8_t>> bytes = doc.stream_data(*stream);
-    if (!bytes.ok() || bytes.value().size() <= 128) return false;
-    return std::string_view(reinterpret_cast<const char*>(bytes.value().data()) + 36, 4) == "acsp";
-  };
-  if (!list || std::none_of(list->begin(), list->end(), good))
-    findings.emplace_back("no PDF/A output intent with an ICC profile");
+    if (!bytes.ok() || bytes.value().size() <= 128) continue;
+    usable = usable ||
+             std::string_view(reinterpret_cast<const char*>(bytes.value().data()) + 36, 4) == "acsp";
+  }
+  // Colour in ICC-based, CIE-based or Default spaces carries its own
+  // meaning; only device colour needs the intent's profile.
+  if (!usable && (device_colour || any)) findings.emplace_back("no PDF/A output intent with an ICC profile");
 }
 
 }  // namespace kx::conversion::pdfa_rules

@@ -20,5 +20,7 @@ bool binary_comment_ok(std::string_view head);
 
 // /Filter (direct) is LZWDecode or LZW, or an array holding one of them.
 bool stream_uses_lzw(const Dict& stream_dict);
+// The same for an inline image, whose filter may be written /F.
+bool inline_image_uses_lzw(const Dict& image_dict);
 
 }  // namespace kx::conversion
