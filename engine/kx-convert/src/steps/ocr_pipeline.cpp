@@ -17,7 +17,12 @@ namespace {
 std::vector<OcrPageWord> page_words(std::vector<ocr::OcrWord> words) {
   std::vector<OcrPageWord> out;
   out.reserve(words.size());
-  for (ocr::OcrWord& w : words) out.push_back(OcrPageWord{std::move(w.text), w.x0, w.y0, w.x1, w.y1});
+  for (ocr::OcrWord& w : words) {
+    // One baseline per word, where it crosses the word's middle.
+    const std::optional<float> baseline =
+        w.has_baseline ? std::optional<float>(0.5f * (w.baseline_y0 + w.baseline_y1)) : std::nullopt;
+    out.push_back(OcrPageWord{std::move(w.text), w.x0, w.y0, w.x1, w.y1, w.line, w.block, baseline});
+  }
   return out;
 }
 

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <optional>
 
-#include "kx/core/text_string.h"
 #include "kx/core/worker_pool.h"
 #include "kx/writer/object_writer.h"
 #include "kx/writer/png_encoder.h"
@@ -25,30 +24,6 @@ std::string float_text(float v) {
 }
 
 uint32_t be32(const uint8_t* p) { return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
-
-bool is_wide(char32_t c) {
-  static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-      {0x1100, 0x11FF}, {0x3040, 0x30FF}, {0x3130, 0x318F}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-      {0xA960, 0xA97F}, {0xAC00, 0xD7AF}, {0xF900, 0xFAFF}, {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF}};
-  for (auto [from, to] : kRanges)
-    if (c >= from && c <= to) return true;
-  return false;
-}
-
-// A gap, in ems of the word's size, that readers of text take as a word
-// break with room to spare (pdftotext needs more than 0.15).
-constexpr float kWordGap = 0.25f;
-
-struct KeptWord {
-  float x0, y0, x1, y1;
-  std::u32string text;
-  std::vector<uint16_t> cids;
-};
-
-float scale_for(float wanted, float natural) {
-  if (natural <= 0 || !std::isfinite(wanted)) return 100;
-  return std::clamp(wanted * 100 / natural, 0.01f, 100000.0f);
-}
 
 bool all_gray(const Pixmap& rgb) {
   std::atomic<bool> colour{false};
@@ -193,81 +168,6 @@ Result<PngImageData> png_image_data(Bytes png) {
   }
   if (!have_header) return malformed;
   return result;
-}
-
-std::string write_text_layer(std::span<const OcrPageWord> words, uint32_t image_height, float scale,
-                             const TextLayerCharMap& chars) {
-  const std::optional<uint16_t> space = chars.cid(U' ');
-  std::vector<KeptWord> kept;
-  for (const OcrPageWord& w : words) {
-    KeptWord k{std::fmin(w.x0, w.x1), std::fmin(w.y0, w.y1), std::fmax(w.x0, w.x1), std::fmax(w.y0, w.y1), {}, {}};
-    if (!(k.x1 - k.x0 > 0) || !std::isfinite(k.x0) || !(k.y1 - k.y0 > 0)) continue;
-    k.text = utf8_scalars(w.text);
-    for (char32_t c : k.text)
-      if (auto cid = chars.cid(c)) k.cids.push_back(*cid);
-    kept.push_back(std::move(k));
-  }
-  std::string out;
-  bool started = false;
-  float last_size = 0, last_scaling = 0;
-  bool have_size = false, have_scaling = false;
-  const float H = static_cast<float>(image_height);
-  const auto set_scaling = [&](float tz) {
-    if (!have_scaling || std::fabs(tz - last_scaling) > 0.0005f) {
-      format_content_number(out, tz);
-      out += " Tz\n";
-      last_scaling = tz;
-      have_scaling = true;
-    }
-  };
-  for (size_t i = 0; i < kept.size(); ++i) {
-    const KeptWord& cur = kept[i];
-    if (cur.cids.empty()) continue;
-    if (!started) {
-      out += "BT\n3 Tr\n";
-      started = true;
-    }
-    const KeptWord* nxt = i + 1 < kept.size() ? &kept[i + 1] : nullptr;
-    const float cur_h = std::max(cur.y1 - cur.y0, 0.0f);
-    bool on_line = false, joined = false;
-    if (nxt) {
-      const float nxt_h = std::max(nxt->y1 - nxt->y0, 0.0f);
-      on_line = std::min(cur.y1, nxt->y1) - std::max(cur.y0, nxt->y0) >= 0.5f * std::min(cur_h, nxt_h) &&
-                nxt->x0 >= cur.x0 + 0.5f * (cur.x1 - cur.x0);
-      joined = on_line && !cur.text.empty() && !nxt->text.empty() && is_wide(cur.text.back()) &&
-               is_wide(nxt->text.front()) && nxt->x0 - cur.x1 < 0.5f * std::max(cur_h, nxt_h);
-    }
-    const float size = std::max(cur_h * scale, 0.01f);
-    float target = joined && nxt->x0 - cur.x1 > 0 ? (nxt->x0 - cur.x0) * scale : (cur.x1 - cur.x0) * scale;
-    // Recognised boxes of neighbours on a line can touch or overlap (a short
-    // word's box reaching into the previous one); text extractors then read
-    // the two as one word whatever glyph lies between. End the word a small
-    // gap before the next one, keeping at least half its box.
-    const float min_gap = kWordGap * size;
-    if (on_line && !joined && (nxt->x0 - cur.x0) * scale - target < min_gap)
-      target = std::max((nxt->x0 - cur.x0) * scale - min_gap, 0.5f * (cur.x1 - cur.x0) * scale);
-    const float natural = static_cast<float>(cur.cids.size()) * 0.5f * size;
-    if (!have_size || std::fabs(size - last_size) > 0.0005f) {
-      out += "/F1 ";
-      format_content_number(out, size);
-      out += " Tf\n";
-      last_size = size;
-      have_size = true;
-    }
-    set_scaling(scale_for(target, natural));
-    const float x = cur.x0 * scale;
-    const float y = (H - cur.y1) * scale;
-    write_word_text(out, x, y, cur.cids);
-    if (on_line && !joined && space) {
-      const float gap = std::max(nxt->x0 * scale - (x + target), 0.05f * size);
-      const float half = 0.5f * size;
-      set_scaling(half <= 0 || std::isinf(gap) ? 100.0f : std::clamp(gap * 100 / half, 0.01f, 100000.0f));
-      const uint16_t cid = *space;
-      write_word_text(out, x + target, y, std::span<const uint16_t>(&cid, 1));
-    }
-  }
-  if (started) out += "ET\n";
-  return out;
 }
 
 void copy_gray_rows(const Pixmap& rgb, Pixmap& gray) {

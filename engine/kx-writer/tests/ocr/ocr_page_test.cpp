@@ -125,32 +125,65 @@ TEST(OcrPage, ImagesStoredByKind) {
             "invalid argument: OCR page image is empty");
 }
 
-std::string layer(const std::vector<OcrPageWord>& words, uint32_t height = 1000) {
-  TextLayerCharMap chars;
-  std::vector<std::string> texts;
-  for (const auto& w : words) texts.push_back(w.text);
-  chars.add_words(texts);
-  return write_text_layer(words, height, 1.0f, chars);
-}
-
-TEST(OcrPage, TextLayerPlacesStretchesAndSpacesWords) {
-  // Two Latin words on a line: a space glyph fills the gap.
-  const std::string latin = layer({{"ab", 10, 100, 30, 120}, {"cd", 50, 100, 70, 120}});
-  EXPECT_EQ(latin,
-            "BT\n3 Tr\n/F1 20 Tf\n100 Tz\n1 0 0 1 10 880 Tm <00010002> Tj\n200 Tz\n1 0 0 1 30 880 Tm <0005> Tj\n"
-            "100 Tz\n1 0 0 1 50 880 Tm <00030004> Tj\nET\n");
-  // Two Korean words 3 pixels apart: joined, the first stretched to the second.
-  const std::string korean =
-      layer({{"\xED\x95\x9C", 10, 100, 30, 120}, {"\xEA\xB8\x80", 33, 100, 53, 120}});
-  EXPECT_EQ(korean,
-            "BT\n3 Tr\n/F1 20 Tf\n230 Tz\n1 0 0 1 10 880 Tm <0001> Tj\n200 Tz\n1 0 0 1 33 880 Tm <0002> Tj\nET\n");
-  // A following word of the same height and scaling writes neither Tf nor Tz.
-  const std::string same = layer({{"ab", 10, 100, 30, 120}, {"cd", 10, 300, 30, 320}});
-  EXPECT_EQ(same, "BT\n3 Tr\n/F1 20 Tf\n100 Tz\n1 0 0 1 10 880 Tm <00010002> Tj\n1 0 0 1 10 680 Tm <00030004> Tj\nET\n");
-  // Empty boxes and words without mapped characters write nothing.
-  EXPECT_EQ(layer({{"ab", 10, 100, 10, 120}, {"cd", 5, 50, 9, 50}}), "");
+TEST(OcrPage, TextLayerSetsLinesOnOneBaselineAndSpacesTheirWords) {
+  struct Case {
+    const char* why;
+    std::vector<OcrPageWord> words;  // image 1000 pixels high, at 72 dpi
+    std::string layer;
+  };
+  const Case cases[] = {
+      {"two Latin words on a line: a space glyph fills the gap",
+       {{"ab", 10, 100, 30, 120}, {"cd", 50, 100, 70, 120}},
+       "BT\n3 Tr\n/F1 20 Tf\n100 Tz\n1 0 0 1 10 880 Tm <00010002> Tj\n200 Tz\n1 0 0 1 30 880 Tm <0005> Tj\n"
+       "100 Tz\n1 0 0 1 50 880 Tm <00030004> Tj\nET\n"},
+      {"a lone pair of Hangul pieces 3 pixels apart: one word, the first stretched to the second",
+       {{"\xED\x95\x9C", 10, 100, 30, 120}, {"\xEA\xB8\x80", 33, 100, 53, 120}},
+       "BT\n3 Tr\n/F1 20 Tf\n230 Tz\n1 0 0 1 10 880 Tm <0001> Tj\n200 Tz\n1 0 0 1 33 880 Tm <0002> Tj\nET\n"},
+      {"Hangul pieces whose gaps fall into two groups (2 and 8 pixels): a space in the wider only",
+       {{"\xEB\xAA\xA8", 10, 100, 28, 120},
+        {"\xEB\x93\xA0", 30, 100, 48, 120},
+        {"\xEA\xB5\xAD", 56, 100, 74, 120},
+        {"\xEB\xAF\xBC", 76, 100, 94, 120},
+        {"\xEC\x9D\x80", 96, 100, 114, 120}},
+       "BT\n3 Tr\n/F1 20 Tf\n200 Tz\n1 0 0 1 10 880 Tm <0001> Tj\n180 Tz\n1 0 0 1 30 880 Tm <0002> Tj\n"
+       "80 Tz\n1 0 0 1 48 880 Tm <0006> Tj\n200 Tz\n1 0 0 1 56 880 Tm <0003> Tj\n1 0 0 1 76 880 Tm <0004> Tj\n"
+       "180 Tz\n1 0 0 1 96 880 Tm <0005> Tj\nET\n"},
+      {"Hangul pieces alike and over half the line's height apart: each spaced",
+       {{"\xEB\xB2\x95", 10, 100, 28, 120}, {"\xEC\x95\x9E", 40, 100, 58, 120}},
+       "BT\n3 Tr\n/F1 20 Tf\n180 Tz\n1 0 0 1 10 880 Tm <0001> Tj\n120 Tz\n1 0 0 1 28 880 Tm <0003> Tj\n"
+       "180 Tz\n1 0 0 1 40 880 Tm <0002> Tj\nET\n"},
+      {"kana 3 pixels apart: one run, the first stretched to the second",
+       {{"\xE3\x81\xB2", 10, 100, 30, 120}, {"\xE3\x82\x89", 33, 100, 53, 120}},
+       "BT\n3 Tr\n/F1 20 Tf\n230 Tz\n1 0 0 1 10 880 Tm <0001> Tj\n200 Tz\n1 0 0 1 33 880 Tm <0002> Tj\nET\n"},
+      {"a descender's box: the line's bottom is the baseline of both words",
+       {{"ag", 10, 100, 30, 125}, {"bc", 50, 100, 70, 120}},
+       "BT\n3 Tr\n/F1 25 Tf\n80 Tz\n1 0 0 1 10 875 Tm <00010002> Tj\n160 Tz\n1 0 0 1 30 875 Tm <0005> Tj\n"
+       "80 Tz\n1 0 0 1 50 875 Tm <00030004> Tj\nET\n"},
+      {"the recogniser's baselines: their median, the size up to the line's top",
+       {{"ag", 10, 100, 30, 125, 0, 0, 120.0f}, {"bc", 50, 101, 70, 120, 0, 0, 119.0f}},
+       "BT\n3 Tr\n/F1 20 Tf\n100 Tz\n1 0 0 1 10 880 Tm <00010002> Tj\n200 Tz\n1 0 0 1 30 880 Tm <0005> Tj\n"
+       "100 Tz\n1 0 0 1 50 880 Tm <00030004> Tj\nET\n"},
+      {"a baseline above the box's middle is held at the middle",
+       {{"ab", 10, 100, 30, 120, 0, 0, 102.0f}},
+       "BT\n3 Tr\n/F1 10 Tf\n200 Tz\n1 0 0 1 10 890 Tm <00010002> Tj\nET\n"},
+      {"side by side but lines of their own (columns): no space between",
+       {{"ab", 10, 100, 30, 120, 0, 0}, {"cd", 50, 100, 70, 120, 1, 0}},
+       "BT\n3 Tr\n/F1 20 Tf\n100 Tz\n1 0 0 1 10 880 Tm <00010002> Tj\n1 0 0 1 50 880 Tm <00030004> Tj\nET\n"},
+      {"the next line: no space, and the same size and scaling are not written again",
+       {{"ab", 10, 100, 30, 120}, {"cd", 10, 300, 30, 320}},
+       "BT\n3 Tr\n/F1 20 Tf\n100 Tz\n1 0 0 1 10 880 Tm <00010002> Tj\n1 0 0 1 10 680 Tm <00030004> Tj\nET\n"},
+      {"empty boxes write nothing", {{"ab", 10, 100, 10, 120}, {"cd", 5, 50, 9, 50}}, ""},
+  };
+  for (const Case& c : cases) {
+    TextLayerCharMap chars;
+    std::vector<std::string> texts;
+    for (const auto& w : c.words) texts.push_back(w.text);
+    chars.add_words(texts);
+    EXPECT_EQ(write_text_layer(c.words, 1000, 1.0f, chars), c.layer) << c.why;
+  }
   TextLayerCharMap none;
-  EXPECT_EQ(write_text_layer(std::vector<OcrPageWord>{{"ab", 0, 0, 10, 10}}, 100, 1, none), "");
+  EXPECT_EQ(write_text_layer(std::vector<OcrPageWord>{{"ab", 0, 0, 10, 10}}, 100, 1, none), "")
+      << "no mapped character";
 }
 
 }  // namespace

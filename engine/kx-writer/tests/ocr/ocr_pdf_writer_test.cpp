@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace kx {
 namespace {
@@ -97,6 +98,66 @@ TEST_F(OcrPdf, NeighboursWhoseBoxesMeetStayTwoWords) {
   const fs::path pdf = write("meet.pdf", {{scan(400, 200), words, 72}}, false, true);
   ASSERT_EQ(run("pdftotext -raw '" + pdf.string() + "' '" + (dir_ / "meet.txt").string() + "'"), 0);
   EXPECT_EQ(read_text(dir_ / "meet.txt"), "When a trace is\n\f");
+}
+
+// Tight Korean lines as the recogniser gives them: a syllable or a few at
+// a time, 2 pixels apart within a word and 12 between words, boxes whose
+// bottoms differ, the line's baseline above them. Readers of text see each
+// word whole and apart from the next, each line whole and on one baseline.
+TEST_F(OcrPdf, TightKoreanLinesReadAsWholeWordsOnTheirLines) {
+  const std::vector<OcrPageWord> pieces = {
+      {"\xEB\xAA\xA8", 20, 30, 44, 60, 0, 0, 57.0f},                        // 모
+      {"\xEB\x93\xA0", 46, 31, 70, 62, 0, 0, 57.5f},                        // 든
+      {"\xEA\xB5\xAD", 82, 30, 106, 60, 0, 0, 57.0f},                       // 국
+      {"\xEB\xAF\xBC", 108, 29, 132, 59, 0, 0, 56.5f},                      // 민
+      {"\xEC\x9D\x80", 134, 31, 158, 61, 0, 0, 57.0f},                      // 은
+      {"\xEB\xB2\x95", 170, 30, 194, 63, 0, 0, 57.0f},                      // 법
+      {"\xEC\x95\x9E", 206, 30, 230, 60, 0, 0, 57.5f},                      // 앞
+      {"\xEC\x97\x90", 232, 31, 256, 60, 0, 0, 57.0f},                      // 에
+      {"\xED\x8F\x89", 20, 80, 44, 111, 1, 0, 107.0f},                      // 평
+      {"\xEB\x93\xB1", 46, 80, 70, 112, 1, 0, 107.0f},                      // 등
+      {"\xED\x95\x98\xEB\x8B\xA4.", 72, 80, 130, 110, 1, 0, 107.0f},       // 하다.
+      {"\xEB\x88\x84\xEA\xB5\xAC\xEB\x93\xA0\xEC\xA7\x80", 142, 81, 262, 110, 1, 0, 107.5f},  // 누구든지
+  };
+  struct Word {
+    const char* text;
+    float x0, x1;
+    int line;
+  };
+  const Word expected[] = {{"\xEB\xAA\xA8\xEB\x93\xA0", 20, 70, 0},
+                           {"\xEA\xB5\xAD\xEB\xAF\xBC\xEC\x9D\x80", 82, 158, 0},
+                           {"\xEB\xB2\x95", 170, 194, 0},
+                           {"\xEC\x95\x9E\xEC\x97\x90", 206, 256, 0},
+                           {"\xED\x8F\x89\xEB\x93\xB1\xED\x95\x98\xEB\x8B\xA4.", 20, 130, 1},
+                           {"\xEB\x88\x84\xEA\xB5\xAC\xEB\x93\xA0\xEC\xA7\x80", 142, 262, 1}};
+  const fs::path pdf = write("korean.pdf", {{scan(300, 150), pieces, 72}}, false, true);
+  ASSERT_EQ(run("pdftotext -raw '" + pdf.string() + "' '" + (dir_ / "korean.txt").string() + "'"), 0);
+  std::string lines[2];
+  for (const Word& w : expected) lines[w.line] += (lines[w.line].empty() ? "" : " ") + std::string(w.text);
+  EXPECT_EQ(read_text(dir_ / "korean.txt"), lines[0] + "\n" + lines[1] + "\n\f");
+  ASSERT_EQ(run("pdftotext -bbox '" + pdf.string() + "' '" + (dir_ / "korean.html").string() + "' 2> /dev/null"), 0);
+  const std::string html = read_text(dir_ / "korean.html");
+  std::vector<std::tuple<std::string, double, double, double>> found;  // text, xMin, xMax, yMax
+  for (size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    ASSERT_EQ(std::sscanf(html.c_str() + at, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">", &x0, &y0,
+                          &x1, &y1),
+              4);
+    const size_t text = html.find('>', at) + 1;
+    found.emplace_back(html.substr(text, html.find("</word>", text) - text), x0, x1, y1);
+  }
+  ASSERT_EQ(found.size(), std::size(expected)) << html;
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Word& w = expected[i];
+    EXPECT_EQ(std::get<0>(found[i]), w.text) << i;
+    // Each word starts at its first piece and ends within a quarter em of
+    // its last.
+    EXPECT_NEAR(std::get<1>(found[i]), w.x0, 1.0) << i;
+    EXPECT_LE(std::get<2>(found[i]), w.x1 + 1.0) << i;
+    EXPECT_GE(std::get<2>(found[i]), w.x1 - 8.0) << i;
+    EXPECT_EQ(std::get<3>(found[i]), std::get<3>(found[w.line == 0 ? 0 : 4])) << i << ": one baseline per line";
+  }
+  EXPECT_LT(std::get<3>(found[0]), std::get<3>(found[4]));
 }
 
 TEST_F(OcrPdf, PagesDrawOnlyTheirImage) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,10 +17,14 @@
 
 namespace kx {
 
-// A recognised word: its text and box in image pixels (origin top left, y down).
+// A recognised word: its text and box in image pixels (origin top left, y
+// down), the recogniser's line and block numbers (words of one line share
+// them; 0 when it gave none) and the line's baseline across the word.
 struct OcrPageWord {
   std::string text;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  uint32_t line = 0, block = 0;
+  std::optional<float> baseline = std::nullopt;
 };
 
 struct OcrPage {
@@ -54,8 +59,18 @@ struct PngImageData {
 };
 Result<PngImageData> png_image_data(Bytes png);
 
-// The invisible text of the words, positioned and stretched over their
-// boxes; empty when no word has a box and a mapped character.
+// The invisible text of the words, in the order given. Consecutive words
+// of one recognised line (same numbers, boxes overlapping by half the
+// smaller height, each starting right of the one before's start) share the
+// line's baseline (the median of their baselines within the lower half of
+// the line's box, else its bottom) and a size reaching from there to the
+// line's top; each word is stretched over its own box, ending a quarter em
+// before a neighbour it touches, and a space glyph spans the gap to the
+// next word. Pieces run on without a space where both sides are Han or
+// kana less than half the line's height apart, and where both sides are
+// Hangul: when the line's Hangul gaps fall into two groups, those of the
+// narrower group, else those below half the line's height. Empty when no
+// word has a box and a mapped character.
 std::string write_text_layer(std::span<const OcrPageWord> words, uint32_t image_height, float scale,
                              const TextLayerCharMap& chars);
 
