@@ -642,8 +642,11 @@ KX_API int kx_qr_png(const char* text, const char* path);
  * the words Tesseract reads there (ocr-language, default "eng") as
  * invisible text; ocr-threads 0 (default) gives one page all the threads
  * (at most 8) and several pages one each. A document without pages is
- * written as it is. The models come from ocr-datadir (a relative folder is
- * also looked for below the program's folder and 4 of its ancestors), else
+ * written as it is. The models come from ocr-datadir (an absolute folder,
+ * or "tessdata" for the models installed beside the running program, in
+ * its folder's "tessdata"; any other relative value fails with 10:
+ * "ocr-datadir 'x' is relative; give an absolute folder, or 'tessdata' for
+ * the models installed beside the program"), else
  * from $KXPDF_TESSDATA, $TESSDATA_PREFIX, the kx_set_ocr_defaults folder
  * or /usr/share/tesseract-ocr/5/tessdata, never the current folder; missing
  * ones fail with 11 before anything is written ("ocr-datadir '/x' does not

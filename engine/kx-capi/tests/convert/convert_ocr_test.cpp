@@ -236,6 +236,9 @@ TEST(ConvertOcr, ModelFolderRefusedBeforeAnythingIsWritten) {
       {"models split", "ocr-language=eng+xyz", planted.path().string(), 11,
        "not found: the OCR models for 'eng+xyz' are not in one directory (eng.traineddata, xyz.traineddata)" +
            searched},
+      {"relative folder", "ocr-datadir=models", std::nullopt, 10,
+       "invalid argument: ocr-datadir 'models' is relative; give an absolute folder, or 'tessdata' for the models "
+       "installed beside the program"},
       {"bad language list", "ocr-language=eng++kor", std::nullopt, 10,
        "invalid argument: invalid OCR language \"\" in \"eng++kor\""},
       {"empty model", "ocr-datadir=" + empty_model.path().string(), std::nullopt, 9, "OCR error: ..."},

@@ -12,8 +12,10 @@ namespace kx::conversion {
 namespace {
 
 constexpr std::string_view kModelSuffix = ".traineddata";
-// The executable's folder and four of its ancestors.
-constexpr int kExecutableFolders = 5;
+// The one relative ocr-datadir taken: the models installed beside the
+// program. Any other relative folder would be found wherever the program
+// happens to run, so it is refused.
+constexpr std::string_view kProgramModels = "tessdata";
 
 std::string model_file(std::string_view language) { return std::string(language) + std::string(kModelSuffix); }
 
@@ -80,6 +82,13 @@ Error searched_error(std::string_view list, const std::vector<std::string_view>&
   return Error::not_found(first + " in " + searched_places(defaults) + note + "; set ocr-datadir=DIR");
 }
 
+// "tessdata", also written "./tessdata" or "tessdata/".
+bool names_program_models(const std::filesystem::path& relative) {
+  std::filesystem::path normal = relative.lexically_normal();
+  if (!normal.has_filename()) normal = normal.parent_path();
+  return normal == kProgramModels;
+}
+
 }  // namespace
 
 std::vector<std::string> model_names_in(const std::filesystem::path& folder) {
@@ -124,17 +133,18 @@ Result<std::filesystem::path> settle_model_folder(std::string_view languages,
                                                   const std::optional<std::filesystem::path>& datadir,
                                                   const std::filesystem::path& exe_dir) {
   if (datadir) {
-    if (models_present(languages, *datadir)) return *datadir;
-    if (datadir->is_relative() && !exe_dir.empty()) {
-      std::filesystem::path base = exe_dir;
-      for (int i = 0; i < kExecutableFolders; ++i) {
-        if (models_present(languages, base / *datadir)) return base / *datadir;
-        if (!base.has_parent_path() || base.parent_path() == base) break;
-        base = base.parent_path();
+    std::filesystem::path folder = *datadir;
+    if (folder.is_relative()) {
+      if (!names_program_models(folder) || exe_dir.empty()) {
+        return Error::invalid_argument("ocr-datadir '" + folder.string() +
+                                       "' is relative; give an absolute folder, or '" + std::string(kProgramModels) +
+                                       "' for the models installed beside the program");
       }
+      folder = exe_dir / kProgramModels;
     }
+    if (models_present(languages, folder)) return folder;
     KX_TRY_ASSIGN(const std::vector<std::string_view> names, ocr::parse_ocr_languages(languages));
-    return given_folder_error(*datadir, names);
+    return given_folder_error(folder, names);
   }
   KX_TRY_ASSIGN(const std::vector<std::string_view> names, ocr::parse_ocr_languages(languages));
   const std::optional<std::filesystem::path> defaults = defaults_folder();

@@ -1,6 +1,6 @@
 // The folder an OCR conversion reads its models from, and what it says when
-// none holds them: a given folder (as given, or below the program's
-// folders when relative), else the folders kx-ocr searches; the messages
+// none holds them: a given folder (absolute, or "tessdata" beside the
+// program), else the folders kx-ocr searches; the messages
 // name what is missing and what the folder holding eng has.
 #include "kx/convert/ocr_models.h"
 
@@ -81,26 +81,65 @@ TEST(OcrModelFolder, GivenFolderIsUsedOrExplained) {
   }
 }
 
-// A relative folder is looked for below the program's folder and four of
-// its ancestors, never further up.
-TEST(OcrModelFolder, RelativeFolderBelowTheProgramsFolders) {
+// A relative folder is taken only as "tessdata", the models installed
+// beside the program; nothing is looked for below the working folder or
+// the program's ancestors.
+TEST(OcrModelFolder, RelativeFolderOnlyAsTheProgramsOwnModels) {
   TestEnv env;
   const TempDir dir;
-  std::filesystem::create_directories(dir.path() / "work");
-  env.enter(dir.path() / "work");  // nothing is found relative to here
-  const std::filesystem::path exe = dir.path() / "a" / "b" / "c" / "d" / "bin";
-  std::filesystem::create_directories(exe);
-  planted_models(dir.path() / "a" / "b" / "models", {"eng"});
-  planted_models(dir.path() / "far", {"eng"});
-
-  const Result<std::filesystem::path> near = settle_model_folder("eng", "models", exe);
-  ASSERT_TRUE(near.ok()) << near.error().to_string();
-  EXPECT_EQ(*near, dir.path() / "a" / "b" / "models");
-
-  const Result<std::filesystem::path> far = settle_model_folder("eng", "far", exe);
-  ASSERT_FALSE(far.ok());
-  EXPECT_EQ(far.error().message(), "ocr-datadir 'far' does not exist");
-  EXPECT_FALSE(settle_model_folder("eng", "models", {}).ok());
+  const std::filesystem::path work = dir.path() / "work";
+  planted_models(work / "tessdata", {"eng", "kor"});
+  planted_models(work / "models", {"eng"});
+  env.enter(work);
+  const std::filesystem::path exe = dir.path() / "a" / "b" / "bin";
+  const std::filesystem::path own = planted_models(exe / "tessdata", {"eng"});
+  planted_models(dir.path() / "a" / "models", {"eng"});
+  const std::filesystem::path bare = dir.path() / "bare";
+  std::filesystem::create_directories(bare);
+  const auto refused = [](const std::string& shown) {
+    return "ocr-datadir '" + shown +
+           "' is relative; give an absolute folder, or 'tessdata' for the models installed beside the program";
+  };
+  struct Case {
+    const char* why;
+    std::filesystem::path datadir;
+    std::filesystem::path exe_dir;
+    std::string languages;
+    std::optional<std::filesystem::path> found;
+    std::string error;
+    ErrorKind kind = ErrorKind::NotFound;
+  };
+  const std::vector<Case> cases = {
+      {"the program's own models", "tessdata", exe, "eng", own, ""},
+      {"written with a dot", "./tessdata", exe, "eng", own, ""},
+      {"written with a slash", "tessdata/", exe, "eng", own, ""},
+      {"the program's folder lacks a model, whatever the working folder holds", "tessdata", exe, "eng+kor",
+       std::nullopt,
+       "ocr-datadir '" + own.string() + "' has no OCR model for 'kor' (kor.traineddata); installed in '" +
+           own.string() + "': eng"},
+      {"no models beside the program", "tessdata", bare, "eng", std::nullopt,
+       "ocr-datadir '" + (bare / "tessdata").string() + "' does not exist"},
+      {"the program's folder unknown", "tessdata", {}, "eng", std::nullopt, refused("tessdata"),
+       ErrorKind::InvalidArgument},
+      {"another relative folder, though the working folder holds it", "models", exe, "eng", std::nullopt,
+       refused("models"), ErrorKind::InvalidArgument},
+      {"a way up from the working folder", "../work/tessdata", exe, "eng", std::nullopt,
+       refused("../work/tessdata"), ErrorKind::InvalidArgument},
+      {"below tessdata", "tessdata/more", exe, "eng", std::nullopt, refused("tessdata/more"),
+       ErrorKind::InvalidArgument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Result<std::filesystem::path> folder = settle_model_folder(c.languages, c.datadir, c.exe_dir);
+    if (c.found) {
+      ASSERT_TRUE(folder.ok()) << folder.error().to_string();
+      EXPECT_EQ(*folder, *c.found);
+    } else {
+      ASSERT_FALSE(folder.ok());
+      EXPECT_EQ(folder.error().message(), c.error);
+      EXPECT_EQ(folder.error().kind(), c.kind);
+    }
+  }
 }
 
 TEST(OcrModelFolder, SearchedFoldersAndTheirMessages) {

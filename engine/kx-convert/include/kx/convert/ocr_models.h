@@ -27,14 +27,18 @@ std::string missing_models_text(const std::vector<std::string_view>& languages);
 // True when the list parses and each language's model is a file in `folder`.
 bool models_present(std::string_view languages, const std::filesystem::path& folder);
 
-// The folder the conversion reads from. A given folder is used when it
-// holds every model; a relative one is then tried below the executable's
-// folder and up to 4 of its ancestors (none when `exe_dir` is empty).
-// Without one, the folders kx-ocr searches (find_tessdata_dir) are asked.
-// Errors: the language list's; not found "ocr-datadir '<dir>' does not
-// exist", "ocr-datadir '<dir>' has no OCR model for ..." and, without a
-// folder, "no OCR model for ..." or "the OCR models for '<list>' are not in
-// one directory (...)" followed by where they were looked for.
+// The folder the conversion reads from. A given folder must be absolute,
+// or "tessdata" (also "./tessdata", "tessdata/"), which names the models
+// installed beside the program, `exe_dir`/tessdata; it is used when it
+// holds every model. Without one, the folders kx-ocr searches
+// (find_tessdata_dir) are asked. Errors: invalid argument "ocr-datadir
+// '<dir>' is relative; give an absolute folder, or 'tessdata' for the models
+// installed beside the program" (also for "tessdata" when `exe_dir` is
+// empty); the language list's; not found "ocr-datadir '<dir>' does not
+// exist", "ocr-datadir '<dir>' has no OCR model for ..." (naming the folder
+// looked in) and, without a folder, "no OCR model for ..." or "the OCR
+// models for '<list>' are not in one directory (...)" followed by where they
+// were looked for.
 Result<std::filesystem::path> settle_model_folder(std::string_view languages,
                                                   const std::optional<std::filesystem::path>& datadir,
                                                   const std::filesystem::path& exe_dir);
