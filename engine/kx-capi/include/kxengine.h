@@ -658,13 +658,14 @@ KX_API int kx_qr_png(const char* text, const char* path);
  * UTF-8, then the format name ("unknown format 'pdfx'"). Status: 1 for
  * file errors naming the path, 4 for a missing or wrong password. */
 KX_API int kx_convert(const char* input, const char* output, const char* format, const char* options);
-/* The same for an open document with its unsaved edits, formats pdf, docx,
- * txt and png ("kx_doc_convert: format must be pdf, docx, txt or png");
- * unknown option keys are ignored. progress (may be NULL) hears (0, n)
- * before anything is written and then each page ((n, n) once for pdf);
- * returning 0 stops the conversion: 13 with "conversion cancelled", no
- * output left (page files the call created are removed; existing ones are
- * only ever replaced whole). Output (or, for png, any page file) that is
+/* The same for an open document with its unsaved edits, every format of
+ * kx_convert; unknown option keys are ignored. progress (may be NULL) hears
+ * (0, n) before anything is written and then each page ((n, n) once for
+ * pdf; for ocr as each page is written, from one of the engine's threads,
+ * one call at a time); returning 0 stops the conversion: 13 with
+ * "conversion cancelled", no output left (page files the call created are
+ * removed; existing ones are only ever replaced whole), and for ocr the
+ * page under recognition is given up at once. Output (or, for png, any page file) that is
  * the document's own file fails with 10 ("output is the document's own
  * file; use kx_doc_save to save over it"). Opens no undo step. Status. */
 KX_API int kx_doc_convert(KxDocument* doc, const char* output, const char* format, const char* options,

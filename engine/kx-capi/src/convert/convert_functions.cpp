@@ -1,5 +1,5 @@
 // Conversions of a file, and of an open document with its unsaved edits,
-// into a rewritten PDF, DOCX, text or PNG page images.
+// into a rewritten PDF, DOCX, text, PNG page images or a searchable PDF.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,9 +46,6 @@ KX_API int kx_doc_convert(KxDocument* doc, const char* output, const char* forma
     KX_TRY_ASSIGN(const std::string_view name, kx::capi::required_text(format, "format"));
     KX_TRY_ASSIGN(const OutputFormat parsed, OutputFormat::parse(name));
     KX_TRY_ASSIGN(const std::optional<std::string_view> text, kx::capi::optional_text(options, "options"));
-    if (parsed == OutputFormat::Ocr) {
-      return Error::invalid_argument("kx_doc_convert: format must be pdf, docx, txt or png");
-    }
     const std::string own_file = handle->source_path().value_or("");
     if (parsed != OutputFormat::Png && !own_file.empty()) {
       if (!kx::conversion::refuse_input_as_output(own_file, std::string(out)).ok()) {

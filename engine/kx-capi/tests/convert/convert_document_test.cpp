@@ -1,5 +1,6 @@
 // kx_doc_convert: an open document, unsaved edits included, into a PDF,
-// DOCX, text or PNG page files, with progress and a stop.
+// DOCX, text or PNG page files, with progress and a stop (the searchable
+// PDF's stops are in convert_ocr_test.cpp).
 #include <gtest/gtest.h>
 #include <kxengine.h>
 #include <sys/stat.h>
@@ -15,26 +16,12 @@
 namespace kx::capi_convert_test {
 namespace {
 
-using Calls = std::vector<std::pair<int, int>>;
-
-// Records every progress call; answers 0 once `done` reaches stop_at.
-struct Progress {
-  int stop_at = -1;
-  Calls calls;
-
-  static int hear(void* user, int done, int total) {
-    auto* self = static_cast<Progress*>(user);
-    self->calls.emplace_back(done, total);
-    return self->stop_at >= 0 && done >= self->stop_at ? 0 : 1;
-  }
-};
-
 int doc_convert(KxDocument* doc, const std::string& out, const char* format, const char* options = nullptr,
                 Progress* progress = nullptr) {
   return kx_doc_convert(doc, out.c_str(), format, options, progress ? Progress::hear : nullptr, progress);
 }
 
-TEST(ConvertDocument, RefusesOcrAndTheDocumentsOwnFile) {
+TEST(ConvertDocument, RefusesTheDocumentsOwnFile) {
   const TempDir dir;
   const std::string path = letter_file(dir, 3);
   const std::string link = dir.file("link.pdf").string();
@@ -43,9 +30,7 @@ TEST(ConvertDocument, RefusesOcrAndTheDocumentsOwnFile) {
   const OwnedDoc doc = open_file(path);
   ASSERT_TRUE(doc);
 
-  EXPECT_EQ(doc_convert(doc.get(), dir.file("out").string(), "ocr"), 10);
-  EXPECT_EQ(last_error(), "invalid argument: kx_doc_convert: format must be pdf, docx, txt or png");
-  for (const char* format : {"pdf", "docx", "txt"}) {
+  for (const char* format : {"pdf", "docx", "txt", "ocr"}) {
     for (const std::string& out : {path, link}) {
       EXPECT_EQ(doc_convert(doc.get(), out, format), 10) << format << " " << out;
       EXPECT_EQ(last_error(), "invalid argument: output is the document's own file; use kx_doc_save to save over it")
@@ -61,7 +46,7 @@ TEST(ConvertDocument, StopAtTheFirstCallWritesNothing) {
   const std::string path = letter_file(dir, 3);
   const OwnedDoc doc = open_file(path);
   ASSERT_TRUE(doc);
-  for (const char* format : {"pdf", "docx", "txt", "png"}) {
+  for (const char* format : {"pdf", "docx", "txt", "png", "ocr"}) {
     Progress progress{0, {}};
     EXPECT_EQ(doc_convert(doc.get(), dir.file("out").string(), format, "resolution=9", &progress), 13) << format;
     EXPECT_EQ(last_error(), "conversion cancelled") << format;

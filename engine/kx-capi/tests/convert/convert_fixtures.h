@@ -1,5 +1,6 @@
 // Small Letter documents with one word per page for the conversion tests,
-// and readers of what the conversions write: PNG header fields, page words.
+// a recorder of progress calls, and readers of what the conversions write:
+// PNG header fields, page words.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/output_files.h"
@@ -55,6 +57,20 @@ inline std::string letter_file(const TempDir& dir, int count, const std::string&
   write_file(path, letter_pdf(count));
   return path.string();
 }
+
+using Calls = std::vector<std::pair<int, int>>;
+
+// Records every progress call; answers 0 once `done` reaches stop_at.
+struct Progress {
+  int stop_at = -1;
+  Calls calls;
+
+  static int hear(void* user, int done, int total) {
+    auto* self = static_cast<Progress*>(user);
+    self->calls.emplace_back(done, total);
+    return self->stop_at >= 0 && done >= self->stop_at ? 0 : 1;
+  }
+};
 
 inline OwnedDoc open_file(const std::string& path, const char* password = nullptr) {
   KxDocument* doc = nullptr;

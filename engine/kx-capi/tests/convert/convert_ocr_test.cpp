@@ -3,8 +3,8 @@
 // keeps its pages, sizes and image resolution, and its text is the words
 // the Tesseract CLI reads in the same pixels; the model folder is refused
 // before anything is written, naming what is missing and what is
-// installed, and a failure keeps an existing output and leaves no
-// temporary file.
+// installed, and a failure or a stop keeps an existing output and leaves
+// no temporary file.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
@@ -272,6 +272,46 @@ TEST(ConvertOcr, ListedPagesOnly) {
   const auto text = run_tool({"pdftotext", "-raw", out, "-"});
   ASSERT_TRUE(text && text->exit_code == 0);
   EXPECT_EQ(words_of(text->out), (std::vector<std::string>{kWords[1], kWords[2]})) << text->out;
+}
+
+// An open document with an unsaved page deletion, its three pages read at
+// 100 dpi: a stop anywhere (page 2 then under recognition, or after the
+// last page is written) ends with 13 and leaves the old output as it was;
+// run to the end, the output holds the pages the document shows.
+TEST(ConvertOcr, OpenDocumentStopsAtAnyPageAndLeavesNoOutput) {
+  const TempDir dir;
+  const OwnedDoc doc = open_file(letter_file(dir, 4));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(kx_doc_delete_page(doc.get(), 1), 0) << kx_last_error();
+  const std::string out = dir.file("out.pdf").string();
+  write_file(out, "the old output");
+  struct Case {
+    const char* why;
+    int stop_at;
+    int status;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {"stopped before anything", 0, 13, {{0, 3}}},
+      {"stopped while page 2 is recognised", 1, 13, {{0, 3}, {1, 3}}},
+      {"stopped once every page is written", 3, 13, {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
+      {"run to the end", -1, 0, {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Progress progress{c.stop_at, {}};
+    EXPECT_EQ(kx_doc_convert(doc.get(), out.c_str(), "ocr", "resolution=100", Progress::hear, &progress), c.status)
+        << kx_last_error();
+    EXPECT_EQ(progress.calls, c.calls);
+    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
+    if (c.status != 0) {
+      EXPECT_EQ(std::string(kx_last_error()), "conversion cancelled");
+      EXPECT_EQ(read_file(out), "the old output");
+    }
+  }
+  const auto text = run_tool({"pdftotext", "-raw", out, "-"});
+  ASSERT_TRUE(text && text->exit_code == 0);
+  EXPECT_EQ(words_of(text->out), (std::vector<std::string>{kWords[0], kWords[2], kWords[3]})) << text->out;
 }
 
 TEST(ConvertOcr, DocumentWithoutPagesIsWrittenAsItIs) {

@@ -101,9 +101,6 @@ Status document_to_png(const std::shared_ptr<const Document>& doc, const std::st
 Result<DocumentConversion> convert_document(const std::shared_ptr<const Document>& doc, const std::string& own_file,
                                             const std::string& output, OutputFormat format, std::string_view options,
                                             const ConversionProgress& progress) {
-  if (format == OutputFormat::Ocr) {
-    return Error::unsupported("ocr output is not available for an open document; use convert");
-  }
   KX_TRY_ASSIGN(CheckedOptions checked, check_and_read_options(options, format));
   if (output.empty()) return Error::invalid_argument("output path is empty");
   if (format != OutputFormat::Png) {
@@ -117,6 +114,11 @@ Result<DocumentConversion> convert_document(const std::shared_ptr<const Document
   if (progress && !progress(0, n)) return DocumentConversion{true, {}};
 
   bool cancelled = false;
+  const ConversionProgress told = [&](uint64_t done, uint64_t all) {
+    const bool go_on = !progress || progress(done, all);
+    cancelled = cancelled || !go_on;
+    return go_on;
+  };
   Status result = ok_status();
   switch (format) {
     case OutputFormat::Pdf:
@@ -127,11 +129,6 @@ Result<DocumentConversion> convert_document(const std::shared_ptr<const Document
     case OutputFormat::Text: {
       const TextConversion conversion{doc,  output, pages, format == OutputFormat::Docx,
                                       checked.settings.text.page_breaks, checked.settings.text.extraction};
-      const ConversionProgress told = [&](uint64_t done, uint64_t all) {
-        const bool go_on = !progress || progress(done, all);
-        cancelled = cancelled || !go_on;
-        return go_on;
-      };
       result = convert_open_document_text(conversion, report, told);
       break;
     }
@@ -139,6 +136,7 @@ Result<DocumentConversion> convert_document(const std::shared_ptr<const Document
       result = document_to_png(doc, own_file, output, pages, checked.settings.png, report, progress, cancelled);
       break;
     case OutputFormat::Ocr:
+      result = start_ocr_conversion(doc, output, checked.settings, pages, report, &told);
       break;
   }
   if (cancelled) return DocumentConversion{true, {}};

@@ -23,14 +23,16 @@ OcrThreads ocr_threads_for(size_t listed, uint32_t asked) {
 
 Status start_ocr_conversion(const std::shared_ptr<const Document>& doc, const std::string& output,
                             const ConversionSettings& settings, std::span<const uint64_t> pages,
-                            ConversionReport& report) {
+                            ConversionReport& report, const ConversionProgress* progress) {
   if (pages.empty()) {
     report.add_note("document has no pages; nothing to recognize");
     return write_pdf(*doc, output, settings.save, false, {});
   }
   const OcrThreads threads = ocr_threads_for(pages.size(), settings.ocr_threads);
   return run_in_pool(threads.pool,
-                     [&] { return ocr_convert(doc, output, settings.save, report, pages, threads.recognition); });
+                     [&] {
+                       return ocr_convert(doc, output, settings.save, report, pages, threads.recognition, progress);
+                     });
 }
 
 }  // namespace kx::conversion

@@ -18,11 +18,12 @@ Error writing_error(const Error& error, const std::string& output) {
 }  // namespace
 
 Status ocr_convert(const std::shared_ptr<const Document>& doc, const std::string& output, const SaveOptions& save,
-                   ConversionReport& report, std::span<const uint64_t> pages, uint32_t threads) {
+                   ConversionReport& report, std::span<const uint64_t> pages, uint32_t threads,
+                   const ConversionProgress* progress) {
   KX_TRY_ASSIGN(const std::filesystem::path folder,
                 settle_model_folder(save.ocr_language, save.ocr_datadir, executable_dir()));
   const Renderer renderer(doc);
-  const OcrConversion conversion{doc.get(), &renderer, pages, save.resolution, &report};
+  const OcrConversion conversion{doc.get(), &renderer, pages, save.resolution, &report, progress};
 
   // Tesseract reads its models while the first page renders. The engine
   // takes each page's own resolution: a page may be rendered below the one

@@ -91,8 +91,10 @@ Result<PreparedOcrPage> prepare_ocr_page(const OcrConversion& conversion, size_t
   return prepared;
 }
 
+Error ocr_cancelled_error() { return Error::other("conversion cancelled"); }
+
 OcrStepResults ocr_pipeline_step(const OcrConversion& conversion, ocr::OcrEngine& engine, OcrPdfWriter& writer,
-                                 std::optional<OcrPage>& pending, const PreparedOcrPage& current,
+                                 std::optional<OcrPage>& pending, const PreparedOcrPage& current, size_t position,
                                  std::optional<size_t> next_position) {
   OcrStepResults results{ok_status(), PreparedOcrPage{}, std::vector<ocr::OcrWord>{}};
   side_by_side(
@@ -100,6 +102,13 @@ OcrStepResults ocr_pipeline_step(const OcrConversion& conversion, ocr::OcrEngine
         if (pending) {
           results.written = writer.write_page(*pending);
           pending.reset();
+          if (!results.written) return;
+        }
+        if (position > 0 && conversion.progress && !(*conversion.progress)(position, conversion.pages.size())) {
+          // The page under recognition is given up at once.
+          results.stopped = true;
+          engine.cancel();
+          return;
         }
         if (next_position) results.next = prepare_ocr_page(conversion, *next_position);
       },
@@ -118,8 +127,9 @@ Status write_searchable_pages(const OcrConversion& conversion, ocr::OcrEngine& e
   const size_t count = conversion.pages.size();
   for (size_t position = 0; position < count; ++position) {
     const std::optional<size_t> next = position + 1 < count ? std::optional<size_t>(position + 1) : std::nullopt;
-    OcrStepResults step = ocr_pipeline_step(conversion, engine, *writer, pending, current, next);
+    OcrStepResults step = ocr_pipeline_step(conversion, engine, *writer, pending, current, position, next);
     KX_TRY(step.written);
+    if (step.stopped) return ocr_cancelled_error();
     if (!step.words) return step.words.error();
     if (current.image) {
       pending = OcrPage{std::move(*current.image), page_words(std::move(*step.words)), static_cast<float>(current.dpi)};
@@ -129,6 +139,7 @@ Status write_searchable_pages(const OcrConversion& conversion, ocr::OcrEngine& e
     }
   }
   if (pending) KX_TRY(writer->write_page(*pending));
+  if (conversion.progress && !(*conversion.progress)(count, count)) return ocr_cancelled_error();
   if (std::optional<Error> failed = conversion.report->all_failed(count)) return *failed;
   return writer->finish();
 }

@@ -1,7 +1,8 @@
 // The OCR conversion's own behaviour on pages that need no text
 // recognition: a page too large for recognition at the asked resolution is
 // rendered lower (the report says so, the output page keeps its size), and
-// a write that fails leaves no temporary file and the old output as it was.
+// a write that fails leaves no temporary file and the old output as it was;
+// and a stop from the progress gives up the page under recognition.
 #include "kx/convert/ocr_steps.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "kx/ocr/ocr_config.h"
 #include "kx/ocr/recognize.h"
+#include "kx/writer/output_sink.h"
 #include "kx/testing/corpus.h"
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
@@ -111,6 +114,43 @@ TEST(OcrConvert, PageRenderedLowerKeepsItsSizeAndIsReported) {
             (std::vector<std::string>{"31875x7 gray 51x51", "612x792 gray 72x72"}))
       << images->out;
   EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"out.pdf"});
+}
+
+// A full page of text under recognition while the progress, told the pages
+// before it are done, says stop: the engine is cancelled, the page's
+// recognition gives up, and the next page is not prepared.
+TEST(OcrPipelineStep, StopGivesUpThePageUnderRecognition) {
+  std::shared_ptr<const Document> doc;
+  for (const kx::testing::CorpusFile& file : kx::testing::corpus_manifest()) {
+    if (file.path.ends_with("/tracemonkey.pdf")) doc = kx::testing::document_of_file(file.full_path());
+  }
+  ASSERT_TRUE(doc);
+  const Renderer renderer(doc);
+  ConversionReport report;
+  const std::vector<uint64_t> pages{0, 1, 2};
+  std::vector<std::pair<uint64_t, uint64_t>> told;
+  const ConversionProgress stop = [&](uint64_t done, uint64_t listed) {
+    told.emplace_back(done, listed);
+    return false;
+  };
+  const OcrConversion conversion{doc.get(), &renderer, pages, 300, &report, &stop};
+  Result<PreparedOcrPage> current = prepare_ocr_page(conversion, 0);
+  ASSERT_TRUE(current.ok() && current->image) << "page 1 renders";
+  Result<ocr::OcrEngine> engine =
+      ocr::OcrEngine::create(ocr::OcrConfig{"eng", "/usr/share/tesseract-ocr/5/tessdata", 0});
+  ASSERT_TRUE(engine.ok()) << engine.error().to_string();
+  MemorySink sink;
+  Result<std::unique_ptr<OcrPdfWriter>> writer = OcrPdfWriter::create(sink, false, true);
+  ASSERT_TRUE(writer.ok());
+  std::optional<OcrPage> pending;
+
+  const OcrStepResults step = ocr_pipeline_step(conversion, *engine, **writer, pending, *current, 1, 2);
+  EXPECT_TRUE(step.stopped);
+  EXPECT_EQ(told, (std::vector<std::pair<uint64_t, uint64_t>>{{1, 3}}));
+  EXPECT_TRUE(engine->cancelled());
+  ASSERT_FALSE(step.words.ok());
+  EXPECT_TRUE(step.words.error().message().starts_with("OCR cancelled")) << step.words.error().to_string();
+  EXPECT_TRUE(step.next.ok() && !step.next->image) << "the next page is not rendered";
 }
 
 // The file size limit makes the final write fail after the temporary file

@@ -51,11 +51,13 @@ struct OcrThreads {
 };
 OcrThreads ocr_threads_for(size_t listed, uint32_t asked);
 
-// The OCR branch of a file conversion: the listed pages as a searchable
-// PDF; a document without pages is written as it is, with a note.
+// The OCR branch of both drivers: the listed pages as a searchable PDF; a
+// document without pages is written as it is, with a note. `progress` (may
+// be null) hears each page as ocr_convert tells it, possibly on a thread of
+// the conversion's pool; a stop ends it with "conversion cancelled".
 Status start_ocr_conversion(const std::shared_ptr<const Document>& doc, const std::string& output,
                             const ConversionSettings& settings, std::span<const uint64_t> pages,
-                            ConversionReport& report);
+                            ConversionReport& report, const ConversionProgress* progress = nullptr);
 
 struct DocumentConversion {
   bool cancelled = false;
@@ -65,9 +67,10 @@ struct DocumentConversion {
 // The open-document conversion. `own_file` is the file the document was
 // opened from ("" for none): no output may be it. The progress hears (0,
 // listed) first and then each page (pdf: only (listed, listed) after the
-// write); false from it cancels, writing nothing or taking back the page
-// files the call created (files that existed before are replaced whole,
-// never removed).
+// write; ocr: from a thread of the conversion's pool, one call at a time);
+// false from it cancels, writing nothing or taking back the page files the
+// call created (files that existed before are replaced whole, never
+// removed); an OCR page under recognition is given up at once.
 Result<DocumentConversion> convert_document(const std::shared_ptr<const Document>& doc, const std::string& own_file,
                                             const std::string& output, OutputFormat format, std::string_view options,
                                             const ConversionProgress& progress);
