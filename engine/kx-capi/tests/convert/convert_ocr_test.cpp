@@ -205,6 +205,20 @@ TEST(ConvertOcr, ThreePageScanBecomesASearchablePdfOfTheSameWords) {
   ASSERT_GT(theirs.size(), 2000u);
   EXPECT_GE(shared.theirs * 100, theirs.size() * 99);
   EXPECT_GE(shared.ours * 100, ours.size() * 99);
+
+  // Phrases, one over two lines of the title, are found as often as in the
+  // source's own text.
+  const OwnedDoc searchable = open_file(out), source = open_file(tracemonkey().string());
+  KxTextPage* ours_page = kx_doc_text_page(searchable.get(), 0, 0);
+  KxTextPage* source_page = kx_doc_text_page(source.get(), 0, 0);
+  ASSERT_TRUE(ours_page && source_page) << kx_last_error();
+  for (const char* phrase : {"Type Specialization for Dynamic Languages", "Dynamic languages such as"}) {
+    const int found = kx_textpage_search(source_page, phrase, 0, nullptr, 0, nullptr, 0);
+    EXPECT_GE(found, 1) << phrase;
+    EXPECT_EQ(kx_textpage_search(ours_page, phrase, 0, nullptr, 0, nullptr, 0), found) << phrase;
+  }
+  kx_textpage_free(ours_page);
+  kx_textpage_free(source_page);
 }
 
 TEST(ConvertOcr, ModelFolderRefusedBeforeAnythingIsWritten) {
