@@ -658,6 +658,15 @@ KX_API int kx_qr_png(const char* text, const char* path);
  * UTF-8, then the format name ("unknown format 'pdfx'"). Status: 1 for
  * file errors naming the path, 4 for a missing or wrong password. */
 KX_API int kx_convert(const char* input, const char* output, const char* format, const char* options);
+/* kx_convert with progress (may be NULL): it hears (0, n) once the listed
+ * pages are known, before anything is written, then for ocr each page as
+ * kx_doc_convert tells it, for the other formats (n, n) once when done.
+ * Returning 0 stops the conversion, at (0, n) for every format and at any
+ * page for ocr (the page under recognition given up at once): 13 with
+ * "conversion cancelled", an existing output kept as it was and no
+ * temporary file left. Status, as kx_convert. */
+KX_API int kx_convert_with_progress(const char* input, const char* output, const char* format, const char* options,
+                                    KxProgressFn progress, void* user);
 /* The same for an open document with its unsaved edits, every format of
  * kx_convert; unknown option keys are ignored. progress (may be NULL) hears
  * (0, n) before anything is written and then each page ((n, n) once for

@@ -23,7 +23,14 @@ using kx::conversion::OutputFormat;
 extern "C" {
 
 KX_API int kx_convert(const char* input, const char* output, const char* format, const char* options) {
-  return kx::capi::status_call([&](Frame&) -> Status {
+  return kx_convert_with_progress(input, output, format, options, nullptr, nullptr);
+}
+
+KX_API int kx_convert_with_progress(const char* input, const char* output, const char* format, const char* options,
+                                    KxProgressFn progress, void* user) {
+  kx::capi::ProgressAdapter adapter(progress, user);
+  bool cancelled = false;
+  const int status = kx::capi::status_call([&](Frame&) -> Status {
     KX_TRY_ASSIGN(const std::string_view in, kx::capi::required_text(input, "input"));
     KX_TRY_ASSIGN(const std::string_view out, kx::capi::required_text(output, "output"));
     KX_TRY_ASSIGN(const std::string_view name, kx::capi::required_text(format, "format"));
@@ -31,9 +38,15 @@ KX_API int kx_convert(const char* input, const char* output, const char* format,
     KX_TRY_ASSIGN(const OutputFormat parsed, OutputFormat::parse(name));
     const std::string_view option_text = text.value_or("");
     KX_TRY(kx::conversion::refuse_unknown_conversion_options(option_text));
-    KX_TRY(kx::conversion::convert_file(std::string(in), std::string(out), parsed, option_text));
+    kx::conversion::ConversionProgress told;
+    if (progress) told = [&](uint64_t done, uint64_t listed) { return adapter(done, listed); };
+    KX_TRY_ASSIGN(const kx::conversion::DocumentConversion result,
+                  kx::conversion::convert_file(std::string(in), std::string(out), parsed, option_text, told));
+    cancelled = result.cancelled;
     return kx::ok_status();
   });
+  if (status == 0 && cancelled) return kx::capi::report_cancelled("conversion cancelled");
+  return status;
 }
 
 KX_API int kx_doc_convert(KxDocument* doc, const char* output, const char* format, const char* options,

@@ -1,5 +1,5 @@
 // kx_convert: a PDF file into a rewritten PDF, PNG page files, text or DOCX,
-// checked through the files it writes.
+// checked through the files it writes; kx_convert_with_progress's progress.
 #include <gtest/gtest.h>
 #include <kxengine.h>
 #include <unistd.h>
@@ -61,6 +61,28 @@ TEST(ConvertFile, RefusesBadArgumentsInOrderBeforeOpeningTheInput) {
        "I/O error: cannot open '" + missing + "': No such file or directory"},
   });
   EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"in.pdf"});
+}
+
+// kx_convert_with_progress outside OCR (whose stops are in
+// convert_ocr_test.cpp): the start and the end are heard, and a stop at the
+// start writes nothing.
+TEST(ConvertFile, ProgressHearsTheStartAndTheEnd) {
+  for (const char* format : {"pdf", "docx", "txt", "png"}) {
+    SCOPED_TRACE(format);
+    const TempDir dir;
+    const std::string in = letter_file(dir, 3);
+    const std::string out = dir.file("out").string();
+    Progress stopped{0, {}};
+    EXPECT_EQ(kx_convert_with_progress(in.c_str(), out.c_str(), format, "resolution=9", Progress::hear, &stopped), 13);
+    EXPECT_EQ(last_error(), "conversion cancelled");
+    EXPECT_EQ(stopped.calls, (Calls{{0, 3}}));
+    EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"in.pdf"});
+    Progress heard;
+    EXPECT_EQ(kx_convert_with_progress(in.c_str(), out.c_str(), format, "resolution=9", Progress::hear, &heard), 0)
+        << last_error();
+    EXPECT_EQ(heard.calls, (Calls{{0, 3}, {3, 3}}));
+    EXPECT_GT(folder_names(dir.path()).size(), 1u);
+  }
 }
 
 TEST(ConvertFile, AcceptsFormatNamesInAnyCase) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -288,17 +289,35 @@ TEST(ConvertOcr, ListedPagesOnly) {
   EXPECT_EQ(words_of(text->out), (std::vector<std::string>{kWords[1], kWords[2]})) << text->out;
 }
 
-// An open document with an unsaved page deletion, its three pages read at
-// 100 dpi: a stop anywhere (page 2 then under recognition, or after the
-// last page is written) ends with 13 and leaves the old output as it was;
-// run to the end, the output holds the pages the document shows.
-TEST(ConvertOcr, OpenDocumentStopsAtAnyPageAndLeavesNoOutput) {
+// Three pages read at 100 dpi, from a file and from an open document with an
+// unsaved page deletion: a stop anywhere (page 2 then under recognition, or
+// after the last page is written) ends with 13 and leaves the old output as
+// it was and no temporary file; run to the end, the output holds the pages
+// listed.
+TEST(ConvertOcr, StopsAtAnyPageAndLeavesNoOutput) {
   const TempDir dir;
-  const OwnedDoc doc = open_file(letter_file(dir, 4));
+  const std::string in = letter_file(dir, 3);
+  const OwnedDoc doc = open_file(letter_file(dir, 4, "edited.pdf"));
   ASSERT_TRUE(doc);
   ASSERT_EQ(kx_doc_delete_page(doc.get(), 1), 0) << kx_last_error();
   const std::string out = dir.file("out.pdf").string();
-  write_file(out, "the old output");
+  struct Road {
+    const char* name;
+    std::function<int(Progress&)> convert;
+    std::vector<std::string> words;
+  };
+  const Road roads[] = {
+      {"file",
+       [&](Progress& p) {
+         return kx_convert_with_progress(in.c_str(), out.c_str(), "ocr", "resolution=100", Progress::hear, &p);
+       },
+       {kWords[0], kWords[1], kWords[2]}},
+      {"open document",
+       [&](Progress& p) {
+         return kx_doc_convert(doc.get(), out.c_str(), "ocr", "resolution=100", Progress::hear, &p);
+       },
+       {kWords[0], kWords[2], kWords[3]}},
+  };
   struct Case {
     const char* why;
     int stop_at;
@@ -311,21 +330,23 @@ TEST(ConvertOcr, OpenDocumentStopsAtAnyPageAndLeavesNoOutput) {
       {"stopped once every page is written", 3, 13, {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
       {"run to the end", -1, 0, {{0, 3}, {1, 3}, {2, 3}, {3, 3}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    Progress progress{c.stop_at, {}};
-    EXPECT_EQ(kx_doc_convert(doc.get(), out.c_str(), "ocr", "resolution=100", Progress::hear, &progress), c.status)
-        << kx_last_error();
-    EXPECT_EQ(progress.calls, c.calls);
-    EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"in.pdf", "out.pdf"}));
-    if (c.status != 0) {
-      EXPECT_EQ(std::string(kx_last_error()), "conversion cancelled");
-      EXPECT_EQ(read_file(out), "the old output");
+  for (const Road& road : roads) {
+    write_file(out, "the old output");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(road.name) + ": " + c.why);
+      Progress progress{c.stop_at, {}};
+      EXPECT_EQ(road.convert(progress), c.status) << kx_last_error();
+      EXPECT_EQ(progress.calls, c.calls);
+      EXPECT_EQ(folder_names(dir.path()), (std::vector<std::string>{"edited.pdf", "in.pdf", "out.pdf"}));
+      if (c.status != 0) {
+        EXPECT_EQ(std::string(kx_last_error()), "conversion cancelled");
+        EXPECT_EQ(read_file(out), "the old output");
+      }
     }
+    const auto text = run_tool({"pdftotext", "-raw", out, "-"});
+    ASSERT_TRUE(text && text->exit_code == 0);
+    EXPECT_EQ(words_of(text->out), road.words) << road.name << ": " << text->out;
   }
-  const auto text = run_tool({"pdftotext", "-raw", out, "-"});
-  ASSERT_TRUE(text && text->exit_code == 0);
-  EXPECT_EQ(words_of(text->out), (std::vector<std::string>{kWords[0], kWords[2], kWords[3]})) << text->out;
 }
 
 TEST(ConvertOcr, DocumentWithoutPagesIsWrittenAsItIs) {

@@ -58,6 +58,12 @@ Status convert_to_png(const std::shared_ptr<const Document>& doc, std::span<cons
 
 Result<FinishedReport> convert_file(const std::string& input, const std::string& output, OutputFormat format,
                                     std::string_view options) {
+  KX_TRY_ASSIGN(DocumentConversion done, convert_file(input, output, format, options, ConversionProgress()));
+  return std::move(done.report);
+}
+
+Result<DocumentConversion> convert_file(const std::string& input, const std::string& output, OutputFormat format,
+                                        std::string_view options, const ConversionProgress& progress) {
   KX_TRY_ASSIGN(CheckedOptions checked, check_and_read_options(options, format));
   KX_TRY(check_input_path(input));
   if (output.empty()) return Error::invalid_argument("output path is empty");
@@ -70,6 +76,13 @@ Result<FinishedReport> convert_file(const std::string& input, const std::string&
   for (std::string& note : checked.notes) report.add_line(0, std::move(note));
   const bool pages_given = checked.options.has("pages");
   KX_TRY_ASSIGN(const std::vector<uint64_t> pages, selected_pages(*doc, checked.options));
+  const uint64_t n = pages.size();
+  if (progress && !progress(0, n)) return DocumentConversion{true, {}};
+  bool cancelled = false;
+  const ConversionProgress told = [&](uint64_t done, uint64_t all) {
+    cancelled = cancelled || !progress(done, all);
+    return !cancelled;
+  };
   switch (format) {
     case OutputFormat::Pdf:
       KX_TRY(write_pdf(*doc, output, checked.settings.save, pages_given, pages));
@@ -91,12 +104,18 @@ Result<FinishedReport> convert_file(const std::string& input, const std::string&
       KX_TRY(convert_text_pages(conversion, report));
       break;
     }
-    case OutputFormat::Ocr:
-      KX_TRY(start_ocr_conversion(doc, output, checked.settings, pages, report));
+    case OutputFormat::Ocr: {
+      const Status done =
+          start_ocr_conversion(doc, output, checked.settings, pages, report, progress ? &told : nullptr);
+      if (cancelled) return DocumentConversion{true, {}};
+      KX_TRY(done);
       break;
+    }
   }
+  // The other formats tell only their end.
+  if (progress && format != OutputFormat::Ocr) progress(n, n);
   add_document_warnings(*doc, report);
-  return report.finish();
+  return DocumentConversion{false, report.finish()};
 }
 
 }  // namespace kx::conversion

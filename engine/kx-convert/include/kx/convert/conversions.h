@@ -29,6 +29,19 @@ namespace kx::conversion {
 Result<FinishedReport> convert_file(const std::string& input, const std::string& output, OutputFormat format,
                                     std::string_view options);
 
+struct DocumentConversion {
+  bool cancelled = false;
+  FinishedReport report;  // when not cancelled
+};
+
+// The same with progress: (0, listed) once the pages are known, before
+// anything is written, then for ocr each page as start_ocr_conversion tells
+// it and for the other formats (listed, listed) once when done. False from
+// it cancels: at (0, listed) before anything is written, for ocr at any
+// page, the old output kept and no temporary file left.
+Result<DocumentConversion> convert_file(const std::string& input, const std::string& output, OutputFormat format,
+                                        std::string_view options, const ConversionProgress& progress);
+
 // The PNG pages of a file conversion: every page's geometry first (a page
 // whose geometry fails other than by I/O is skipped), then the first page
 // alone and the rest on page lanes, in a pool sized by the largest page.
@@ -59,10 +72,6 @@ Status start_ocr_conversion(const std::shared_ptr<const Document>& doc, const st
                             const ConversionSettings& settings, std::span<const uint64_t> pages,
                             ConversionReport& report, const ConversionProgress* progress = nullptr);
 
-struct DocumentConversion {
-  bool cancelled = false;
-  FinishedReport report;  // when not cancelled
-};
 
 // The open-document conversion. `own_file` is the file the document was
 // opened from ("" for none): no output may be it. The progress hears (0,
