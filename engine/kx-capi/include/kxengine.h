@@ -1313,8 +1313,11 @@ KX_API int kx_doc_page_recolor_gray(KxDocument* doc, int page);
  * outlines": every text-showing operator of the page's content, of the
  * forms its resources reach and of its annotations' appearance streams
  * becomes the paths of its glyphs, filled, stroked or clipped as the text
- * rendering mode asks (mode 3 draws nothing), Type 3 glyphs become forms
- * "KxT3_{num}_{gen}" drawn by Do; the page keeps no Font resource. Forms
+ * rendering mode asks (mode 3 draws nothing). A glyph filled in a colour
+ * (not a pattern, nor a colour the content inherits) becomes one form
+ * "KxG_{num}_{gen}" per glyph of a font, drawn by Do under each use's
+ * matrix and shared by the pages converted inside one operation; Type 3
+ * glyphs become forms "KxT3_{num}_{gen}"; the page keeps no Font resource. Forms
  * and appearance streams are rewritten as new objects, so what other pages
  * share stays as it was. The content is read as kx_doc_page_sanitize reads
  * it, with its errors and nothing changed then; a failure later takes the

@@ -5,6 +5,8 @@
 #include <kxengine.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,45 @@ TEST(Vectorize, ReferenceRenderersSeeOurOutlinesAsGhostscripts) {
     const double theirs_off = kx::testing::compare_rasters(*after_theirs, *before).off_share;
     EXPECT_LE(ours_off, theirs_off + 0.001) << tool << ": ours " << ours_off << ", Ghostscript's " << theirs_off;
   }
+}
+
+// A page of some 600 glyphs in one font: each glyph's path is written once,
+// in its form, and each use is a line that draws it. Saved, the outlined
+// file is 20 KB larger than the file saved as it was; with a path for
+// every use it was 110 KB larger.
+TEST(Vectorize, EachGlyphIsWrittenOnceForAllItsUses) {
+  for (const char* tool : {"pdffonts", "pdftotext", "qpdf"})
+    if (!kx::testing::have_tool(tool)) GTEST_SKIP() << tool << " missing";
+  OwnedDoc doc = open_corpus("pdfjs/xfa_filled_imm1344e.pdf");
+  ASSERT_TRUE(doc);
+  TempDir dir;
+  const auto saved = [&](const char* name) {
+    const std::string path = dir.file(name).string();
+    EXPECT_EQ(kx_doc_save(doc.get(), path.c_str(), "garbage=yes,signatures=drop"), 0) << kx_last_error();
+    const auto check = kx::testing::run_tool({"qpdf", "--check", path});
+    EXPECT_TRUE(check && (check->exit_code == 0 || check->exit_code == 3)) << name;
+    return path;
+  };
+  const std::string plain = saved("plain.pdf");
+  ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 0), 0) << kx_last_error();
+  const std::string outlined = saved("outlined.pdf");
+  EXPECT_LE(std::filesystem::file_size(outlined), std::filesystem::file_size(plain) + 48 * 1024);
+
+  // Fewer forms than the font has printable codes, one use per glyph shown.
+  const std::string content = page_contents(doc.get(), 0);
+  std::set<std::string> forms;
+  size_t uses = 0;
+  for (size_t at = content.find("/KxG_"); at != std::string::npos; at = content.find("/KxG_", at + 1)) {
+    forms.insert(content.substr(at, content.find(' ', at) - at));
+    ++uses;
+  }
+  EXPECT_LT(forms.size(), 96u);
+  EXPECT_GT(uses, 500u);
+  EXPECT_EQ(content.find("\nf\n"), std::string::npos);
+
+  const std::string fonts = tool_page("pdffonts", outlined, 1);
+  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2) << fonts;
+  EXPECT_TRUE(only_space(tool_page("pdftotext", outlined, 1, {"-"})));
 }
 
 // Two pages whose annotations share one appearance stream with text.

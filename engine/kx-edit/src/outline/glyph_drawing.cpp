@@ -1,6 +1,7 @@
 // Strings cut into codes and glyphs placed as the renderer places them:
-// outline glyphs become paths painted per rendering mode, Type 3 glyphs a
-// form drawn under the glyph's matrix.
+// outline glyphs filled in a colour become their glyph's form, others paths
+// painted per rendering mode, Type 3 glyphs a form of their procedure; the
+// forms are drawn under each glyph's matrix.
 #include <algorithm>
 #include <cmath>
 
@@ -83,6 +84,8 @@ void TextOutliner::draw_outline_glyph(const RenderFont& font, uint32_t code, uin
   const Matrix& fm = program->font_matrix();
   const Matrix m = Matrix::concat(Matrix{s * fm.a, s * fm.b, fm.c, fm.d, fm.e, fm.f}, trm);
   if (!m.is_finite()) return;
+  // A page sets most of its text in a few glyphs: each is written once.
+  if (mode == 0 && !state_.fill_may_be_pattern && draw_glyph_form(*program, glyph_id, s, trm)) return;
   const float em = std::min(std::hypot(trm.a, trm.b), std::hypot(trm.c, trm.d));
   if (mode != 7) {
     fill_path_.extend_transformed(*outline, m);
@@ -117,18 +120,29 @@ void TextOutliner::draw_type3_glyph(const RenderFont& font, uint32_t code, const
   }
   const std::optional<ObjRef> form = type3_glyph_form(context_, font, code, resources_, *key, depth_);
   if (!form) return;
-  std::string name = "KxT3_" + std::to_string(form->num) + "_" + std::to_string(form->gen);
+  write_form_use(trm, "KxT3_" + std::to_string(form->num) + "_" + std::to_string(form->gen), *form);
+}
+
+bool TextOutliner::draw_glyph_form(const FontProgram& program, uint32_t glyph_id, float width_scale,
+                                   const Matrix& trm) {
+  const std::optional<ObjRef> form = glyph_outline_form(context_, program, glyph_id, width_scale);
+  if (!form) return false;
+  write_form_use(trm, "KxG_" + std::to_string(form->num) + "_" + std::to_string(form->gen), *form);
+  return true;
+}
+
+void TextOutliner::write_form_use(const Matrix& m, std::string name, ObjRef form) {
   // One operator a line, as content is written everywhere else, so that
   // outlining the outlined page again changes nothing.
   out_ += "q\n";
-  for (const float v : {trm.a, trm.b, trm.c, trm.d, trm.e, trm.f}) {
+  for (const float v : {m.a, m.b, m.c, m.d, m.e, m.f}) {
     emit_real(out_, v);
     out_ += ' ';
   }
   out_ += "cm\n";
   write_name(out_, name);
   out_ += " Do\nQ\n";
-  add_xobject(std::move(name), *form);
+  add_xobject(std::move(name), form);
 }
 
 void TextOutliner::add_xobject(std::string name, ObjRef ref) {

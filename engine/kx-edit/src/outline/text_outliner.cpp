@@ -9,7 +9,9 @@
 namespace kx {
 
 TextOutliner::TextOutliner(OutlineContext& context, const Dict& resources, uint32_t depth, bool glyph_procedure)
-    : context_(context), resources_(resources), depth_(depth), glyph_procedure_(glyph_procedure) {}
+    : context_(context), resources_(resources), depth_(depth), glyph_procedure_(glyph_procedure) {
+  state_.fill_may_be_pattern = depth != 0 || glyph_procedure;
+}
 
 Status TextOutliner::run(Bytes content) {
   out_.reserve(content.size() + content.size() / 4);
@@ -30,6 +32,7 @@ Status TextOutliner::on_entry(const ContentEntry& entry) {
   const std::span<const Object> operands(*entry.operands);
   if (text_operator(entry.op, operands)) return ok_status();
   if (glyph_procedure_ && (entry.op == "d0" || entry.op == "d1")) return ok_status();
+  track_fill_colour(entry.op, operands);
   if (entry.op == "q") {
     if (saved_.size() < kMaxOutlineSavedStates) {
       saved_.push_back(state_);
@@ -105,6 +108,31 @@ bool TextOutliner::text_operator(std::string_view op, std::span<const Object> op
     return false;
   }
   return true;
+}
+
+void TextOutliner::track_fill_colour(std::string_view op, std::span<const Object> operands) {
+  if (op == "g" || op == "rg" || op == "k") {
+    state_.fill_may_be_pattern = false;
+  } else if (op == "cs") {
+    state_.fill_may_be_pattern = operands.empty() || names_pattern_space(operands.back());
+  } else if ((op == "scn" || op == "sc") && !operands.empty() && operands.back().is_name()) {
+    state_.fill_may_be_pattern = true;
+  }
+}
+
+bool TextOutliner::names_pattern_space(const Object& name) const {
+  const std::optional<std::string_view> n = name.as_name();
+  if (!n) return true;
+  if (*n == "Pattern") return true;
+  const std::optional<Dict> spaces = context_.doc.get_dict(resources_, "ColorSpace");
+  const Object* entry = spaces ? spaces->get(*n) : nullptr;
+  if (!entry) return false;
+  // A space that cannot be read counts as a pattern: a path is right either way.
+  const Result<Object> space = context_.doc.resolve(*entry);
+  if (!space) return true;
+  if (space->is_name()) return space->is_name("Pattern");
+  const Array* items = space->as_array();
+  return !items || items->empty() || (*items)[0].is_name("Pattern") || !(*items)[0].is_name();
 }
 
 void TextOutliner::set_font(std::span<const Object> operands) {

@@ -14,7 +14,8 @@
 
 namespace kx {
 
-// The text state parts that q saves and Q restores (never the matrices).
+// The text state parts that q saves and Q restores (never the matrices),
+// and what the walk knows of the fill colour.
 struct SavedTextState {
   TextFont font;
   float size = 0;
@@ -24,6 +25,10 @@ struct SavedTextState {
   float leading = 0;
   float rise = 0;
   uint8_t render_mode = 0;
+  // A pattern fill's space follows the content stream that fills, in some
+  // renderers: glyphs filled with one, or with a colour inherited from
+  // whoever draws this content, stay paths in the content itself.
+  bool fill_may_be_pattern = false;
 };
 
 class TextOutliner {
@@ -42,12 +47,17 @@ class TextOutliner {
   void move_line(float tx, float ty);
   void next_line() { move_line(0, -state_.leading); }
   void end_text_object();
+  void track_fill_colour(std::string_view op, std::span<const Object> operands);
+  bool names_pattern_space(const Object& name) const;
 
   // Showing (glyph_drawing.cpp).
   void show_operands(std::span<const Object> operands);
   void show_operand(const Object& operand);
   void show_string(Bytes text);
   void draw_outline_glyph(const RenderFont& font, uint32_t code, uint32_t glyph, const Matrix& trm);
+  // A filled glyph drawn as its shared form; false when there is none.
+  bool draw_glyph_form(const FontProgram& program, uint32_t glyph_id, float width_scale, const Matrix& trm);
+  void write_form_use(const Matrix& m, std::string name, ObjRef form);
   void draw_type3_glyph(const RenderFont& font, uint32_t code, const Matrix& trm);
   void paint_fill_path();
   void add_xobject(std::string name, ObjRef ref);
@@ -82,6 +92,13 @@ class TextOutliner {
 // The Form XObject of one Type 3 glyph, made once per (font, code,
 // resources) and run; none when the glyph has no usable procedure or the
 // form cannot be stored.
+// The Form XObject that fills one glyph of a font program at a width
+// scale, made once per run: the outline in the program's units under the
+// glyph's own matrix, so that each use is a `cm` and a Do; none when the
+// glyph has no outline or the form cannot be stored.
+std::optional<ObjRef> glyph_outline_form(OutlineContext& context, const FontProgram& program, uint32_t glyph_id,
+                                         float width_scale);
+
 std::optional<ObjRef> type3_glyph_form(OutlineContext& context, const RenderFont& font, uint32_t code,
                                        const Dict& walk_resources, const std::string& resources_key,
                                        uint32_t depth);

@@ -1,7 +1,11 @@
-// Text-showing operators turned into painted paths, checked by the
-// operators written, by the glyph's exact outline, and by rendering the
-// page before and after.
+// Text-showing operators turned into glyph forms and painted paths,
+// checked by the operators written, by the glyph's exact outline, and by
+// rendering the page before and after.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "kx/edit/content_syntax.h"
 #include "kx/edit/outline.h"
@@ -19,13 +23,19 @@ Result<OutlinedContent> outline_page_content(const DocPtr& doc, OutlineContext& 
   return outline_content(context, bytes, page->resources, 0);
 }
 
+// A filled glyph is drawn as its form: q, the glyph's matrix, Do, Q.
+constexpr const char* kForm = "q cm Do Q";
+
 TEST(OutlineContent, TextBecomesPathsPaintedAsTheModeAsks) {
   struct Case {
-    const char* content;
-    const char* want;  // painting and other operators, path building left out
+    std::string content;
+    std::string want;  // painting and other operators, path building left out
+    size_t forms = 0;  // glyph forms the content draws
   };
+  const std::string two = std::string(kForm) + " " + kForm;
   const Case cases[] = {
-      {"BT /F1 12 Tf 100 200 Td (AB) Tj ET", "f"},
+      {"BT /F1 12 Tf 100 200 Td (AB) Tj ET", two, 2},
+      {"BT /F1 12 Tf 100 200 Td (ABBA) Tj ET", two + " " + two, 2},  // one form per glyph
       {"BT 1 Tr /F1 12 Tf (A) Tj ET", "S"},
       {"BT 2 Tr /F1 12 Tf (A) Tj ET", "B"},
       {"BT 3 Tr /F1 12 Tf (A) Tj ET", ""},
@@ -35,37 +45,45 @@ TEST(OutlineContent, TextBecomesPathsPaintedAsTheModeAsks) {
       {"BT 7 Tr /F1 12 Tf (A) Tj ET", "W n"},
       {"BT 4 Tr /F1 12 Tf (A) Tj (B) Tj ET", "f f W n"},
       {"BT 9 Tr /F1 12 Tf (A) Tj ET", "W n"},   // clamped to 7
-      {"BT -2 Tr /F1 12 Tf (A) Tj ET", "f"},    // clamped to 0
-      {"BT /F1 12 Tf [(A) -500 (B)] TJ ET", "f"},
-      {"BT /F1 12 Tf 14 TL (A) ' ET", "f"},
-      {"BT /F1 12 Tf 1 2 (A) \" ET", "f"},
+      {"BT -2 Tr /F1 12 Tf (A) Tj ET", kForm, 1},  // clamped to 0
+      {"BT /F1 12 Tf [(A) -500 (B)] TJ ET", two, 2},
+      {"BT /F1 12 Tf 14 TL (A) ' ET", kForm, 1},
+      {"BT /F1 12 Tf 1 2 (A) \" ET", kForm, 1},
       {"BT /F1 12 Tf 1 (A) \" ET", ""},         // " needs three operands
-      {"/F1 12 Tf 10 10 Td (A) Tj", "f"},       // outside BT/ET
+      {"/F1 12 Tf 10 10 Td (A) Tj", kForm, 1},   // outside BT/ET
       {"BT 7 Tr /F1 12 Tf (A) Tj", "W n"},      // left open: clipped at the end
       {"7 Tr /F1 12 Tf (A) Tj", ""},            // no text object: no clip
       {"BT /F1 12 Tf [100 -200] TJ ET", ""},
       {"BT /F1 12 Tf ( ) Tj ET", ""},           // a space has no outline
       {"BT /F1 /X Tf (A) Tj ET", ""},           // ignored Tf: no font yet
-      {"BT /F1 12 Tf /F1 /X Tf (A) Tj ET", "f"},
-      {"BT /F1 12 Tf (F1) 12 Tf (A) Tj ET", "f"},
-      {"BT /Missing 12 Tf (A) Tj ET", "f"},     // drawn in the stand-in font, as the renderer does
-      {"q 1 0 0 rg 0 0 10 10 re f BT /F1 12 Tf (A) Tj ET Q", "q rg re f f Q"},
-      {"Q BT /F1 12 Tf (A) Tj ET", "Q f"},
+      {"BT /F1 12 Tf /F1 /X Tf (A) Tj ET", kForm, 1},
+      {"BT /F1 12 Tf (F1) 12 Tf (A) Tj ET", kForm, 1},
+      {"BT /Missing 12 Tf (A) Tj ET", kForm, 1},  // drawn in the stand-in font, as the renderer does
+      {"q 1 0 0 rg 0 0 10 10 re f BT /F1 12 Tf (A) Tj ET Q", "q rg re f " + std::string(kForm) + " Q", 1},
+      {"Q BT /F1 12 Tf (A) Tj ET", "Q " + std::string(kForm), 1},
+      // A pattern fill stays a path in this content, whatever space the
+      // form's content would paint it in.
+      {"/Pattern cs /P0 scn BT /F1 12 Tf (A) Tj ET", "cs scn f"},
+      {"/CSP cs BT /F1 12 Tf (A) Tj ET", "cs f"},  // a Pattern space by its resource name
+      {"/Pattern cs /P0 scn 0 g BT /F1 12 Tf (A) Tj ET", "cs scn g " + std::string(kForm), 1},
+      {"/DeviceRGB cs 1 0 0 sc BT /F1 12 Tf (A) Tj ET", "cs sc " + std::string(kForm), 1},
+      {"q /Pattern cs /P0 scn Q BT /F1 12 Tf (A) Tj ET", "q cs scn Q " + std::string(kForm), 1},
+      {"/DeviceRGB cs /P0 scn BT /F1 12 Tf (A) Tj ET", "cs scn f"},
       {"1000 0 d0 /X Do BI /W 1 /H 1 /CS /G /BPC 8 ID \x80 EI", "d0 Do BI"},
   };
   for (const Case& c : cases) {
-    DocPtr doc = make_doc(c.content);
+    DocPtr doc = make_doc(c.content, "<< /Font << /F1 5 0 R >> /ColorSpace << /CSP [/Pattern /DeviceRGB] >> >>");
     ASSERT_TRUE(doc);
     OutlineContext context(*doc);
     Result<OutlinedContent> out = outline_page_content(doc, context);
     ASSERT_TRUE(out.ok()) << c.content;
     EXPECT_EQ(painting_ops(out->content), c.want) << c.content << "\n" << out->content;
-    EXPECT_TRUE(out->xobjects.empty()) << c.content;
+    EXPECT_EQ(out->xobjects.size(), c.forms) << c.content;
   }
 }
 
 TEST(OutlineContent, OneLetterIsItsOutlineUnderTheTextMatrix) {
-  DocPtr doc = make_doc("BT /F1 12 Tf 1 0 0 1 100 200 Tm (A) Tj ET");
+  DocPtr doc = make_doc("BT /F1 12 Tf 1 0 0 1 100 200 Tm (A) Tj 2 Tr (A) Tj ET");
   ASSERT_TRUE(doc);
   OutlineContext context(*doc);
   Result<OutlinedContent> out = outline_page_content(doc, context);
@@ -77,13 +95,70 @@ TEST(OutlineContent, OneLetterIsItsOutlineUnderTheTextMatrix) {
   ASSERT_EQ(glyph.glyph & kSubstituteGlyphBit, 0u);
   const std::shared_ptr<const Path> outline = font->program()->glyph_path(glyph.glyph);
   ASSERT_TRUE(outline && !outline->empty());
+  const Matrix fm = font->program()->font_matrix();
+  ASSERT_EQ(font->simple()->scales['A'], 1.0f);
+
+  // Filled: the glyph's form under the text matrix at 12 units an em.
+  ASSERT_EQ(out->xobjects.size(), 1u);
+  const OutlineXObject& form = out->xobjects[0];
+  EXPECT_EQ(form.name, "KxG_" + std::to_string(form.ref.num) + "_0");
+  std::string want = "q\n12 0 0 12 100 200 cm\n/" + form.name + " Do\nQ\n";
+  // Stroked and filled: the path in user space, rounded to 1/1000 of the
+  // 12-unit em, in steps of 0.01, after the first glyph's advance.
   Path placed;
-  placed.extend_transformed(*outline, Matrix::concat(font->program()->font_matrix(), Matrix{12, 0, 0, 12, 100, 200}));
-  // Rounded to 1/1000 of the 12-unit em, in steps of 0.01.
-  std::string want;
+  const float advance = glyph.advance * 12;
+  placed.extend_transformed(*outline, Matrix::concat(fm, Matrix{12, 0, 0, 12, 100 + advance, 200}));
   write_path_ops(want, placed, 0.01);
-  want += "f\n";
+  want += "B\n";
   EXPECT_EQ(out->content, want);
+
+  // The form holds the outline in the program's units, rounded to 1/1000
+  // of their em, and the font matrix as its own.
+  const Result<Object> made = doc->object(form.ref.num);
+  ASSERT_TRUE(made && made->is_stream());
+  const Dict& dict = made->as_stream()->dict;
+  EXPECT_EQ(dict.get("Matrix")->as_matrix(), fm);
+  const float em = 1 / std::max(std::hypot(fm.a, fm.b), std::hypot(fm.c, fm.d));
+  std::string drawn;
+  write_path_ops(drawn, *outline, outline_step(em));
+  EXPECT_EQ(stream_text(*doc, Object::from_ref(form.ref)), drawn + "f\n");
+  // Its box holds the outline with room to spare.
+  const std::optional<Rect> bbox = dict.get("BBox")->as_rect();
+  ASSERT_TRUE(bbox);
+  const Rect bounds = outline->bounds();
+  EXPECT_TRUE(bbox->x0 < bounds.x0 && bbox->y0 < bounds.y0 && bbox->x1 > bounds.x1 && bbox->y1 > bounds.y1);
+}
+
+// One form per glyph of a font program and width: uses on other strings,
+// sizes and pages of one run share it; another font's glyph, or the same
+// glyph stretched to other widths, is another form.
+TEST(OutlineContent, AGlyphIsOneFormForAllItsUses) {
+  DocPtr doc = make_doc("BT /F1 12 Tf 10 10 Td (AAB) Tj /F1 30 Tf 0 40 Td (BA) Tj /F2 12 Tf (A) Tj ET "
+                        "q 2 0 0 2 0 0 cm BT /F1 9 Tf 10 100 Td (A) Tj ET Q BT /F3 90 Tf 20 150 Td (AA) Tj ET",
+                        "<< /Font << /F1 5 0 R /F2 10 0 R /F3 11 0 R >> >>",
+                        "{{object 10 0}} << /Type /Font /Subtype /Type1 /BaseFont /Times-Roman >> endobj\n"
+                        "{{object 11 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 65 "
+                        "/LastChar 65 /Widths [1100] >> endobj\n");
+  ASSERT_TRUE(doc);
+  const std::vector<uint8_t> before = render(doc);
+  const PageRun run = outline_page(doc);
+  // A and B of Helvetica, A of Times, A of Helvetica made wider.
+  ASSERT_EQ(run.content.xobjects.size(), 4u);
+  const std::vector<std::string> ops = ops_of(run.content.content);
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "Do"), 9);
+  const std::string& a = run.content.xobjects[0].name;
+  size_t uses = 0;
+  for (size_t at = run.content.content.find("/" + a + " Do"); at != std::string::npos;
+       at = run.content.content.find("/" + a + " Do", at + 1)) {
+    ++uses;
+  }
+  EXPECT_EQ(uses, 4u);
+  for (const OutlineXObject& x : run.content.xobjects) EXPECT_EQ(xobject_ref(*doc, run.resources, x.name), x.ref);
+  EXPECT_LE(differing_pixels(before, render(doc), 96), before.size() / 1000) << run.content.content;
+
+  // The page outlined again keeps drawing the same forms, unchanged.
+  const PageRun again = outline_page(doc);
+  EXPECT_EQ(again.content.content, run.content.content);
 }
 
 TEST(OutlineContent, GlyphsPastTheRunBudgetAreNotDrawn) {
@@ -93,7 +168,7 @@ TEST(OutlineContent, GlyphsPastTheRunBudgetAreNotDrawn) {
   context.glyphs = kMaxOutlineGlyphs - 1;
   Result<OutlinedContent> out = outline_page_content(doc, context);
   ASSERT_TRUE(out.ok());
-  EXPECT_EQ(painting_ops(out->content), "f");
+  EXPECT_EQ(painting_ops(out->content), kForm);
   EXPECT_EQ(context.glyphs, kMaxOutlineGlyphs + 2);
 }
 

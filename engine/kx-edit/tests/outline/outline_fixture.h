@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,13 @@ inline std::string stream_text(const Document& doc, const Object& value) {
   if (!stream || !stream->is_stream()) return {};
   Result<std::vector<uint8_t>> data = doc.stream_data(*stream->as_stream());
   return data ? std::string(data->begin(), data->end()) : std::string();
+}
+
+// The reference under /XObject /name of the resources.
+inline std::optional<ObjRef> xobject_ref(const Document& doc, const Dict& resources, std::string_view name) {
+  const std::optional<Dict> xobjects = doc.get_dict(resources, "XObject");
+  if (!xobjects || !xobjects->get(name)) return std::nullopt;
+  return xobjects->get(name)->as_ref();
 }
 
 // The page's content and resources outlined in one run, written back as

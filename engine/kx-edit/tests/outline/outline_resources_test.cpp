@@ -18,13 +18,6 @@ std::string form(int num, std::string_view resources, std::string_view content) 
   return stream_object(num, "/Type /XObject /Subtype /Form /BBox [0 0 300 300] " + std::string(resources), content);
 }
 
-// The reference under /XObject /name of the resources.
-std::optional<ObjRef> xobject_ref(const Document& doc, const Dict& resources, std::string_view name) {
-  const std::optional<Dict> xobjects = doc.get_dict(resources, "XObject");
-  if (!xobjects || !xobjects->get(name)) return std::nullopt;
-  return xobjects->get(name)->as_ref();
-}
-
 Dict form_resources(const Document& doc, ObjRef ref) {
   Result<Object> stream = doc.object(ref.num);
   EXPECT_TRUE(stream && stream->is_stream());

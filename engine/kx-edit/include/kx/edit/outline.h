@@ -3,8 +3,10 @@
 // painted as its rendering mode asks, with every other operator passed
 // through in order; the resources that go with such content (Font gone,
 // Form XObjects rewritten as new objects, recursively); Type 3 glyphs made
-// into Form XObjects of their own. Only the text state is tracked: the paths
-// are written where the text was, under the same graphics state.
+// into Form XObjects of their own, and so are filled glyphs of other fonts,
+// one form per glyph drawn under each use's matrix. Only the text state and
+// whether the fill may be a pattern are tracked: the paths are written where
+// the text was, under the same graphics state.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +85,9 @@ class OutlineCopies {
   // a glyph made under one content's resources is never reused under
   // another's. None records a glyph that has no usable procedure.
   KeptCopies<std::tuple<uint64_t, uint32_t, std::string>> glyph_forms;
+  // Filled outline glyph forms by (font program id, glyph id, bits of the
+  // width scale). None records a glyph with no outline.
+  KeptCopies<std::tuple<uint64_t, uint32_t, uint32_t>> outline_glyph_forms;
 
  private:
   std::map<std::string, RenderFontPtr> direct_fonts_;
@@ -110,7 +115,9 @@ struct OutlineContext {
   uint64_t glyphs = 0;
 };
 
-// The content rewritten under `resources` at `depth`. What cannot be
+// The content rewritten under `resources` at `depth` (0 is a page's content,
+// which starts with the page's initial fill colour; deeper content inherits
+// a fill that may be a pattern). What cannot be
 // converted is dropped or passed through; the only errors are the content
 // toolkit's (more than kMaxContentEntries entries, operands nested too deep
 // to write). Add the result's XObjects to the new resources with
