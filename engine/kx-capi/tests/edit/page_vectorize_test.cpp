@@ -38,14 +38,31 @@ bool only_space(const std::string& text) {
   return text.find_first_not_of(" \t\r\n\f") == std::string::npos;
 }
 
+// The page drawn at 1.5 pixels a point, anti-aliased or not.
+Raster8 drawn_page(KxDocument* doc, int page, bool anti_alias) {
+  if (anti_alias) return rendered(doc, page, 1.5f);
+  const KxMatrix scale{1.5f, 0, 0, 1.5f, 0, 0};
+  KxPixmap pix{};
+  EXPECT_EQ(kx_doc_render(doc, page, &scale, nullptr, 0x08, nullptr, &pix), 0) << kx_last_error();
+  Raster8 out = raster_of(pix);
+  kx_free_pixmap(&pix);
+  return out;
+}
+
 struct CorpusPage {
   const char* file;
   int page;  // from 0
-  // The share of edge pixels allowed off: glyphs are drawn from the glyph
-  // cache at quantised positions, outlines where they fall, so a page of
-  // small text differs along every glyph edge (Ghostscript's outlined copy
-  // of the first page below differs by 3.3 to 4.1% in other renderers).
+  // The share of pixels allowed off when anti-aliased. Glyph masks are
+  // placed on the renderer's sub-pixel grid (whole pixels up and down for
+  // upright text, as pdftoppm and mutool place theirs), outlines where they
+  // fall, so a page of small text differs along every glyph edge: drawn
+  // with glyphs at exact places the outlined page is within 0.01% of the
+  // text. Ghostscript's outlined copy of the first page below differs from
+  // the text by 3 to 5% in pdftoppm and mutool.
   double off_share;
+  // Held to the text without anti-aliasing too (the slowest page to draw
+  // below is not).
+  bool aliased = true;
 };
 
 class VectorizeCorpus : public ::testing::TestWithParam<CorpusPage> {};
@@ -56,16 +73,24 @@ TEST_P(VectorizeCorpus, NoFontOrTextLeftAndThePageDrawsAsBefore) {
   const CorpusPage c = GetParam();
   OwnedDoc doc = open_corpus(c.file);
   ASSERT_TRUE(doc);
-  const Raster8 before = rendered(doc.get(), c.page, 1.5f);
+  const Raster8 before = drawn_page(doc.get(), c.page, true);
+  const Raster8 before_aliased = c.aliased ? drawn_page(doc.get(), c.page, false) : Raster8{};
   ASSERT_EQ(kx_doc_page_vectorize(doc.get(), c.page), 0) << kx_last_error();
   char* label = kx_doc_history_label(doc.get(), -1);
   EXPECT_STREQ(label, "Convert text to outlines");
   kx_free_text(label);
   EXPECT_EQ(kx_doc_history_count(doc.get()), 1);
 
-  const kx::testing::PixelDiff diff = kx::testing::compare_rasters(rendered(doc.get(), c.page, 1.5f), before);
+  const kx::testing::PixelDiff diff = kx::testing::compare_rasters(drawn_page(doc.get(), c.page, true), before);
   EXPECT_LE(diff.off_share, c.off_share) << c.file << ": " << diff.off << " pixels off";
   EXPECT_EQ(diff.max_flat, 0) << c.file;
+  // Without anti-aliasing glyphs are filled as paths where they fall: every
+  // glyph's place, size, slant and shape shows at the pixel.
+  if (c.aliased) {
+    const kx::testing::PixelDiff aliased =
+        kx::testing::compare_rasters(drawn_page(doc.get(), c.page, false), before_aliased);
+    EXPECT_LE(aliased.off_share, 0.01) << c.file << ": " << aliased.off << " pixels off without anti-aliasing";
+  }
 
   TempDir dir;
   const std::string out = saved_checked(doc.get(), dir, "outlined.pdf");
@@ -79,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(Pages, VectorizeCorpus,
                          ::testing::Values(CorpusPage{"pdfjs/tracemonkey.pdf", 0, 0.04},
                                            CorpusPage{"pdfminer/font-size-test.pdf", 0, 0.01},
                                            CorpusPage{"verapdf/PDF_UA-1/7.21.7-t01-pass-a.pdf", 0, 0.01},
-                                           CorpusPage{"pdfcpu/samples/grid/GridFromPDF.pdf", 0, 0.01},
+                                           CorpusPage{"pdfcpu/samples/grid/GridFromPDF.pdf", 0, 0.01, false},
+                                           // Small text in many sizes, and Arabic.
+                                           CorpusPage{"pdfjs/chrome-text-selection-markedContent.pdf", 0, 0.06},
+                                           CorpusPage{"pdfjs/ThuluthFeatures.pdf", 0, 0.03},
                                            // Japanese set vertically, and Korean.
                                            CorpusPage{"pdfjs/vertical.pdf", 0, 0.02},
                                            CorpusPage{"verapdf/TWG_test_files/TWG_test_suite_A025-pdfa2-pass-a.pdf", 0,
@@ -132,9 +160,12 @@ TEST(Vectorize, EachGlyphIsWrittenOnceForAllItsUses) {
     return path;
   };
   const std::string plain = saved("plain.pdf");
+  const Raster8 before = drawn_page(doc.get(), 0, false);
   ASSERT_EQ(kx_doc_page_vectorize(doc.get(), 0), 0) << kx_last_error();
   const std::string outlined = saved("outlined.pdf");
   EXPECT_LE(std::filesystem::file_size(outlined), std::filesystem::file_size(plain) + 48 * 1024);
+  // Drawn where the text was (glyphs filled where they fall).
+  EXPECT_LE(kx::testing::compare_rasters(drawn_page(doc.get(), 0, false), before).off_share, 0.01);
 
   // Fewer forms than the font has printable codes, one use per glyph shown.
   const std::string content = page_contents(doc.get(), 0);
