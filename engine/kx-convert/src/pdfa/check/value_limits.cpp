@@ -1,15 +1,12 @@
 #include <cmath>
 
 #include "check_rules_p.h"
+#include "kx/convert/pdfa/pdfa_limits.h"
 #include "kx/core/text_string.h"
 
 namespace kx::conversion::pdfa_rules {
 namespace {
 
-constexpr int64_t kMinInteger = -2147483648LL;
-constexpr int64_t kMaxInteger = 2147483647LL;
-constexpr double kMaxReal = 3.403e38;
-constexpr double kMinNonZeroReal = 1.175e-38;
 constexpr size_t kMaxStringBytes = 32767;
 constexpr size_t kMaxNameBytes = 127;
 
@@ -32,11 +29,11 @@ const char* value_limit_broken(const Object& value) {
   switch (value.kind()) {
     case ObjKind::Integer: {
       const int64_t v = *value.as_int();
-      return v < kMinInteger || v > kMaxInteger ? "integer outside the 32-bit range" : nullptr;
+      return v < kPdfaMinInteger || v > kPdfaMaxInteger ? "integer outside the 32-bit range" : nullptr;
     }
     case ObjKind::Real: {
       const double v = std::fabs(*value.as_real());
-      return v > kMaxReal || (v != 0 && v < kMinNonZeroReal) ? "real number beyond the implementation limits"
+      return v > kPdfaMaxReal || (v != 0 && v < kPdfaMinNonZeroReal) ? "real number beyond the implementation limits"
                                                               : nullptr;
     }
     case ObjKind::String:

@@ -5,6 +5,8 @@
 namespace kx::conversion::pdfa_pass {
 namespace {
 
+constexpr std::string_view kHeldNumbersToLimits = "held numbers beyond the implementation limits to them";
+
 // The stream decoded up to any image codec filter and deflated again, that
 // filter kept after Flate.
 Result<Object> without_lzw(const Document& doc, uint32_t num, const Stream& stream) {
@@ -65,6 +67,19 @@ Status object_stage(const Document& doc, PdfaReport& report) {
       if (rewritten) {
         copy = std::move(*rewritten);
         changes.insert("re-compressed LZW inline images with Flate");
+        changed = true;
+      }
+    }
+    if (std::optional<Object> held = numbers_within_limits(copy)) {
+      copy = std::move(*held);
+      changes.insert(std::string(kHeldNumbersToLimits));
+      changed = true;
+    }
+    if (const Stream* stream = copy.as_stream(); stream && may_hold_content(stream->dict)) {
+      KX_TRY_ASSIGN(std::optional<Object> rewritten, content_numbers_within_limits(doc, *stream));
+      if (rewritten) {
+        copy = std::move(*rewritten);
+        changes.insert(std::string(kHeldNumbersToLimits));
         changed = true;
       }
     }
