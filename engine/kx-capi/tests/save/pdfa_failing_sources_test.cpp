@@ -130,7 +130,24 @@ Faults faults_of(const fs::path& pdf) {
   return faults;
 }
 
-TEST(PdfaFailingSources, EveryCopyPassesAndShowsNoneOfTheFaultsTheSourcesShow) {
+// Sources whose fault the conversion cannot mend: the save is refused with
+// the checker's finding, and no copy is left.
+const std::map<std::string, std::string>& refused_sources() {
+  static const std::map<std::string, std::string> files = {
+      // The name of a colour space, bytes that are not UTF-8, used by the
+      // content: renaming it would mean rewriting every use.
+      {"pdfa2-6-1-13-bfo-t10-fail.pdf", "unsupported: the PDF/A copy failed its checks: name is not valid UTF-8"},
+      // The same in a font's base name.
+      {"pdfa2-6-1-13-bfo-t11-fail.pdf", "unsupported: the PDF/A copy failed its checks: name is not valid UTF-8"},
+      // A non-symbolic TrueType font whose /Differences name glyphs outside
+      // the glyph list: its program would need a cmap of its own.
+      {"pdfa2-6-2-11-6-bfo-t02-fail.pdf",
+       "unsupported: the PDF/A copy failed its checks: TrueType font with glyph names outside the glyph list"},
+  };
+  return files;
+}
+
+TEST(PdfaFailingSources, EveryCopyPassesAndShowsNoneOfTheFaultsTheSourcesShowOrIsRefused) {
   if (!kx::testing::have_tool("qpdf")) GTEST_SKIP() << "qpdf is not installed";
   const std::vector<fs::path> sources = failing_sources();
   ASSERT_GE(sources.size(), 20u);
@@ -143,7 +160,17 @@ TEST(PdfaFailingSources, EveryCopyPassesAndShowsNoneOfTheFaultsTheSourcesShow) {
     KxDocument* raw = nullptr;
     ASSERT_EQ(kx_open(source.string().c_str(), nullptr, &raw), 0) << name << ": " << last_error();
     OwnedDoc doc(raw);
-    ASSERT_EQ(kx_doc_save_pdfa(doc.get(), copy.c_str(), nullptr), 0) << name << ": " << last_error();
+    const int status = kx_doc_save_pdfa(doc.get(), copy.c_str(), nullptr);
+    if (const auto refused = refused_sources().find(name); refused != refused_sources().end()) {
+      EXPECT_EQ(status, 3) << name;
+      EXPECT_EQ(last_error(), refused->second) << name;
+      EXPECT_FALSE(fs::exists(copy)) << name;
+      continue;
+    }
+    if (status != 0) {
+      ADD_FAILURE() << name << ": " << last_error();
+      continue;
+    }
     EXPECT_EQ(take_text(kx_pdfa_check_file(copy.c_str())), "") << name;
     const auto check = run_tool({"qpdf", "--check", copy});
     EXPECT_TRUE(check && check->exit_code == 0) << name << ": " << (check ? check->out : "");

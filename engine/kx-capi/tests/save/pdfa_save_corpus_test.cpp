@@ -88,13 +88,11 @@ const std::map<std::string, std::string>& expected_failures() {
       // glyphs to embed.
       {"pdfjs/issue12823.pdf",
        "font error: these fonts cannot be embedded: NotoColorEmoji (syntax error: Type0 font without descendant)"},
-      // Numbers beyond the implementation limits are copied as they are,
-      // and the copy fails its check.
+      // A content stream damaged past its deflate data reads as garbage
+      // numbers the copy cannot rewrite (it does not decode), and the copy
+      // fails its check.
       {"openpreserve/govdocs1-error-pdfs/error_set_2/219789.pdf",
-       "unsupported: the PDF/A copy failed its checks: integer outside the 32-bit range; real number beyond the "
-       "implementation limits"},
-      {"bfo-pdfa/pdfa2-6-1-13-bfo-t09-fail.pdf",
-       "unsupported: the PDF/A copy failed its checks: real number beyond the implementation limits"},
+       "unsupported: the PDF/A copy failed its checks: integer outside the 32-bit range"},
       // The catalog's /AF keeps an attached PDF that claims no PDF/A part.
       {"pdfjs/issue18030.pdf", "unsupported: the PDF/A copy failed its checks: embedded file that is not PDF/A-1 or "
                                "PDF/A-2"},

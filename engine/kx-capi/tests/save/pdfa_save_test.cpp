@@ -135,21 +135,36 @@ TEST(PdfaSave, TheReportWarnsOfSignatures) {
   EXPECT_TRUE(lines.ends_with("signatures are no longer valid in the copy")) << lines;
 }
 
-// An integer beyond 32 bits is copied as it is, and the checker finds it:
-// the copy fails and the target keeps its bytes.
+// Numbers of objects beyond the implementation limits are held to them:
+// the copy passes, its integers at the ends of the 32-bit range and a real
+// too near zero made zero. (Content streams: the bfo 6.1.13 files.)
+TEST(PdfaSave, NumbersBeyondTheLimitsAreHeldToThem) {
+  TempDir dir;
+  const std::string source = dir.file("source.pdf").string(), target = dir.file("copy.pdf").string();
+  write_file(source, text_pdf("/Custom [2147483648 -2147483649 .0000000000000000000000000000000000000000117]"));
+  OwnedDoc doc = open_corpus(source);
+  ASSERT_EQ(kx_doc_save_pdfa(doc.get(), target.c_str(), nullptr), 0) << last_error();
+  EXPECT_EQ(take_text(kx_pdfa_check_file(target.c_str())), "");
+  const std::string qdf = tool_out({"qpdf", "--qdf", "--object-streams=disable", target, "-"});
+  EXPECT_NE(qdf.find("/Custom [\n    2147483647\n    -2147483648\n    0\n  ]"), std::string::npos) << qdf.substr(0, 2000);
+}
+
+// A name past the limit cannot be shortened without changing what refers
+// to it; the checker finds it: the copy fails and the target keeps its
+// bytes.
 TEST(PdfaSave, ACopyThatFailsItsCheckIsNeverWritten) {
   TempDir dir;
   const std::string source = dir.file("source.pdf").string(), target = dir.file("copy.pdf").string();
-  write_file(source, text_pdf("/Custom [2147483648]"));
+  write_file(source, text_pdf("/Custom /" + std::string(200, 'N')));
   write_file(target, "the old archive");
   OwnedDoc doc = open_corpus(source);
   EXPECT_EQ(kx_doc_save_pdfa(doc.get(), target.c_str(), nullptr), 3);
-  EXPECT_EQ(last_error(), "unsupported: the PDF/A copy failed its checks: integer outside the 32-bit range");
+  EXPECT_EQ(last_error(), "unsupported: the PDF/A copy failed its checks: name longer than 127 bytes");
   EXPECT_EQ(read_file(target), "the old archive");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
   // Without validation it is written, and the checker says why it fails.
   ASSERT_EQ(kx_doc_save_pdfa(doc.get(), target.c_str(), "validate=no"), 0) << last_error();
-  EXPECT_EQ(take_text(kx_pdfa_check_file(target.c_str())), "integer outside the 32-bit range");
+  EXPECT_EQ(take_text(kx_pdfa_check_file(target.c_str())), "name longer than 127 bytes");
 }
 
 TEST(PdfaSave, ScriptsNestedDeepAndHiddenNotesAreGone) {

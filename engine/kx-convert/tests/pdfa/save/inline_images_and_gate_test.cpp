@@ -129,10 +129,10 @@ TEST(PdfaGate, ACopyThatCannotBeMendedIsRefusedAndNothingIsWritten) {
        "font error: these CMaps are neither embedded nor known, so cannot be embedded: Private-Map-H"},
       {page_with("BI /W 1 /H 1 /CS /G /BPC 8 /F [/LZW /KxUnknown] ID " + kLzw + "\nEI"),
        "unsupported: an LZW inline image (object 4) cannot be decoded: "},
-      // A font no resource dictionary holds is not embedded; the checker
-      // still finds it.
-      {page_with("q Q", "q Q", "/Unused << /Type /Font /Subtype /Type1 /BaseFont /Courier >>"),
-       "unsupported: the PDF/A copy failed its checks: fonts not embedded: Courier"},
+      // A name past the limit cannot be shortened without changing what
+      // refers to it; the checker still finds it.
+      {page_with("q Q", "q Q", "/Unused /" + std::string(200, 'N')),
+       "unsupported: the PDF/A copy failed its checks: name longer than 127 bytes"},
   };
   for (const Case& c : cases) {
     testing::TempDir dir;
