@@ -96,10 +96,11 @@ SharedWords shared_words(const std::vector<std::string>& ours, const std::vector
   return shared;
 }
 
-// `tesseract IMG - --psm 4 -c invert_threshold=0.6` on one OpenMP thread.
+// `tesseract IMG - -c invert_threshold=0.6` (its own automatic page
+// segmentation, as the engine's) on one OpenMP thread.
 std::vector<std::string> cli_words(const std::string& png) {
-  const auto ran = run_tool({"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "-", "--dpi", "300", "--psm", "4", "-c",
-                             "invert_threshold=0.6"});
+  const auto ran =
+      run_tool({"env", "OMP_THREAD_LIMIT=1", "tesseract", png, "-", "--dpi", "300", "-c", "invert_threshold=0.6"});
   if (!ran || ran->exit_code != 0) {
     ADD_FAILURE() << "tesseract failed on " << png;
     return {};

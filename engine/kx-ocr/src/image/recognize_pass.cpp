@@ -17,6 +17,27 @@ bool allows_line_groups(PageSegMode mode) {
   return mode == PageSegMode::Auto || mode == PageSegMode::SingleColumn || mode == PageSegMode::SingleBlock;
 }
 
+// Tesseract's page layout finds no text at all on some images that hold
+// it (a strip of one line of Hangul: "empty page"), where a single column
+// reads it. The engine's mode is put back whatever the outcome.
+Result<std::vector<OcrWord>> read_as_one_column(OcrEngine& engine, const GrayImage& image, uint32_t dpi,
+                                                const RecognizeControl& control) {
+  TessInstance& primary = engine.primary();
+  if (primary.api().set_psm(primary.get(), tesseract_mode(PageSegMode::SingleColumn)) != 0) {
+    return Error::ocr("cannot set page segmentation SingleColumn");
+  }
+  std::vector<OcrWord> words;
+  WordCollector collector;
+  collector.words = &words;
+  Status read = set_image_checked(primary, image, dpi);
+  if (read) read = recognize_set_image(primary, control, collector);
+  if (primary.api().set_psm(primary.get(), tesseract_mode(engine.page_seg_mode())) != 0) {
+    return Error::ocr("cannot restore page segmentation");
+  }
+  if (!read) return std::move(read).error();
+  return words;
+}
+
 }  // namespace
 
 Status set_image_checked(TessInstance& instance, const GrayImage& image, uint32_t dpi) {
@@ -72,6 +93,9 @@ Result<std::vector<OcrWord>> recognize_image(OcrEngine& engine, const GrayImage&
   WordCollector collector;
   collector.words = &words;
   KX_TRY(recognize_set_image(engine.primary(), control, collector));
+  if (words.empty() && engine.page_seg_mode() == PageSegMode::Auto) {
+    return read_as_one_column(engine, image, dpi, control);
+  }
   return words;
 }
 

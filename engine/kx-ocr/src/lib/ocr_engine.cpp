@@ -50,7 +50,7 @@ Result<OcrEngine> OcrEngine::create(const OcrConfig& config) {
     Result<TessInstance> primary = create_tess_instance(engine.data_path_, engine.tess_languages_);
     if (!primary) return std::move(primary).error();
     engine.primary_ = std::move(*primary);
-    if (Result<void> mode = engine.set_page_seg_mode(PageSegMode::SingleColumn); !mode) return std::move(mode).error();
+    if (Result<void> mode = engine.set_page_seg_mode(PageSegMode::Auto); !mode) return std::move(mode).error();
     if (Result<void> invert = engine.set_variable("invert_threshold", kInvertThreshold); !invert) {
       return std::move(invert).error();
     }

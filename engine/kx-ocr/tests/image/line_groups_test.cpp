@@ -133,7 +133,7 @@ TEST(LineGroups, FourThreadsFindTheWordsOfOneAndNumberLinesFromZero) {
   const Result<std::vector<OcrWord>> words = recognize_pixmap(engine, page);
   ASSERT_TRUE(words.ok()) << words.error().to_string();
   ASSERT_EQ(engine.pool().size(), 3u);
-  EXPECT_EQ(engine.page_seg_mode(), PageSegMode::SingleColumn);
+  EXPECT_EQ(engine.page_seg_mode(), PageSegMode::Auto);
 
   // Lines run 0..n-1 in page order, each one used.
   std::vector<bool> seen;

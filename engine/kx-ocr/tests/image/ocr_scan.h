@@ -73,11 +73,12 @@ struct CliWord {
   int left, top, right, bottom;
 };
 
-// The words of `tesseract IMG - --psm 4 -c invert_threshold=0.6 tsv` on one
-// OpenMP thread, at `dpi`.
+// The words of `tesseract IMG - -c invert_threshold=0.6 tsv` (its own
+// automatic page segmentation, as the engine's) on one OpenMP thread, at
+// `dpi`.
 inline std::vector<CliWord> cli_words(const std::filesystem::path& png, int dpi) {
   const auto ran = testing::run_tool({"env", "OMP_THREAD_LIMIT=1", "tesseract", png.string(), "-", "--dpi",
-                                      std::to_string(dpi), "--psm", "4", "-c", "invert_threshold=0.6", "tsv"});
+                                      std::to_string(dpi), "-c", "invert_threshold=0.6", "tsv"});
   std::vector<CliWord> words;
   if (!ran || ran->exit_code != 0) {
     ADD_FAILURE() << "tesseract failed on " << png;

@@ -61,7 +61,7 @@ TEST(OcrEngine, CreationChecksLanguagesFolderAndModels) {
   }
 }
 
-TEST(OcrEngine, StartsInSingleColumnModeAndKeepsOneEntryPerVariable) {
+TEST(OcrEngine, StartsInAutomaticSegmentationAndKeepsOneEntryPerVariable) {
   ASSERT_TRUE(tesseract_available());
   testing::TempDir dir;
   Result<OcrEngine> made = OcrEngine::create({"eng+eng", test::linked_models(dir.path(), {"eng"}), 150});
@@ -69,7 +69,7 @@ TEST(OcrEngine, StartsInSingleColumnModeAndKeepsOneEntryPerVariable) {
   OcrEngine engine = std::move(*made);
   EXPECT_EQ(engine.tess_languages(), "eng+eng");
   EXPECT_EQ(engine.languages(), (std::vector<std::string>{"eng", "eng"}));
-  EXPECT_EQ(engine.page_seg_mode(), PageSegMode::SingleColumn);
+  EXPECT_EQ(engine.page_seg_mode(), PageSegMode::Auto);
   EXPECT_EQ(engine.dpi(), 150u);
   EXPECT_EQ(engine.threads(), 0u);
   EXPECT_FALSE(engine.timeout().has_value());

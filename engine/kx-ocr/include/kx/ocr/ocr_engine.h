@@ -36,8 +36,9 @@ struct OcrWord {
 class OcrEngine {
  public:
   // Checks the languages and that the folder holds each model, then makes
-  // and initialises the primary instance in single-column mode with
-  // invert_threshold 0.6. Errors: those of parse_ocr_languages; not found
+  // and initialises the primary instance in automatic page segmentation
+  // (columns, tables and rules found as Tesseract's own program finds them)
+  // with invert_threshold 0.6. Errors: those of parse_ocr_languages; not found
   // "OCR data directory {}" and `OCR model {} (language "x")`; invalid
   // argument for a folder that is not UTF-8 or a NUL byte; OCR errors of
   // instance creation; internal for anything unexpected.
@@ -91,7 +92,7 @@ class OcrEngine {
   std::string tess_languages_;
   std::vector<std::string> languages_;
   std::filesystem::path data_dir_;
-  PageSegMode page_seg_mode_ = PageSegMode::SingleColumn;
+  PageSegMode page_seg_mode_ = PageSegMode::Auto;
   uint32_t dpi_ = 0;
   std::optional<std::chrono::milliseconds> timeout_;
   std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);

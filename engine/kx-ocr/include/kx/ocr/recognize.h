@@ -52,7 +52,9 @@ struct CropRect {
 std::optional<CropRect> ink_crop(const InkBounds& ink, uint32_t width, uint32_t height, uint32_t dpi);
 
 // Sets `image` on the primary instance and recognises it, as line groups
-// when the mode and the threads allow and the page suits, else in one pass.
+// when the mode and the threads allow and the page suits, else in one pass;
+// in automatic segmentation, a pass that finds no word is read again as a
+// single column (the mode is left as it was).
 Result<std::vector<OcrWord>> recognize_image(OcrEngine& engine, const GrayImage& image, uint32_t dpi,
                                              const RecognizeControl& control);
 
