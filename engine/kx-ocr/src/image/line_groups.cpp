@@ -8,6 +8,7 @@
 #include <new>
 
 #include "kx/core/worker_pool.h"
+#include "kx/ocr/rule_lines.h"
 #include "kx/ocr/tess_api.h"
 
 namespace kx::ocr {
@@ -138,11 +139,15 @@ std::optional<Result<std::vector<OcrWord>>> recognize_line_groups(OcrEngine& eng
   if (primary.api().set_psm(primary.get(), kSingleBlock) != 0) {
     return Result<std::vector<OcrWord>>(Error::ocr("cannot set single-block mode"));
   }
+  // The layout was found on the page as it is, where Tesseract sets rules
+  // aside itself; cut into a group's image they would be read as "|".
+  const std::optional<GrayImage> unruled = without_rule_lines(image, dpi);
+  const GrayImage& source = unruled ? *unruled : image;
   std::vector<std::vector<GroupResult>> results(plan->workers);
   std::atomic<size_t> next{0};
   parallel_for(plan->workers, [&](size_t worker) {
     TessInstance& instance = worker == 0 ? primary : engine.pool()[worker - 1];
-    run_worker(instance, *plan, *lines, image, dpi, control, next, results[worker]);
+    run_worker(instance, *plan, *lines, source, dpi, control, next, results[worker]);
   });
   if (primary.api().set_psm(primary.get(), tesseract_mode(engine.page_seg_mode())) != 0) {
     return Result<std::vector<OcrWord>>(Error::ocr("cannot restore page segmentation"));

@@ -47,7 +47,8 @@ Result<std::vector<OcrWord>> merge_group_results(std::vector<GroupResult> result
 
 // The words of `image`, already set on the primary instance, recognised as
 // line groups; none when the page is declined (the primary instance then
-// keeps its image and mode for the single pass).
+// keeps its image and mode for the single pass). The layout is the one of
+// `image`; the groups read it without its rules (without_rule_lines).
 std::optional<Result<std::vector<OcrWord>>> recognize_line_groups(OcrEngine& engine, const GrayImage& image,
                                                                   uint32_t dpi, const RecognizeControl& control);
 
