@@ -1109,7 +1109,10 @@ KX_API void kx_free_form_candidates(KxFormCandidate* items, int count);
  * it to "1" before the first recognition (best at the start of main). The
  * engine's parallelism is its line groups, several recognitions of runs of
  * lines at once; OpenMP threads on top of them only contend (one page here:
- * 3.3 s with the limit, 4.0 to 5.1 s without).
+ * 3.3 s with the limit, 4.0 to 5.1 s without). Pages are laid out as
+ * Tesseract's own program lays them out: the words of a column come before
+ * those of the next, and the rules of tables and frames are never read as
+ * words ("|"), on one thread as on several.
  *
  * Languages are names joined by '+' ("eng", "kor+eng"; each 1..64 letters,
  * digits, '_' or '-', at most 16, white space around the list ignored); NULL
