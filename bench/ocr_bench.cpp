@@ -1,7 +1,8 @@
 // Text recognition beside Tesseract's own programs, on tracemonkey.pdf
 // rendered at 300 dpi in gray by pdftoppm:
 //  - page 1 through kx_ocr_pixmap on one processor beside
-//    `tesseract IMG - --psm 4 -c invert_threshold=0.6` on the same
+//    `tesseract IMG - -c invert_threshold=0.6` (its automatic page
+//    segmentation, as the engine's) on the same
 //    processor and the same pixels, cropped as the engine crops them
 //    (goal: at most 1.05 times its time), with both resident peaks;
 //  - page 2 as line groups on 4 threads beside 1 (kx-ocr's engine, which
@@ -390,8 +391,8 @@ int main(int argc, char** argv) {
   int our_words = 0;
   for (int r = 0; r < runs; ++r) {
     const PixmapRun run = in_child<PixmapRun>(1, [&] { return ocr_pixmap_twice(page1, dir / "ours1.txt"); });
-    const std::vector<std::string> cli = {"tesseract", "IMG", "-", "--dpi", std::to_string(kDpi), "--psm", "4",
-                                          "-c", "invert_threshold=0.6"};
+    const std::vector<std::string> cli = {"tesseract", "IMG", "-", "--dpi", std::to_string(kDpi), "-c",
+                                          "invert_threshold=0.6"};
     std::vector<std::string> cropped = cli, whole = cli;
     cropped[1] = crop1.string();
     whole[1] = page1.string();
