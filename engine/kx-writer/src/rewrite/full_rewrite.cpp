@@ -94,6 +94,8 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
       if (item.prepared) return;
       if (i != 0 && full.load(std::memory_order_relaxed)) return;
       item.prepared = prepare(item);
+      // What was prepared is all the rest of the save needs of the object.
+      plan.table.records[item.record].object.reset();
       if (item.prepared->ok() && (held += held_size(**item.prepared)) >= plan.batch_bytes) full.store(true);
     });
     if (stats != nullptr) {
@@ -105,7 +107,6 @@ Status write_plan(RewritePlan plan, const SaveOptions& options, const Document& 
       Item& item = pending.front();
       if (!item.prepared->ok()) return std::move(*item.prepared).error();
       KX_TRY(writer->write_object(item.num, std::move(**item.prepared)));
-      plan.table.records[item.record].object.reset();
       pending.pop_front();
       ++written;
       if (options.progress && written % 64 == 0 && !options.progress(written, total)) return save_stopped();

@@ -367,6 +367,8 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
     for (const ObjRef r : doc.live_object_numbers()) table.add_source(r.num, std::nullopt);
   }
   KX_TRY(walk_references(doc, options, tuning, plan, 0));
+  // No record is added from here on: the room its growth left goes back.
+  table.records.shrink_to_fit();
 
   const size_t n = table.records.size();
   // The trailer names the Encrypt dictionary itself: it must not merge away.

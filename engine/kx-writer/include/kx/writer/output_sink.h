@@ -1,5 +1,5 @@
 // Where a written file goes: a growable buffer in memory, or a file behind a
-// 256 KiB buffer. Both receive exactly the same bytes.
+// 64 KiB buffer. Both receive exactly the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +42,12 @@ class MemorySink final : public OutputSink {
   std::vector<uint8_t> bytes_;
 };
 
-// Writes to an open descriptor (not owned) through a buffer of 256 KiB: as
-// few system calls as a larger one would need to matter, without holding
-// most of a small file's output in memory before it is written.
+// Writes to an open descriptor (not owned) through a buffer of 64 KiB: a
+// system call per 64 KiB costs nothing beside copying the bytes, and a
+// larger buffer would be a large part of what a small file's save holds.
 class FileSink final : public OutputSink {
  public:
-  static constexpr size_t kBufferSize = size_t{256} << 10;
+  static constexpr size_t kBufferSize = size_t{64} << 10;
   explicit FileSink(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
   Status write(Bytes bytes) override;
   Status flush() override;
