@@ -1,7 +1,8 @@
 #include "kx/writer/dedup.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <string_view>
 
 #include "kx/core/document.h"
 #include "kx/core/random.h"
@@ -85,23 +86,24 @@ std::optional<DedupCandidate> dedup_candidate(const OutputTable& table, size_t e
   return DedupCandidate{index, r.object->is_stream() ? r.content_hash : 0, !refs.empty()};
 }
 
-std::optional<std::string> dedup_canonical_form(const OutputTable& table, const std::vector<size_t>& merge,
-                                                size_t index) {
+bool append_dedup_canonical_form(std::string& out, const OutputTable& table, const std::vector<size_t>& merge,
+                                 size_t index) {
   const Object& object = *table.records[index].object;
   PositionMapper context{&table, &merge};
   const RefMapper mapper{&context, &map_by_position};
-  std::string text;
-  text.reserve(64);
+  const size_t start = out.size();
+  bool written = false;
   if (const Stream* s = object.as_stream()) {
-    text += 'S';
+    out += 'S';
     Dict dict = s->dict;
     dict.remove("Length");
-    if (!write_dict(text, dict, mapper, 1)) return std::nullopt;
+    written = write_dict(out, dict, mapper, 1);
   } else {
-    text += 'O';
-    if (!write_object(text, object, mapper, 0)) return std::nullopt;
+    out += 'O';
+    written = write_object(out, object, mapper, 0);
   }
-  return text;
+  if (!written) out.resize(start);
+  return written;
 }
 
 int stream_data_equal(const OutputRecord& a, const OutputRecord& b, const Document& doc) {
@@ -119,43 +121,102 @@ int stream_data_equal(const OutputRecord& a, const OutputRecord& b, const Docume
   return std::memcmp(da->data(), db->data(), da->size()) == 0 ? 1 : 0;
 }
 
+namespace {
+
+// The canonical forms of a pass, made on the pool a slice of candidates at
+// a time, each slice's texts end to end in one string: a form costs its
+// bytes and an offset, not a string of its own. An empty form is none
+// (every form starts with its kind's letter).
+class PassForms {
+ public:
+  PassForms(const OutputTable& table, const std::vector<size_t>& merge, const std::vector<DedupCandidate>& active)
+      : slices_((active.size() + kSlice - 1) / kSlice) {
+    // Counted as the items they hold, so that the pool takes them as it took the items.
+    run_work_batch(slices_.size(), active.size() * kBatchItemCost, [&](size_t s) {
+      Slice& slice = slices_[s];
+      const size_t begin = s * kSlice, end = std::min(active.size(), begin + kSlice);
+      slice.ends.reserve(end - begin);
+      for (size_t i = begin; i < end; ++i) {
+        append_dedup_canonical_form(slice.text, table, merge, active[i].index);
+        slice.ends.push_back(slice.text.size());
+      }
+      slice.text.shrink_to_fit();
+    });
+  }
+  std::string_view operator[](size_t i) const {
+    const Slice& slice = slices_[i / kSlice];
+    const size_t at = i % kSlice;
+    const size_t begin = at == 0 ? 0 : slice.ends[at - 1];
+    return std::string_view(slice.text).substr(begin, slice.ends[at] - begin);
+  }
+
+ private:
+  static constexpr size_t kSlice = 64;
+  struct Slice {
+    std::string text;
+    std::vector<size_t> ends;
+  };
+  std::vector<Slice> slices_;
+};
+
+}  // namespace
+
 std::vector<size_t> merge_duplicate_objects(const OutputTable& table, const Document& doc, size_t excluded,
                                             const std::unordered_set<size_t>& never_merge) {
   const size_t n = table.records.size();
   std::vector<size_t> merge(n);
   for (size_t i = 0; i < n; ++i) merge[i] = i;
-  auto found = map_work_batch(n, 0, [&](size_t i) { return dedup_candidate(table, excluded, never_merge, i); });
   std::vector<DedupCandidate> candidates;
-  for (auto& c : found) {
-    if (c && *c) candidates.push_back(**c);
+  {
+    auto found = map_work_batch(n, 0, [&](size_t i) { return dedup_candidate(table, excluded, never_merge, i); });
+    for (auto& c : found) {
+      if (c && *c) candidates.push_back(**c);
+    }
   }
-  std::vector<DedupCandidate> active = candidates;
+  // The first pass looks at every candidate, the later ones at those with references.
+  std::vector<DedupCandidate> with_references;
+  const std::vector<DedupCandidate>* active = &candidates;
   const uint64_t seed = grouping_seed();
 
-  for (uint32_t pass = 0; pass < kMaxMergePasses && !active.empty(); ++pass) {
-    auto forms = map_work_batch(active.size(), 0, [&](size_t i) { return dedup_canonical_form(table, merge, active[i].index); });
-    // Group by a seeded hash of the text; equal keys are told apart by the text itself.
-    std::unordered_map<uint64_t, std::vector<size_t>> groups(active.size());
-    std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t r = 0; r < active.size(); ++r) {
-      if (!forms[r] || !*forms[r]) continue;
-      const std::string& text = **forms[r];
-      const uint64_t key = hash_bytes(as_bytes(text), seed) ^ active[r].content_hash;
-      std::vector<size_t>& earlier = groups[key];
-      const OutputRecord& rec = table.records[active[r].index];
-      bool matched = false;
-      for (size_t c : earlier) {
-        if (**forms[c] != text) continue;
-        const OutputRecord& other = table.records[active[c].index];
-        const bool r_stream = rec.object->is_stream();
-        if (r_stream != other.object->is_stream()) continue;
-        if (r_stream && stream_data_equal(rec, other, doc) == 0) continue;
-        pairs.emplace_back(active[r].index, active[c].index);
-        matched = true;
-        break;
-      }
-      if (!matched) earlier.push_back(r);
+  for (uint32_t pass = 0; pass < kMaxMergePasses && !active->empty(); ++pass) {
+    const std::vector<DedupCandidate>& current = *active;
+    std::optional<PassForms> forms(std::in_place, table, merge, current);
+    // Grouped by a seeded hash of the text, sorted so that each group holds
+    // its candidates in order; equal keys are told apart by the text itself.
+    std::vector<std::pair<uint64_t, size_t>> keyed;
+    keyed.reserve(current.size());
+    for (size_t r = 0; r < current.size(); ++r) {
+      const std::string_view text = (*forms)[r];
+      if (!text.empty()) keyed.emplace_back(hash_bytes(as_bytes(text), seed) ^ current[r].content_hash, r);
     }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::pair<size_t, size_t>> pairs;
+    std::vector<size_t> earlier;
+    for (size_t at = 0; at < keyed.size();) {
+      size_t end = at + 1;
+      while (end < keyed.size() && keyed[end].first == keyed[at].first) ++end;
+      earlier.clear();
+      for (size_t k = at; k < end; ++k) {
+        const size_t r = keyed[k].second;
+        const std::string_view text = (*forms)[r];
+        const OutputRecord& rec = table.records[current[r].index];
+        bool matched = false;
+        for (size_t c : earlier) {
+          if ((*forms)[c] != text) continue;
+          const OutputRecord& other = table.records[current[c].index];
+          const bool r_stream = rec.object->is_stream();
+          if (r_stream != other.object->is_stream()) continue;
+          if (r_stream && stream_data_equal(rec, other, doc) == 0) continue;
+          pairs.emplace_back(current[r].index, current[c].index);
+          matched = true;
+          break;
+        }
+        if (!matched) earlier.push_back(r);
+      }
+      at = end;
+    }
+    forms.reset();
+    keyed = {};
     auto confirmed = map_work_batch(pairs.size(), 0, [&](size_t i) { return confirm_pair(table, doc, pairs[i].first, pairs[i].second); });
     bool changed = false;
     for (size_t i = 0; i < pairs.size(); ++i) {
@@ -169,11 +230,12 @@ std::vector<size_t> merge_duplicate_objects(const OutputTable& table, const Docu
     // A pass that merges nothing new cannot make later passes find more.
     if (!changed) break;
     for (size_t i = 0; i < n; ++i) merge[i] = merge[merge[i]];
-    std::vector<DedupCandidate> next;
-    for (const DedupCandidate& c : candidates) {
-      if (c.has_references) next.push_back(c);
+    if (active == &candidates) {
+      for (const DedupCandidate& c : candidates) {
+        if (c.has_references) with_references.push_back(c);
+      }
+      active = &with_references;
     }
-    active = std::move(next);
   }
   return merge;
 }

@@ -32,11 +32,12 @@ struct DedupCandidate {
 std::optional<DedupCandidate> dedup_candidate(const OutputTable& table, size_t excluded,
                                               const std::unordered_set<size_t>& never_merge, size_t index);
 
-// The text compared between candidates: "S" and a stream's dictionary
-// without /Length, or "O" and the object, references printed as their
-// representative's index plus one. Nothing when the object nests too deep.
-std::optional<std::string> dedup_canonical_form(const OutputTable& table, const std::vector<size_t>& merge,
-                                                size_t index);
+// Appends the text compared between candidates: "S" and a stream's
+// dictionary without /Length, or "O" and the object, references printed as
+// their representative's index plus one. False, `out` as it was, when the
+// object nests too deep.
+bool append_dedup_canonical_form(std::string& out, const OutputTable& table, const std::vector<size_t>& merge,
+                                 size_t index);
 
 // 1 when two streams' stored data are equal, 0 when not, 2 when the data
 // is not at hand (to be loaded).
