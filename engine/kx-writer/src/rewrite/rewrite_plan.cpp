@@ -381,8 +381,12 @@ Result<RewritePlan> build_rewrite_plan(const Document& doc, const SaveOptions& o
   }
   plan.numbers.assign(n, 0);
   for (size_t i = 0; i < n; ++i) {
-    const OutputRecord& r = table.records[i];
-    if (plan.representative[i] != i || !r.object || r.object->is_null()) continue;
+    OutputRecord& r = table.records[i];
+    if (plan.representative[i] != i || !r.object || r.object->is_null()) {
+      // Merged into another or empty: never written, so not held while the others are.
+      if (i != *catalog_record) r.object.reset();
+      continue;
+    }
     plan.order.push_back(i);
     plan.numbers[i] = static_cast<uint32_t>(plan.order.size());
   }
