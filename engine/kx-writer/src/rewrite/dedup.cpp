@@ -173,6 +173,22 @@ std::vector<size_t> merge_duplicate_objects(const OutputTable& table, const Docu
       if (c && *c) candidates.push_back(**c);
     }
   }
+  // A stream whose data no other stream has can merge with nothing, in any
+  // pass: its form is never made.
+  {
+    std::vector<uint64_t> stream_hashes;
+    for (const DedupCandidate& c : candidates) {
+      if (table.records[c.index].object->is_stream()) stream_hashes.push_back(c.content_hash);
+    }
+    std::sort(stream_hashes.begin(), stream_hashes.end());
+    const auto shared_data = [&](uint64_t hash) {
+      const auto [first, last] = std::equal_range(stream_hashes.begin(), stream_hashes.end(), hash);
+      return last - first > 1;
+    };
+    std::erase_if(candidates, [&](const DedupCandidate& c) {
+      return table.records[c.index].object->is_stream() && !shared_data(c.content_hash);
+    });
+  }
   // The first pass looks at every candidate, the later ones at those with references.
   std::vector<DedupCandidate> with_references;
   const std::vector<DedupCandidate>* active = &candidates;
