@@ -154,8 +154,16 @@ class PolylineBuilder {
     double s0 = 0, s1 = 0;
     if (!std::isfinite(len) || !clip_segment(*cull_.rect, current_, p, len, s0, s1)) return cut_at(p);
     const Point a = current_;
-    if (s0 > 0) cut_at(point_at(a, p, s0, len));
-    const Point b = s1 < len ? point_at(a, p, s1, len) : p;
+    // Each crossing measured from the end nearer to it: from a point at
+    // 10^25 the crossing's share of the line is 1 - 10^-23, which rounds
+    // to 1 and puts the crossing anywhere within 10^9 of the page.
+    double r0 = 0, r1 = 0;
+    clip_segment(*cull_.rect, p, a, len, r0, r1);
+    auto crossing = [&](double from_a, double from_p) {
+      return from_a <= len / 2 ? point_at(a, p, from_a, len) : point_at(p, a, from_p, len);
+    };
+    if (s0 > 0) cut_at(crossing(s0, r1));
+    const Point b = s1 < len ? crossing(s1, r0) : p;
     if (b != out_.points.back()) push(b);
     current_ = b;
     drawn_ = true;

@@ -31,9 +31,13 @@ struct DBox {
   double y1 = 0;
 };
 
-// Halvings of one curve at most: 2^-60 of a curve spanning the float range
-// is far below a pixel of any area.
-inline constexpr int kMaxCubicSplits = 60;
+// Halvings of one curve at most: a piece halves its size with each, so
+// 2^-160 of a curve spanning the float range (mapped to device space) is
+// far below a pixel of any area, and a curve reaching from a point of the
+// area to 10^30 units out is split about a hundred times towards that
+// point, once a level, instead of being cut short while still millions of
+// units long.
+inline constexpr int kMaxCubicSplits = 160;
 
 // Floats are spaced at least 2^-24 of their magnitude apart: lines finer
 // than a quarter of that make no other float points.
@@ -57,6 +61,77 @@ inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
   return std::max(whole < v ? whole + 1 : whole, 1.0);
 }
 
+namespace cubic_detail {
+
+// A piece of a split curve as an anchor and its four points relative to
+// it. The anchor is the end of the piece it shares with the piece it was
+// split from, so that the pieces towards either end of the curve keep
+// that end exactly: halving the points of a curve whose control points
+// lie at 10^30 loses everything below 10^14 of its ends, so a piece a few
+// pixels long by its end on the page would lie a world away from it (and
+// its stroke be drawn from there). Relative to its own end a piece keeps
+// its precision at every size.
+struct Piece {
+  DPoint anchor;
+  DPoint q[4];
+  DPoint end;  // the last point, exact where it is the curve's
+};
+
+inline DPoint mean(DPoint a, DPoint b) { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+
+// The halves of `c` by de Casteljau at t = 1/2, each anchored at its end
+// shared with `c`.
+inline void halves(const Piece& c, Piece& first, Piece& second) {
+  for (int which = 0; which < 2; ++which) {
+    const DPoint base = which == 0 ? c.q[0] : c.q[3];
+    DPoint d[4];
+    for (int i = 0; i < 4; ++i) d[i] = {c.q[i].x - base.x, c.q[i].y - base.y};
+    const DPoint a = mean(d[0], d[1]), b = mean(d[1], d[2]), e = mean(d[2], d[3]);
+    const DPoint ab = mean(a, b), be = mean(b, e), mid = mean(ab, be);
+    const DPoint anchor{c.anchor.x + base.x, c.anchor.y + base.y};
+    if (which == 0) {
+      first = {anchor, {{0, 0}, a, ab, mid}, {anchor.x + mid.x, anchor.y + mid.y}};
+    } else {
+      second = {anchor, {mid, be, e, {0, 0}}, c.end};
+    }
+  }
+}
+
+// Emits the lines of `c` (or of its halves), beyond-the-box pieces as
+// their chord.
+template <class Emit>
+bool flatten_piece(const Piece& c, const DBox& box, double tolerance, uint32_t max_lines, Emit& emit, int depth,
+                   double resolution) {
+  DPoint p[4];
+  for (int i = 0; i < 4; ++i) p[i] = {c.anchor.x + c.q[i].x, c.anchor.y + c.q[i].y};
+  auto all = [&](auto&& pred) { return pred(p[0]) && pred(p[1]) && pred(p[2]) && pred(p[3]); };
+  const bool beyond = all([&](DPoint q) { return q.x <= box.x0; }) || all([&](DPoint q) { return q.x >= box.x1; }) ||
+                      all([&](DPoint q) { return q.y <= box.y0; }) || all([&](DPoint q) { return q.y >= box.y1; });
+  if (beyond) return emit(c.end);
+  double magnitude = 0;
+  for (const DPoint& q : p) magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y)});
+  const double needed = cubic_lines_needed(c.q, std::max(tolerance, resolution * magnitude));
+  if (needed > max_lines && depth < kMaxCubicSplits) {
+    Piece first, second;
+    halves(c, first, second);
+    return flatten_piece(first, box, tolerance, max_lines, emit, depth + 1, resolution) &&
+           flatten_piece(second, box, tolerance, max_lines, emit, depth + 1, resolution);
+  }
+  const uint32_t n = static_cast<uint32_t>(std::min<double>(needed, max_lines));
+  for (uint32_t i = 1; i < n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    const double u = 1 - t;
+    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
+    if (!emit(DPoint{c.anchor.x + (b0 * c.q[0].x + b1 * c.q[1].x + b2 * c.q[2].x + b3 * c.q[3].x),
+                     c.anchor.y + (b0 * c.q[0].y + b1 * c.q[1].y + b2 * c.q[2].y + b3 * c.q[3].y)})) {
+      return false;
+    }
+  }
+  return emit(c.end);
+}
+
+}  // namespace cubic_detail
+
 // Calls line_to(DPoint) for the end of every line the cubic p[0]..p[3]
 // becomes, p[3] last: within `tolerance` (in the box's units) of it in
 // at most `max_lines` lines a piece, pieces split or replaced by their
@@ -65,7 +140,8 @@ inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
 // false. With a `resolution`, a piece is flattened no finer than that
 // share of its own magnitude (kFloatPointResolution for points kept as
 // floats): near a box 10^23 units wide a curve would otherwise ask for
-// 10^12 lines, most of them rounded onto one point.
+// 10^12 lines, most of them rounded onto one point. A `depth` of
+// kMaxCubicSplits flattens the curve without splitting it.
 template <class LineTo>
 bool flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolerance, uint32_t max_lines,
                             LineTo&& line_to, int depth = 0, double resolution = 0) {
@@ -85,17 +161,9 @@ bool flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolera
   for (const DPoint& q : p) magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y)});
   const double needed = cubic_lines_needed(p, std::max(tolerance, resolution * magnitude));
   if (needed > max_lines && depth < kMaxCubicSplits) {
-    // De Casteljau at t = 1/2.
-    const DPoint a{(p[0].x + p[1].x) / 2, (p[0].y + p[1].y) / 2};
-    const DPoint b{(p[1].x + p[2].x) / 2, (p[1].y + p[2].y) / 2};
-    const DPoint c{(p[2].x + p[3].x) / 2, (p[2].y + p[3].y) / 2};
-    const DPoint ab{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    const DPoint bc{(b.x + c.x) / 2, (b.y + c.y) / 2};
-    const DPoint mid{(ab.x + bc.x) / 2, (ab.y + bc.y) / 2};
-    const DPoint first[4] = {p[0], a, ab, mid};
-    const DPoint second[4] = {mid, bc, c, p[3]};
-    return flatten_cubic_near_box(first, box, tolerance, max_lines, line_to, depth + 1, resolution) &&
-           flatten_cubic_near_box(second, box, tolerance, max_lines, line_to, depth + 1, resolution);
+    cubic_detail::Piece whole{p[0], {}, p[3]};
+    for (int i = 0; i < 4; ++i) whole.q[i] = {p[i].x - p[0].x, p[i].y - p[0].y};
+    return cubic_detail::flatten_piece(whole, box, tolerance, max_lines, emit, depth, resolution);
   }
   const uint32_t n = static_cast<uint32_t>(std::min<double>(needed, max_lines));
   for (uint32_t i = 1; i < n; ++i) {

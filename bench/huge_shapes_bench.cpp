@@ -1,0 +1,219 @@
+// Letter pages at 150 dpi of shapes far larger than what they show: a filled
+// path of a million short lines, a stroked path of 100,000 curves whose
+// control points lie near 1e30, a tensor-patch mesh with coordinates near +-1e20 and a
+// Coons mesh of a million patches each about a pixel. Each render runs in a
+// child process of its own on one thread, for its time and its resident
+// peak; mutool draws the same file (`/usr/bin/time` for its peak). The files
+// are left in the temporary directory (kx_huge_*.pdf) for comparisons.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <zlib.h>
+
+#include "in_child.h"
+#include "kx/core/document.h"
+#include "kx/core/file_data.h"
+#include "kx/core/source.h"
+#include "kx/core/worker_pool.h"
+#include "kx/render/renderer.h"
+#include "peak_memory.h"
+#include "pdf_writer.h"
+
+namespace {
+
+// A fraction in [0, 1) from a linear congruential step.
+double next_unit(uint32_t& seed) {
+  seed = seed * 1103515245u + 12345u;
+  return static_cast<double>(seed >> 8) / 16777216.0;
+}
+
+// A random walk of short lines over the page, filled.
+std::string walk_path(int count) {
+  uint32_t seed = 3;
+  std::string s = "0.1 0.4 0.7 rg\n306 396 m\n";
+  double x = 306, y = 396;
+  char buf[48];
+  for (int i = 0; i < count; ++i) {
+    x = std::clamp(x + 8 * (next_unit(seed) - 0.5), 10.0, 602.0);
+    y = std::clamp(y + 8 * (next_unit(seed) - 0.5), 10.0, 782.0);
+    std::snprintf(buf, sizeof buf, "%.2f %.2f l\n", x, y);
+    s += buf;
+  }
+  return s + "f\n";
+}
+
+// A grey square under the 1-pt stroke of one path of curves between points
+// on the page whose control points lie near 1e30 above it (in digits, as
+// PDF numbers have no exponents): the visible part of each is a thin line
+// up from its start and one down into its end.
+std::string wild_curves(int count) {
+  uint32_t seed = 7;
+  std::string s = "0.8 g 100 200 400 400 re f\n0 0 0 RG 1 w\n306 396 m\n";
+  char buf[160];
+  for (int i = 0; i < count; ++i) {
+    const double x1 = 612 * next_unit(seed), x2 = 612 * next_unit(seed);
+    const double x3 = 612 * next_unit(seed), y3 = 792 * next_unit(seed);
+    const double big = 1e30 * (1 + next_unit(seed));
+    std::snprintf(buf, sizeof buf, "%.2f %.0f %.2f %.0f %.2f %.2f c\n", x1, big, x2, big, x3, y3);
+    s += buf;
+  }
+  return s + "S\n";
+}
+
+std::string deflate_bytes(const std::string& data) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            static_cast<uLong>(data.size()), 6);
+  out.resize(size);
+  return out;
+}
+
+void put16(std::string& s, double unit) {
+  const auto v = static_cast<uint32_t>(std::clamp(unit, 0.0, 1.0) * 65535);
+  s += static_cast<char>(v >> 8);
+  s += static_cast<char>(v);
+}
+
+// Coons patches over a side x side grid of the page (Decode maps [0, 1] to
+// the page's width and height), colours changing across it.
+std::string coons_grid(int side) {
+  std::string data;
+  const double step = 1.0 / side;
+  for (int row = 0; row < side; ++row) {
+    for (int col = 0; col < side; ++col) {
+      const double x0 = col * step, y0 = row * step, x1 = x0 + step, y1 = y0 + step;
+      const double pts[12][2] = {{x0, y0}, {x0, y0 + step / 3}, {x0, y1 - step / 3}, {x0, y1},
+                                 {x0 + step / 3, y1}, {x1 - step / 3, y1}, {x1, y1}, {x1, y1 - step / 3},
+                                 {x1, y0 + step / 3}, {x1, y0}, {x1 - step / 3, y0}, {x0 + step / 3, y0}};
+      data += '\0';
+      for (const auto& p : pts) put16(data, p[0]), put16(data, p[1]);
+      for (int k = 0; k < 4; ++k) {
+        data += static_cast<char>(row * 255 / side);
+        data += static_cast<char>(col * 255 / side);
+        data += static_cast<char>(k * 60);
+      }
+    }
+  }
+  return data;
+}
+
+// Tensor patches whose 16 points spread over [0, 1] (Decode maps that to
+// +-1e20): most of each lies far off the page, every one passes over it.
+std::string far_tensor_patches(int count) {
+  uint32_t seed = 11;
+  std::string data;
+  for (int i = 0; i < count; ++i) {
+    data += '\0';
+    for (int k = 0; k < 16; ++k) {
+      // Near the middle (the page) for the corners, anywhere for the rest.
+      const bool corner = k == 0 || k == 3 || k == 6 || k == 9;
+      put16(data, corner ? 0.5 + (next_unit(seed) - 0.5) * 1e-15 : next_unit(seed));
+      put16(data, corner ? 0.5 + (next_unit(seed) - 0.5) * 1e-15 : next_unit(seed));
+    }
+    for (int k = 0; k < 4; ++k) {
+      data += static_cast<char>(i * 13 + k * 60);
+      data += static_cast<char>(k * 80);
+      data += '\x80';
+    }
+  }
+  return data;
+}
+
+std::string mesh_object(int type, const std::string& data, const std::string& decode) {
+  const std::string packed = deflate_bytes(data);
+  return "<< /ShadingType " + std::to_string(type) +
+         " /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 /Decode [" + decode +
+         " 0 1 0 1 0 1] /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
+         "\nendstream";
+}
+
+struct Scene {
+  std::string path;
+};
+
+Scene write_page(const char* name, const std::string& content, const std::string& shading = "") {
+  kx::bench::PdfWriter writer;
+  writer.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  writer.object(2, "<< /Type /Pages /Count 1 /Kids [3 0 R] >>");
+  writer.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources " +
+                       std::string(shading.empty() ? "<< >>" : "<< /Shading << /S 5 0 R >> >>") + " >>");
+  writer.object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  if (!shading.empty()) writer.object(5, shading);
+  const std::string pdf = writer.finish();
+  const std::string path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream(path, std::ios::binary) << pdf;
+  return {path};
+}
+
+const Scene& scene(int64_t which) {
+  static const Scene scenes[] = {
+      write_page("kx_huge_walk_path.pdf", walk_path(1'000'000)),
+      write_page("kx_huge_wild_curves.pdf", wild_curves(100'000)),
+      write_page("kx_huge_far_tensor_mesh.pdf", "/S sh\n",
+                 mesh_object(7, far_tensor_patches(2'000), "-1e20 1e20 -1e20 1e20")),
+      write_page("kx_huge_coons_million.pdf", "/S sh\n", mesh_object(6, coons_grid(1000), "0 612 0 792")),
+  };
+  return scenes[which];
+}
+
+struct Figures {
+  double ms = -1;
+  double peak_mib = -1;
+};
+
+void BM_Ours(benchmark::State& state) {
+  const std::string path = scene(state.range(0)).path;
+  for (auto _ : state) {
+    const Figures f = kx_bench::in_child<Figures>(0, [&] {
+      kx::set_worker_threads(1);
+      std::ifstream in(path, std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      Figures out;
+      out.peak_mib = kx_bench::peak_mib([&] {
+        auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
+        if (!source.ok()) return;
+        const kx::Renderer renderer(kx::Document::from_source(std::move(source).value()));
+        kx::RenderOptions options;
+        options.scale = 150.0f / 72;
+        const auto start = std::chrono::steady_clock::now();
+        const kx::Result<kx::Pixmap> pm = renderer.render_page(0, options);
+        if (pm) out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      });
+      return out;
+    });
+    if (f.ms < 0) {
+      state.SkipWithError("render failed");
+      return;
+    }
+    state.SetIterationTime(f.ms / 1000);
+    state.counters["peak_MiB"] = f.peak_mib;
+  }
+}
+BENCHMARK(BM_Ours)->DenseRange(0, 3)->ArgNames({"page"})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+void BM_Mutool(benchmark::State& state) {
+  const std::string out = (std::filesystem::temp_directory_path() / "kx_huge_mutool_time.txt").string();
+  const std::string command = "/usr/bin/time -f %M -o '" + out + "' timeout 60 mutool draw -q -r 150 -o /dev/null '" +
+                              scene(state.range(0)).path + "' 1 >/dev/null 2>&1";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("mutool failed or ran past 60 s");
+      return;
+    }
+  }
+  std::ifstream in(out);
+  double kib = 0;
+  in >> kib;
+  state.counters["peak_MiB"] = kib / 1024;
+}
+BENCHMARK(BM_Mutool)->DenseRange(0, 3)->ArgNames({"page"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
