@@ -36,6 +36,14 @@ void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& o
   const size_t n = std::clamp<size_t>(patch.steps, 1, kMaxSide - 1);
   const std::array<Point, 16>& p = patch.points;
   const std::array<Colour3, 4>& corner = patch.corners;
+  if (n == 1) {
+    // A patch of one step (a few pixels or less, as the patches of a fine
+    // mesh are) is its corners: the surface passes through them, and the
+    // weights of the grid below are exactly 0 and 1 there.
+    out.push_back(make_triangle({p[0], p[12], p[15]}, {corner[0], corner[3], corner[2]}));
+    out.push_back(make_triangle({p[0], p[15], p[3]}, {corner[0], corner[2], corner[1]}));
+    return;
+  }
 
   // Grid point (i, k): u = k / n weighs the first index of pij, v = i / n the second.
   const size_t side = n + 1;

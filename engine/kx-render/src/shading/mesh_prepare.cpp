@@ -62,9 +62,15 @@ uint64_t box_pixels(const Rect& r) {
 constexpr float kPixelsPerStep = 6;
 constexpr double kMaxSteps = DevicePatch::kMaxSteps;
 
+// Patches at most this wide and high (device pixels) are two triangles:
+// their edges then lie within a pixel of their curves, and a fine mesh (a
+// million patches over a page) cuts a quarter of the triangles.
+constexpr float kOneStepExtent = 2;
+
 // Steps a side for a patch measuring `w` x `h` device pixels.
 uint32_t patch_steps(float w, float h) {
   const float extent = std::fmax(w > 0 ? w : 0.0f, h > 0 ? h : 0.0f);
+  if (extent <= kOneStepExtent) return 1;
   return static_cast<uint32_t>(std::clamp(std::ceil(double{extent} / kPixelsPerStep), 2.0, kMaxSteps));
 }
 
