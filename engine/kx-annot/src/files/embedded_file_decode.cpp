@@ -275,7 +275,7 @@ std::optional<int64_t> declared_size(const DocProvider& provider, const Stream& 
 }  // namespace
 
 Result<size_t> embedded_file_data(const DocProvider& provider, size_t index, ByteOutput& out) {
-  const std::vector<EmbeddedFileInfo> files = list_embedded_files(provider);
+  const std::vector<EmbeddedFileInfo> files = list_embedded_files(provider, index + 1);
   if (index >= files.size()) {
     return Error::invalid_argument("embedded file " + std::to_string(index) + " out of range");
   }

@@ -1,5 +1,8 @@
 // The attached files of a document: the /EmbeddedFiles name tree's, then
 // the FileAttachment annotations', each read from its file dictionary.
+#include <span>
+#include <unordered_map>
+
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/embedded_files.h"
 #include "kx/annot/name_tree.h"
@@ -39,23 +42,47 @@ void add_name_tree_files(const DocProvider& provider, std::vector<EmbeddedFileIn
   }
 }
 
-void add_annotation_files(const DocProvider& provider, std::vector<EmbeddedFileInfo>& out) {
+// The FileAttachment rows of one page's /Annots, their page left at 0.
+std::vector<EmbeddedFileInfo> annotation_rows(const DocProvider& provider, std::span<const Object> annots) {
+  std::vector<EmbeddedFileInfo> rows;
+  for (const Object& item : annots) {
+    const std::optional<ObjRef> ref = item.as_ref();
+    if (!ref) continue;
+    const std::optional<Dict> annot = provider.object_dict(ref->num, ref->gen);
+    if (!annot) continue;
+    const std::optional<std::string_view> subtype = provider.get_resolved(*annot, "Subtype").as_name();
+    const Object* file_dict = annot->get("FS");
+    if (subtype != "FileAttachment" || file_dict == nullptr) continue;
+    if (std::optional<EmbeddedFileInfo> info = read_file_entry(provider, *file_dict, FileOrigin{true, 0, ref->num})) {
+      rows.push_back(std::move(*info));
+    }
+  }
+  return rows;
+}
+
+// Page by page; a page object that many pages share (a tree made small by
+// repeating its kids) is read once, not once per page.
+void add_annotation_files(const DocProvider& provider, size_t max_rows, std::vector<EmbeddedFileInfo>& out) {
   const uint64_t pages = provider.page_count();
-  for (uint64_t index = 0; index < pages; ++index) {
-    Result<Page> page = provider.page(index);
-    if (!page.ok()) continue;
-    for (const Object& item : page->annots) {
-      const std::optional<ObjRef> ref = item.as_ref();
-      if (!ref) continue;
-      const std::optional<Dict> annot = provider.object_dict(ref->num, ref->gen);
-      if (!annot) continue;
-      const std::optional<std::string_view> subtype = provider.get_resolved(*annot, "Subtype").as_name();
-      const Object* file_dict = annot->get("FS");
-      if (subtype != "FileAttachment" || file_dict == nullptr) continue;
-      const FileOrigin origin{true, index, ref->num};
-      if (std::optional<EmbeddedFileInfo> info = read_file_entry(provider, *file_dict, origin)) {
-        out.push_back(std::move(*info));
-      }
+  const std::vector<std::optional<ObjRef>> refs = provider.page_refs().value_or(std::vector<std::optional<ObjRef>>());
+  std::unordered_map<uint32_t, std::vector<EmbeddedFileInfo>> by_object;
+  for (uint64_t index = 0; index < pages && out.size() < max_rows; ++index) {
+    const std::optional<ObjRef> ref = index < refs.size() ? refs[index] : std::nullopt;
+    const auto known = ref ? by_object.find(ref->num) : by_object.end();
+    std::vector<EmbeddedFileInfo> fresh;
+    if (known == by_object.end()) {
+      if (Result<Page> page = provider.page(index); page.ok()) fresh = annotation_rows(provider, page->annots);
+    }
+    const std::vector<EmbeddedFileInfo>* rows = &fresh;
+    if (known != by_object.end()) {
+      rows = &known->second;
+    } else if (ref) {
+      rows = &by_object.emplace(ref->num, std::move(fresh)).first->second;
+    }
+    for (const EmbeddedFileInfo& row : *rows) {
+      if (out.size() == max_rows) break;
+      out.push_back(row);
+      out.back().page = index;
     }
   }
 }
@@ -97,10 +124,14 @@ std::optional<EmbeddedFileInfo> read_file_entry(const DocProvider& provider, con
   return info;
 }
 
-std::vector<EmbeddedFileInfo> list_embedded_files(const DocProvider& provider) {
+std::vector<EmbeddedFileInfo> list_embedded_files(const DocProvider& provider, size_t max_rows) {
   std::vector<EmbeddedFileInfo> out;
   add_name_tree_files(provider, out);
-  add_annotation_files(provider, out);
+  if (out.size() >= max_rows) {
+    out.resize(max_rows);
+    return out;
+  }
+  add_annotation_files(provider, max_rows, out);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include "kx/core/document.h"
 #include "kx/core/object_update.h"
 #include "kx/core/page_sources.h"
+#include "kx/core/page_tree.h"
 
 namespace kx {
 namespace {
@@ -158,6 +159,15 @@ void DocumentProvider::mark_redacted() const { doc_.mark_redactions_applied(); }
 
 Result<std::vector<uint8_t>> DocumentProvider::stream_data_whole(const Stream& stream) const {
   return doc_.stream_data_whole(stream);
+}
+
+std::optional<std::vector<std::optional<ObjRef>>> DocumentProvider::page_refs() const {
+  const std::shared_ptr<const PageList> list = doc_.page_list();
+  std::vector<std::optional<ObjRef>> refs;
+  refs.reserve(list->size());
+  // A stand-in reads as an empty page whatever its reference holds.
+  for (const PageEntry& entry : *list) refs.push_back(entry.is_placeholder ? std::nullopt : entry.reference);
+  return refs;
 }
 
 Result<ObjRef> DocumentProvider::page_object(uint64_t index) const { return doc_.promote_page(index); }

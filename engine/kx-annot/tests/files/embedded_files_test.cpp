@@ -130,6 +130,64 @@ TEST(EmbeddedFileList, RowsOfTheNameTreeThenOfTheAnnotations) {
   EXPECT_EQ(list_embedded_files(d.provider)[2].size, 5);
 }
 
+// 2^16 pages from 16 nodes over one page object that carries an attachment
+// (the tree lists a page object again up to four times per object of the
+// file: null objects make room): each distinct object is read once,
+// whatever the number of pages.
+TEST(EmbeddedFileList, SharedPageObjectsAreReadOnce) {
+  constexpr uint32_t kLevels = 16;
+  constexpr uint64_t kPages = uint64_t{1} << kLevels;
+  testing::PdfWriter w;
+  for (uint32_t num = 1000; num < 1000 + kPages / 4; ++num) w.object(num, "null");
+  w.object(1, "<< /Type /Catalog /Pages 100 0 R /Names << /EmbeddedFiles 20 0 R >> >>");
+  w.object(20, "<< /Names [(tree.txt) 30 0 R] >>");
+  w.object(30, "<< /F (tree.txt) /EF << /F 40 0 R >> >>");
+  w.object(31, "<< /F (page.txt) /EF << /F 41 0 R >> >>");
+  w.object(32, "<< /Type /Annot /Subtype /FileAttachment /FS 31 0 R /Rect [0 0 10 10] >>");
+  w.object(40, stream_body("tree"));
+  w.object(41, stream_body("page"));
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    const std::string kid = std::to_string(101 + level) + " 0 R";
+    w.object(100 + level, "<< /Type /Pages /Kids [" + kid + " " + kid + "] /Count " + std::to_string(kPages >> level) + " >>");
+  }
+  w.object(100 + kLevels, "<< /Type /Page /MediaBox [0 0 200 200] /Annots [32 0 R] >>");
+  const DocPtr doc = testing::document_of_bytes(w.finish());
+  const DocumentProvider provider(*doc);
+  ASSERT_EQ(provider.page_count(), kPages);
+
+  const uint64_t parsed = doc->source().objects_parsed();
+  const std::vector<EmbeddedFileInfo> rows = list_embedded_files(provider);
+  EXPECT_LE(doc->source().objects_parsed() - parsed, 2 * (kLevels + 8));
+  ASSERT_EQ(rows.size(), 1 + kPages);
+  EXPECT_EQ(rows[0].name, "tree.txt");
+  EXPECT_FALSE(rows[0].from_annotation);
+  for (const uint64_t page : {uint64_t{0}, uint64_t{1}, kPages / 2, kPages - 1}) {
+    SCOPED_TRACE(page);
+    const EmbeddedFileInfo& row = rows[1 + page];
+    EXPECT_EQ(row.name, "page.txt");
+    EXPECT_TRUE(row.from_annotation);
+    EXPECT_EQ(row.page, page);
+    EXPECT_EQ(row.annotation, 32u);
+    EXPECT_EQ(row.object, 31u);
+  }
+
+  VectorOutput out;
+  ASSERT_EQ(embedded_file_data(provider, kPages, out).value_or(0), 4u);
+  EXPECT_EQ(std::string(out.bytes.begin(), out.bytes.end()), "page");
+}
+
+// A file's bytes are found without reading the pages after it: the name
+// tree's file among 2,000 distinct pages.
+TEST(EmbeddedFileData, PagesAfterTheFileAreNotRead) {
+  const FilesDoc d("/Names << /EmbeddedFiles 20 0 R >>", std::vector<std::string>(2000, ""),
+                   {{20, "<< /Names [(f) 30 0 R] >>"}, {30, "<< /F (f) /EF << /F 40 0 R >> >>"},
+                    {40, stream_body("tree")}});
+  const uint64_t before = d.doc->source().objects_parsed();
+  VectorOutput out;
+  ASSERT_EQ(embedded_file_data(d.provider, 0, out).value_or(0), 4u);
+  EXPECT_LE(d.doc->source().objects_parsed() - before, 8u);
+}
+
 TEST(EmbeddedFileData, DecodedWholeOrRefused) {
   const std::string big = pattern(5000);
   struct Case {

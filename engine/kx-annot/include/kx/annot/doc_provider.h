@@ -5,7 +5,8 @@
 // 27 and 28 let compound edits take back their own stores on failure; 29
 // appends to an array without a copy of it per edit, so that adding
 // annotations one by one stays linear; 30 to 32 tell whether a page read
-// earlier still stands, so that page tables outlive unrelated edits.
+// earlier still stands, so that page tables outlive unrelated edits; 37
+// lets a walk over every page read each shared page object once.
 #pragma once
 
 #include <cstdint>
@@ -124,6 +125,10 @@ class DocProvider {
   // 37: the first max_bytes of the decoded data, decoding no further where
   // the provider can stop early.
   virtual Result<std::vector<uint8_t>> stream_data_prefix(const Stream& stream, size_t max_bytes) const;
+  // 38: per page in order, the reference `page` reads the page's dictionary
+  // through; none for a direct dictionary and a stand-in page. Providers
+  // that cannot tell without reading every page give nothing at all.
+  virtual std::optional<std::vector<std::optional<ObjRef>>> page_refs() const { return std::nullopt; }
 };
 
 // The provider of an engine document; the document must outlive it.
@@ -160,6 +165,7 @@ class DocumentProvider final : public DocProvider {
   const Document* engine_document() const override { return &doc_; }
   void mark_redacted() const override;
   Result<std::vector<uint8_t>> stream_data_whole(const Stream& stream) const override;
+  std::optional<std::vector<std::optional<ObjRef>>> page_refs() const override;
 
  private:
   const Document& doc_;

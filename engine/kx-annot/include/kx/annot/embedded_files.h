@@ -49,8 +49,10 @@ struct FileOrigin {
 };
 
 // The name tree's files in tree order, then the FileAttachment annotations'
-// page by page in /Annots order. Never fails: what cannot be read is left out.
-std::vector<EmbeddedFileInfo> list_embedded_files(const DocProvider& provider);
+// page by page in /Annots order, stopping once `max_rows` are listed (the
+// pages after that are not read). Never fails: what cannot be read is left
+// out.
+std::vector<EmbeddedFileInfo> list_embedded_files(const DocProvider& provider, size_t max_rows = SIZE_MAX);
 
 // The file dictionary value (as stored) read as one row; none when it
 // does not resolve to a dictionary or a stream.
