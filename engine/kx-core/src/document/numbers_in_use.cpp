@@ -57,35 +57,49 @@ uint32_t Source::find_highest_number_in_use() const {
       }
     }
   };
-  walk(Object::from_dict(trailer()));
-  for (const uint32_t num : held_numbers(active_table())) {
-    if (std::optional<Object> cached = object_cache_.get(num)) {
+  // Read past the cache, and a stream without its data: the walk wants the
+  // references alone and must not hold the whole file in memory. False when
+  // the object cannot be read from the table for a reason a repair mends.
+  auto walk_object = [&](const XrefTable& table, uint32_t num) {
+    if (std::optional<Object> cached = &table == &active_table() ? object_cache_.get(num) : std::nullopt) {
       walk(std::move(*cached));
-      continue;
+      return true;
     }
-    // Read past the cache, and a stream without its data: the walk wants
-    // the references alone and must not hold the whole file in memory.
-    const XrefTable& table = active_table();
     const XrefEntry entry = table.get(num);
     if (entry.kind == XrefEntry::kInUse) {
       Result<ParsedObject> parsed = parse_object_at(table, num, entry.offset, 0, true);
       if (parsed.ok()) {
         walk(std::move(parsed->object));
-        continue;
+        return true;
       }
     }
     // Packed objects. A damaged one is not repaired here: a replacement
     // table would leave the file unable to take an update, only because an
-    // object was added. The scan's numbers count instead.
-    if (Result<Object> loaded = load_from_table(table, num, 0, false); loaded.ok()) {
-      walk(std::move(loaded).value());
-    } else if (!loaded.error().ends_reading()) {
-      scan = true;
-    }
+    // object was added. The scan's objects count instead.
+    Result<Object> loaded = load_from_table(table, num, 0, false);
+    if (!loaded.ok()) return loaded.error().ends_reading();
+    walk(std::move(loaded).value());
+    return true;
+  };
+  walk(Object::from_dict(trailer()));
+  std::vector<uint32_t> unread;
+  for (const uint32_t num : held_numbers(active_table())) {
+    if (!walk_object(active_table(), num)) unread.push_back(num);
   }
+  scan = scan || !unread.empty();
+  std::sort(unread.begin(), unread.end());
   if (scan && !rebuilt_) {
     const XrefTable& scanned = scan_xref_.get_or_build([this] { return build_scanned_table(); });
     highest = std::max(highest, std::min(scanned.max_object_number(), limit - 1));
+    // What a repair reads where the table has nothing or nothing readable:
+    // the references in it count as well as its numbers.
+    if (&scanned != &active_table()) {
+      for (const uint32_t num : held_numbers(scanned)) {
+        if (!holds(active_table(), num) || std::binary_search(unread.begin(), unread.end(), num)) {
+          (void)walk_object(scanned, num);
+        }
+      }
+    }
   }
   highest = std::max(highest, xref_.max_object_number());
   if (const XrefTable* replacement = replacement_xref_.get()) {

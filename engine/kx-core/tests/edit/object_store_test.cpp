@@ -145,6 +145,34 @@ TEST(ObjectStore, NumbersSkipThoseOfPagesNoObjectHoldsYet) {
   EXPECT_GT(doc->allocate_object_number(), added->num);
 }
 
+// A number that a reference names but no object holds is kept from new
+// objects, wherever the referring object was found: under that number a new
+// object would become what the reference leads to (a name tree's missing
+// kid turning into a repeat of a new leaf).
+TEST(ObjectStore, NumbersSkipThoseOfReferencesToNothing) {
+  struct Case {
+    const char* name;
+    const char* node;  // object 4, which names the missing 6
+  };
+  const Case cases[] = {
+      {"node in the table", "{{object 4 0}} << /Kids [5 0 R 6 0 R] >> endobj\n"},
+      {"node found only by the repair scan", "4 0 obj << /Kids [5 0 R 6 0 R] >> endobj\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DocPtr doc = open_template(std::string("{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R /Names "
+                                           "<< /EmbeddedFiles 4 0 R >> >> endobj\n"
+                                           "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+                                           "{{object 3 0}} << /Type /Page /Parent 2 0 R >> endobj\n") +
+                               c.node + "{{object 5 0}} << /Names [(a) 3 0 R] >> endobj\n{{xref}}\n{{trailer}}\n{{startxref}}\n");
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(doc->get_dict(doc->catalog().value(), "Names").has_value());
+    const Result<ObjRef> added = doc->add_object(parse("(leaf)"));
+    ASSERT_TRUE(added.ok());
+    EXPECT_GT(added->num, 6u);
+  }
+}
+
 TEST(ObjectStore, AddingAtTheCountLimitFailsAndStoresNothing) {
   Limits limits;
   limits.count_limit = 44;
