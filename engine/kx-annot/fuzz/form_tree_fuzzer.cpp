@@ -113,6 +113,16 @@ FormState read_form(const kx::DocProvider& provider) {
   return state;
 }
 
+// One pass of the queries whose answers are not compared: a repair of the
+// file that a lookup sets off (an object the table misplaces) happens here,
+// so that every compared pass reads the same objects.
+void settle(const kx::DocProvider& provider) {
+  kx::walk_fields(provider, [](const kx::FieldNode&) { return true; });
+  (void)kx::field_count(provider);
+  (void)kx::field_names(provider);
+  kx::fuzz::for_each_annot_page(provider, [](kx::AnnotPage&) {});
+}
+
 // A form made complete has its fields, both default fonts, an appearance
 // and the appearances flag.
 void check_complete(const kx::DocProvider& provider) {
@@ -131,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kx::DocPtr doc = kx::fuzz::open_fuzzed_document(data, size);
   if (!doc) return 0;
   const kx::DocumentProvider provider(*doc);
+  settle(provider);
   const FormState before = read_form(provider);
 
   const uint64_t steps = doc->history_len();

@@ -35,6 +35,8 @@ constexpr int kMaxReads = 6;
 // A listing longer than this may have been cut by the walk's bounds, so
 // that a new entry need not be reached.
 constexpr int kUncutFiles = 100'000;
+// The document keeps at most this many warnings.
+constexpr int kMaxKeptWarnings = 256;
 
 constexpr const char* kRefusedNames[] = {"a/b.txt", "../../.config/autostart/x.desktop", "/etc/passwd",
                                          "tab\there", "line\nbreak", "\x01lead", "x\x1f", "\xff\xfe"};
@@ -156,6 +158,18 @@ void read_files(KxDocument* doc, int count) {
   }
 }
 
+// Whether a name tree was read in part (a node reached twice, say), so that
+// a listing may end before a new entry: the walk says so among the
+// warnings, unless they are too many to tell.
+bool name_tree_cut(KxDocument* doc) {
+  const int count = kx_doc_warning_count(doc);
+  if (count >= kMaxKeptWarnings) return true;
+  for (int i = 0; i < count; ++i) {
+    if (take_text(kx_doc_warning(doc, i)).starts_with("name tree read in part")) return true;
+  }
+  return false;
+}
+
 bool listed(KxDocument* doc, int object) {
   KxEmbeddedFile* files = nullptr;
   const int count = list_files(doc, &files);
@@ -182,7 +196,9 @@ int attach(KxDocument* doc, const char* name, const char* mime, const uint8_t* d
   check(number > 0, "attachment handle without an object number");
   check(history_position(doc) == position + 1, "an attachment is not exactly one step");
   check(last_label(doc) == "Attach file", "an attachment's step is not \"Attach file\"");
-  if (flags != 0 && before >= 0 && before < kUncutFiles) check(listed(doc, number), "attached file not listed");
+  if (flags != 0 && before >= 0 && before < kUncutFiles) {
+    check(listed(doc, number) || name_tree_cut(doc), "attached file not listed");
+  }
   return number;
 }
 
