@@ -64,6 +64,8 @@ Status DocProvider::set_catalog(Dict catalog) const {
 
 std::optional<Dict> DocProvider::object_dict(uint32_t num, uint16_t gen) const {
   Result<Object> value = object(num, gen);
+  // A reference stands for what its chain leads to, as resolve has it.
+  if (value.ok() && value->is_ref()) value = resolve(Object::from_ref(ObjRef{num, gen}));
   if (!value.ok()) return std::nullopt;
   if (const Dict* d = value->dict_like()) return *d;
   return std::nullopt;

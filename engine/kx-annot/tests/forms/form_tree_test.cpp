@@ -125,6 +125,64 @@ TEST(FieldWalk, FormOutlivesARepairAfterTheOpen) {
   }
 }
 
+// An object whose value is a reference stands for what its chain leads to,
+// on every road and within the same bound: the form's field walk, a page's
+// resources, and a dictionary by number from the file, the document and
+// the provider, before the chain is cached and after.
+TEST(FieldWalk, ObjectsThatAreReferencesReadAsTheirChainsEnd) {
+  struct Case {
+    uint32_t links;  // objects 100, 101, ... holding a reference each
+    bool reached;
+  };
+  static_assert(Source::kMaxReferenceChain == 32);
+  for (const Case c : {Case{1, true}, Case{31, true}, Case{32, false}}) {
+    SCOPED_TRACE(c.links);
+    std::string text =
+        "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [100 0 R] >> >> endobj\n"
+        "{{object 2 0}} << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n"
+        "{{object 3 0}} << /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Resources 100 0 R >> endobj\n"
+        "{{object 5 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj\n"
+        "{{object 300 0}} << /T (far) /FT /Tx /Font << /F1 5 0 R >> >> endobj\n";
+    for (uint32_t i = 0; i < c.links; ++i) {
+      const uint32_t next = i + 1 == c.links ? 300 : 101 + i;
+      text += "{{object " + std::to_string(100 + i) + " 0}} " + std::to_string(next) + " 0 R endobj\n";
+    }
+    text += "{{xref}}\n{{trailer}}\n{{startxref}}\n";
+    const DocPtr doc = testing::document_of_bytes(testing::PdfFixture::from_template(text).bytes);
+    ASSERT_TRUE(doc);
+    const DocumentProvider provider(*doc);
+    auto check_by_number = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const std::optional<Dict> from_file = doc->source().object_dict(100);
+      const Result<std::optional<Dict>> from_document = doc->object_dict(100);
+      const std::optional<Dict> from_provider = provider.object_dict(100, 0);
+      // The document tells a chain too long as resolve does.
+      if (!from_document.ok()) {
+        EXPECT_EQ(from_document.error().kind(), ErrorKind::LimitExceeded);
+      }
+      EXPECT_EQ(from_file.has_value(), c.reached);
+      EXPECT_EQ(from_document.ok() && from_document->has_value(), c.reached);
+      EXPECT_EQ(from_provider.has_value(), c.reached);
+      if (!c.reached) return;
+      EXPECT_EQ(from_file->get_name("FT"), "Tx");
+      EXPECT_EQ((*from_document)->get_name("FT"), "Tx");
+      EXPECT_EQ(from_provider->get_name("FT"), "Tx");
+    };
+    check_by_number("uncached");
+
+    std::vector<std::string> kinds;
+    walk_fields(provider, [&](const FieldNode& node) {
+      kinds.push_back(std::string(node.dict.get_name("FT").value_or("")));
+      return true;
+    });
+    EXPECT_EQ(kinds, c.reached ? std::vector<std::string>{"Tx"} : std::vector<std::string>{});
+    const Result<Page> page = doc->page(0);
+    ASSERT_TRUE(page.ok());
+    EXPECT_EQ(page->resources.get("Font") != nullptr, c.reached);
+    check_by_number("cached");
+  }
+}
+
 TEST(FieldKind, ByTypeAndFlags) {
   const struct {
     const char* entries;

@@ -180,8 +180,12 @@ Result<std::optional<Dict>> Document::object_dict(uint32_t num) const {
   const Source& src = source();
   std::optional<Object> known = edited_object(num);
   if (!known) known = src.object_cache().get(num);
+  // A value that is a reference stands for what the chain leads to, counted
+  // from the object itself as every resolution counts it.
+  const Object self = Object::from_ref(ObjRef{num, 0});
   if (known) {
-    KX_TRY_ASSIGN(Object value, resolve(*known));
+    if (!known->is_ref()) return dict_of(*known);
+    KX_TRY_ASSIGN(Object value, resolve(self));
     return dict_of(value);
   }
   if (src.locked()) return Error::password();
@@ -190,6 +194,9 @@ Result<std::optional<Dict>> Document::object_dict(uint32_t num) const {
     if (auto d = dict_from_file(src, num, e.offset)) return d;
   }
   KX_TRY_ASSIGN(Object value, object(num));
+  if (value.is_ref()) {
+    KX_TRY_ASSIGN(value, resolve(self));
+  }
   return dict_of(value);
 }
 

@@ -43,18 +43,34 @@ Result<Dict> Source::catalog() const {
 }
 
 std::optional<Dict> Source::object_dict(uint32_t num) const {
+  // An object whose value is a reference stands for what the chain leads
+  // to, as resolve has it, bounds and all.
+  auto through_chain = [&]() -> std::optional<Dict> {
+    Result<Object> value = resolve(Object::from_ref(ObjRef{num, 0}));
+    if (!value.ok()) return std::nullopt;
+    if (const Dict* d = value->dict_like()) return *d;
+    return std::nullopt;
+  };
   if (auto cached = object_cache_.get(num)) {
+    if (cached->is_ref()) return through_chain();
     if (const Dict* d = cached->dict_like()) return *d;
     return std::nullopt;
   }
   XrefEntry e = active_table().get(num);
   if (e.kind != XrefEntry::kInUse || e.offset >= file_.size()) return std::nullopt;
   uint16_t gen = 0;
+  bool reference = false;
   objects_parsed_.fetch_add(1, std::memory_order_relaxed);
   auto obj = parse_in_window(file_, e.offset, e.offset, [&](Bytes view, uint64_t* stopped) -> Result<Object> {
     Lexer lexer(view, e.offset);
     auto h = lexer.read_object_header();
     auto token = h && h->num == num ? lexer.next_token() : std::nullopt;
+    if (token && token->kind == TokenKind::Integer) {
+      // Perhaps a reference: the whole load tells.
+      reference = true;
+      *stopped = e.offset;
+      return Error::syntax("not a dictionary object", e.offset);
+    }
     if (!token || token->kind != TokenKind::DictOpen) {
       *stopped = e.offset;  // a header or an opening that a longer view would not change
       return Error::syntax("not a dictionary object", e.offset);
@@ -64,6 +80,7 @@ std::optional<Dict> Source::object_dict(uint32_t num) const {
     *stopped = lexer.position();
     return parsed;
   });
+  if (reference) return through_chain();
   if (!obj.ok() || !obj->is_dict()) return std::nullopt;
   Object value = std::move(obj).value();
   decrypt_loaded(num, gen, value);

@@ -285,7 +285,7 @@ TEST(ObjectDict, ReadsOnlyTheDictionary) {
   } cases[] = {
       {"dictionary", 3, "Plain"},
       {"stream with a wrong /Length", 4, "Stream"},
-      {"reference, not cached: not followed", 5, nullptr},
+      {"reference, not cached: followed as when cached", 5, "Target"},
       {"array", 7, nullptr},
       {"header a few bytes off", 8, "Moved"},
       {"missing object", 30, nullptr},

@@ -82,7 +82,9 @@ class DocProvider {
   // 22: the page's reference, making direct page dictionaries objects first.
   virtual Result<ObjRef> page_object(uint64_t index) const = 0;
 
-  // 23: the dictionary stored under the number (a stream's dictionary).
+  // 23: the dictionary stored under the number (a stream's dictionary); for
+  // an object that is a reference, that of its chain's end as resolve finds
+  // it.
   std::optional<Dict> object_dict(uint32_t num, uint16_t gen) const;
   // 24: the decoded data when the value resolves to a stream.
   std::optional<std::vector<uint8_t>> resolve_stream_data(const Object& value) const;

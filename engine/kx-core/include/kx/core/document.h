@@ -208,7 +208,9 @@ class Document : public std::enable_shared_from_this<Document> {
   // it or cannot be loaded (the file changed on disk).
   std::optional<SharedBytes> file_range(uint64_t begin, uint64_t end) const;
   // An object's dictionary (a stream's dictionary), reading as little of the
-  // file as possible; nothing for other kinds.
+  // file as possible; for an object that is a reference, that of its chain's
+  // end as resolve finds it (failing where resolve fails); nothing for other
+  // kinds.
   Result<std::optional<Dict>> object_dict(uint32_t num) const;
   // A copy of the trailer's /Info dictionary, or nothing; fails when it
   // cannot be loaded.

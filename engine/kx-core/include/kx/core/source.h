@@ -147,7 +147,9 @@ class Source {
   // --- lookups ---------------------------------------------------------------
   // The trailer's /Root resolved against the file; a stream's dictionary counts.
   Result<Dict> catalog() const;
-  // The dictionary of an object as stored (cached value first), or nothing.
+  // The dictionary of an object as stored (cached value first), or for an
+  // object that is a reference that of its chain's end as resolve finds it;
+  // nothing otherwise.
   std::optional<Dict> object_dict(uint32_t num) const;
   // The value with references followed against the file (at most 32
   // further lookups after the first).
