@@ -263,7 +263,10 @@ void decode_progressive_scan(Progressive& st, std::span<const uint8_t> payload, 
 
   ScanDecoder dec(st, ss, se, ah, al);
   dec.reader = BitReader::seek(index, 0);
-  const uint64_t bit_limit = 8 * index.logical_length + 64;
+  // Past the end of the data nothing is decoded: the unit the data ran out
+  // in is finished with zero bits, the later ones keep what earlier scans
+  // gave them (what the JPEG library does with a cut file).
+  const uint64_t bit_limit = 8 * index.logical_length;
   for (uint64_t u = 0; u < units; ++u) {
     if (restart_interval != 0 && u > 0 && u % restart_interval == 0) {
       const uint64_t interval = u / restart_interval;

@@ -79,6 +79,29 @@ TEST_F(DctRobustness, TruncatedFilesKeepTheRowsBeforeTheEnd) {
   }
 }
 
+// A progressive file cut inside its scans: the library stops at the cut,
+// and the own decoder gives what the scans before it hold, as the library
+// reads them when told to go on: the unit the data ends in finished with
+// zero bits, nothing later, the missing scans adding nothing.
+TEST_F(DctRobustness, TruncatedProgressiveFilesKeepTheScansBeforeTheEnd) {
+  const Image img = jpeg_test::make_picture(160, 120, 3, 5);
+  const std::vector<uint8_t> jpeg = dir.cjpeg(img, {"-quality", "90", "-sample", "1x1", "-progressive"}, "progressive");
+  for (const size_t percent : {15, 40, 75}) {
+    SCOPED_TRACE(percent);
+    const std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() * percent / 100));
+    Result<CodecRaster> part = decode_dct(cut, DctParams{});
+    ASSERT_TRUE(part) << part.error().to_string();
+    const jpeg_test::LibjpegImage ref = jpeg_test::read_jpeg(cut, 1, true);
+    ASSERT_EQ(part->width, ref.width);
+    ASSERT_EQ(part->height, ref.height);
+    const auto d = compare(part->pixels, ref.bytes);
+    ASSERT_TRUE(d.same_size);
+    // Float IDCT and colour conversion against the library's.
+    EXPECT_LE(d.max, 3);
+    EXPECT_LE(d.mean, 0.25);
+  }
+}
+
 // Large scans are split into jobs (at restart intervals or at sync points
 // found by speculative decoding); the pixels must not depend on it.
 TEST_F(DctRobustness, SamePixelsForOneTwoAndEightThreads) {

@@ -53,8 +53,10 @@ struct LibjpegImage {
 };
 
 // libjpeg's decode scaled by 1/denom; four-component data as CMYK, the rest
-// as the library converts it by default (gray or RGB).
-inline LibjpegImage read_jpeg(const std::vector<uint8_t>& jpeg, unsigned denom = 1) {
+// as the library converts it by default (gray or RGB). `as_scanned`: the
+// float IDCT over the coefficients as the scans give them, without the
+// smoothing that guesses those a progressive file has not sent yet.
+inline LibjpegImage read_jpeg(const std::vector<uint8_t>& jpeg, unsigned denom = 1, bool as_scanned = false) {
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -64,6 +66,10 @@ inline LibjpegImage read_jpeg(const std::vector<uint8_t>& jpeg, unsigned denom =
   cinfo.scale_num = 1;
   cinfo.scale_denom = denom;
   if (cinfo.num_components == 4) cinfo.out_color_space = JCS_CMYK;
+  if (as_scanned) {
+    cinfo.do_block_smoothing = FALSE;
+    cinfo.dct_method = JDCT_FLOAT;
+  }
   jpeg_start_decompress(&cinfo);
   LibjpegImage img{cinfo.output_width, cinfo.output_height, {}};
   const size_t stride = size_t{cinfo.output_width} * static_cast<size_t>(cinfo.output_components);
