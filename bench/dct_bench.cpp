@@ -1,5 +1,7 @@
 // JPEG decoding: a 24-megapixel 4:2:0 picture as baseline, progressive,
-// restart-interval and Adobe CMYK files, made here through libjpeg. The
+// restart-interval and Adobe CMYK files, made here through libjpeg, and the
+// progressive file cut at 40% of its bytes (the library stops at the cut,
+// so the DCT entry falls back to the own decoder). The
 // DCT entry at full size against libjpeg-turbo alone (its floor: the same
 // library into a buffer); the reductions against libjpeg-turbo's own
 // scaled decoding (what `djpeg -scale` and `tjbench -scale` run); the
@@ -25,7 +27,7 @@ using Bytes = std::vector<uint8_t>;
 constexpr uint32_t kWidth = 6000;
 constexpr uint32_t kHeight = 4000;
 
-enum Kind { kBaseline, kProgressive, kRestart, kCmyk };
+enum Kind { kBaseline, kProgressive, kRestart, kCmyk, kTruncated };
 
 // A photo-like picture: gradients, brightness edges and noise.
 Bytes picture(uint32_t comps) {
@@ -44,6 +46,11 @@ Bytes picture(uint32_t comps) {
 }
 
 Bytes encode(Kind kind) {
+  if (kind == kTruncated) {
+    Bytes whole = encode(kProgressive);
+    whole.resize(whole.size() * 4 / 10);
+    return whole;
+  }
   const uint32_t comps = kind == kCmyk ? 4 : 3;
   kx::jpeg_test::JpegRecipe recipe{kWidth, kHeight, comps, kind == kCmyk ? JCS_YCCK : JCS_YCbCr, 85,
                                    kind == kProgressive, kind == kRestart ? 1 : 0};
@@ -110,13 +117,14 @@ void Kinds(benchmark::internal::Benchmark* b) {
     for (int reduction : {0, 1, 2, 3}) b->Args({kind, reduction});
 }
 
-BENCHMARK(BM_Libjpeg)->Apply(Kinds)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DecodeDct)->Apply(Kinds)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Libjpeg)->Apply(Kinds)->Args({kTruncated, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeDct)->Apply(Kinds)->Args({kTruncated, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OwnDecoderJobs)
     ->Args({kBaseline, 1})
     ->Args({kBaseline, 4})
     ->Args({kRestart, 1})
     ->Args({kRestart, 4})
+    ->Args({kTruncated, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
