@@ -1324,7 +1324,12 @@ KX_API int kx_doc_page_recolor_gray(KxDocument* doc, int page);
  * and appearance streams are rewritten as new objects, so what other pages
  * share stays as it was. The content is read as kx_doc_page_sanitize reads
  * it, with its errors and nothing changed then; a failure later takes the
- * whole step back. Status. */
+ * whole step back. New content that would pass the page content limit
+ * (256 MiB, or the document's smaller stream limit) fails with
+ * KX_ERR_LIMIT ("page 1: text as outlines would pass the page content
+ * limit of 268435456 bytes; the page is left as it was"), the page and the
+ * undo history unchanged; the new content is deflated as it is made, never
+ * held whole. Status. */
 KX_API int kx_doc_page_vectorize(KxDocument* doc, int page);
 /* Reduces the images the pages draw for dpi dots per inch, as one step
  * "Rewrite images": an image drawn sharper than 1.5 x dpi somewhere is

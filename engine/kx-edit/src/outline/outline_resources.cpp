@@ -13,6 +13,14 @@ Result<OutlinedContent> outline_content(OutlineContext& context, Bytes content, 
   return std::move(walk).finish();
 }
 
+Result<std::vector<OutlineXObject>> outline_content_streamed(OutlineContext& context, Bytes content,
+                                                             const Dict& resources, const OutlineSink& sink) {
+  TextOutliner walk(context, resources, 0, false);
+  walk.stream_to(sink);
+  KX_TRY(walk.run(content));
+  return std::move(walk).finish_streamed();
+}
+
 namespace {
 
 // The rewritten copy of the form `ref` drawn under `resources`, made when

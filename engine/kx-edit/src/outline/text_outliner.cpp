@@ -13,18 +13,50 @@ TextOutliner::TextOutliner(OutlineContext& context, const Dict& resources, uint3
   state_.fill_may_be_pattern = depth != 0 || glyph_procedure;
 }
 
+namespace {
+
+// A piece large enough that handing it over costs nothing next to making
+// it, small enough to hold beside the source.
+constexpr size_t kSinkPiece = size_t{1} << 20;
+
+}  // namespace
+
 Status TextOutliner::run(Bytes content) {
+  if (sink_) {
+    out_.reserve(kSinkPiece + kSinkPiece / 4);
+    return for_each_content_entry(content, [&](const ContentEntry& entry) -> Status {
+      KX_TRY(on_entry(entry));
+      return flush(kSinkPiece);
+    });
+  }
   out_.reserve(content.size() + content.size() / 4);
   return for_each_content_entry(content, [&](const ContentEntry& entry) { return on_entry(entry); });
 }
 
-OutlinedContent TextOutliner::finish() && {
+Status TextOutliner::flush(size_t at_least) {
+  if (out_.size() < at_least || out_.empty()) return ok_status();
+  KX_TRY((*sink_)(out_));
+  out_.clear();
+  return ok_status();
+}
+
+void TextOutliner::close_text_clip() {
   // A text object left open still clips with what its glyphs gave.
   if (in_text_ && !clip_path_.empty()) {
     write_path_ops(out_, clip_path_, outline_step(clip_em_));
     out_ += "W n\n";
   }
+}
+
+OutlinedContent TextOutliner::finish() && {
+  close_text_clip();
   return {std::move(out_), std::move(xobjects_)};
+}
+
+Result<std::vector<OutlineXObject>> TextOutliner::finish_streamed() && {
+  close_text_clip();
+  KX_TRY(flush(1));
+  return std::move(xobjects_);
 }
 
 Status TextOutliner::on_entry(const ContentEntry& entry) {

@@ -36,12 +36,19 @@ class TextOutliner {
   // A glyph procedure's walk drops d0 and d1: they mean nothing in a form.
   TextOutliner(OutlineContext& context, const Dict& resources, uint32_t depth, bool glyph_procedure);
 
+  // The text written goes to `sink` in pieces rather than into the result.
+  void stream_to(const OutlineSink& sink) { sink_ = &sink; }
   Status run(Bytes content);
   OutlinedContent finish() &&;
+  // finish for a streamed walk: the last piece handed over.
+  Result<std::vector<OutlineXObject>> finish_streamed() &&;
 
  private:
   Status on_entry(const ContentEntry& entry);
   // True when the operator acts on the text state and is not written.
+  // Hands the text written so far to the sink once it is `at_least` bytes.
+  Status flush(size_t at_least);
+  void close_text_clip();
   bool text_operator(std::string_view op, std::span<const Object> operands);
   void set_font(std::span<const Object> operands);
   void move_line(float tx, float ty);
@@ -85,6 +92,7 @@ class TextOutliner {
   float fill_em_ = kNoGlyphEm;
   float clip_em_ = kNoGlyphEm;
   std::string out_;
+  const OutlineSink* sink_ = nullptr;
   std::vector<OutlineXObject> xobjects_;
   std::optional<std::optional<std::string>> resources_key_;
 };

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -124,6 +125,16 @@ struct OutlineContext {
 // add_xobject_entries.
 Result<OutlinedContent> outline_content(OutlineContext& context, Bytes content, const Dict& resources,
                                         uint32_t depth);
+
+// Takes one piece of rewritten content, in order; its error ends the walk.
+using OutlineSink = std::function<Status(std::string_view piece)>;
+
+// outline_content for a page's content at depth 0, the rewritten text handed
+// to `sink` in pieces of about a megabyte as it is made, so that it is never
+// held whole (it can be many times the source); gives the XObjects only.
+// The sink's errors and the content toolkit's end it.
+Result<std::vector<OutlineXObject>> outline_content_streamed(OutlineContext& context, Bytes content,
+                                                             const Dict& resources, const OutlineSink& sink);
 
 // A copy of the resources without Font, each Form XObject reached by
 // reference replaced by its rewritten copy (stored as a new object; the

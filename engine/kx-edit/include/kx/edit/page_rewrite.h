@@ -33,7 +33,10 @@ Status recolor_page_gray(const Document& doc, uint64_t index);
 // uses and its annotations' appearance streams drawn with paths instead of
 // text; the page keeps no Font resource. A failure takes back every store
 // of the call. Page range and strict content-read errors come first, with
-// nothing changed.
+// nothing changed. The new content is deflated as it is made; past the
+// limit strict_page_content reads with, a limit error "page 1: text as
+// outlines would pass the page content limit of N bytes; the page is left
+// as it was".
 Status vectorize_page(const Document& doc, uint64_t index);
 
 }  // namespace kx
