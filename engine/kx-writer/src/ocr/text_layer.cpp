@@ -191,7 +191,7 @@ float scale_for(float wanted, float natural) {
 
 class LayerWriter {
  public:
-  explicit LayerWriter(std::optional<uint16_t> space) : space_(space) {}
+  LayerWriter(std::optional<uint16_t> space, std::string_view font) : space_(space), font_(font) {}
 
   void write_line(const LaidLine& line, float image_height, float scale) {
     if (out_.empty()) out_ = "BT\n3 Tr\n";
@@ -238,7 +238,9 @@ class LayerWriter {
  private:
   void set_size(float size) {
     if (have_size_ && std::fabs(size - size_) <= 0.0005f) return;
-    out_ += "/F1 ";
+    out_ += '/';
+    out_ += font_;
+    out_ += ' ';
     format_content_number(out_, size);
     out_ += " Tf\n";
     size_ = size;
@@ -253,6 +255,7 @@ class LayerWriter {
   }
 
   std::optional<uint16_t> space_;
+  std::string_view font_;
   std::string out_;
   float size_ = 0, scaling_ = 0;
   bool have_size_ = false, have_scaling_ = false;
@@ -261,8 +264,8 @@ class LayerWriter {
 }  // namespace
 
 std::string write_text_layer(std::span<const OcrPageWord> words, uint32_t image_height, float scale,
-                             const TextLayerCharMap& chars) {
-  LayerWriter writer(chars.cid(U' '));
+                             const TextLayerCharMap& chars, std::string_view font) {
+  LayerWriter writer(chars.cid(U' '), font);
   for (const LaidLine& line : laid_lines(laid_words(words, chars)))
     writer.write_line(line, static_cast<float>(image_height), scale);
   return writer.finish();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kx/core/shared_bytes.h"
@@ -70,9 +71,9 @@ Result<PngImageData> png_image_data(Bytes png);
 // kana less than half the line's height apart, and where both sides are
 // Hangul: when the line's Hangul gaps fall into two groups, those of the
 // narrower group, else those below half the line's height. Empty when no
-// word has a box and a mapped character.
+// word has a box and a mapped character. The font is the resource `font`.
 std::string write_text_layer(std::span<const OcrPageWord> words, uint32_t image_height, float scale,
-                             const TextLayerCharMap& chars);
+                             const TextLayerCharMap& chars, std::string_view font = "F1");
 
 // Fills each row of the gray pixmap with the first channel of the RGB row.
 void copy_gray_rows(const Pixmap& rgb, Pixmap& gray);
