@@ -1194,7 +1194,11 @@ KX_API KxOcrResult* kx_ocr_from_words(const KxOcrWord* words, int count);
  * (render mode 3, font KxInvisible), one undoable step "Add text layer" (or
  * part of the caller's open operation). Boxes of a pixel result are taken
  * at its resolution; those of kx_doc_ocr and kx_ocr_from_words as display
- * space points. Blank words are left out; with none left nothing changes.
+ * space points. Words of one line and block (or, numbered 0, with boxes
+ * overlapping by half their height) share one baseline and size, with a
+ * space glyph between words and none between the close pieces of a Korean,
+ * Chinese or Japanese word, so text readers and search see the words and
+ * lines. Blank words are left out; with none left nothing changes.
  * Checks: doc, the page, "ocr must not be NULL"; "page has a degenerate
  * geometry". Status. */
 KX_API int kx_doc_add_text_layer(KxDocument* doc, int page, KxOcrResult* ocr);

@@ -1,6 +1,7 @@
 // An invisible text layer written onto a page from an OCR result, so that a
 // scanned page can be searched and its text selected.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "common/frame.h"
@@ -14,14 +15,17 @@ using kx::Status;
 using kx::capi::DocPage;
 using kx::capi::Frame;
 
-// The result's words in page points, blank ones left out.
+// The result's words in page points with their line numbers and
+// baselines, blank ones left out.
 std::vector<kx::TextLayerWord> layer_words(const KxOcrResult& ocr) {
   const float factor = ocr.in_points ? 1.0f : 72.0f / std::max(ocr.resolution, 1.0f);
   std::vector<kx::TextLayerWord> words;
   for (const kx::ocr::OcrWord& word : ocr.words) {
     if (kx::ocr::trim_white_space(word.text).empty()) continue;
+    std::optional<float> baseline;
+    if (word.has_baseline) baseline = 0.5f * (word.baseline_y0 + word.baseline_y1) * factor;
     words.push_back(kx::TextLayerWord{word.text, word.x0 * factor, word.y0 * factor, word.x1 * factor,
-                                      word.y1 * factor});
+                                      word.y1 * factor, word.line, word.block, baseline});
   }
   return words;
 }

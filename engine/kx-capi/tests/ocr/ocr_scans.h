@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <kxengine.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +139,15 @@ inline std::vector<WordMatch> matched_words(const std::vector<BoxWord>& found, c
 inline bool boxes_agree(const BoxWord& a, const BoxWord& b, float tolerance) {
   return std::fabs(a.x0 - b.x0) <= tolerance && std::fabs(a.x1 - b.x1) <= tolerance &&
          std::fabs(centre_y(a) - centre_y(b)) <= tolerance;
+}
+
+// A text layer's word `a` over recognised word `b`: the same ends within
+// `tolerance`, and its line's glyphs (set from the line's top to its
+// baseline) cover half of `b`'s height or more.
+inline bool layer_word_over(const BoxWord& a, const BoxWord& b, float tolerance) {
+  const float covered = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+  return std::fabs(a.x0 - b.x0) <= tolerance && std::fabs(a.x1 - b.x1) <= tolerance &&
+         covered >= 0.5f * (b.y1 - b.y0);
 }
 
 struct OcrResultCloser {

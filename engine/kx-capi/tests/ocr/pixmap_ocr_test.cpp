@@ -124,7 +124,7 @@ TEST(PixmapOcr, ResultsRecordTheDpiTheyMean) {
     const float k = 72 / cases[i].resolution;
     const BoxWord expected{first[i].text, first[i].x0 * k, first[i].y0 * k, first[i].x1 * k, first[i].y1 * k};
     EXPECT_EQ(words[0].text, expected.text) << cases[i].dpi;
-    EXPECT_TRUE(boxes_agree(words[0], expected, 1))
+    EXPECT_TRUE(layer_word_over(words[0], expected, 1))
         << cases[i].dpi << ": " << words[0].x0 << " " << words[0].x1 << " against " << expected.x0 << " "
         << expected.x1;
   }

@@ -53,7 +53,7 @@ TEST(OcrTextLayer, SavedLayerPlacesEveryWordAndLeavesThePageAsItLooked) {
   size_t placed = 0;
   for (const BoxWord& w : words) {
     bool here = false;
-    for (const BoxWord& f : found) here = here || (f.text == w.text && boxes_agree(f, w, 1));
+    for (const BoxWord& f : found) here = here || (f.text == w.text && layer_word_over(f, w, 1));
     placed += here ? 1 : 0;
     EXPECT_TRUE(here) << w.text << " at " << w.x0 << "," << w.y0;
   }
@@ -106,6 +106,83 @@ TEST(OcrTextLayer, OneWordIsOneUndoableStep) {
   EXPECT_EQ(take_text(kx_doc_history_label(doc.get(), -1)), "Add text layer");
   ASSERT_EQ(kx_doc_undo(doc.get()), 0) << kx_last_error();
   EXPECT_EQ(page_contents(doc.get(), 0), contents);
+}
+
+// Words of one line, however their boxes differ in height, read as one line
+// with a space between words: pdftotext -raw gives the lines, -bbox one
+// baseline (one bottom and top) per line, and search finds a phrase across
+// two words. Close Korean pieces run on into one word.
+TEST(OcrTextLayer, WordsOfALineShareABaselineWithSpacesBetween) {
+  struct Word {
+    const char* text;
+    float x0, y0, x1, y1;
+    int line;
+  };
+  const struct {
+    const char* name;
+    std::vector<Word> words;
+    std::vector<std::string> lines;  // pdftotext -raw
+    const char* phrase;
+  } cases[] = {
+      {"English",
+       {{"The", 72, 100, 96, 112, 0}, {"quick", 101, 102, 131, 112, 0}, {"fox", 136, 101, 154, 112, 0},
+        {"jumps", 72, 120, 106, 134, 1}, {"over", 111, 123, 135, 132, 1}},
+       {"The quick fox", "jumps over"},
+       "quick fox"},
+      {"English, no line numbers",
+       {{"The", 72, 100, 96, 112, 0}, {"quick", 101, 102, 131, 112, 0}, {"fox", 136, 101, 154, 112, 0},
+        {"jumps", 72, 120, 106, 134, 0}, {"over", 111, 123, 135, 132, 0}},
+       {"The quick fox", "jumps over"},
+       "fox jumps"},
+      {"tight Korean",
+       {{"대한", 72, 100, 96, 112, 0}, {"민국", 97, 101, 121, 112, 0}, {"만세", 129, 100, 153, 112, 0},
+        {"서울", 72, 120, 96, 132, 1}, {"시", 97, 121, 109, 132, 1}, {"강남", 117, 120, 141, 132, 1},
+        {"구", 142, 121, 154, 132, 1}},
+       {"대한민국 만세", "서울시 강남구"},
+       "대한민국 만세"},
+  };
+  kx::testing::TempDir dir;
+  for (const auto& c : cases) {
+    OwnedDoc doc = open_bytes(blank_pages_pdf(1));
+    std::vector<KxOcrWord> given;
+    for (const Word& w : c.words) given.push_back({w.text, w.x0, w.y0, w.x1, w.y1, 90, w.line, 0, 0});
+    OwnedOcr ocr(kx_ocr_from_words(given.data(), static_cast<int>(given.size())));
+    ASSERT_EQ(kx_doc_add_text_layer(doc.get(), 0, ocr.get()), 0) << c.name << ": " << kx_last_error();
+
+    KxTextPage* tp = kx_doc_text_page(doc.get(), 0, 0);
+    ASSERT_TRUE(tp) << c.name << ": " << kx_last_error();
+    EXPECT_EQ(kx_textpage_search(tp, c.phrase, 0, nullptr, 0, nullptr, 0), 1) << c.name;
+    kx_textpage_free(tp);
+
+    const std::string pdf = saved_checked(doc.get(), dir, "lines.pdf");
+    const auto raw = kx::testing::run_tool({"pdftotext", "-raw", pdf, "-"});
+    ASSERT_TRUE(raw && raw->exit_code == 0) << c.name;
+    std::istringstream text(raw->out);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\f')) line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+    }
+    EXPECT_EQ(lines, c.lines) << c.name;
+
+    // Every word of a line stands on the same baseline at the same size.
+    const std::vector<BoxWord> found = pdftotext_words(pdf, 1, dir.path());
+    size_t at = 0;
+    for (const std::string& line : c.lines) {
+      std::istringstream words(line);
+      std::vector<BoxWord> of_line;
+      for (std::string word; words >> word; ++at) {
+        ASSERT_LT(at, found.size()) << c.name;
+        EXPECT_EQ(found[at].text, word) << c.name;
+        of_line.push_back(found[at]);
+      }
+      for (const BoxWord& w : of_line) {
+        EXPECT_NEAR(w.y0, of_line[0].y0, 0.01) << c.name << ": " << w.text;
+        EXPECT_NEAR(w.y1, of_line[0].y1, 0.01) << c.name << ": " << w.text;
+      }
+    }
+    EXPECT_EQ(at, found.size()) << c.name;
+  }
 }
 
 }  // namespace

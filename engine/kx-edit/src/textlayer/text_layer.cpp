@@ -11,8 +11,9 @@
 namespace kx {
 namespace {
 
-// The invisible font's glyph box, 1000 units tall, runs from -200 to 800.
-constexpr int32_t kFontDescent = -200;
+// The invisible font's glyph box, 1000 units tall, stands on the baseline:
+// the line layout sizes a line's glyphs from its baseline to its top.
+constexpr int32_t kFontDescent = 0;
 
 // The first "KxOcr<n>" the page's fonts do not use yet: two layers added
 // in one open operation each get a font of their own.

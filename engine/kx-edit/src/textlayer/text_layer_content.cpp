@@ -6,21 +6,9 @@
 #include "kx/core/text_string.h"
 #include "kx/edit/content_syntax.h"
 #include "kx/edit/text_layer.h"
+#include "kx/writer/ocr_page.h"
 
 namespace kx {
-namespace {
-
-// Every glyph of the invisible font is 500 units wide, and its box hangs
-// this far (in ems) below the baseline.
-constexpr float kGlyphWidth = 0.5f;
-constexpr float kDescent = 0.2f;
-
-void append_glyph(std::string& out, uint16_t glyph) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(glyph >> shift) & 0xF];
-}
-
-}  // namespace
 
 std::optional<uint16_t> next_glyph_number(std::u32string_view& rest, const TextLayerCharMap& chars) {
   while (!rest.empty()) {
@@ -32,55 +20,35 @@ std::optional<uint16_t> next_glyph_number(std::u32string_view& rest, const TextL
 }
 
 TextLayerContent build_text_layer(std::span<const TextLayerWord> words, const Matrix& to_page, std::string_view font) {
-  // Where each word goes; only words with a usable box number their
-  // characters, so skipped words take no glyphs.
-  struct Placed {
-    float width, size;
-    std::array<float, 6> matrix;
-    std::u32string text;
-  };
-  std::vector<Placed> placed;
+  // The words go through the searchable conversion's own line layout (one
+  // baseline and size per line, spaces between words). Its image height 0
+  // turns device y up, which the matrix then turns back.
+  std::vector<OcrPageWord> laid;
   TextLayerContent layer;
   for (const TextLayerWord& w : words) {
-    const float left = std::fmin(w.x0, w.x1), right = std::fmax(w.x0, w.x1);
-    const float top = std::fmin(w.y0, w.y1), bottom = std::fmax(w.y0, w.y1);
-    const float width = right - left, height = bottom - top;
-    if (!(width > 0) || !(height > 0) || !std::isfinite(left) || !std::isfinite(top)) continue;
-    const float size = std::max(height, 0.01f);
-    // The baseline sits the descent above the box's bottom, so the glyph
-    // boxes (descent to ascent) cover the word box exactly.
-    const Point origin = to_page.transform_point({left, bottom - kDescent * size});
-    const std::array<float, 6> matrix{to_page.a, to_page.b, -to_page.c, -to_page.d, origin.x, origin.y};
-    if (!std::all_of(matrix.begin(), matrix.end(), [](float v) { return std::isfinite(v); })) continue;
-    placed.push_back({width, size, matrix, utf8_scalars(w.text)});
-    for (char32_t c : placed.back().text) layer.chars.add_char(c);
+    const float width = std::fabs(w.x1 - w.x0), height = std::fabs(w.y1 - w.y0);
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) continue;
+    const Point corner = to_page.transform_point({w.x0, w.y0}), other = to_page.transform_point({w.x1, w.y1});
+    if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(other.x) || !std::isfinite(other.y))
+      continue;
+    laid.push_back({w.text, w.x0, w.y0, w.x1, w.y1, w.line, w.block, w.baseline});
+    bool mapped = false;
+    for (char32_t c : utf8_scalars(w.text)) {
+      layer.chars.add_char(c);
+      mapped = mapped || layer.chars.cid(c).has_value();
+    }
+    if (mapped) ++layer.words;
   }
-
-  std::string& out = layer.content;
-  out = "q\nBT\n3 Tr\n";
-  std::vector<uint16_t> glyphs;
-  for (const Placed& p : placed) {
-    glyphs.clear();
-    std::u32string_view rest = p.text;
-    while (const std::optional<uint16_t> glyph = next_glyph_number(rest, layer.chars)) glyphs.push_back(*glyph);
-    if (glyphs.empty()) continue;
-    const float natural = p.size * static_cast<float>(glyphs.size()) * kGlyphWidth;
-    const float stretch = p.width * 100 / natural;
-    if (std::isnan(stretch)) continue;  // an infinite box over an infinite natural width
-    const float scaling = std::clamp(stretch, 0.01f, 100000.0f);
-
-    out += '/';
-    out += font;
-    out += ' ';
-    emit_numbers_op(out, std::span<const float>(&p.size, 1), "Tf");
-    emit_numbers_op(out, std::span<const float>(&scaling, 1), "Tz");
-    emit_numbers_op(out, p.matrix, "Tm");
-    out += '<';
-    for (uint16_t glyph : glyphs) append_glyph(out, glyph);
-    out += "> Tj\n";
-    ++layer.words;
+  if (layer.words > 0) layer.chars.add_char(U' ');
+  const std::array<float, 6> flip{to_page.a, to_page.b, -to_page.c, -to_page.d, to_page.e, to_page.f};
+  layer.content = "q\n";
+  if (std::all_of(flip.begin(), flip.end(), [](float v) { return std::isfinite(v); })) {
+    emit_numbers_op(layer.content, flip, "cm");
+    layer.content += write_text_layer(laid, 0, 1, layer.chars, font);
+  } else {
+    layer.words = 0;
   }
-  out += "ET\nQ\n";
+  layer.content += "Q\n";
   return layer;
 }
 

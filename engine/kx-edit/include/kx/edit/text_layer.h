@@ -1,7 +1,7 @@
 // Invisible text over a scanned page: recognised words written in render
-// mode 3, each stretched over its box, in the invisible font whose ToUnicode
-// map gives every glyph its character, so the page can be searched and its
-// text selected while it looks the same.
+// mode 3 line by line, each stretched over its box, in the invisible font
+// whose ToUnicode map gives every glyph its character, so the page can be
+// searched and its text selected while it looks the same.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,15 @@ class Document;
 
 // A word (UTF-8) and its box in the page's device space at scale 1: points
 // from the top left of the crop box, y down, rotation and user unit
-// applied. The corners may come in either order.
+// applied. The corners may come in either order. Words of one line share
+// its line and block numbers (0 when the recogniser gave none: then boxes
+// overlapping by half their height make a line); the baseline is the
+// line's y across the word, when known.
 struct TextLayerWord {
   std::string text;
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  uint32_t line = 0, block = 0;
+  std::optional<float> baseline = std::nullopt;
 };
 
 // The glyph number of the next character of `rest` that has one, consuming
@@ -37,8 +42,11 @@ struct TextLayerContent {
 };
 
 // The content showing the words in the font named `font`; `to_page` maps
-// the device space of the boxes to page space. A word without a box of
-// positive size, finite coordinates or a printable character is skipped.
+// the device space of the boxes to page space. Consecutive words of one
+// line share a baseline and a size, each stretched over its own box, with
+// a space glyph between words (not between the close pieces of a Korean,
+// Chinese or Japanese word); a word without a box of positive size, finite
+// coordinates or a printable character is skipped.
 TextLayerContent build_text_layer(std::span<const TextLayerWord> words, const Matrix& to_page, std::string_view font);
 
 // Adds the words to page `index` as one undoable step "Add text layer" (or
