@@ -308,6 +308,8 @@ class ContentRewriter {
   using ResourceName = std::pair<std::string, std::string>;
   std::set<ResourceName> used_names_;
   std::set<ResourceName> dropped_names_;
+  // The XObject name each replacement object got in these resources.
+  std::map<uint32_t, std::string> replacement_names_;
   // This stream's /StructParents key (the page's, or a form's).
   std::optional<int64_t> struct_parents_;
   std::vector<KeptSequence> kept_marked_;

@@ -44,8 +44,15 @@ Result<std::string> ContentRewriter::add_resource(std::string_view category, std
 }
 
 Status ContentRewriter::draw_replacement(std::string_view base, ObjRef ref) {
-  const std::string wanted = std::string(base) + "_r" + std::to_string(ref.num);
-  KX_TRY_ASSIGN(const std::string name, add_resource("XObject", wanted, Object::from_ref(ref)));
+  // A copy drawn again here is named as before: a new name for every draw
+  // would make each search for a free name walk all the earlier ones.
+  auto named = replacement_names_.find(ref.num);
+  if (named == replacement_names_.end()) {
+    const std::string wanted = std::string(base) + "_r" + std::to_string(ref.num);
+    KX_TRY_ASSIGN(std::string name, add_resource("XObject", wanted, Object::from_ref(ref)));
+    named = replacement_names_.emplace(ref.num, std::move(name)).first;
+  }
+  const std::string& name = named->second;
   write_name(out_, name);
   out_ += " Do\n";
   return ok_status();

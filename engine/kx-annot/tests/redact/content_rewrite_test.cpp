@@ -2,11 +2,14 @@
 // paths, images and forms, with every kept glyph where it was.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../annot/annot_fixture.h"
+#include "../appearance/saved_file_check.h"
 #include "kx/annot/redaction.h"
+#include "kx/testing/peer_text.h"
 
 namespace kx {
 namespace {
@@ -265,6 +268,59 @@ TEST(ContentRewrite, FormsDrawingEachOtherAreCopiedOncePerMatrix) {
   // Every level but the page's is a copy: the bottom one without B.
   std::string name = page.content().substr(1, page.content().find(' ') - 1);
   EXPECT_EQ(name.rfind("N0_r", 0), 0u) << page.content();
+}
+
+TEST(ContentRewrite, AFormDrawnTenThousandTimesIsCopiedOncePerPlaceUnderTheArea) {
+  // X1 ("ABC" at 10 pt, 10 10 into the form) drawn 10,000 times over four
+  // places in turn; only the first puts its B under the area.
+  struct Place {
+    float x, y;
+    bool loses_b;
+  };
+  constexpr Place kPlaces[] = {{90, 90, true}, {0, 200, false}, {90, 150, false}, {0, 0, false}};
+  constexpr int kDraws = 10000;
+  std::string content;
+  for (int i = 0; i < kDraws; ++i) {
+    const Place& p = kPlaces[i % 4];
+    content += "q 1 0 0 1 " + std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y)) +
+               " cm /X1 Do Q\n";
+  }
+  RedactPage page(content);
+  Result<RedactionCounts> counts = page.redact({kOverB});
+  ASSERT_TRUE(counts.ok()) << counts.error().message();
+  EXPECT_EQ(counts->glyphs_removed, 1u);
+
+  // Every use at the first place draws one copy under one name.
+  const std::string rewritten = page.content();
+  std::set<std::string> copy_names;
+  size_t copy_uses = 0;
+  for (size_t at = rewritten.find("/X1_r"); at != std::string::npos; at = rewritten.find("/X1_r", at + 1)) {
+    copy_names.insert(rewritten.substr(at + 1, rewritten.find(' ', at) - at - 1));
+    ++copy_uses;
+  }
+  ASSERT_EQ(copy_names.size(), 1u);
+  EXPECT_EQ(copy_uses, size_t{kDraws / 4});
+  const Dict xobjects = page.provider.get_dict(*page.provider.get_dict(page.page(), "Resources"), "XObject").value();
+  EXPECT_EQ(xobjects.size(), 4u) << "X1, X2, I1 and the one copy, nothing else";
+  EXPECT_NE(page.xobject_content(*copy_names.begin()).find("[(A)-700(C)] TJ"), std::string::npos);
+
+  // Another reader finds B gone where the area lies and kept elsewhere.
+  if (!testing::have_tool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const testing::SavedFile file(*page.doc);
+  ASSERT_FALSE(file.path.empty());
+  const std::vector<testing::PeerWord> words = testing::pdftotext_words(file.path, 0);
+  for (const Place& place : kPlaces) {
+    // The text's baseline lies 10 above the place; pdftotext counts y down from the top (300).
+    std::u32string found;
+    for (const testing::PeerWord& word : words) {
+      const float x = (word.box.x0 + word.box.x1) / 2, y = 300 - (word.box.y0 + word.box.y1) / 2;
+      if (x > place.x + 5 && x < place.x + 40 && y > place.y + 5 && y < place.y + 25) found += word.text;
+    }
+    SCOPED_TRACE(::testing::Message() << "place " << place.x << " " << place.y);
+    EXPECT_NE(found.find(U'A'), std::u32string::npos);
+    EXPECT_NE(found.find(U'C'), std::u32string::npos);
+    EXPECT_EQ(found.find(U'B') != std::u32string::npos, !place.loses_b);
+  }
 }
 
 TEST(ContentRewrite, AFormInsideItselfIsEnteredOnce) {
