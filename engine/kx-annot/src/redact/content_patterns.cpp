@@ -129,10 +129,9 @@ void ContentRewriter::note_paint(bool fill, bool stroke, Rect box) {
 
 void ContentRewriter::note_xobject_paint(const std::vector<Object>& operands) {
   const std::optional<std::string_view> name = operands.empty() ? std::nullopt : operands[0].as_name();
-  const std::optional<Dict> xobjects = context_.provider.get_dict(resources(), "XObject");
-  const Object* entry = name && xobjects ? xobjects->get(*name) : nullptr;
-  if (entry == nullptr) return;
-  Result<Object> resolved = context_.provider.resolve(*entry);
+  const Object entry = name ? xobject_entry(*name) : Object();
+  if (entry.is_null()) return;
+  Result<Object> resolved = context_.provider.resolve(entry);
   if (!resolved.ok() || !resolved->is_stream()) return;
   const Dict& dict = resolved->as_stream()->dict;
   const Object subtype = context_.provider.get_resolved(dict, "Subtype");

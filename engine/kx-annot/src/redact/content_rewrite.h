@@ -254,6 +254,8 @@ class ContentRewriter {
 
   // content_xobjects.cpp
   Status draw_xobject(const std::vector<Object>& operands);
+  // The XObject resource under the name (null when absent), unresolved.
+  Object xobject_entry(std::string_view name) const;
   Status draw_image(std::string_view name, const Object& entry, const Stream& image,
                     const std::vector<Object>& operands);
   Status draw_form(std::string_view name, const Object& entry, const Stream& form,

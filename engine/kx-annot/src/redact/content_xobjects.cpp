@@ -35,12 +35,27 @@ bool is_direct_only(const Object& value) {
 
 Result<std::string> ContentRewriter::add_resource(std::string_view category, std::string_view base, Object value) {
   if (!new_resources_) new_resources_ = resources_;
-  Dict entries = context_.provider.get_dict(*new_resources_, category).value_or(Dict());
+  Object* slot = new_resources_->get_mut(category);
+  if (slot == nullptr || slot->as_dict() == nullptr) {
+    // Made direct once, then edited in place: a copy of the category for
+    // every name added would grow with the names a page adds.
+    Dict entries = context_.provider.get_dict(*new_resources_, category).value_or(Dict());
+    new_resources_->set(category, Object::from_dict(std::move(entries)));
+    slot = new_resources_->get_mut(category);
+  }
+  Dict& entries = *slot->dict_mut();
   std::string name(base);
   for (int n = 2; entries.get(name) != nullptr; ++n) name = std::string(base) + "_" + std::to_string(n);
   entries.set(name, std::move(value));
-  new_resources_->set(category, Object::from_dict(std::move(entries)));
   return name;
+}
+
+Object ContentRewriter::xobject_entry(std::string_view name) const {
+  // The category shared, not copied: it holds every copy added so far.
+  const Object xobjects = context_.provider.get_resolved(resources(), "XObject");
+  const Dict* entries = xobjects.as_dict();
+  const Object* entry = entries ? entries->get(name) : nullptr;
+  return entry ? *entry : Object();
 }
 
 Status ContentRewriter::draw_replacement(std::string_view base, ObjRef ref) {
@@ -72,15 +87,14 @@ Result<Object> ContentRewriter::properties_operand(const Object& original, Dict 
 Status ContentRewriter::draw_xobject(const std::vector<Object>& operands) {
   const std::optional<std::string_view> name = operands.empty() ? std::nullopt : operands[0].as_name();
   if (!name) return write_operator(out_, operands, "Do");
-  const std::optional<Dict> xobjects = context_.provider.get_dict(resources(), "XObject");
-  const Object* entry = xobjects ? xobjects->get(*name) : nullptr;
-  if (entry == nullptr) return write_operator(out_, operands, "Do");
-  Result<Object> resolved = context_.provider.resolve(*entry);
+  const Object entry = xobject_entry(*name);
+  if (entry.is_null()) return write_operator(out_, operands, "Do");
+  Result<Object> resolved = context_.provider.resolve(entry);
   if (!resolved.ok() || !resolved->is_stream()) return write_operator(out_, operands, "Do");
   const Stream& stream = *resolved->as_stream();
   const Object subtype = context_.provider.get_resolved(stream.dict, "Subtype");
-  if (subtype.is_name("Image")) return draw_image(*name, *entry, stream, operands);
-  if (subtype.is_name("Form")) return draw_form(*name, *entry, stream, operands);
+  if (subtype.is_name("Image")) return draw_image(*name, entry, stream, operands);
+  if (subtype.is_name("Form")) return draw_form(*name, entry, stream, operands);
   return write_operator(out_, operands, "Do");
 }
 
