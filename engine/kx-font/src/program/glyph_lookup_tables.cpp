@@ -32,13 +32,14 @@ std::optional<std::string_view> GlyphLookupTables::built_name(const FontProgram&
   return std::nullopt;
 }
 
+bool GlyphLookupTables::may_name_glyphs(const FontProgram& program) const {
+  if (!program.sfnt()) return true;
+  // Built here, so that built_name() reads them as glyph_name() would.
+  return !post_names(program).empty() || embedded_cff(program) != nullptr;
+}
+
 void GlyphLookupTables::build_named(const FontProgram& program) const {
-  if (program.type1()) return;
-  if (program.sfnt()) {
-    // Built here, so that built_name() reads them as glyph_name() would.
-    post_names(program);
-    embedded_cff(program);
-  }
+  if (program.type1() || !may_name_glyphs(program)) return;
   const uint32_t count = std::min<uint32_t>(walked_glyphs(program), 0xFFFF);  // glyph + 1 fits 16 bits
   uint32_t named = 0;
   for (uint32_t g = 0; g < count; ++g) named += built_name(program, g).has_value() ? 1 : 0;
@@ -73,9 +74,11 @@ std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& progra
 
 const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const FontProgram& program) const {
   std::call_once(unicode_once_, [&] {
-    const uint32_t count = walked_glyphs(program);
+    // Large subsets without glyph names are common (TeX output): no walk at all.
+    const uint32_t count = may_name_glyphs(program) ? walked_glyphs(program) : 0;
     for (uint32_t g = 1; g < count; ++g) {
-      auto name = program.glyph_name(g);
+      // built_name() reads the tables directly, not each through its once-flag.
+      auto name = built_name(program, g);
       if (!name) continue;
       if (auto u = char_for_glyph_name(*name)) unicode_.add(*u, uint16_t(g));
     }

@@ -164,6 +164,53 @@ uint16_t CmapSubtable::glyph(uint32_t code) const {
   }
 }
 
+std::vector<std::pair<uint32_t, uint32_t>> CmapSubtable::code_ranges() const {
+  std::vector<std::pair<uint32_t, uint32_t>> out;
+  const auto add = [&](uint64_t first, uint64_t last) {
+    if (first > last || first > 0xFFFFFFFF) return;
+    out.emplace_back(uint32_t(first), uint32_t(std::min<uint64_t>(last, 0xFFFFFFFF)));
+  };
+  const Bytes d = data_;
+  switch (format_) {
+    case 0:
+      add(0, 0xFF);
+      break;
+    case 2:
+      add(0, 0xFFFF);
+      break;
+    case 4: {
+      // As format4() reads them: ends from byte 14, starts after the pad.
+      const uint32_t seg_x2 = sfnt::be16(d.data() + 6) & ~1u;
+      const uint8_t* ends = d.data() + 14;
+      const uint8_t* starts = ends + seg_x2 + 2;
+      for (uint32_t i = 0; i < seg_x2 / 2; ++i) add(sfnt::be16(starts + 2 * i), sfnt::be16(ends + 2 * i));
+      break;
+    }
+    case 6: {
+      const uint32_t count = u16_or0(d, 8);
+      if (count) add(u16_or0(d, 6), uint64_t{u16_or0(d, 6)} + count - 1);
+      break;
+    }
+    case 10: {
+      const uint32_t count = u32_or0(d, 16);
+      if (count) add(u32_or0(d, 12), uint64_t{u32_or0(d, 12)} + count - 1);
+      break;
+    }
+    case 12:
+    case 13: {
+      const uint64_t groups = std::min<uint64_t>(sfnt::be32(d.data() + 12), (d.size() - 16) / 12);
+      for (uint64_t i = 0; i < groups; ++i) {
+        const uint8_t* group = d.data() + 16 + 12 * i;
+        add(sfnt::be32(group), sfnt::be32(group + 4));
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return out;
+}
+
 bool CmapSubtable::is_unicode() const {
   if (platform_id_ == 0) return true;
   if (platform_id_ != 3) return false;

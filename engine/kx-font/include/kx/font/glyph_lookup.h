@@ -73,6 +73,11 @@ class LowestGlyphMap {
     return it->glyph;
   }
   size_t size() const { return entries_.size(); }
+  // Each key with its glyph, keys rising.
+  template <class F>
+  void for_each(F&& f) const {
+    for (const Entry& e : entries_) f(e.key, e.glyph);
+  }
 
  private:
   struct Entry {
@@ -121,6 +126,9 @@ class GlyphLookupTables {
   // The name glyph_name() gives, read from the tables built by then.
   std::optional<std::string_view> built_name(const FontProgram& program, uint32_t glyph) const;
   void build_named(const FontProgram& program) const;
+  // Whether glyph_name() can name any glyph (an sfnt program without `post`
+  // names or CFF data names none, and its tables need no walk).
+  bool may_name_glyphs(const FontProgram& program) const;
 
   // The named glyphs by a hash of the name (open addressing, glyph + 1, 0
   // empty, at most half full), the lowest glyph of each name only; the

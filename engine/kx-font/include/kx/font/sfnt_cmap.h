@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "kx/core/shared_bytes.h"
@@ -28,6 +29,10 @@ class CmapSubtable {
   // 4, 6, 10, 12 and 13 answer; 8 and 14 never do. Glyphs beyond 65535 read
   // as none.
   uint16_t glyph(uint32_t code) const;
+  // Inclusive code ranges outside which glyph() gives 0 (they may hold
+  // codes it also gives 0), so that a walk over every mapped code need not
+  // ask all 65,536 or more. Unsorted; they may overlap.
+  std::vector<std::pair<uint32_t, uint32_t>> code_ranges() const;
 
   // Platform 0 (any encoding), 3/1, or 3/10 in format 12 or 13.
   bool is_unicode() const;
