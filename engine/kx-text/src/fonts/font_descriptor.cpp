@@ -8,6 +8,9 @@
 #include "kx/core/stream_data.h"
 #include "kx/core/text_string.h"
 #include "kx/font/encoding.h"
+#include "kx/font/font_program.h"
+#include "kx/font/glyph_lookup.h"
+#include "kx/font/sfnt_cmap.h"
 #include "kx/font/glyph_names.h"
 #include "kx/text/font_reader.h"
 
@@ -263,11 +266,26 @@ CodeText winansi_code_text(uint8_t value) {
 }
 
 ReverseCmap build_reverse_cmap(const FontProgram& program) {
+  // Only the codes some source of glyph_for_char() covers are asked (a
+  // subset's cmap covers a few hundred of the 63,456 BMP characters), each
+  // through glyph_for_char() itself so that its order of subtables holds.
+  std::vector<std::pair<uint32_t, uint32_t>> ranges;
+  for (const CmapSubtable& s : program.unicode_subtables()) {
+    for (const auto& range : s.code_ranges()) ranges.push_back(range);
+  }
+  if (program.symbol_subtable()) ranges.emplace_back(0, 0xFF);
+  program.lookup_tables().unicode_glyph_map(program).for_each(
+      [&](char32_t c, uint16_t) { ranges.emplace_back(uint32_t(c), uint32_t(c)); });
+  std::sort(ranges.begin(), ranges.end());
   ReverseCmap reverse;
-  for (uint32_t c = 0x20; c <= 0xFFFF; ++c) {
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    const std::optional<uint16_t> glyph = program.glyph_for_char(c);
-    if (glyph && *glyph != 0) reverse.emplace(*glyph, c);
+  uint32_t next = 0x20;  // the lowest character not yet asked
+  for (const auto& [first, last] : ranges) {
+    for (uint32_t c = std::max(first, next); c <= std::min<uint32_t>(last, 0xFFFF); ++c) {
+      if (c >= 0xD800 && c <= 0xDFFF) continue;
+      const std::optional<uint16_t> glyph = program.glyph_for_char(c);
+      if (glyph && *glyph != 0) reverse.emplace(*glyph, c);  // rising: the lowest character keeps the glyph
+    }
+    next = std::max(next, std::min<uint32_t>(last, 0xFFFF) + 1);
   }
   return reverse;
 }

@@ -2,7 +2,9 @@
 
 #include "kx/core/document.h"
 #include "kx/core/text_string.h"
+#include "kx/font/font_program.h"
 #include "kx/font/type1.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/korean_tex_pdf.h"
 #include "kx/testing/object_document.h"
 #include "kx/text/font_cache.h"
@@ -252,6 +254,43 @@ TEST(FontCache, SharedWidthTablesAndInlineDictionaries) {
   ASSERT_TRUE(first && second);
   EXPECT_EQ(first->get(), second->get());
   EXPECT_EQ(*cache.default_font(*doc)->name, "Helvetica");
+}
+
+// The glyph-to-character map that answers codes a ToUnicode map lacks is
+// built from the codes the font's cmap covers; it must give what asking
+// every BMP character gives (the lowest character of each glyph).
+TEST(ReverseCmap, CoveredCodesGiveWhatEveryCharacterGives) {
+  const char* const files[] = {
+      "pyhanko/layout-tests/arabic-box.pdf",                            // CID TrueType, ToUnicode misses codes
+      "py-pdf-samples/015-arabic/habibi.pdf",                           // the same shape
+      "py-pdf-samples/011-google-doc-document/google-doc-document.pdf",  // simple TrueType subsets
+  };
+  size_t fonts = 0;
+  for (const char* rel : files) {
+    const auto path = kx::testing::corpus_dir() / rel;
+    if (!std::filesystem::exists(path)) continue;
+    DocPtr doc = kx::testing::document_of_file(path);
+    ASSERT_TRUE(doc) << rel;
+    FontReader reader(*doc);
+    for (uint32_t num = 1; num < doc->object_count(); ++num) {
+      Result<Object> obj = doc->resolve(Object::from_ref(num, 0));
+      const Dict* dict = obj ? obj->dict_like() : nullptr;
+      if (!dict || dict->get_name("Type") != "Font") continue;
+      std::shared_ptr<LoadedFont> font = load_font(reader, *dict, ObjRef{num, 0});
+      FontProgramPtr program = font ? font->program(*doc) : nullptr;
+      if (!program || !program->has_unicode_cmap()) continue;
+      ReverseCmap every;
+      for (uint32_t c = 0x20; c <= 0xFFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        if (auto g = program->glyph_for_char(c); g && *g != 0) every.emplace(*g, c);
+      }
+      EXPECT_FALSE(every.empty()) << rel << " object " << num;
+      EXPECT_EQ(build_reverse_cmap(*program), every) << rel << " object " << num;
+      EXPECT_EQ(font->reverse_cmap(*doc), every) << rel << " object " << num;
+      ++fonts;
+    }
+  }
+  if (fonts == 0) GTEST_SKIP() << "corpus fonts not found";
 }
 
 }  // namespace
