@@ -140,7 +140,8 @@ KX_API void kx_close(KxDocument* doc);
 
 /* Sizes the worker pool that renders bands, decodes and writes in parallel,
  * and builds it now: threads below 1 mean the default (KXPDF_THREADS, else
- * the processor count). A later call resizes it: threads beyond the new
+ * the processors the process may use: its affinity mask, at most the
+ * machine's count). A later call resizes it: threads beyond the new
  * count finish the work queued before and end before the call returns, and
  * with 1 no engine thread is left, the calling threads doing all the work. */
 KX_API void kx_set_threads(int threads);

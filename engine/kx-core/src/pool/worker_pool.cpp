@@ -1,5 +1,7 @@
 #include "kx/core/worker_pool.h"
 
+#include "kx/core/available_cpus.h"
+
 #include "worker_pool_p.h"
 
 #include <cstdint>
@@ -17,15 +19,17 @@ std::mutex g_config_mutex;
 size_t g_requested = 0;           // guarded by g_config_mutex; 0: the default
 std::atomic<bool> g_started{false};
 
-size_t default_thread_count() {
+
+}  // namespace
+
+size_t default_worker_thread_count() {
   if (const char* env = std::getenv("KXPDF_THREADS")) {
     if (auto n = parse_thread_count(env)) return *n;
   }
-  const unsigned hw = std::thread::hardware_concurrency();
-  return hw == 0 ? 1 : hw;
+  // A process held to a few processors (taskset, a container's CPU set)
+  // gets a thread for each of those, not for every processor of the machine.
+  return available_cpus();
 }
-
-}  // namespace
 
 WorkerPool& default_pool() {
   static WorkerPool* instance = [] {
@@ -33,7 +37,7 @@ WorkerPool& default_pool() {
     {
       // Marked started under the lock, so a later size request sees it.
       std::lock_guard lock(g_config_mutex);
-      n = g_requested != 0 ? g_requested : default_thread_count();
+      n = g_requested != 0 ? g_requested : default_worker_thread_count();
       g_started.store(true, std::memory_order_release);
     }
     // Never freed, even when a thread fails to start: those already
@@ -76,7 +80,7 @@ std::optional<size_t> parse_thread_count(std::string_view text) {
 size_t default_pool_size() {
   if (g_started.load(std::memory_order_acquire)) return default_pool().size();
   std::lock_guard lock(g_config_mutex);
-  return g_requested != 0 ? g_requested : default_thread_count();
+  return g_requested != 0 ? g_requested : default_worker_thread_count();
 }
 
 bool resize_worker_pool(size_t count) {
@@ -84,7 +88,7 @@ bool resize_worker_pool(size_t count) {
   if (on_pool_thread()) return false;
   set_worker_threads(count);  // the size, when this call builds the pool
   WorkerPool& pool = default_pool();
-  const size_t size = count != 0 ? count : default_thread_count();
+  const size_t size = count != 0 ? count : default_worker_thread_count();
   RetiredWorkers retired;
   bool started;
   {
@@ -106,7 +110,7 @@ size_t worker_thread_count() {
   if (const WorkerPool* own = pool_of_thread()) return own->size();
   if (g_started.load(std::memory_order_acquire)) return default_pool().size();
   std::lock_guard lock(g_config_mutex);
-  return g_requested != 0 ? g_requested : default_thread_count();
+  return g_requested != 0 ? g_requested : default_worker_thread_count();
 }
 
 bool worker_pool_started() { return g_started.load(std::memory_order_acquire); }

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -247,6 +248,27 @@ TEST(AvailableCpusTest, FollowsTheAffinityMask) {
       ASSERT_EQ(sched_setaffinity(0, sizeof fewer, &fewer), 0);
       EXPECT_EQ(available_cpus(), keep);
     }
+  }).join();
+}
+
+// On one processor the pool's default is one thread, not one for each
+// processor of the machine.
+TEST(DefaultPoolTest, SizedToTheProcessorsTheProcessMayUse) {
+  if (std::getenv("KXPDF_THREADS") != nullptr) GTEST_SKIP() << "KXPDF_THREADS sets the size";
+  EXPECT_EQ(default_worker_thread_count(), available_cpus());
+  // On a thread of its own, so the rest of the program keeps its mask.
+  std::thread([] {
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &mask)) ++first;
+    ASSERT_LT(first, CPU_SETSIZE);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(default_worker_thread_count(), 1u);
   }).join();
 }
 

@@ -4,8 +4,8 @@
 //
 // The pool is built by its first batch, with the size last given to
 // `set_worker_threads` (the call behind kx_set_threads), else the value of
-// KXPDF_THREADS, else the processor count; later sizes given there change
-// nothing, but resize_worker_pool changes it at any time. A pool of one
+// KXPDF_THREADS, else the processors the process may use (available_cpus);
+// later sizes given there change nothing, but resize_worker_pool changes it at any time. A pool of one
 // thread starts none: the threads that wait for its batches run their
 // items.
 // Beside it, pools of chosen sizes (pool_cache.h): on a thread working
@@ -47,6 +47,9 @@ void set_worker_threads(size_t count);
 // The thread count the pool has, or will have when built now; inside a
 // pool of pool_cache.h, that pool's.
 size_t worker_thread_count();
+// The size a pool built now would take with no size set: KXPDF_THREADS,
+// else the processors the calling thread may use.
+size_t default_worker_thread_count();
 
 // True once the first batch (or start_worker_pool) has built the pool.
 bool worker_pool_started();
