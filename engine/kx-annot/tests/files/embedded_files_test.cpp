@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -12,6 +14,8 @@
 #include "files_fixture.h"
 #include "kx/annot/name_tree.h"
 #include "kx/annot/pdf_values.h"
+#include "kx/testing/deflate_zeros.h"
+#include "kx/testing/heap_hooks.h"
 #include "kx/testing/zlib_deflate.h"
 
 namespace kx {
@@ -241,6 +245,63 @@ TEST(EmbeddedFileData, DecodedWholeOrRefused) {
       ASSERT_FALSE(got.ok());
       EXPECT_EQ(got.error().to_string(), c.error);
     }
+  }
+}
+
+// The caller's buffer in malloc'd memory, as the C interface hands it out,
+// so the heap counter sees only what the engine takes besides; records the
+// largest capacity asked.
+class MallocOutput final : public ByteOutput {
+ public:
+  MallocOutput() = default;
+  MallocOutput(const MallocOutput&) = delete;
+  MallocOutput& operator=(const MallocOutput&) = delete;
+  ~MallocOutput() override { std::free(data_); }
+  uint8_t* reallocate(size_t capacity, size_t) override {
+    peak = std::max(peak, capacity);
+    void* grown = std::realloc(data_, std::max<size_t>(capacity, 1));
+    if (grown == nullptr) return nullptr;
+    data_ = static_cast<uint8_t*>(grown);
+    return capacity == 0 ? nullptr : data_;
+  }
+  size_t peak = 0;
+
+ private:
+  uint8_t* data_ = nullptr;
+};
+
+// A bomb far past the document's limit is refused once its output passes
+// the limit, whichever road its filters take: the buffer never grows past
+// the limit, and the decode besides holds only a few read pieces, never the
+// data decoded whole.
+TEST(EmbeddedFileData, BombStopsAtTheLimit) {
+  constexpr uint64_t kLimit = uint64_t{1} << 20;
+  const std::string bomb = testing::deflate_then_zeros("head", uint64_t{64} << 20);
+  struct Case {
+    const char* what;
+    std::string stream;
+  };
+  const std::vector<Case> cases = {
+      {"deflate", stream_body(bomb, "/Filter /FlateDecode")},
+      {"deflate declaring the limit", stream_body(bomb, "/Filter /FlateDecode /Params << /Size 1048576 >>")},
+      {"hex then deflate", stream_body(hex_of(bomb), "/Filter [/ASCIIHexDecode /FlateDecode]")},
+      {"deflate with a predictor",
+       stream_body(bomb, "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 1 >>")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Limits limits;
+    limits.byte_limit = kLimit;
+    FilesDoc d = one_file(c.stream, limits);
+    MallocOutput out;
+    const int64_t before = testing::heap_live_bytes();
+    testing::reset_heap_peak();
+    const Result<size_t> got = embedded_file_data(d.provider, 0, out);
+    const int64_t taken = testing::heap_peak_bytes() - before;
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error().to_string(), "limit exceeded: embedded file larger than 1048576 bytes");
+    EXPECT_LE(out.peak, kLimit);
+    EXPECT_LE(taken, int64_t{256} << 10);
   }
 }
 
