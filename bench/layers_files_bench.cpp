@@ -15,6 +15,10 @@
 //   through kx_doc_embedded_file_data beside `pdfdetach -save`, which
 //   writes it out; goals: at most pdfdetach's time, and a resident growth
 //   at the read's peak of at most 1.2 times the file;
+// - a bomb: an attachment inflating to 3 GiB (zeros, about 3 MB stored)
+//   past the document's 2 GiB limit, refused by kx_doc_embedded_file_data
+//   with the limit error; figures: the refusal's time and resident growth
+//   at its peak (goal: at most the limit plus 64 MiB);
 // - adding: data.csv into a tree where data.csv, data.csv (2) ... data.csv
 //   (9999) are taken, beside a name that is free in the same tree; goal:
 //   at most twice the free name.
@@ -65,6 +69,8 @@ constexpr int kSmallLayers = 10'000;
 constexpr int kFiles = 10000;
 constexpr int kTakenCopies = 9999;  // data.csv, then (2) .. (9999)
 constexpr uint64_t kBigFile = uint64_t{300} << 20;
+constexpr uint64_t kBombFile = uint64_t{3} << 30;
+constexpr uint64_t kDocumentLimit = uint64_t{1} << 31;
 
 using Clock = std::chrono::steady_clock;
 
@@ -140,13 +146,13 @@ std::string files_pdf() {
   return w.finish();
 }
 
-std::string big_file_pdf() {
+std::string zeros_file_pdf(uint64_t size) {
   kx::bench::PdfWriter w;
   page_objects(w, "/Names << /EmbeddedFiles << /Names [(zeros.bin) 4 0 R] >> >>");
   w.object(4, "<< /Type /Filespec /F (zeros.bin) /UF (zeros.bin) /EF << /F 5 0 R >> >>");
-  w.object(5, stream_object("/Type /EmbeddedFile /Filter /FlateDecode /Params << /Size " + std::to_string(kBigFile) +
+  w.object(5, stream_object("/Type /EmbeddedFile /Filter /FlateDecode /Params << /Size " + std::to_string(size) +
                                 " >>",
-                            kx::testing::deflate_then_zeros("", kBigFile)));
+                            kx::testing::deflate_then_zeros("", size)));
   return w.finish();
 }
 
@@ -360,6 +366,29 @@ Figures our_read(const std::filesystem::path& path) {
   return f;
 }
 
+// The bomb, ours: [0] the refusal, [1] the resident growth at its peak in
+// MiB, [2] 1 when refused with the document's limit error.
+Figures our_bomb(const std::filesystem::path& path) {
+  KxDocument* doc = open_path(path);
+  if (!doc) return failure("open");
+  KxBuffer out{};
+  int status = 0;
+  double ms = 0;
+  const double peak = kx_bench::peak_mib([&] {
+    const Clock::time_point start = Clock::now();
+    status = kx_doc_embedded_file_data(doc, 0, &out);
+    ms = ms_since(start);
+  });
+  const std::string want = "limit exceeded: embedded file larger than " + std::to_string(kDocumentLimit) + " bytes";
+  Figures f;
+  f.v[0] = ms;
+  f.v[1] = peak;
+  f.v[2] = status == KX_ERR_LIMIT && want == kx_last_error() ? 1 : 0;
+  if (status == 0) kx_free_buffer(&out);
+  kx_close(doc);
+  return f;
+}
+
 // Adding, ours: [0] data.csv (every key up to (9999) taken), [1] a free
 // name, [2] 1 when data.csv went in as "data.csv (10000)".
 Figures our_adds(const std::filesystem::path& path, int runs) {
@@ -469,12 +498,14 @@ int main(int argc, char** argv) {
   }
   std::filesystem::create_directories(dir);
   const std::filesystem::path layers = dir / "layers_100000.pdf", layers_small = dir / "layers_10000.pdf", listing = dir / "files_10000.pdf",
-                              big = dir / "zeros_300mib.pdf", taken = dir / "taken_names.pdf",
+                              big = dir / "zeros_300mib.pdf", bomb = dir / "zeros_3gib.pdf",
+                              taken = dir / "taken_names.pdf",
                               saved = dir / "saved.bin";
   write_file(layers, layers_pdf(kLayers));
   write_file(layers_small, layers_pdf(kSmallLayers));
   write_file(listing, files_pdf());
-  write_file(big, big_file_pdf());
+  write_file(big, zeros_file_pdf(kBigFile));
+  write_file(bomb, zeros_file_pdf(kBombFile));
   write_file(taken, taken_names_pdf());
   std::printf("files in %s: layers %.1f MB, files %.1f MB, big %.0f KB, taken names %.0f KB\n", dir.c_str(),
               std::filesystem::file_size(layers) / 1e6, std::filesystem::file_size(listing) / 1e6,
@@ -533,6 +564,23 @@ int main(int argc, char** argv) {
                 verdict(ours <= theirs));
     std::printf("  %-46s %11.1f %11s %7.2f  <= 1.2: %s\n", "peak resident growth, MiB (ratio: of the file)", peak, "",
                 peak / mib, verdict(peak <= 1.2 * mib));
+  }
+
+  // Refusing a 3 GiB bomb.
+  std::vector<double> bomb_ms, bomb_peak;
+  Figures last_bomb;
+  for (int r = 0; r < std::min(runs, 3); ++r) {
+    last_bomb = in_child([&] { return our_bomb(bomb); });
+    if (last_bomb.failed[0]) break;
+    bomb_ms.push_back(last_bomb.v[0]);
+    bomb_peak.push_back(last_bomb.v[1]);
+  }
+  if (!report_failure("bomb, ours", last_bomb)) {
+    const double limit_mib = static_cast<double>(kDocumentLimit) / (1 << 20), peak = median(bomb_peak);
+    std::printf("3 GiB bomb: refused with the limit error: %s\n", last_bomb.v[2] == 1 ? "yes" : "NO");
+    std::printf("  %-46s %11.2f\n", "refusal, ms", median(bomb_ms));
+    std::printf("  %-46s %11.1f %11s %7s  <= %.0f: %s\n", "peak resident growth, MiB", peak, "", "",
+                limit_mib + 64, verdict(peak <= limit_mib + 64));
   }
 
   // Adding to a tree of taken names.
