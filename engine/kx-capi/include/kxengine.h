@@ -2316,8 +2316,10 @@ KX_API int kx_doc_embedded_files(KxDocument* doc, KxEmbeddedFile** out_files, in
  * and a file is never handed out shortened. Status; "negative index",
  * "embedded file {} out of range", not found "file specification has no
  * /EF", "embedded file stream missing", limit exceeded "embedded file larger
- * than {} bytes" (the largest decoded stream the document allows), a codec
- * error for data that does not decode to its end. */
+ * than {} bytes" (the largest decoded stream the document allows; the decode
+ * stops as soon as its output passes it, never holding more than the limit
+ * and one read piece), a codec error for data that does not decode to its
+ * end. */
 KX_API int kx_doc_embedded_file_data(KxDocument* doc, int index, KxBuffer* out);
 /* Attaches len bytes of data (none when data is NULL) as a new file
  * dictionary named filename, with mime as its type (may be NULL), as one
