@@ -685,8 +685,9 @@ KX_API int kx_doc_convert(KxDocument* doc, const char* output, const char* forma
  * new text (release with kx_free_text); the empty text when it passes.
  * What the pages and their annotations draw is read too: a font needs its
  * program only where it draws visible text, an output intent is needed
- * only where device colour is drawn, and attachments pass when their
- * specification has /F and /UF and the attached file claims PDF/A-1 or -2.
+ * only where device colour is drawn, and an attachment passes when its
+ * dictionary (/Type /Filespec) names the file in both /F and /UF and the
+ * attached file claims PDF/A-1 or -2.
  * NULL when the file cannot be opened (1, or 4 when it needs a password). */
 KX_API char* kx_pdfa_check_file(const char* path);
 

@@ -164,13 +164,13 @@ const std::vector<RuleCase>& rule_cases() {
                      "/NeedAppearances true >>";
        },
        {"document scripts present", "XFA forms present", "NeedAppearances is true"}},
-      {"an attachment of plain text, its specification without /UF",
+      {"an attachment of plain text, its dictionary without /UF",
        [](PdfaParts& p) {
          p.catalog = "/Names << /EmbeddedFiles << /Names [(notes.txt) 20 0 R] >> >>";
          p.objects = "{{object 20 0}} << /Type /Filespec /F (notes.txt) /EF << /F 21 0 R >> >>\nendobj\n"
                      "{{object 21 0}} << /Type /EmbeddedFile /Length 5 >>\nstream\nnotes\nendstream\nendobj\n";
        },
-       {"embedded file specification without /F and /UF", "embedded file that is not PDF/A-1 or PDF/A-2"}},
+       {"attachment dictionary without /F and /UF", "embedded file that is not PDF/A-1 or PDF/A-2"}},
       {"permissions beyond UR3 and DocMDP",
        [](PdfaParts& p) { p.catalog = "/Perms << /UR3 << >> /Other << >> >>"; },
        {"/Perms holds keys other than UR3 and DocMDP"}},

@@ -28,8 +28,8 @@ ContentFacts scan_content(const Document& doc);
 const char* value_limit_broken(const Object& value);
 const char* name_limit_broken(std::string_view name);
 
-// The file specification's embedded file claims PDF/A-1 or PDF/A-2 in its
-// own metadata.
+// The file the attachment dictionary embeds claims PDF/A-1 or PDF/A-2 in
+// its own metadata.
 bool embedded_file_is_pdfa(const Document& doc, const Dict& filespec);
 
 // Header, binary comment, encryption and document ID.

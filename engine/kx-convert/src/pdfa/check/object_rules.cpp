@@ -96,7 +96,7 @@ struct Walk {
   }
 
   void embedded_file(const Dict& filespec) {
-    if (!filespec.get("F") || !filespec.get("UF")) rules.insert("embedded file specification without /F and /UF");
+    if (!filespec.get("F") || !filespec.get("UF")) rules.insert("attachment dictionary without /F and /UF");
     if (!embedded_file_is_pdfa(doc, filespec)) rules.insert("embedded file that is not PDF/A-1 or PDF/A-2");
   }
 
