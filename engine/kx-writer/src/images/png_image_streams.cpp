@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "kx/core/deflate_writer.h"
+#include "kx/writer/doc_images.h"
 #include "kx/writer/image_file_decode.h"
 #include "png_reading.h"
 
 namespace kx {
 
 namespace {
-
-Object name_object(std::string_view name) { return Object::from_name(Name::intern(name)); }
 
 // What premultiplying on decode and dividing again on storing leave of a
 // colour sample under alpha a.
@@ -26,14 +25,8 @@ uint8_t stored_colour(uint32_t c, uint32_t a) {
 Result<Object> flate_stream(uint32_t width, uint32_t height, bool gray, DeflateWriter& writer) {
   std::optional<std::vector<uint8_t>> packed = writer.finish();
   if (!packed) return Error::internal("image stream could not be deflated");
-  Dict dict;
-  dict.set("Type", name_object("XObject"));
-  dict.set("Subtype", name_object("Image"));
-  dict.set("Width", Object::from_int(width));
-  dict.set("Height", Object::from_int(height));
-  dict.set("ColorSpace", name_object(gray ? "DeviceGray" : "DeviceRGB"));
-  dict.set("BitsPerComponent", Object::from_int(8));
-  dict.set("Filter", name_object("FlateDecode"));
+  Dict dict = image_dictionary(width, height, gray);
+  dict.set("Filter", Object::from_name(Name::intern("FlateDecode")));
   dict.set("Length", Object::from_int(static_cast<int64_t>(packed->size())));
   return Object::from_stream(Stream{std::move(dict), SharedBytes::adopt(std::move(*packed))});
 }
