@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "in_child.h"
+#include "median.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/pdf_fixture.h"
 #include "peak_memory.h"
@@ -90,11 +91,6 @@ Record run_once(const std::string& path) {
     kx_close(doc);
     return r;
   });
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
 }
 
 }  // namespace

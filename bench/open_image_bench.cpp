@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "in_child.h"
+#include "median.h"
 #include "peak_memory.h"
 
 namespace {
@@ -79,11 +80,6 @@ Record mutool_once(const std::string& path) {
   r.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   r.peak_mib = static_cast<double>(usage.ru_maxrss) / 1024.0;
   return r;
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? -1 : v[v.size() / 2];
 }
 
 }  // namespace
