@@ -2,31 +2,13 @@
 // own CMap, say) get it written into the file, from the engine's copy of
 // the predefined CMaps, so that the copy stands on its own.
 #include <algorithm>
-#include <array>
-#include <iterator>
 #include <string>
 
 #include "kx/convert/pdfa/pdfa_font_embedding.h"
+#include "kx/convert/pdfa/pdfa_fonts.h"
 
 namespace kx::conversion {
 namespace {
-
-// The CMaps every reader has: Identity and the CJK encodings of the
-// standard set.
-constexpr std::string_view kAllowed[] = {
-    "83pv-RKSJ-H",    "90ms-RKSJ-H",    "90ms-RKSJ-V",      "90msp-RKSJ-H",     "90msp-RKSJ-V",   "90pv-RKSJ-H",
-    "Add-RKSJ-H",     "Add-RKSJ-V",     "B5pc-H",           "B5pc-V",           "CNS-EUC-H",      "CNS-EUC-V",
-    "ETen-B5-H",      "ETen-B5-V",      "ETenms-B5-H",      "ETenms-B5-V",      "EUC-H",          "EUC-V",
-    "Ext-RKSJ-H",     "Ext-RKSJ-V",     "GB-EUC-H",         "GB-EUC-V",         "GBK-EUC-H",      "GBK-EUC-V",
-    "GBK2K-H",        "GBK2K-V",        "GBKp-EUC-H",       "GBKp-EUC-V",       "GBpc-EUC-H",     "GBpc-EUC-V",
-    "H",              "HKscs-B5-H",     "HKscs-B5-V",       "Identity-H",       "Identity-V",     "KSC-EUC-H",
-    "KSC-EUC-V",      "KSCms-UHC-H",    "KSCms-UHC-HW-H",   "KSCms-UHC-HW-V",   "KSCms-UHC-V",    "KSCpc-EUC-H",
-    "UniCNS-UCS2-H",  "UniCNS-UCS2-V",  "UniCNS-UTF16-H",   "UniCNS-UTF16-V",   "UniGB-UCS2-H",   "UniGB-UCS2-V",
-    "UniGB-UTF16-H",  "UniGB-UTF16-V",  "UniJIS-UCS2-H",    "UniJIS-UCS2-HW-H", "UniJIS-UCS2-HW-V", "UniJIS-UCS2-V",
-    "UniJIS-UTF16-H", "UniJIS-UTF16-V", "UniKS-UCS2-H",     "UniKS-UCS2-V",     "UniKS-UTF16-H",  "UniKS-UTF16-V",
-    "V",
-};
-static_assert(std::is_sorted(std::begin(kAllowed), std::end(kAllowed)), "looked up by binary search");
 
 // A CMap program holds at most this many entries in one begin...end block.
 constexpr size_t kBlock = 100;
@@ -124,10 +106,6 @@ Dict system_info(const Collection& c) {
 
 }  // namespace
 
-bool cmap_name_allowed_unembedded(std::string_view name) {
-  return std::binary_search(std::begin(kAllowed), std::end(kAllowed), name);
-}
-
 std::string cmap_program_text(const CMap& cmap, std::string_view registry, std::string_view ordering,
                               int64_t supplement) {
   const std::string name = plain_name(cmap.name());
@@ -176,7 +154,7 @@ Result<uint64_t> embed_named_cmaps(const Document& doc) {
     if (!font || font->get_name("Type") != "Font" || font->get_name("Subtype") != "Type0") continue;
     const Result<Object> encoding = doc.get_resolved(*font, "Encoding");
     const std::optional<std::string_view> name = encoding.ok() ? encoding.value().as_name() : std::nullopt;
-    if (!name || cmap_name_allowed_unembedded(*name)) continue;
+    if (!name || cmap_name_is_predefined(*name)) continue;
     const CMapRef cmap = CMap::predefined(*name);
     if (!cmap) {
       if (!unknown.empty()) unknown += ", ";

@@ -21,6 +21,7 @@ constexpr std::array<std::string_view, 61> kPredefinedCMaps = {
     "UniJIS-UTF16-H", "UniJIS-UTF16-V", "UniKS-UCS2-H",   "UniKS-UCS2-V",     "UniKS-UTF16-H",    "UniKS-UTF16-V",
     "V",
 };
+static_assert(std::is_sorted(kPredefinedCMaps.begin(), kPredefinedCMaps.end()), "looked up by binary search");
 
 }  // namespace
 

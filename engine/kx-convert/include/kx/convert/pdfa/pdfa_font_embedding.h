@@ -38,9 +38,6 @@ Result<uint64_t> embed_named_cmaps(const Document& doc);
 std::string cmap_program_text(const CMap& cmap, std::string_view registry, std::string_view ordering,
                               int64_t supplement);
 
-// The CMap names a PDF/A file may use without embedding them.
-bool cmap_name_allowed_unembedded(std::string_view name);
-
 // --- the pieces of the step ---
 
 // The program's TrueType bytes (a collection reduced to the face used).
