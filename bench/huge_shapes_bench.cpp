@@ -18,6 +18,7 @@
 #include <zlib.h>
 
 #include "in_child.h"
+#include "kx/testing/coons_grid.h"
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
@@ -82,29 +83,6 @@ void put16(std::string& s, double unit) {
   s += static_cast<char>(v);
 }
 
-// Coons patches over a side x side grid of the page (Decode maps [0, 1] to
-// the page's width and height), colours changing across it.
-std::string coons_grid(int side) {
-  std::string data;
-  const double step = 1.0 / side;
-  for (int row = 0; row < side; ++row) {
-    for (int col = 0; col < side; ++col) {
-      const double x0 = col * step, y0 = row * step, x1 = x0 + step, y1 = y0 + step;
-      const double pts[12][2] = {{x0, y0}, {x0, y0 + step / 3}, {x0, y1 - step / 3}, {x0, y1},
-                                 {x0 + step / 3, y1}, {x1 - step / 3, y1}, {x1, y1}, {x1, y1 - step / 3},
-                                 {x1, y0 + step / 3}, {x1, y0}, {x1 - step / 3, y0}, {x0 + step / 3, y0}};
-      data += '\0';
-      for (const auto& p : pts) put16(data, p[0]), put16(data, p[1]);
-      for (int k = 0; k < 4; ++k) {
-        data += static_cast<char>(row * 255 / side);
-        data += static_cast<char>(col * 255 / side);
-        data += static_cast<char>(k * 60);
-      }
-    }
-  }
-  return data;
-}
-
 // Tensor patches whose 16 points spread over [0, 1] (Decode maps that to
 // +-1e20): most of each lies far off the page, every one passes over it.
 std::string far_tensor_patches(int count) {
@@ -159,7 +137,7 @@ const Scene& scene(int64_t which) {
       write_page("kx_huge_wild_curves.pdf", wild_curves(100'000)),
       write_page("kx_huge_far_tensor_mesh.pdf", "/S sh\n",
                  mesh_object(7, far_tensor_patches(2'000), "-1e20 1e20 -1e20 1e20")),
-      write_page("kx_huge_coons_million.pdf", "/S sh\n", mesh_object(6, coons_grid(1000), "0 612 0 792")),
+      write_page("kx_huge_coons_million.pdf", "/S sh\n", mesh_object(6, kx::testing::coons_grid_data(1000), "0 612 0 792")),
   };
   return scenes[which];
 }

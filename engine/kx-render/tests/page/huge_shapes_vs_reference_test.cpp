@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kx/testing/coons_grid.h"
 #include "kx/testing/object_document.h"
 #include "kx/testing/pdf_fixture.h"
 #include "kx/testing/reference_render.h"
@@ -70,29 +71,7 @@ std::string rosette(int count) {
 // Object 5: a Coons mesh of side x side square patches over the page, its
 // colours changing smoothly across it.
 std::string coons_grid(int side) {
-  std::string data;
-  auto coordinate = [&](double unit) {
-    const auto v = static_cast<uint32_t>(unit * 65535 + 0.5);
-    data += static_cast<char>(v >> 8);
-    data += static_cast<char>(v);
-  };
-  const double step = 1.0 / side;
-  for (int row = 0; row < side; ++row) {
-    for (int col = 0; col < side; ++col) {
-      const double x0 = col * step, y0 = row * step, x1 = x0 + step, y1 = y0 + step;
-      const double pts[12][2] = {{x0, y0}, {x0, y0 + step / 3}, {x0, y1 - step / 3}, {x0, y1},
-                                 {x0 + step / 3, y1}, {x1 - step / 3, y1}, {x1, y1}, {x1, y1 - step / 3},
-                                 {x1, y0 + step / 3}, {x1, y0}, {x1 - step / 3, y0}, {x0 + step / 3, y0}};
-      data += '\0';
-      for (const auto& p : pts) coordinate(p[0]), coordinate(p[1]);
-      const double corners[4][2] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-      for (const auto& c : corners) {
-        data += static_cast<char>(c[0] * 250);
-        data += static_cast<char>(c[1] * 250);
-        data += static_cast<char>(120);
-      }
-    }
-  }
+  const std::string data = testing::coons_grid_data(side);
   return testing::hex_stream_object(5, data,
                                     "/ShadingType 6 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 "
                                     "/BitsPerFlag 8 /Decode [0 200 0 200 0 1 0 1 0 1]");
