@@ -2317,10 +2317,11 @@ KX_API int kx_doc_embedded_files(KxDocument* doc, KxEmbeddedFile** out_files, in
  * and a file is never handed out shortened. Status; "negative index",
  * "embedded file {} out of range", not found "file specification has no
  * /EF", "embedded file stream missing", limit exceeded "embedded file larger
- * than {} bytes" (the largest decoded stream the document allows; the decode
- * stops as soon as its output passes it, never holding more than the limit
- * and one read piece), a codec error for data that does not decode to its
- * end. */
+ * than {} bytes" (the largest decoded stream the document allows; a file
+ * that decodes past 64 MiB, or declares more in /Params /Size, is counted to
+ * its end before more is held, so one past the limit is refused holding at
+ * most 64 MiB of it, and one within it is then decoded into a buffer of its
+ * exact length), a codec error for data that does not decode to its end. */
 KX_API int kx_doc_embedded_file_data(KxDocument* doc, int index, KxBuffer* out);
 /* Attaches len bytes of data (none when data is NULL) as a new file
  * dictionary named filename, with mime as its type (may be NULL), as one

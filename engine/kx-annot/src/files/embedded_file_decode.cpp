@@ -1,11 +1,16 @@
-// An embedded file's bytes decoded once, straight into the caller's buffer:
-// its filters run piece by piece, the output bounded by the document's
-// largest decoded stream rather than a cut derived from the stored size,
-// and data that does not decode to its end refused rather than shortened.
+// An embedded file's bytes decoded straight into the caller's buffer: its
+// filters run piece by piece, the output bounded by the document's largest
+// decoded stream rather than a cut derived from the stored size, and data
+// that does not decode to its end refused rather than shortened. A file
+// that goes on past what is held while its length is unknown, or declares
+// more, is counted to its end first, so that a bomb is refused holding no
+// more than that, and one that fits is decoded into a buffer of its exact
+// length.
 #include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "embedded_file_length.h"
 #include "kx/annot/doc_provider.h"
 #include "kx/annot/embedded_files.h"
 #include "kx/core/document.h"
@@ -29,15 +34,30 @@ Error too_large(uint64_t limit) {
 
 Error damaged(std::string_view why) { return Error::codec("embedded file data damaged: " + std::string(why)); }
 
-// The caller's buffer as it fills: grown geometrically (the output's
-// reallocation may move it), never past the limit, cut to its length at
-// the end.
+// The caller's buffer as it fills in one pass: grown geometrically (the
+// output's reallocation may move it), never past the pass's most, cut to
+// its length at the end.
 class Filling {
  public:
-  Filling(ByteOutput& out, uint64_t limit) : out_(out), limit_(limit) {}
+  explicit Filling(ByteOutput& out) : out_(out) {}
+
+  // A pass that holds at most `most` bytes, written from the buffer's start.
+  void start(uint64_t most) {
+    most_ = most;
+    size_ = 0;
+  }
+
+  // Gives the memory of an earlier pass back before a larger buffer is
+  // asked for, so the two are never held together.
+  void release() {
+    if (cap_ > 0) out_.reallocate(0, 0);
+    data_ = nullptr;
+    cap_ = 0;
+    size_ = 0;
+  }
 
   Status reserve(uint64_t capacity) {
-    capacity = std::min(capacity, limit_);
+    capacity = std::min(capacity, most_);
     if (capacity <= cap_) return {};
     uint8_t* data = out_.reallocate(static_cast<size_t>(capacity), size_);
     if (data == nullptr) return Error::limit("out of memory for the embedded file");
@@ -49,19 +69,19 @@ class Filling {
   // The free part of the buffer; empty when it is full.
   std::span<uint8_t> room() { return {data_ + size_, cap_ - size_}; }
   void wrote(size_t n) { size_ += n; }
-  size_t size() const { return size_; }
   void clear() { size_ = 0; }
 
-  // Bytes decoded aside once the buffer was full.
-  Status append(Bytes bytes) {
-    if (bytes.empty()) return {};
-    if (uint64_t{size_} + bytes.size() > limit_) return too_large(limit_);
+  // Bytes decoded aside once the buffer was full; false, with none kept,
+  // when they would pass the pass's most.
+  Result<bool> append(Bytes bytes) {
+    if (bytes.empty()) return true;
+    if (uint64_t{size_} + bytes.size() > most_) return false;
     if (cap_ - size_ < bytes.size()) {
       KX_TRY(reserve(std::max({uint64_t{cap_} * 2, uint64_t{size_} + bytes.size(), uint64_t{kChunk}})));
     }
     std::memcpy(data_ + size_, bytes.data(), bytes.size());
     size_ += bytes.size();
-    return {};
+    return true;
   }
 
   Result<size_t> finish() {
@@ -77,12 +97,15 @@ class Filling {
 
  private:
   ByteOutput& out_;
-  uint64_t limit_;
+  uint64_t most_ = 0;
   uint8_t* data_ = nullptr;
   size_t cap_ = 0;
   size_t size_ = 0;
 };
 
+// How a pass ended: the data decoded to its end, or its output went past
+// what the pass holds.
+enum class Pass { Fitted, Past };
 
 // The most a filter can give per stored byte (deflate's longest match per
 // two bits, LZW's longest string per 9-bit code, a run of 128 per two
@@ -160,7 +183,7 @@ Result<FilterReader> chain_reader(Bytes stored, std::span<const FilterSpec> chai
 
 // Every filter but a final deflate one runs in the reader; that one is run
 // here to its stream end, which damaged or cut data never reaches.
-enum class Attempt { Done, OtherMode };
+enum class Attempt { Done, Past, OtherMode };
 
 // The first attempt takes the mode from the header and asks for the other
 // one when its data is refused before any output; the second is the last.
@@ -186,7 +209,8 @@ Result<Attempt> inflate_once(InflateInput& input, DeflateMode* mode, bool second
     KX_TRY_ASSIGN(const Inflater::Step step, inflater.inflate(in, room));
     input.consume(step.consumed);
     if (aside) {
-      KX_TRY(fill.append(Bytes(probe, step.written)));
+      KX_TRY_ASSIGN(const bool kept, fill.append(Bytes(probe, step.written)));
+      if (!kept) return Attempt::Past;
     } else {
       fill.wrote(step.written);
     }
@@ -205,26 +229,10 @@ Result<Attempt> inflate_once(InflateInput& input, DeflateMode* mode, bool second
   return Attempt::Done;
 }
 
-Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std::optional<int64_t> size_hint,
-                                  ByteOutput& out) {
-  const DocumentFilterContext document_context(doc);
-  const WatchedFilterContext ctx(document_context);
-  const Limits& limits = ctx.limits();
+// One pass over the stored bytes into `fill`, whichever road the filters
+// take.
+Result<Pass> decode_pass(Bytes stored, const FilterChain& chain, const Limits& limits, Filling& fill) {
   const uint64_t limit = limits.byte_limit;
-  KX_TRY_ASSIGN(FilterChain chain, read_filter_chain(ctx, stream.dict));
-  if (ctx.first_warning()) return damaged(*ctx.first_warning());
-  for (const FilterSpec& spec : chain) {
-    if (is_image_filter(spec.name.view())) {
-      return Error::unsupported("embedded file stored with image filter " + spec.name.to_string_lossy());
-    }
-  }
-  const Bytes stored = stream.data.span();
-  Filling fill(out, limit);
-  const std::optional<uint64_t> declared = plausible_size(size_hint, chain, stored.size(), limit);
-  const uint64_t guess = std::max<uint64_t>(saturating_mul(stored.size(), 4), kChunk);
-  // A declared size there is no memory for is only a guess gone wrong.
-  if (!declared || !fill.reserve(*declared).ok()) KX_TRY(fill.reserve(guess));
-
   const bool inflate_last = !chain.empty() && filter_kind(chain.back().name.view()) == FilterKind::Flate &&
                             !has_predictor(chain.back().parms_dict());
   if (inflate_last) {
@@ -239,7 +247,8 @@ Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std
       InflateInput input(stored, std::move(reader));
       fill.clear();
       KX_TRY_ASSIGN(const Attempt attempt, inflate_once(input, &mode, retry, fill, limit));
-      if (attempt == Attempt::Done) return fill.finish();
+      if (attempt == Attempt::Done) return Pass::Fitted;
+      if (attempt == Attempt::Past) return Pass::Past;
       mode = other_deflate_mode(mode);
     }
     return damaged("corrupt deflate data");
@@ -252,7 +261,8 @@ Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std
     if (room.empty()) {
       KX_TRY_ASSIGN(const size_t n, reader.read(probe));
       if (n == 0) break;
-      KX_TRY(fill.append(Bytes(probe, n)));
+      KX_TRY_ASSIGN(const bool kept, fill.append(Bytes(probe, n)));
+      if (!kept) return Pass::Past;
       continue;
     }
     KX_TRY_ASSIGN(const size_t n, reader.read(room));
@@ -260,6 +270,46 @@ Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std
     fill.wrote(n);
   }
   if (reader.truncated()) return too_large(limit);
+  return Pass::Fitted;
+}
+
+Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std::optional<int64_t> size_hint,
+                                  ByteOutput& out) {
+  const DocumentFilterContext document_context(doc);
+  const WatchedFilterContext ctx(document_context);
+  const Limits& limits = ctx.limits();
+  const uint64_t limit = limits.byte_limit;
+  KX_TRY_ASSIGN(FilterChain chain, read_filter_chain(ctx, stream.dict));
+  if (ctx.first_warning()) return damaged(*ctx.first_warning());
+  for (const FilterSpec& spec : chain) {
+    if (is_image_filter(spec.name.view())) {
+      return Error::unsupported("embedded file stored with image filter " + spec.name.to_string_lossy());
+    }
+  }
+  const Bytes stored = stream.data.span();
+  const uint64_t held = std::min(limit, kEmbeddedFileHeldBytes);
+  Filling fill(out);
+  const std::optional<uint64_t> declared = plausible_size(size_hint, chain, stored.size(), limit);
+  // A file declared longer than what is held is counted before any of it is.
+  if (!declared || *declared <= held) {
+    fill.start(held);
+    const uint64_t guess = std::max<uint64_t>(saturating_mul(stored.size(), 4), kChunk);
+    // A declared size there is no memory for is only a guess gone wrong.
+    if (!declared || !fill.reserve(*declared).ok()) KX_TRY(fill.reserve(guess));
+    KX_TRY_ASSIGN(const Pass pass, decode_pass(stored, chain, limits, fill));
+    if (pass == Pass::Fitted) return fill.finish();
+    if (held == limit) return too_large(limit);
+  }
+
+  KX_TRY_ASSIGN(const std::optional<uint64_t> length, decoded_length(stored, chain, limits));
+  if (!length) return too_large(limit);
+  fill.release();
+  fill.start(limit);
+  KX_TRY(fill.reserve(*length));
+  KX_TRY_ASSIGN(const Pass pass, decode_pass(stored, chain, limits, fill));
+  // The count and the decode read the same bytes alike; a file that still
+  // goes past the limit is refused all the same.
+  if (pass == Pass::Past) return too_large(limit);
   return fill.finish();
 }
 
@@ -296,8 +346,11 @@ Result<size_t> decode_embedded_stream(const DocProvider& provider, const Stream&
   if (const Document* doc = provider.engine_document()) return decode_in_document(*doc, stream, size_hint, out);
   // Another provider decodes whole by itself; its bytes are copied in.
   KX_TRY_ASSIGN(const std::vector<uint8_t> data, provider.stream_data_whole(stream));
-  Filling fill(out, Limits::defaults().byte_limit);
-  KX_TRY(fill.append(data));
+  const uint64_t limit = Limits::defaults().byte_limit;
+  Filling fill(out);
+  fill.start(limit);
+  KX_TRY_ASSIGN(const bool kept, fill.append(data));
+  if (!kept) return too_large(limit);
   return fill.finish();
 }
 

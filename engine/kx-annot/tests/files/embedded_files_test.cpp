@@ -29,12 +29,14 @@ class VectorOutput final : public ByteOutput {
  public:
   uint8_t* reallocate(size_t capacity, size_t keep) override {
     ++calls;
+    peak = std::max(peak, capacity);
     EXPECT_LE(keep, capacity);
     bytes.resize(capacity);
     return capacity == 0 ? nullptr : bytes.data();
   }
   std::vector<uint8_t> bytes;
   int calls = 0;
+  size_t peak = 0;
 };
 
 std::string raw_deflate(const std::string& data) {
@@ -270,38 +272,91 @@ class MallocOutput final : public ByteOutput {
   uint8_t* data_ = nullptr;
 };
 
-// A bomb far past the document's limit is refused once its output passes
-// the limit, whichever road its filters take: the buffer never grows past
-// the limit, and the decode besides holds only a few read pieces, never the
-// data decoded whole.
+// A bomb far past the document's limit is refused, whichever road its
+// filters take, holding no more than the smaller of the limit and what is
+// held while a file's length is unknown: under a small limit the decode
+// stops where its output passes the limit; under a larger one it is counted
+// past the held bytes. The decode besides holds only a few read pieces,
+// never the data decoded whole.
 TEST(EmbeddedFileData, BombStopsAtTheLimit) {
-  constexpr uint64_t kLimit = uint64_t{1} << 20;
-  const std::string bomb = testing::deflate_then_zeros("head", uint64_t{64} << 20);
+  struct Limit {
+    uint64_t bytes;
+    uint64_t bomb;        // zeros the bomb inflates to
+    const char* columns;  // of its predictor's rows: wide ones keep the large decode quick
+  };
+  const Limit small{uint64_t{1} << 20, uint64_t{64} << 20, "1"};
+  const Limit large{kEmbeddedFileHeldBytes + (uint64_t{32} << 20), kEmbeddedFileHeldBytes * 2, "4096"};
+  for (const Limit& limit : {small, large}) {
+    const std::string bomb = testing::deflate_then_zeros("head", limit.bomb);
+    const std::string bytes = std::to_string(limit.bytes);
+    struct Case {
+      std::string what;
+      std::string stream;
+    };
+    const std::vector<Case> cases = {
+        {"deflate", stream_body(bomb, "/Filter /FlateDecode")},
+        {"deflate declaring the limit", stream_body(bomb, "/Filter /FlateDecode /Params << /Size " + bytes + " >>")},
+        {"hex then deflate", stream_body(hex_of(bomb), "/Filter [/ASCIIHexDecode /FlateDecode]")},
+        {"deflate with a predictor",
+         stream_body(bomb, "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns " + std::string(limit.columns) +
+                               " >>")},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what + " under a limit of " + bytes);
+      Limits limits;
+      limits.byte_limit = limit.bytes;
+      FilesDoc d = one_file(c.stream, limits);
+      MallocOutput out;
+      const int64_t before = testing::heap_live_bytes();
+      testing::reset_heap_peak();
+      const Result<size_t> got = embedded_file_data(d.provider, 0, out);
+      const int64_t taken = testing::heap_peak_bytes() - before;
+      ASSERT_FALSE(got.ok());
+      EXPECT_EQ(got.error().to_string(), "limit exceeded: embedded file larger than " + bytes + " bytes");
+      EXPECT_LE(out.peak, std::min(limit.bytes, kEmbeddedFileHeldBytes));
+      EXPECT_LE(taken, int64_t{256} << 10);
+    }
+  }
+}
+
+// A file one byte longer than what is held while its length is unknown
+// reads back whole and exact, on both roads, with or without its size
+// declared, into a buffer never larger than the file.
+TEST(EmbeddedFileData, FilePastTheHeldBytesReadsBackExact) {
+  // Runs of 128 bytes, each of its own value, then one literal byte: the
+  // place of every run shows in the bytes.
+  constexpr size_t kRuns = kEmbeddedFileHeldBytes / 128;
+  std::string data, runs;
+  data.reserve(kEmbeddedFileHeldBytes + 1);
+  runs.reserve(kRuns * 2 + 2);
+  for (size_t i = 0; i < kRuns; ++i) {
+    const char value = static_cast<char>(i % 251);
+    data.append(128, value);
+    runs += '\x81';
+    runs += value;
+  }
+  data += 'z';
+  runs += std::string("\x00z\x80", 3);
+  const std::string zlib = testing::zlib_deflate(data, 1);
+  const std::string size = std::to_string(data.size());
   struct Case {
-    const char* what;
-    std::string stream;
+    std::string what, stream;
   };
   const std::vector<Case> cases = {
-      {"deflate", stream_body(bomb, "/Filter /FlateDecode")},
-      {"deflate declaring the limit", stream_body(bomb, "/Filter /FlateDecode /Params << /Size 1048576 >>")},
-      {"hex then deflate", stream_body(hex_of(bomb), "/Filter [/ASCIIHexDecode /FlateDecode]")},
-      {"deflate with a predictor",
-       stream_body(bomb, "/Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 1 >>")},
+      {"deflate", stream_body(zlib, "/Filter /FlateDecode")},
+      {"deflate declaring its size", stream_body(zlib, "/Filter /FlateDecode /Params << /Size " + size + " >>")},
+      {"run length", stream_body(runs, "/Filter /RunLengthDecode")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Limits limits;
-    limits.byte_limit = kLimit;
-    FilesDoc d = one_file(c.stream, limits);
-    MallocOutput out;
-    const int64_t before = testing::heap_live_bytes();
-    testing::reset_heap_peak();
+    FilesDoc d = one_file(c.stream);
+    VectorOutput out;
     const Result<size_t> got = embedded_file_data(d.provider, 0, out);
-    const int64_t taken = testing::heap_peak_bytes() - before;
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error().to_string(), "limit exceeded: embedded file larger than 1048576 bytes");
-    EXPECT_LE(out.peak, kLimit);
-    EXPECT_LE(taken, int64_t{256} << 10);
+    ASSERT_TRUE(got.ok()) << got.error().to_string();
+    EXPECT_EQ(*got, data.size());
+    EXPECT_LE(out.peak, data.size());
+    ASSERT_EQ(out.bytes.size(), data.size());
+    EXPECT_TRUE(std::memcmp(out.bytes.data(), data.data(), data.size()) == 0);
   }
 }
 

@@ -76,12 +76,20 @@ class ByteOutput {
   virtual uint8_t* reallocate(size_t capacity, size_t keep) = 0;
 };
 
+// The most of a file's bytes held while its length is unknown: a file that
+// decodes past it, or declares a larger plausible /Params /Size, is counted
+// to its end first (a lone deflate filter by its codes, without making its
+// bytes), then decoded into a buffer of its exact length when it fits the
+// document's limit.
+inline constexpr uint64_t kEmbeddedFileHeldBytes = uint64_t{64} << 20;
+
 // The decoded bytes of file `index` of list_embedded_files into `out`, with
 // exactly their length as its capacity; the length. Errors: invalid argument
 // "embedded file {index} out of range"; not found "file specification has no
 // /EF", "embedded file stream missing"; limit exceeded "embedded file larger
-// than {byte_limit} bytes" (the document's largest decoded stream); a codec
-// error for data that does not decode to its end. Never a shortened file.
+// than {byte_limit} bytes" (the document's largest decoded stream), given
+// with `out` never larger than kEmbeddedFileHeldBytes; a codec error for data
+// that does not decode to its end. Never a shortened file.
 Result<size_t> embedded_file_data(const DocProvider& provider, size_t index, ByteOutput& out);
 
 // The stream's data decoded into `out` as embedded_file_data does, with
