@@ -18,7 +18,8 @@
 // - a bomb: an attachment inflating to 3 GiB (zeros, about 3 MB stored)
 //   past the document's 2 GiB limit, refused by kx_doc_embedded_file_data
 //   with the limit error; figures: the refusal's time and resident growth
-//   at its peak (goal: at most the limit plus 64 MiB);
+//   at its peak (goal: at most the 64 MiB the engine holds of a file whose
+//   length is unknown, plus 32 MiB for the allocator and the stored data);
 // - adding: data.csv into a tree where data.csv, data.csv (2) ... data.csv
 //   (9999) are taken, beside a name that is free in the same tree; goal:
 //   at most twice the free name.
@@ -71,6 +72,7 @@ constexpr int kTakenCopies = 9999;  // data.csv, then (2) .. (9999)
 constexpr uint64_t kBigFile = uint64_t{300} << 20;
 constexpr uint64_t kBombFile = uint64_t{3} << 30;
 constexpr uint64_t kDocumentLimit = uint64_t{1} << 31;
+constexpr double kBombGoalMiB = 64 + 32;
 
 using Clock = std::chrono::steady_clock;
 
@@ -576,11 +578,11 @@ int main(int argc, char** argv) {
     bomb_peak.push_back(last_bomb.v[1]);
   }
   if (!report_failure("bomb, ours", last_bomb)) {
-    const double limit_mib = static_cast<double>(kDocumentLimit) / (1 << 20), peak = median(bomb_peak);
+    const double peak = median(bomb_peak);
     std::printf("3 GiB bomb: refused with the limit error: %s\n", last_bomb.v[2] == 1 ? "yes" : "NO");
     std::printf("  %-46s %11.2f\n", "refusal, ms", median(bomb_ms));
-    std::printf("  %-46s %11.1f %11s %7s  <= %.0f: %s\n", "peak resident growth, MiB", peak, "", "",
-                limit_mib + 64, verdict(peak <= limit_mib + 64));
+    std::printf("  %-46s %11.1f %11s %7s  <= %.0f: %s\n", "peak resident growth, MiB", peak, "", "", kBombGoalMiB,
+                verdict(peak <= kBombGoalMiB));
   }
 
   // Adding to a tree of taken names.
