@@ -14,8 +14,11 @@ namespace kx {
 
 namespace {
 
-// Glyphs larger than this many device pixels are run in place every time.
+// Glyphs whose text space unit is larger than this many device pixels are
+// run in place every time.
 constexpr float kMaxCachedType3Pixels = 256;
+// The farthest from its origin (in device pixels) a glyph's mask is drawn.
+constexpr float kMaxType3Reach = 2 * kMaxCachedType3Pixels;
 
 int32_t saturating_i32(double v) {
   if (!(v < 2147483647.0)) return INT32_MAX;
@@ -24,6 +27,22 @@ int32_t saturating_i32(double v) {
 }
 
 int64_t floor_quarter(int64_t r) { return r >= 0 ? r / 4 : -((-r + 3) / 4); }
+
+// How far from its origin a glyph may draw on the device: two text space
+// units (`unit` pixels each) every way, or farther where the font's
+// /FontBBox, taken through the glyph matrix (glyph space to text space to
+// device), reaches farther: a bitmap font at FontMatrix [1 0 0 1] draws
+// glyphs tens of units large. Never past kMaxType3Reach.
+float type3_reach(const RenderFontType3& font, const Matrix& glyph_matrix, float unit) {
+  float reach = 2 * unit;
+  if (font.bbox && !font.bbox->is_empty()) {
+    const Matrix linear{glyph_matrix.a, glyph_matrix.b, glyph_matrix.c, glyph_matrix.d, 0, 0};
+    const Rect box = linear.transform_rect(*font.bbox);
+    const float farthest = std::max({std::fabs(box.x0), std::fabs(box.y0), std::fabs(box.x1), std::fabs(box.y1)});
+    if (farthest > reach) reach = std::min(farthest, kMaxType3Reach);
+  }
+  return reach;
+}
 
 }  // namespace
 
@@ -177,16 +196,23 @@ void RenderInterpreter::show_type3_glyph(const RenderFont& font, uint32_t code, 
     if (std::optional<Type3Entry> cached = caches_->text.find_type3(key)) {
       glyph = std::move(*cached);
     } else {
-      const int32_t pad = saturating_i32(std::ceil(2.0 * size + 8));
-      Matrix at_phase = gm;
-      at_phase.e = static_cast<float>(pad) + key.phase_x / 4.0f;
-      at_phase.f = static_cast<float>(pad) + key.phase_y / 4.0f;
-      const std::optional<Bytes> bytes = procedure_bytes();
+      // The glyph is rendered once on a canvas around its origin; a drawing
+      // that reaches the canvas's edge may be cut, so the glyph of a font
+      // whose /FontBBox is missing or too small is tried once more on the
+      // largest canvas before it is left to run in place (a glyph that sets
+      // its own colours runs in place whatever its mask).
       Type3MaskResult result;
-      if (bytes) {
-        result = render_type3_mask(font, *bytes, at_phase, IRect{0, 0, 2 * pad, 2 * pad});
-      } else {
-        result.unusable = true;
+      result.unusable = true;
+      int32_t pad = 0;
+      if (const std::optional<Bytes> bytes = procedure_bytes()) {
+        for (const float reach : {type3_reach(t3, gm, size), kMaxType3Reach}) {
+          pad = saturating_i32(std::ceil(static_cast<double>(reach) + 8));
+          Matrix at_phase = gm;
+          at_phase.e = static_cast<float>(pad) + key.phase_x / 4.0f;
+          at_phase.f = static_cast<float>(pad) + key.phase_y / 4.0f;
+          result = render_type3_mask(font, *bytes, at_phase, IRect{0, 0, 2 * pad, 2 * pad});
+          if (stopped_ || result.unusable || result.coloured || !result.at_edge || reach >= kMaxType3Reach) break;
+        }
       }
       if (stopped_) return;
       if (!result.unusable) {

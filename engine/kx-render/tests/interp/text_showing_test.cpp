@@ -339,6 +339,65 @@ TEST(Type3Glyphs, LargeClippingGlyphsRenderOnABoundedCanvas) {
   EXPECT_EQ(mask->x, 300);  // the square starts 10 units (200 px) into the glyph
 }
 
+// A bitmap glyph as dvips and Ghostscript write one: an 8 x 8 image mask
+// scaled to 40 x 56 glyph units, after 2,000 operators that draw nothing
+// (so that each run of the procedure shows in the operator count).
+std::string bitmap_type3_objects(const char* font_matrix, const char* font_bbox) {
+  std::string procedure = "44 0 0 0 40 56 d1";
+  for (int i = 0; i < 1000; ++i) procedure += " q Q";
+  procedure += " q 40 0 0 56 0 0 cm BI /W 8 /H 8 /IM true /BPC 1 /D [1 0] /F /AHx ID 3C66C3C3FFC3C3C3> EI Q";
+  return std::string("{{object 3 0}} << /Font << /B 4 0 R >> >> endobj\n"
+                     "{{object 4 0}} << /Type /Font /Subtype /Type3 /FontMatrix ") +
+         font_matrix + " /FontBBox " + font_bbox +
+         " /CharProcs << /A 5 0 R >> /Encoding << /Differences [65 /A] >> /FirstChar 65 /LastChar 65 "
+         "/Widths [44] >> endobj\n"
+         "{{object 5 0}} << /Length " + std::to_string(procedure.size()) + " >> stream\n" + procedure +
+         "\nendstream endobj\n";
+}
+
+TEST(Type3Glyphs, ABitmapGlyphShownManyTimesRunsItsProcedureOnce) {
+  // Glyphs of 10 x 14 pixels, tens of text space units large: the mask's
+  // canvas is sized by the glyph matrix (font matrix included), so the
+  // glyph fits it and every showing takes the one mask.
+  struct Case {
+    const char* font_matrix;
+    const char* font_bbox;
+    const char* size;  // Tf for a glyph of 10 x 14 pixels
+    const char* why;
+  } cases[] = {
+      {"[1 0 0 1 0 0]", "[0 0 40 56]", "0.25", "FontMatrix [1 0 0 1]: the glyph is 40 units of text space"},
+      {"[1 0 0 1 0 0]", "[0 0 0 0]", "0.25", "no usable /FontBBox: tried once more on the largest canvas"},
+      {"[1 0 0 1 0 0]", "[0 0 4 5]", "0.25", "a /FontBBox too small"},
+      {"[0.02 0 0 0.02 0 0]", "[0 0 40 56]", "12.5", "the glyph within two units of text space"},
+  };
+  const auto show = [](const Case& c, int rows) {
+    auto r = std::make_unique<InterpRun>(bitmap_type3_objects(c.font_matrix, c.font_bbox));
+    std::string content = std::string("BT 0 0 1 rg /B ") + c.size + " Tf 2 84 Td (AAAAAAAA) Tj";
+    for (int row = 1; row < rows; ++row) content += " 0 -16 Td (AAAAAAAA) Tj";
+    r->run(content + " ET");
+    return r;
+  };
+  for (const Case& c : cases) {
+    const auto once = show(c, 1);
+    const auto many = show(c, 6);
+    const DisplayItems& items = many->interp->items();
+    ASSERT_EQ(item_kinds(items), std::string(48, 'G')) << c.why;
+    const auto& first = std::get<DisplayItem::Glyph>(items[0].value);
+    ASSERT_TRUE(first.mask) << c.why;
+    EXPECT_GE(first.mask->width, 9u) << c.why;
+    EXPECT_LE(first.mask->width, 11u) << c.why;
+    EXPECT_GE(first.mask->height, 13u) << c.why;
+    EXPECT_LE(first.mask->height, 15u) << c.why;
+    for (const DisplayItem& item : items) {
+      EXPECT_EQ(std::get<DisplayItem::Glyph>(item.value).mask, first.mask) << c.why;
+    }
+    EXPECT_EQ(many->caches->text.type3_count(), 1u) << c.why;
+    // Each run of the procedure counts its 2,000 operators and more: the 40
+    // showings after the first eight together count fewer.
+    EXPECT_LT(many->interp->operator_count() - once->interp->operator_count(), 2000u) << c.why;
+  }
+}
+
 TEST(Type3Glyphs, GlyphsPlacedPastTheLastPositionAreNotDrawn) {
   // Kernings and moves that put the glyph 2^28 pixels and more away, out to
   // 1e21 (four times which is past int64), draw nothing; the same glyph at

@@ -134,6 +134,23 @@ std::string type3_font() {
          "500 900 l f\nendstream\nendobj\n";
 }
 
+// Bitmap glyphs as dvips and Ghostscript write them: FontMatrix [1 0 0 1],
+// each glyph an 8 x 8 image mask scaled to 40 x 56 units, so that a glyph
+// is tens of text space units large.
+std::string bitmap_type3_font() {
+  const auto glyph = [](int object, const char* hex) {
+    const std::string procedure =
+        std::string("44 0 0 0 40 56 d1 q 40 0 0 56 0 0 cm BI /W 8 /H 8 /IM true /BPC 1 /D [1 0] /F /AHx ID ") + hex +
+        "> EI Q";
+    return "{{object " + std::to_string(object) + " 0}} << /Length {{streamlen}} >>\nstream\n" + procedure +
+           "\nendstream\nendobj\n";
+  };
+  return "{{object 5 0}} << /Type /Font /Subtype /Type3 /FontBBox [0 0 40 56] /FontMatrix [1 0 0 1 0 0] "
+         "/CharProcs << /a 6 0 R /b 7 0 R >> /Encoding << /Type /Encoding /Differences [65 /a /b] >> "
+         "/FirstChar 65 /LastChar 66 /Widths [44 44] /Resources << >> >> endobj\n" +
+         glyph(6, "3C66C3C3FFC3C3C3") + glyph(7, "FCC6C6FCC6C3C3FE");
+}
+
 std::string text_page(const std::string& content, const std::string& font_objects) {
   return testing::PdfFixture::from_template(
              "{{header}}\n{{object 1 0}} << /Type /Catalog /Pages 2 0 R >> endobj\n"
@@ -225,6 +242,8 @@ std::vector<TextCase> text_cases(const std::string& ttf, const Type1Program& t1,
         {"embedded OpenType (CFF outlines)", font_file3(otf, "OpenType"), kLine, {0.01, 0.02, kPopplerHints}});
   }
   cases.push_back({"Type 3, d0 and d1", type3_font(), "0 0 1 rg BT /F 40 Tf 12 40 Td (ABAB) Tj ET"});
+  cases.push_back({"Type 3 bitmap glyphs, FontMatrix [1 0 0 1]", bitmap_type3_font(),
+                   "0 0 1 rg BT /F 0.5 Tf 12 70 Td (ABBAABAB) Tj 0.5 -45 Td (BAAB) Tj ET"});
   // Same widths, other shapes: the font component substitutes Liberation
   // Sans and Serif; MuPDF draws its built-in and poppler fontconfig's URW
   // Nimbus Sans and Roman.
