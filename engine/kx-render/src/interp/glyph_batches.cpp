@@ -20,29 +20,41 @@ bool RenderInterpreter::glyph_item_road() const {
          fill.space->family() != ColorFamily::Pattern && !paints_nothing(*fill.space);
 }
 
-void RenderInterpreter::record_missing_glyph(MissingGlyphMask missing) {
+std::optional<IRect> RenderInterpreter::admit_waiting_glyph(const Rect& box) {
   // As fill_shape and record_fill treat a solid glyph mask.
   pending_ = PendingPaint{};
-  const Rect& box = missing.device_box;
   // A pixel wider on each side: the mask, rasterised at the glyph's
   // sub-pixel phase, lies inside.
   const RectShape wider{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1};
-  const std::optional<IRect> bounds = admit_drawing(wider, state_.fill_alpha, false);
-  if (!bounds) return;
+  return admit_drawing(wider, state_.fill_alpha, false);
+}
+
+void RenderInterpreter::push_waiting_glyph(const IRect& bounds, const WaitingGlyphItem& item) {
   memory_estimate_ += 48;
-  // A glyph shown again before the batch waits for the same mask, placed
-  // at its own pixel.
+  waiting_glyph_items_.push_back(item);
+  const ColorState& fill = state_.fill;
+  items_.push_back({DisplayItem::Glyph{bounds, nullptr, 0, 0, {fill.rgb[0], fill.rgb[1], fill.rgb[2]},
+                                       recording::opacity_byte(state_.fill_alpha), state_.blend_mode}});
+}
+
+void RenderInterpreter::record_missing_glyph(MissingGlyphMask missing) {
+  const std::optional<IRect> bounds = admit_waiting_glyph(missing.device_box);
+  if (!bounds) return;
   const int64_t px = missing.px;
   const int64_t py = missing.py;
-  auto [slot, fresh] = missing_mask_index_.try_emplace(missing.key, static_cast<uint32_t>(missing_masks_.size()));
-  if (fresh) {
-    missing_masks_.push_back(std::move(missing));
-    if (missing_masks_.size() - chunked_masks_ >= kGlyphChunkMasks && glyph_pool_allowed()) start_glyph_chunk();
+  const auto [index, fresh] = glyph_batch_.add(std::move(missing));
+  if (fresh && glyph_batch_.masks.size() - chunked_masks_ >= kGlyphChunkMasks && glyph_pool_allowed()) {
+    start_glyph_chunk();
   }
-  waiting_glyph_items_.push_back({items_.size(), slot->second, px, py});
-  const ColorState& fill = state_.fill;
-  items_.push_back({DisplayItem::Glyph{*bounds, nullptr, 0, 0, {fill.rgb[0], fill.rgb[1], fill.rgb[2]},
-                                       recording::opacity_byte(state_.fill_alpha), state_.blend_mode}});
+  push_waiting_glyph(*bounds, {items_.size(), index, px, py});
+}
+
+void RenderInterpreter::record_waiting_glyph(const WaitingGlyphMask& waiting) {
+  // A glyph shown again before the batch is done: the batch's mask, placed
+  // at this glyph's pixel.
+  const std::optional<IRect> bounds = admit_waiting_glyph(waiting.device_box);
+  if (!bounds) return;
+  push_waiting_glyph(*bounds, {items_.size(), waiting.index, waiting.px, waiting.py});
 }
 
 struct RenderInterpreter::GlyphChunk {
@@ -58,7 +70,8 @@ bool RenderInterpreter::glyph_pool_allowed() const {
 
 void RenderInterpreter::start_glyph_chunk() {
   auto chunk = std::make_shared<GlyphChunk>();
-  chunk->missing.assign(missing_masks_.begin() + static_cast<std::ptrdiff_t>(chunked_masks_), missing_masks_.end());
+  const std::vector<MissingGlyphMask>& all = glyph_batch_.masks;
+  chunk->missing.assign(all.begin() + static_cast<std::ptrdiff_t>(chunked_masks_), all.end());
   chunk->masks.resize(chunk->missing.size());
   chunk->limits = doc_->limits();
   GlyphChunk* c = chunk.get();
@@ -67,14 +80,14 @@ void RenderInterpreter::start_glyph_chunk() {
   chunk->batch = parallel_start(c->missing.size(), 1, [c](size_t i) {
     c->masks[i] = rasterise_glyph_mask(c->missing[i], c->limits);
   });
-  chunked_masks_ = missing_masks_.size();
+  chunked_masks_ = glyph_batch_.masks.size();
   pooled_glyph_masks_ += c->missing.size();
   glyph_chunks_.push_back(std::move(chunk));
 }
 
 void RenderInterpreter::complete_glyph_items() {
-  if (missing_masks_.empty()) return;
-  std::vector<GlyphMask> masks(missing_masks_.size());
+  if (glyph_batch_.masks.empty()) return;
+  std::vector<GlyphMask> masks(glyph_batch_.masks.size());
   size_t done = 0;
   // The chunks' masks first: those no helper has begun are rasterised here.
   std::vector<std::shared_ptr<GlyphChunk>> chunks = std::move(glyph_chunks_);
@@ -87,7 +100,7 @@ void RenderInterpreter::complete_glyph_items() {
   }
   chunks.clear();
   const Limits& limits = doc_->limits();
-  const auto rasterise = [&](size_t i) { masks[i] = rasterise_glyph_mask(missing_masks_[i], limits); };
+  const auto rasterise = [&](size_t i) { masks[i] = rasterise_glyph_mask(glyph_batch_.masks[i], limits); };
   const size_t count = masks.size();
   const bool pool = glyph_pool_allowed();
   const auto start = std::chrono::steady_clock::now();
@@ -106,7 +119,7 @@ void RenderInterpreter::complete_glyph_items() {
     parallel_for_helped(count - done, helpers, [&](size_t i) { rasterise(done + i); });
     pooled_glyph_masks_ += count - done;
   }
-  for (size_t i = 0; i < masks.size(); ++i) keep_glyph_mask(glyph_memo_, missing_masks_[i], masks[i]);
+  for (size_t i = 0; i < masks.size(); ++i) keep_glyph_mask(glyph_memo_, glyph_batch_.masks[i], masks[i]);
 
   for (const WaitingGlyphItem& waiting : waiting_glyph_items_) {
     auto& glyph = std::get<DisplayItem::Glyph>(items_[waiting.item].value);
@@ -124,13 +137,12 @@ void RenderInterpreter::complete_glyph_items() {
     glyph.x = mask.x;
     glyph.y = mask.y;
   }
-  missing_masks_.clear();
-  missing_mask_index_.clear();
+  glyph_batch_.clear();
   waiting_glyph_items_.clear();
 }
 
 void RenderInterpreter::complete_and_compact_glyph_items() {
-  if (missing_masks_.empty()) return;
+  if (glyph_batch_.masks.empty()) return;
   complete_glyph_items();
   std::erase_if(items_, [](const DisplayItem& item) {
     const auto* glyph = std::get_if<DisplayItem::Glyph>(&item.value);

@@ -37,6 +37,17 @@ void GlyphMemo::store(const GlyphKey& key, uint64_t hash, GlyphMask mask) {
   (*slots_)[hash >> 56] = Slot{key, std::move(mask), true};
 }
 
+std::pair<uint32_t, bool> GlyphBatch::add(MissingGlyphMask missing) {
+  const auto [slot, fresh] = index.try_emplace(missing.key, static_cast<uint32_t>(masks.size()));
+  if (fresh) masks.push_back(std::move(missing));
+  return {slot->second, fresh};
+}
+
+void GlyphBatch::clear() {
+  masks.clear();
+  index.clear();
+}
+
 namespace {
 
 // Rounds halves away from zero, saturating far beyond any usable position.
@@ -90,6 +101,17 @@ GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_
     found.shape = mask_shape(*memo, px, py);
     return found;
   }
+  if (context.batch) {
+    // The same glyph, size and phase earlier in the batch: its mask serves,
+    // and the outline's box moves with the offset.
+    if (const auto it = context.batch->index.find(key); it != context.batch->index.end()) {
+      const Rect& b = context.batch->masks[it->second].box_from_offset;
+      const float e = glyph_matrix.e;
+      const float f = glyph_matrix.f;
+      found.waiting = WaitingGlyphMask{it->second, px, py, Rect{b.x0 + e, b.y0 + f, b.x1 + e, b.y1 + f}};
+      return found;
+    }
+  }
   if (std::optional<GlyphMask> cached = glyph_cache_find(key)) {
     context.memo.store(key, hash, *cached);
     found.shape = mask_shape(*cached, px, py);
@@ -106,7 +128,9 @@ GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_
   Matrix at_phase = glyph_matrix;
   at_phase.e = static_cast<float>(phase_x) / static_cast<float>(steps_x);
   at_phase.f = static_cast<float>(phase_y) / static_cast<float>(steps_y);
-  found.missing = MissingGlyphMask{key, hash, std::move(path), at_phase, px, py, box};
+  const Rect from_offset{box.x0 - glyph_matrix.e, box.y0 - glyph_matrix.f, box.x1 - glyph_matrix.e,
+                         box.y1 - glyph_matrix.f};
+  found.missing = MissingGlyphMask{key, hash, std::move(path), at_phase, px, py, box, from_offset};
   return found;
 }
 

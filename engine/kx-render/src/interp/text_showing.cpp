@@ -144,8 +144,11 @@ void RenderInterpreter::show_program_glyph(const RenderFont& font, uint32_t code
     GlyphRenderContext context{glyph_memo_, doc_->limits(), anti_alias_};
     const GlyphOutlineSource source{program, glyph_id, nullptr};
     if (batch_glyph_masks_ && !strokes && glyph_item_road()) {
+      context.batch = &glyph_batch_;
       GlyphLookup found = find_glyph(context, program->id(), glyph_id, placement.pixel_size, source, device, s);
-      if (found.missing) {
+      if (found.waiting) {
+        record_waiting_glyph(*found.waiting);
+      } else if (found.missing) {
         record_missing_glyph(std::move(*found.missing));
       } else {
         fill = std::move(found.shape);

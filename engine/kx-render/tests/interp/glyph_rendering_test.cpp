@@ -54,6 +54,52 @@ TEST(GlyphRender, SubPixelPhasesShareMasks) {
   EXPECT_EQ(f.mask, a.mask);
 }
 
+TEST(GlyphRender, AGlyphWaitingForItsBatchIsFoundWithoutItsOutline) {
+  GlyphMemo memo;
+  GlyphBatch batch;
+  GlyphRenderContext batched{memo, Limits::defaults(), true, &batch};
+  const uint64_t font = fresh_program_id();
+  const Matrix at_10{12, 0, 0, 12, 10.2f, 5};
+  GlyphLookup first = find_glyph(batched, font, 7, 12, square(), at_10, 1.0f);
+  ASSERT_TRUE(first.missing);
+  EXPECT_FALSE(first.waiting);
+  const Rect was = first.missing->device_box;
+  EXPECT_EQ(batch.add(*first.missing), (std::pair<uint32_t, bool>{0, true}));
+  EXPECT_EQ(batch.add(*first.missing), (std::pair<uint32_t, bool>{0, false}));
+
+  // Shown again while the batch waits: its mask at the glyph's own pixel,
+  // the box moved with the glyph, no outline read (the source has none).
+  struct Case {
+    float x;
+    bool waits;
+    const char* why;
+  } cases[] = {
+      {30.2f, true, "same phase 20 pixels on"},
+      {30.3f, true, "rounds to the same phase"},
+      {30.5f, false, "another phase: another mask"},
+  };
+  for (const Case& c : cases) {
+    const GlyphLookup again =
+        find_glyph(batched, font, 7, 12, GlyphOutlineSource{}, Matrix{12, 0, 0, 12, c.x, 5}, 1.0f);
+    ASSERT_EQ(again.waiting.has_value(), c.waits) << c.why;
+    EXPECT_FALSE(again.missing) << c.why;
+    if (!c.waits) continue;
+    EXPECT_EQ(again.waiting->index, 0u) << c.why;
+    EXPECT_EQ(again.waiting->px, 30) << c.why;
+    EXPECT_EQ(again.waiting->py, 5) << c.why;
+    const Rect& box = again.waiting->device_box;
+    EXPECT_NEAR(box.x0, was.x0 + (c.x - 10.2f), 1e-4) << c.why;
+    EXPECT_NEAR(box.x1, was.x1 + (c.x - 10.2f), 1e-4) << c.why;
+    EXPECT_NEAR(box.y0, was.y0, 1e-4) << c.why;
+    EXPECT_NEAR(box.y1, was.y1, 1e-4) << c.why;
+  }
+
+  // A caller without batches rasterises the glyph at once.
+  GlyphRenderContext now{memo, Limits::defaults(), true};
+  EXPECT_FALSE(find_glyph(now, font, 7, 12, GlyphOutlineSource{}, at_10, 1.0f).waiting);
+  EXPECT_TRUE(as_mask(render_glyph(now, font, 7, 12, square(), at_10, 1.0f)).mask);
+}
+
 TEST(GlyphRender, PathsWhereNoMaskIsCached) {
   GlyphMemo memo;
   GlyphRenderContext context{memo, Limits::defaults(), true};

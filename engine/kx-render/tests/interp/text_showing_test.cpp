@@ -202,6 +202,8 @@ TEST_F(TextShowing, BatchedGlyphMasksGiveTheItemsOfImmediateOnes) {
        "sub-pixel phases and colours"},
       {"8 45 12 8 re W n BT /F1 10 Tf 1 0 0 1 5 46 Tm (ABAB) Tj ET", 0, "clipped to a part of the glyphs"},
       {"BT /F1 10 Tf 1 0 0 1 98 50 Tm (AB) Tj 1 0 0 1 5 -30 Tm (AB) Tj ET", 0, "at the edge and off the area"},
+      {"BT /F1 50 Tf 1 0 0 1 -20.4 60 Tm (AAAA) Tj 1 0 0 1 -13.6 20.5 Tm (AAAA) Tj ET", 0,
+       "large glyphs shown again at whole-pixel phases (one mask), some cut by the area's edges"},
       {"70 10 5 5 re W n BT /F1 10 Tf 1 0 0 1 5 50 Tm (AB) Tj ET", 0, "clipped away entirely", 0},
       {"BT /F1 10 Tf 4 Tr 1 0 0 1 5 50 Tm (AB) Tj 2 Tr (AB) Tj 0 Tr 0.5 0 -0.3 0.7 20 20 Tm (BA) Tj ET", 0,
        "clipping, stroked and skewed text"},

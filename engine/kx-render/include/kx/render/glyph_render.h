@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kx/path.h"
 
@@ -41,13 +44,6 @@ inline constexpr float kMaxCachedGlyphPixels = 384;
 // Glyph positions this far out (in pixels) draw nothing.
 inline constexpr int64_t kMaxGlyphPosition = int64_t{1} << 28;
 
-// What `render_glyph` needs of its interpreter.
-struct GlyphRenderContext {
-  GlyphMemo& memo;
-  const Limits& limits;
-  bool anti_alias = true;
-};
-
 // A glyph whose mask is in no cache yet: what rasterising it needs, and
 // where the mask goes. `device_box` bounds the outline on the device.
 struct MissingGlyphMask {
@@ -58,14 +54,48 @@ struct MissingGlyphMask {
   int64_t px = 0;   // the whole device pixel the phase is counted from
   int64_t py = 0;
   Rect device_box;
+  Rect box_from_offset;  // device_box less the glyph matrix's offset
+};
+
+// The masks an interpreter's batch waits for: each missing mask once, in
+// the order found, and its place by key.
+struct GlyphBatch {
+  std::vector<MissingGlyphMask> masks;
+  std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> index;
+
+  // The mask's place, the mask added first unless its key is there; and
+  // whether it was added.
+  std::pair<uint32_t, bool> add(MissingGlyphMask missing);
+  void clear();
+};
+
+// A glyph shown again before its batch has rasterised its mask: the
+// mask's index in the batch, and where this showing places it.
+struct WaitingGlyphMask {
+  uint32_t index = 0;
+  int64_t px = 0;
+  int64_t py = 0;
+  Rect device_box;
+};
+
+// What `render_glyph` needs of its interpreter. `batch`: the caller's batch
+// when it rasterises missing masks in batches; a glyph whose mask the
+// batch already waits for is answered as waiting, its outline unread.
+struct GlyphRenderContext {
+  GlyphMemo& memo;
+  const Limits& limits;
+  bool anti_alias = true;
+  const GlyphBatch* batch = nullptr;
 };
 
 // What the caches know of a glyph: its shape (a cached mask, or a Path
 // for glyphs too large to cache or without anti-aliasing), none when it
-// draws nothing, or the mask still to be rasterised.
+// draws nothing, the mask still to be rasterised, or (batched only) the
+// mask its batch waits for.
 struct GlyphLookup {
   std::optional<DeviceShape> shape;
   std::optional<MissingGlyphMask> missing;
+  std::optional<WaitingGlyphMask> waiting;
 };
 GlyphLookup find_glyph(GlyphRenderContext& context, uint64_t program_id, uint32_t glyph_id, float pixel_size,
                        const GlyphOutlineSource& outline, const Matrix& glyph_matrix, float width_scale);

@@ -450,6 +450,13 @@ class RenderInterpreter {
   // Records a Glyph item whose mask is rasterised with the next batch; its
   // bounds until then are the outline's device box, a pixel wider.
   void record_missing_glyph(MissingGlyphMask missing);
+  // The same for a glyph whose mask the batch already waits for.
+  void record_waiting_glyph(const WaitingGlyphMask& waiting);
+  struct WaitingGlyphItem;
+  // The bounds of a waiting Glyph item of outline box `box`; none when
+  // nothing would show.
+  std::optional<IRect> admit_waiting_glyph(const Rect& box);
+  void push_waiting_glyph(const IRect& bounds, const WaitingGlyphItem& item);
 
   // Type 3 glyphs: drawn from a mask rendered once, or by running their
   // procedure in place.
@@ -523,7 +530,7 @@ class RenderInterpreter {
   // Masks waiting for the next batch, and the items that wait for them.
   struct WaitingGlyphItem {
     size_t item;    // index in items_
-    uint32_t mask;  // index in missing_masks_
+    uint32_t mask;  // index in glyph_batch_.masks
     int64_t px;
     int64_t py;
   };
@@ -531,12 +538,11 @@ class RenderInterpreter {
   bool ask_synthesiser_ = true;
   std::chrono::nanoseconds glyph_serial_time_ = kSerialGlyphTime;
   uint64_t pooled_glyph_masks_ = 0;
-  std::vector<MissingGlyphMask> missing_masks_;
-  std::unordered_map<GlyphKey, uint32_t, GlyphKeyHash> missing_mask_index_;
+  GlyphBatch glyph_batch_;
   std::vector<WaitingGlyphItem> waiting_glyph_items_;
   // With a pool, the masks of a batch are handed to it in chunks as they
   // are found, and rasterised there while the recording goes on; the
-  // chunks hold the first `chunked_masks_` of missing_masks_, in order.
+  // chunks hold the first `chunked_masks_` of glyph_batch_.masks, in order.
   struct GlyphChunk;
   static constexpr size_t kGlyphChunkMasks = 24;
   static constexpr size_t kGlyphHelpers = 3;  // the most a batch's last masks wake (see kMaxBandHelpers)
