@@ -35,6 +35,15 @@ void CoverageRaster::clear_unswept() {
     std::fill(row_cells(row) + row_first_[row], row_cells(row) + end, 0.0f);
     row_first_[row] = kUntouched;
   }
+  if (!run_events_.empty()) {
+    std::fill(run_columns_.begin(), run_columns_.end(), 0);
+    run_events_.clear();
+  }
+  run_next_ = 0;
+  run_sorted_ = true;
+  runs_active_ = 0;
+  run_first_ = UINT32_MAX;
+  run_last_ = 0;
 }
 
 void CoverageRaster::reset(uint32_t width, uint32_t height, int32_t top) {
@@ -94,6 +103,13 @@ void CoverageRaster::add_row_span(uint32_t row, float x0, float x1, float d) {
 // Inlined into add_line and add_lines, so that placing an edge and walking
 // it stay one step as they were before add_lines shared them.
 [[gnu::always_inline]] inline void CoverageRaster::walk_edge(const raster::PlacedEdge& edge) {
+  raster::PlacedEdge parts[2];
+  const int n = take_vertical_run(edge, parts);
+  if (n < 0) return walk_rows(edge);
+  for (int k = 0; k < n; ++k) walk_rows(parts[k]);
+}
+
+[[gnu::always_inline]] inline void CoverageRaster::walk_rows(const raster::PlacedEdge& edge) {
   const raster::PlacedEdge* const placed = &edge;
   const float ymin = placed->ymin;
   const float x_top = placed->x_top;
@@ -180,17 +196,12 @@ void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
     if (batch.count >= kCrossingEdges) {
       raster::deposit_crossing_rows(batch, out);
     } else {
-      for (uint32_t k = 0; k < batch.count; ++k) walk_edge(first_edges[k]);
+      for (uint32_t k = 0; k < batch.count; ++k) walk_rows(first_edges[k]);
     }
     batch.clear();
   };
-  for (const Edge& e : edges) {
-    // Most edges of a band's path lie above or below it.
-    if ((e.y0 < area_top && e.y1 < area_top) || (e.y0 >= area_bottom && e.y1 >= area_bottom)) continue;
-    const float x0 = e.x0 - left;
-    const float x1 = e.x1 - left;
-    const std::optional<raster::PlacedEdge> p = raster::place_edge(x0, e.y0, x1, e.y1, top_, height_);
-    if (!p) continue;
+  auto take = [&](const raster::PlacedEdge& placed) {
+    const raster::PlacedEdge* const p = &placed;
     // The row holding yend, or the one above when yend is a row's top
     // (|yend| < 2^24 here, so the truncation is exact).
     int64_t end_row = static_cast<int64_t>(p->yend);
@@ -205,8 +216,8 @@ void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
       // The batch's rows get their deposits before this edge's; rows the
       // batch does not touch need not wait.
       if (meets_batch) flush();
-      walk_edge(*p);
-      continue;
+      walk_rows(*p);
+      return;
     }
     // A batch whose edges share too few of its rows goes first.
     const uint64_t span =
@@ -217,12 +228,31 @@ void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
     }
     if (batch.count < kCrossingEdges - 1) first_edges[batch.count] = *p;
     batch.push({p->ystart, p->yend, p->ymin, p->x_top, p->slope, p->sign}, p->row, last_row);
+  };
+  for (const Edge& e : edges) {
+    // Most edges of a band's path lie above or below it.
+    if ((e.y0 < area_top && e.y1 < area_top) || (e.y0 >= area_bottom && e.y1 >= area_bottom)) continue;
+    const float x0 = e.x0 - left;
+    const float x1 = e.x1 - left;
+    const std::optional<raster::PlacedEdge> p = raster::place_edge(x0, e.y0, x1, e.y1, top_, height_);
+    if (!p) continue;
+    // A vertical edge's whole rows become a run; its partial rows go on as
+    // short edges in their place.
+    raster::PlacedEdge parts[2];
+    const int n = take_vertical_run(*p, parts);
+    if (n < 0) {
+      take(*p);
+      continue;
+    }
+    for (int k = 0; k < n; ++k) take(parts[k]);
   }
   flush();
 }
 
 std::optional<CoverageSpan> CoverageRaster::sweep_row(uint32_t row, FillRule rule) {
-  if (row >= height_ || row_first_[row] == kUntouched) return std::nullopt;
+  if (row >= height_) return std::nullopt;
+  add_runs_to_row(row);
+  if (row_first_[row] == kUntouched) return std::nullopt;
   const size_t u = row_first_[row];
   const size_t v = std::min(size_t{row_last_[row]} + 1, stride_);
   row_first_[row] = kUntouched;

@@ -370,6 +370,73 @@ TEST(CoverageRaster, CrossingEdgesAddedTogetherCoverTheirExactArea) {
   }
 }
 
+// Upright edges are summed down their columns as the rows are swept. Many
+// overlapping upright strips (at fractional x, reaching past either side,
+// ending inside rows, among slanted edges) give each pixel its exact area,
+// and a band lower down gives the whole area's rows bit for bit.
+TEST(CoverageRaster, UprightEdgesCoverTheirAreaInAnyBand) {
+  struct Strip {
+    float x0, x1, y0, y1;
+  };
+  std::vector<Strip> strips;
+  uint32_t seed = 5;
+  auto unit = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  for (int k = 0; k < 300; ++k) {
+    const float x = -4 + 40 * unit();
+    strips.push_back({x, x + 0.3f + 2 * unit(), -2 + 30 * unit(), 20 + 60 * unit()});
+  }
+  strips.push_back({-10, 3.5f, 0.5f, 70});  // from beyond the left side
+  strips.push_back({30.25f, 50, 2, 60.5f});  // out past the right side
+  std::vector<Edge> edges;
+  for (const Strip& q : strips) {
+    edges.push_back({q.x0, q.y0, q.x0, q.y1});
+    edges.push_back({q.x0, q.y1, q.x1, q.y1});
+    edges.push_back({q.x1, q.y1, q.x1, q.y0});
+    edges.push_back({q.x1, q.y0, q.x0, q.y0});
+  }
+  const std::vector<Edge> slanted = zigzag(200, 2, 30, -3, 70, 9);
+  const uint32_t w = 32, h = 64;
+  for (bool mixed : {false, true}) {
+    std::vector<Edge> all = edges;
+    if (mixed) all.insert(all.begin() + 400, slanted.begin(), slanted.end());
+    for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+      CoverageRaster whole, one;
+      whole.reset(w, h);
+      one.reset(w, h);
+      whole.add_lines(all);
+      for (const Edge& e : all) one.add_line(e.x0, e.y0, e.x1, e.y1);
+      const auto rows = rows_of(whole, rule);
+      EXPECT_EQ(rows, rows_of(one, rule)) << mixed;
+      for (uint32_t top : {1u, 17u, 40u}) {
+        CoverageRaster band;
+        band.reset(w, h - top, static_cast<int32_t>(top));
+        band.add_lines(all);
+        const auto band_rows = rows_of(band, rule);
+        for (uint32_t y = top; y < h; ++y) ASSERT_EQ(band_rows[y - top], rows[y]) << "band at " << top << " row " << y;
+      }
+      if (mixed || rule == FillRule::EvenOdd) continue;
+      CoverageRaster r;
+      r.reset(w, h);
+      r.add_lines(all);
+      const Grid g = sweep(r, rule);
+      int worst = 0;
+      for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+          double area = 0;
+          for (const Strip& q : strips) {
+            area += area_in_pixel({{q.x0, q.y0}, {q.x0, q.y1}, {q.x1, q.y1}, {q.x1, q.y0}}, x, y);
+          }
+          worst = std::max(worst, std::abs(g.at(x, y) - static_cast<int>(std::lround(std::min(area, 1.0) * 255))));
+        }
+      }
+      EXPECT_LE(worst, 1) << describe(g);
+    }
+  }
+}
+
 // add_row_span is public: arguments outside the row land inside it.
 TEST(CoverageRaster, RowSpanArgumentsAreKeptInsideTheRow) {
   CoverageRaster r;

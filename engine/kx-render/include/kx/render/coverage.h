@@ -74,7 +74,8 @@ class CoverageRaster {
   void add_row_span(uint32_t row, float x0, float x1, float d);
 
   // The row's coverage under `rule`, or nothing when it has none; clears
-  // the row's cells either way.
+  // the row's cells either way. Rows are swept in increasing order (a
+  // vertical edge's whole rows reach the cells only then).
   std::optional<CoverageSpan> sweep_row(uint32_t row, FillRule rule);
 
   uint32_t width() const { return width_; }
@@ -86,8 +87,35 @@ class CoverageRaster {
   float* row_cells(uint32_t row) { return cells_.data() + static_cast<size_t>(row) * stride_; }
   // add_line's walk down the rows of an edge placed in the area.
   void walk_edge(const raster::PlacedEdge& edge);
+  // The same for an edge whose rows all take the row step.
+  void walk_rows(const raster::PlacedEdge& edge);
   // Zeroes the cells of rows touched but never swept.
   void clear_unswept();
+  // A vertical edge's whole rows as one column run, in fixed point, and its
+  // partial first and last rows in `parts` (how many returned); -1 when the
+  // edge is not vertical or spans too few whole rows.
+  int take_vertical_run(const raster::PlacedEdge& edge, raster::PlacedEdge* parts);
+  // Adds the runs over `row` into its cells, widening its bounds.
+  void add_runs_to_row(uint32_t row);
+
+  // A vertical edge deposits the same two cells in each whole row: it is
+  // kept as a start and an end event, summed down the columns as the rows
+  // are swept, so that a long vertical edge costs two events, not a deposit
+  // per row. Sums are in fixed point (exact, so any order and any band give
+  // the same cells).
+  struct RunEvent {
+    uint32_t row = 0;
+    uint32_t cell = 0;
+    int32_t a = 0;  // added to cell and cell + 1 from this row on
+    int32_t b = 0;
+  };
+  std::vector<RunEvent> run_events_;
+  std::vector<int64_t> run_columns_;
+  size_t run_next_ = 0;       // the first event not yet summed
+  bool run_sorted_ = true;    // the events are in row order
+  int64_t runs_active_ = 0;
+  uint32_t run_first_ = UINT32_MAX;  // the cells the runs touch, all rows
+  uint32_t run_last_ = 0;
 
   std::vector<float> cells_;
   std::vector<uint32_t> row_first_;
