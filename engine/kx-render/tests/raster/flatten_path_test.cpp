@@ -402,6 +402,43 @@ TEST(FlattenPath, CurvesNearAHugeBoxMakeNoLinesFinerThanTheirFloats) {
   EXPECT_EQ(fine_lines, 1'000'000u);
 }
 
+// A curve between two points of a page whose control points lie near 10^30
+// (what a stroke's curves of that kind become): held to what floats tell
+// apart, its pieces out there were flattened 370 lines a piece, nearly all
+// far off the box. Split on while they reach far, it makes a few dozen,
+// the first still leaving its start straight up along the tangent and the
+// last coming into its end straight down.
+TEST(FlattenPath, CurvesHeldToTheirFloatsSpendFewLinesFarOut) {
+  struct Case {
+    const char* why;
+    DPoint curve[4];
+  };
+  const Case cases[] = {
+      {"up to 1e30 and back", {{306, 396}, {100, 1.5e30}, {500, 1.5e30}, {200, 300}}},
+      {"out to the left at 1e25", {{10, 10}, {-1e25, 50}, {-1e25, 60}, {20, 700}}},
+      {"far below, end near start", {{300, 700}, {350, -3e28}, {250, -2e28}, {301, 701}}},
+  };
+  const DBox box{-3, -3, 615, 795};
+  for (const Case& c : cases) {
+    std::vector<DPoint> points;
+    const bool finished = flatten_cubic_near_box(
+        c.curve, box, 0.024, 512, [&](DPoint q) { points.push_back(q); }, 0, kFloatPointResolution);
+    EXPECT_TRUE(finished) << c.why;
+    ASSERT_GE(points.size(), 2u) << c.why;
+    EXPECT_LT(points.size(), 200u) << c.why;
+    EXPECT_EQ(points.back().x, c.curve[3].x) << c.why;
+    EXPECT_EQ(points.back().y, c.curve[3].y) << c.why;
+    // The first and last lines run along the tangents at the ends, out of
+    // the box: the slope of each within a millionth of the tangent's.
+    auto along = [&](DPoint from, DPoint to, DPoint control) {
+      const double ux = to.x - from.x, uy = to.y - from.y, tx = control.x - from.x, ty = control.y - from.y;
+      return std::fabs(ux * ty - uy * tx) <= 1e-6 * std::hypot(ux, uy) * std::hypot(tx, ty);
+    };
+    EXPECT_TRUE(along(c.curve[0], points.front(), c.curve[1])) << c.why;
+    EXPECT_TRUE(along(c.curve[3], points[points.size() - 2], c.curve[2])) << c.why;
+  }
+}
+
 // The stop is asked every kSegmentsPerStopLook segments; a yes ends the
 // flattening with the caller's abort.
 TEST(FlattenPath, ALongPathAsksTheStopAsItGoes) {

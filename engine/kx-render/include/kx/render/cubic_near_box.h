@@ -6,6 +6,9 @@
 // lies beyond one side of the area (its chord then stands for it: its
 // hull, which holds the chord, misses the area) or needs no more lines:
 // the lines made follow the part of the curve near the area, not its size.
+// A piece that is flattened only as finely as its floats tell apart is
+// split on in the same way while it reaches far beyond the area, so that
+// few of its lines fall where nothing shows.
 #pragma once
 
 #include <algorithm>
@@ -63,6 +66,30 @@ inline double cubic_lines_needed(const DPoint (&p)[4], double tolerance) {
 
 namespace cubic_detail {
 
+// A piece held to its floats' resolution (coarser than the tolerance asked)
+// and needing more lines than this is split on while it reaches far beyond
+// the box: flattened as it is, a piece from a point of the page out to
+// 10^28 made 370 lines, all but the first out where nothing shows.
+inline constexpr double kFewLines = 4;
+
+// Whether a point lies beyond the box grown on every side by its larger
+// dimension.
+inline bool reaches_far(const DPoint (&p)[4], const DBox& box) {
+  const double g = std::max(box.x1 - box.x0, box.y1 - box.y0);
+  for (const DPoint& q : p) {
+    if (!(q.x >= box.x0 - g && q.x <= box.x1 + g && q.y >= box.y0 - g && q.y <= box.y1 + g)) return true;
+  }
+  return false;
+}
+
+// Whether a piece needing `needed` lines is split rather than flattened;
+// `coarse` when its floats' resolution, not the tolerance, set `needed`.
+inline bool split_further(const DPoint (&p)[4], const DBox& box, double needed, uint32_t max_lines, int depth,
+                          bool coarse) {
+  if (depth >= kMaxCubicSplits) return false;
+  return needed > max_lines || (coarse && needed > kFewLines && reaches_far(p, box));
+}
+
 // A piece of a split curve as an anchor and its four points relative to
 // it. The anchor is the end of the piece it shares with the piece it was
 // split from, so that the pieces towards either end of the curve keep
@@ -111,7 +138,7 @@ bool flatten_piece(const Piece& c, const DBox& box, double tolerance, uint32_t m
   double magnitude = 0;
   for (const DPoint& q : p) magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y)});
   const double needed = cubic_lines_needed(c.q, std::max(tolerance, resolution * magnitude));
-  if (needed > max_lines && depth < kMaxCubicSplits) {
+  if (split_further(p, box, needed, max_lines, depth, resolution * magnitude > tolerance)) {
     Piece first, second;
     halves(c, first, second);
     return flatten_piece(first, box, tolerance, max_lines, emit, depth + 1, resolution) &&
@@ -160,7 +187,7 @@ bool flatten_cubic_near_box(const DPoint (&p)[4], const DBox& box, double tolera
   double magnitude = 0;
   for (const DPoint& q : p) magnitude = std::max({magnitude, std::fabs(q.x), std::fabs(q.y)});
   const double needed = cubic_lines_needed(p, std::max(tolerance, resolution * magnitude));
-  if (needed > max_lines && depth < kMaxCubicSplits) {
+  if (cubic_detail::split_further(p, box, needed, max_lines, depth, resolution * magnitude > tolerance)) {
     cubic_detail::Piece whole{p[0], {}, p[3]};
     for (int i = 0; i < 4; ++i) whole.q[i] = {p[i].x - p[0].x, p[i].y - p[0].y};
     return cubic_detail::flatten_piece(whole, box, tolerance, max_lines, emit, depth, resolution);
