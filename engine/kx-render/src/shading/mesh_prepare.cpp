@@ -170,8 +170,10 @@ struct MeshChunk {
 };
 
 // Marks a streamed mesh keeps: at most this many, within this many bytes.
-constexpr size_t kMaxMarks = 32;
-constexpr size_t kMarkBytes = size_t{4} << 20;
+// A band reads the chunks its rows meet from their marks: with 32 chunks a
+// million patches over a page were read one and a half times by its bands.
+constexpr size_t kMaxMarks = 128;
+constexpr size_t kMarkBytes = size_t{16} << 20;
 // Parts a chunk holds at first; the count doubles as chunks are merged.
 constexpr uint64_t kFirstChunkParts = 1024;
 
