@@ -1,7 +1,11 @@
 // Letter pages at 150 dpi of shapes far larger than what they show: a filled
 // path of a million short lines, a stroked path of 100,000 curves whose
 // control points lie near 1e30, a tensor-patch mesh with coordinates near +-1e20 and a
-// Coons mesh of a million patches each about a pixel. Each render runs in a
+// Coons mesh of a million patches each about a pixel; then harder paths of
+// a million segments (the walk dashed, the walk stroked wide with round
+// joins, lines crossing the whole page filled even-odd, `re` and `l` mixed
+// across the page) and tensor meshes whose patches fold across the page
+// from far out (16- and 32-bit coordinates, Decode to 1e25 and 1e30). Each render runs in a
 // child process of its own on one thread, for its time and its resident
 // peak; mutool draws the same file (`/usr/bin/time` for its peak). The files
 // are left in the temporary directory (kx_huge_*.pdf) for comparisons.
@@ -45,6 +49,44 @@ std::string walk_path(int count) {
     x = std::clamp(x + 8 * (next_unit(seed) - 0.5), 10.0, 602.0);
     y = std::clamp(y + 8 * (next_unit(seed) - 0.5), 10.0, 782.0);
     std::snprintf(buf, sizeof buf, "%.2f %.2f l\n", x, y);
+    s += buf;
+  }
+  return s + "f\n";
+}
+
+// A random walk of a million short lines over the page, stroked: dashed,
+// or wide with round joins and caps.
+std::string stroked_walk(int count, const char* style) {
+  std::string s = std::string("0.6 0.1 0.1 RG ") + style + "\n";
+  const std::string walk = walk_path(count);
+  // The walk's lines without its fill colour and fill.
+  s += walk.substr(walk.find('\n') + 1);
+  s.resize(s.size() - 2);
+  return s + "S\n";
+}
+
+// A million lines between random points of the whole page, one subpath
+// crossing itself everywhere, filled under the even-odd rule.
+std::string crossing_lines(int count) {
+  uint32_t seed = 5;
+  std::string s = "0.2 0.5 0.2 rg\n306 396 m\n";
+  char buf[48];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(buf, sizeof buf, "%.2f %.2f l\n", 612 * next_unit(seed), 792 * next_unit(seed));
+    s += buf;
+  }
+  return s + "f*\n";
+}
+
+// Half a million small rectangles over the page, each followed by a line
+// across it back to the last one's corner: `re` and `l` in one path.
+std::string rects_and_lines(int count) {
+  uint32_t seed = 9;
+  std::string s = "0.1 0.3 0.6 rg\n";
+  char buf[96];
+  for (int i = 0; i < count / 2; ++i) {
+    const double x = 600 * next_unit(seed), y = 780 * next_unit(seed);
+    std::snprintf(buf, sizeof buf, "%.2f %.2f 3 2 re %.2f %.2f l\n", x, y, 612 * next_unit(seed), 792 * next_unit(seed));
     s += buf;
   }
   return s + "f\n";
@@ -105,10 +147,33 @@ std::string far_tensor_patches(int count) {
   return data;
 }
 
-std::string mesh_object(int type, const std::string& data, const std::string& decode) {
+void put32(std::string& s, double unit) {
+  const auto v = static_cast<uint32_t>(std::clamp(unit, 0.0, 1.0) * 4294967295.0);
+  for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(v >> shift);
+}
+
+// Tensor patches whose 16 points lie anywhere in [0, 1] (the Decode array
+// maps that far out around the page): every patch a sheet across the page
+// folding far beyond it, in 16- or 32-bit coordinates.
+std::string crossing_tensor_patches(int count, int bits) {
+  uint32_t seed = 13;
+  std::string data;
+  for (int i = 0; i < count; ++i) {
+    data += '\0';
+    for (int k = 0; k < 32; ++k) (bits == 16 ? put16 : put32)(data, next_unit(seed));
+    for (int k = 0; k < 4; ++k) {
+      data += static_cast<char>(i * 29 + k * 70);
+      data += static_cast<char>(k * 50 + i);
+      data += '\x60';
+    }
+  }
+  return data;
+}
+
+std::string mesh_object(int type, const std::string& data, const std::string& decode, int bits = 16) {
   const std::string packed = deflate_bytes(data);
-  return "<< /ShadingType " + std::to_string(type) +
-         " /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 /Decode [" + decode +
+  return "<< /ShadingType " + std::to_string(type) + " /ColorSpace /DeviceRGB /BitsPerCoordinate " +
+         std::to_string(bits) + " /BitsPerComponent 8 /BitsPerFlag 8 /Decode [" + decode +
          " 0 1 0 1 0 1] /Filter /FlateDecode /Length " + std::to_string(packed.size()) + " >>\nstream\n" + packed +
          "\nendstream";
 }
@@ -138,6 +203,14 @@ const Scene& scene(int64_t which) {
       write_page("kx_huge_far_tensor_mesh.pdf", "/S sh\n",
                  mesh_object(7, far_tensor_patches(2'000), "-1e20 1e20 -1e20 1e20")),
       write_page("kx_huge_coons_million.pdf", "/S sh\n", mesh_object(6, kx::testing::coons_grid_data(1000), "0 612 0 792")),
+      write_page("kx_huge_dashed_walk.pdf", stroked_walk(1'000'000, "1 w [3 2] 0 d")),
+      write_page("kx_huge_round_walk.pdf", stroked_walk(1'000'000, "3 w 1 j 1 J")),
+      write_page("kx_huge_crossing_even_odd.pdf", crossing_lines(1'000'000)),
+      write_page("kx_huge_rects_and_lines.pdf", rects_and_lines(1'000'000)),
+      write_page("kx_huge_crossing_tensor16.pdf", "/S sh\n",
+                 mesh_object(7, crossing_tensor_patches(2'000, 16), "-1e25 1e25 -1e25 1e25")),
+      write_page("kx_huge_crossing_tensor32.pdf", "/S sh\n",
+                 mesh_object(7, crossing_tensor_patches(2'000, 32), "-1e30 1e30 -1e30 1e30", 32)),
   };
   return scenes[which];
 }
@@ -175,7 +248,7 @@ void BM_Ours(benchmark::State& state) {
     state.counters["peak_MiB"] = f.peak_mib;
   }
 }
-BENCHMARK(BM_Ours)->DenseRange(0, 3)->ArgNames({"page"})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_Ours)->DenseRange(0, 9)->ArgNames({"page"})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 void BM_Mutool(benchmark::State& state) {
   const std::string out = (std::filesystem::temp_directory_path() / "kx_huge_mutool_time.txt").string();
@@ -192,6 +265,6 @@ void BM_Mutool(benchmark::State& state) {
   in >> kib;
   state.counters["peak_MiB"] = kib / 1024;
 }
-BENCHMARK(BM_Mutool)->DenseRange(0, 3)->ArgNames({"page"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Mutool)->DenseRange(0, 9)->ArgNames({"page"})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
