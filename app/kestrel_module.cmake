@@ -212,13 +212,13 @@ qt_add_qml_module(kestrel_qml
     qml/components/QuickActionCard.qml
   SOURCES
     app/shell/app_controller.cpp app/shell/app_controller.h
-    app/shell/app_singleton.h app/shell/program_object.h
+    app/shell/app_singleton.h app/base/program_object.h
     app/components/soft_shadow_images.cpp app/components/soft_shadow_images.h
     app/components/tinted_icons.cpp app/components/tinted_icons.h
     app/shell/update_checker.cpp app/shell/update_checker.h app/shell/updater_singleton.h
     app/shell/window_chrome.cpp app/shell/window_chrome_hit_test.cpp app/shell/window_chrome.h
     app/shell/window_placement.cpp app/shell/window_placement.h app/shell/chrome_singleton.h
-    app/document/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
+    app/base/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/pdf_document_metadata.cpp app/document/page_label_numbers.cpp
     app/document/page_label_numbers.h app/document/pdf_document_open.cpp
@@ -228,10 +228,10 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_bookmarks.cpp
     # Saving, Save As and making a picture document a PDF file
     app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
-    app/view/document_leases.cpp app/view/document_leases.h
+    app/document/document_leases.cpp app/document/document_leases.h
     # Open documents and tabs
     app/shell/app_controller_documents.cpp app/shell/app_controller_pictures.cpp app/shell/documents_model.cpp app/shell/documents_model.h
-    app/shell/release_memory.cpp app/shell/release_memory.h
+    app/base/release_memory.cpp app/base/release_memory.h
     # Office documents to PDF, and document comparison
     app/shell/app_controller_office.cpp
     app/shell/app_controller_compare.cpp app/shell/document_compare.cpp app/shell/document_compare.h
@@ -248,7 +248,7 @@ qt_add_qml_module(kestrel_qml
     app/view/tile_key.h app/view/render_job.cpp app/view/render_job.h
     app/view/render_queue.cpp app/view/render_queue.h
     app/view/thumbnail_provider.cpp app/view/thumbnail_provider.h
-    app/view/lower_thread_priority.cpp app/view/lower_thread_priority.h
+    app/base/lower_thread_priority.cpp app/base/lower_thread_priority.h
     # Recent files, favourites, the session and reading positions
     app/models/recent_files_model.cpp app/models/recent_files_model.h
     app/models/recent_file_pictures.cpp app/models/recent_file_pictures.h
@@ -393,8 +393,8 @@ qt_add_qml_module(kestrel_qml
     app/fonts/fallback_chain.cpp app/fonts/fallback_chain.h
     app/fonts/glyph_layout.cpp app/fonts/glyph_layout.h
     app/fonts/font_embedding.cpp app/fonts/font_embedding.h
-    app/fonts/glyph_font.cpp app/fonts/glyph_font.h
-    app/document/content_operators.cpp app/document/content_operators.h
+    app/document/glyph_font.cpp app/document/glyph_font.h
+    app/base/content_operators.cpp app/base/content_operators.h
     app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
     app/document/pdf_document_glyph_font.cpp
     # Page operations and inserting PDF files
@@ -438,7 +438,7 @@ qt_add_qml_module(kestrel_qml
     app/shell/recovery_manager.cpp app/shell/recovery_manager.h
     app/shell/recovery_scan.cpp app/shell/recovery_folder.cpp
     # The one store of secrets: AES-256-GCM under this user's key file
-    app/shell/secret_store.cpp app/shell/secret_store.h app/shell/secret_key_file.cpp app/shell/secret_key_file.h
+    app/base/secret_store.cpp app/base/secret_store.h app/base/secret_key_file.cpp app/base/secret_key_file.h
     # Reading aloud: the voice pack's folder and state, and the speech worker
     # with its two voices (the pack's library, espeak-ng)
     app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
@@ -447,7 +447,7 @@ qt_add_qml_module(kestrel_qml
     # the GUI thread, the archive reader
     app/reader/voice_pack_install.cpp app/reader/voice_pack_download.cpp app/reader/voice_pack_sources.cpp
     app/reader/part_writer.cpp app/reader/part_writer.h app/reader/sha256_stream.cpp
-    app/reader/sha256_stream.h app/reader/pool_task.h
+    app/reader/sha256_stream.h app/base/pool_task.h
     app/reader/speech_worker.cpp app/reader/speech_worker_ai.cpp app/reader/speech_worker.h
     app/reader/speech_records.h app/reader/system_voice.cpp app/reader/system_voice.h
     # The read-aloud controller (App.reader) and where its runs start

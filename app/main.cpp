@@ -16,16 +16,16 @@
 
 #include "kestrel_version.h"
 #include "shell/crash_log.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "shell/input_method_mode.h"
 #include "shell/interface_font.h"
 #include "shell/launch_options.h"
 #include "shell/openmp_limit.h"
-#include "shell/scene_graph_choice.h"
+#include "base/scene_graph_choice.h"
 #include "shell/program_shell.h"
 #include "shell/recovery_manager.h"
 #include "shell/single_instance.h"
-#include "shell/startup_trace.h"
+#include "base/startup_trace.h"
 #include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)

@@ -20,8 +20,8 @@
 #include <kxengine.h>
 
 #include "../bench/peak_memory.h"
+#include "base/engine_setup.h"
 #include "shell/app_controller.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include "ai_form_fields.h"
 #include "ai_prompt_texts.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "personal_mask.h"
 #include "relevant_pages.h"
-#include "view/document_leases.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "ai/ai_stream.h"
-#include "shell/secret_store.h"
+#include "base/secret_store.h"
 
 class PdfDocument;
 class QNetworkReply;

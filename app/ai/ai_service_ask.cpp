@@ -6,8 +6,8 @@
 
 #include "ai/ai_question.h"
 #include "ai_service.h"
+#include "base/pool_task.h"
 #include "document/pdf_document.h"
-#include "reader/pool_task.h"
 
 namespace {
 

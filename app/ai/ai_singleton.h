@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "ai/ai_service.h"
-#include "shell/program_object.h"
+#include "base/program_object.h"
 
 struct AiSingleton {
   Q_GADGET

@@ -9,7 +9,7 @@
 #include <QThreadPool>
 #include <atomic>
 
-#include "view/document_leases.h"
+#include "document/document_leases.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QSet>
 #include <algorithm>
 
-#include "content_operators.h"
+#include "base/content_operators.h"
 
 namespace {
 

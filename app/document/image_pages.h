@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTransform>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 
 // Suffixes compared in lower case, without the dot.
 bool isImageSuffix(const QString& suffix);

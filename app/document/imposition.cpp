@@ -8,8 +8,8 @@
 #include <algorithm>
 
 #include "annotations.h"
-#include "content_operators.h"
-#include "engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 
 namespace {
 

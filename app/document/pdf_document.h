@@ -7,7 +7,7 @@
 
 #include <kxengine.h>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "fonts/font_handles.h"
 #include "models/outline_model.h"
 #include "text_page.h"
@@ -1064,7 +1064,7 @@ public:
   // text-box families, layout measures, and the one writer of text into page
   // content. Fonts handed out are borrowed from the document's cache and
   // live until it is closed.
-  struct GlyphFont;  // fonts/glyph_font.h
+  struct GlyphFont;  // glyph_font.h
   struct TextExtras {
     float horizontalScale = 1;  // used when above 0.05
     float letterSpacing = 0;    // points between neighbouring glyphs

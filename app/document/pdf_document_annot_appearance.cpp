@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "annotations.h"
-#include "content_operators.h"
-#include "engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 #include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
 #include "fonts/font_handles.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "annotations.h"
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 
 namespace {

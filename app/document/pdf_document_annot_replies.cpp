@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 
 #include "annotations.h"
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 
 QList<unsigned> PdfDocument::replyIds(int page, int parentId) const {

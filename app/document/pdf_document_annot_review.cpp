@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "annotations.h"
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 
 namespace {

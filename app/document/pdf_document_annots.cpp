@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "annotations.h"
-#include "content_operators.h"
-#include "engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 
 namespace {

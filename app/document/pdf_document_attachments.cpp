@@ -12,7 +12,7 @@
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 
 namespace {

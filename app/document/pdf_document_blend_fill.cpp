@@ -4,7 +4,7 @@
 
 #include "pdf_document.h"
 
-#include "content_operators.h"
+#include "base/content_operators.h"
 #include "grain_noise.h"
 #include "in_strips.h"
 #include "pixel_medians.h"

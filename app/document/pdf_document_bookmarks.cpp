@@ -15,10 +15,10 @@
 #include <QMutexLocker>
 #include <QThreadPool>
 
+#include "base/engine_handles.h"
 #include "bookmark_rows.h"
-#include "engine_handles.h"
+#include "document/document_leases.h"
 #include "pdf_document.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "annotations.h"
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "file_identity.h"
 #include "pdf_document.h"
 #include "text_page.h"

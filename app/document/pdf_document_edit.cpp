@@ -7,7 +7,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 #include "models/annotation_model.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "annotations.h"
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 #include "text_page.h"
 

@@ -11,8 +11,8 @@
 #include <array>
 #include <cmath>
 
-#include "content_operators.h"
-#include "engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 
 namespace {
 

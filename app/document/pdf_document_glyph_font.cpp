@@ -3,7 +3,7 @@
 
 #include "pdf_document.h"
 
-#include "fonts/glyph_font.h"
+#include "document/glyph_font.h"
 
 #include <QMutexLocker>
 #include <QSet>

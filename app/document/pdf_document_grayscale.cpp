@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "annotations.h"
-#include "engine_handles.h"
+#include "base/engine_handles.h"
+#include "document/document_leases.h"
 #include "pdf_document.h"
 #include "pixel_medians.h"
-#include "view/document_leases.h"
 
 namespace {
 

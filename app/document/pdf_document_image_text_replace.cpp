@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content_operators.h"
+#include "base/content_operators.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/image_text_weight.h"
 #include "image_edit_records.h"

@@ -11,11 +11,11 @@
 #include <QThread>
 #include <cmath>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
+#include "document/document_leases.h"
 #include "file_identity.h"
 #include "imposition.h"
 #include "pdf_document.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QDir>
 #include <algorithm>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
+#include "base/engine_setup.h"
 #include "pdf_document.h"
-#include "shell/engine_setup.h"
 
 KxDocumentPtr PdfDocument::openInsertSource(const QString& path, QString* error) {
   if (isPictureFile(path))

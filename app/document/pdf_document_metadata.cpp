@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "page_label_numbers.h"
 #include "pdf_document.h"
 

@@ -4,8 +4,8 @@
 // seconds, and edits and renders go on meanwhile.
 #include "pdf_document.h"
 
+#include "base/engine_setup.h"
 #include "ocr_lines.h"
-#include "shell/engine_setup.h"
 #include "win_ocr.h"
 
 #include <QMutexLocker>

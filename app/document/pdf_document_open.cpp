@@ -8,7 +8,7 @@
 #include <QThread>
 #include <utility>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "file_identity.h"
 #include "image_pages.h"
 #include "pdf_document.h"

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QMutexLocker>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 
 bool PdfDocument::saveOutlinedCopy(const QString& outPath, const std::function<bool(int, int)>& progress,
                                    QString* error) {

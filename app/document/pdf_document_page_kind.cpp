@@ -3,7 +3,7 @@
 // banner asking again about an unchanged page costs a lookup.
 #include "pdf_document.h"
 
-#include "view/document_leases.h"
+#include "document/document_leases.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>

@@ -5,7 +5,7 @@
 #include <QMutexLocker>
 #include <QtMath>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <QMutexLocker>
 #include <algorithm>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
+#include "base/engine_setup.h"
+#include "document/document_leases.h"
 #include "file_identity.h"
 #include "pdf_document.h"
-#include "shell/engine_setup.h"
-#include "view/document_leases.h"
 
 namespace {
 

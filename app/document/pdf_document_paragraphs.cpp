@@ -3,7 +3,7 @@
 
 #include "pdf_document.h"
 
-#include "fonts/glyph_font.h"
+#include "document/glyph_font.h"
 #include "glyph_redaction.h"
 #include "page_sentences.h"
 

@@ -1,8 +1,8 @@
 // Personal data in the pages' text, found line by line with the table of
 // sensitive patterns, and redaction marks over what was found.
 
+#include "base/engine_handles.h"
 #include "char_line.h"
-#include "engine_handles.h"
 #include "pdf_document.h"
 #include "sensitive_patterns.h"
 #include "text_page.h"

@@ -5,8 +5,8 @@
 
 #include "pdf_document.h"
 
-#include "content_operators.h"
-#include "engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 #include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
 #include "fonts/glyph_layout.h"

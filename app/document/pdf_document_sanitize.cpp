@@ -12,7 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "file_identity.h"
 #include "pdf_document.h"
 

@@ -11,7 +11,7 @@
 #include <QRandomGenerator>
 #include <QThread>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 #include "fonts/font_embedding.h"
 

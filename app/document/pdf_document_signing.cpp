@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "pdf_document.h"
 #include "signature_appearance.h"
 #include "signing/cert_signer.h"

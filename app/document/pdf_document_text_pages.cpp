@@ -3,7 +3,7 @@
 
 #include "pdf_document.h"
 
-#include "lower_thread_priority.h"
+#include "base/lower_thread_priority.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

@@ -5,8 +5,8 @@
 // while they write (a replacement from its first line to its last, being
 // one step).
 
+#include "base/engine_handles.h"
 #include "char_line.h"
-#include "engine_handles.h"
 #include "pdf_document.h"
 #include "text_page.h"
 

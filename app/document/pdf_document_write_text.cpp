@@ -5,10 +5,10 @@
 
 #include "pdf_document.h"
 
-#include "content_operators.h"
+#include "base/content_operators.h"
+#include "document/glyph_font.h"
 #include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
-#include "fonts/glyph_font.h"
 
 #include <QMutexLocker>
 

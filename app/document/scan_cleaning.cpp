@@ -1,6 +1,6 @@
 #include "scan_cleaning.h"
 
-#include "content_operators.h"
+#include "base/content_operators.h"
 
 #include <QBuffer>
 #include <QImageWriter>

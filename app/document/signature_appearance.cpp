@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
 #include "fonts/glyph_layout.h"
 
 namespace {

@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine_handles.h"
+#include "base/engine_handles.h"
+#include "document/document_leases.h"
 #include "pdf_document.h"
 #include "signature_summary.h"
 #include "signing/der_element.h"
 #include "signing/signature_check.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "html_writer.h"
 
-#include "document/content_operators.h"
-#include "document/engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "document/text_page.h"
 #include "page_items.h"

@@ -1,6 +1,6 @@
 #include "office_zip.h"
 
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "page_items.h"
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "document/text_page.h"
 

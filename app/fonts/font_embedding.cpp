@@ -1,7 +1,7 @@
 #include "font_embedding.h"
 
-#include "document/content_operators.h"
-#include "document/engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 // used), or a font dictionary the document has already, and the text
 // object that draws the laid-out glyphs with them.
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "glyph_layout.h"
 
 #include <QByteArray>

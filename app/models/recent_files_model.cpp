@@ -10,9 +10,9 @@
 #include <atomic>
 #include <memory>
 
+#include "base/lower_thread_priority.h"
 #include "file_identity.h"
 #include "recent_file_pictures.h"
-#include "view/lower_thread_priority.h"
 
 namespace {
 

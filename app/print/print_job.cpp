@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <atomic>
 
+#include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "document/pdf_document.h"
 #include "print_layout.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QThreadPool>
 
 #include "audio_out.h"
+#include "document/document_leases.h"
 #include "read_aloud.h"
 #include "speech_worker.h"
-#include "view/document_leases.h"
 #include "voice_pack.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "voice_pack.h"
 
+#include "base/pool_task.h"
 #include "part_writer.h"
-#include "pool_task.h"
 #include "sha256_stream.h"
 
 #include <QDir>

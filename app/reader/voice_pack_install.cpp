@@ -6,8 +6,8 @@
 
 #include "voice_pack.h"
 
+#include "base/pool_task.h"
 #include "part_writer.h"
-#include "pool_task.h"
 #include "tar_bz2.h"
 
 #include <QDir>

@@ -9,15 +9,15 @@
 #include <utility>
 
 #include "app_controller.h"
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
+#include "base/release_memory.h"
+#include "base/startup_trace.h"
+#include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "documents_model.h"
 #include "models/recent_file_pictures.h"
 #include "models/recent_files_model.h"
-#include "release_memory.h"
-#include "startup_trace.h"
 #include "tools/pdf_tools.h"
-#include "view/document_leases.h"
 #include "view/render_queue.h"
 #include "view/tile_geometry.h"
 

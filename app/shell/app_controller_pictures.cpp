@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app_controller.h"
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/file_identity.h"
 #include "models/recent_files_model.h"
 

@@ -10,9 +10,9 @@
 #include <QThreadPool>
 
 #include "app_controller.h"
+#include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "models/recent_files_model.h"
-#include "view/document_leases.h"
 #include "view/render_queue.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app_controller.h"
-#include "program_object.h"
+#include "base/program_object.h"
 
 struct AppSingleton {
   Q_GADGET

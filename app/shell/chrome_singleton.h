@@ -3,7 +3,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "program_object.h"
+#include "base/program_object.h"
 #include "window_chrome.h"
 
 struct ChromeSingleton {

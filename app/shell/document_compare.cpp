@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "view/document_leases.h"
 
 namespace {
 

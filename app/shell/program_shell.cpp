@@ -5,8 +5,8 @@
 #include <QQuickWindow>
 #include <QThread>
 
+#include "base/program_object.h"
 #include "interface_font.h"
-#include "program_object.h"
 #include "view/thumbnail_provider.h"
 
 ProgramShell::FramesAtOnce::FramesAtOnce() {

@@ -3,7 +3,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "program_object.h"
+#include "base/program_object.h"
 #include "update_checker.h"
 
 struct UpdaterSingleton {

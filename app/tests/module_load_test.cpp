@@ -6,8 +6,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "base/program_object.h"
 #include "shell/app_controller.h"
-#include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 #include "tests/test_paths.h"

@@ -21,11 +21,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/program_object.h"
 #include "models/search_model.h"
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
 #include "shell/interface_font.h"
-#include "shell/program_object.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/test_paths.h"

@@ -34,6 +34,7 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "base/program_object.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "kestrel_version.h"
@@ -44,7 +45,6 @@
 #include "reader/tests/served_pack.h"
 #include "shell/app_controller.h"
 #include "shell/crash_log.h"
-#include "shell/program_object.h"
 #include "shell/qml_network_guard.h"
 #include "shell/recovery_manager.h"
 #include "shell/tests/test_http_server.h"

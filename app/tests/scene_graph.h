@@ -11,7 +11,7 @@
 #include <QtGlobal>
 #include <dlfcn.h>
 
-#include "shell/scene_graph_choice.h"
+#include "base/scene_graph_choice.h"
 
 // Mesa unloads its GL driver before exit, and LeakSanitizer cannot then name
 // (or be told to ignore) the driver's own one-time allocations.

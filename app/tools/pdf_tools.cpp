@@ -11,7 +11,7 @@
 #include <memory>
 #include <utility>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 
 PdfTools::PdfTools(QObject* parent) : QObject(parent) {}
 

@@ -8,9 +8,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -19,15 +19,15 @@
 #include <thread>
 #include <vector>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
+#include "base/engine_setup.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/win_ocr.h"
 #include "export/html_writer.h"
 #include "export/odt_writer.h"
 #include "export/page_items.h"
-#include "shell/engine_setup.h"
 #include "tools/searchable_pdf.h"
-#include "view/document_leases.h"
 
 namespace {
 

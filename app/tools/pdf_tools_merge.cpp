@@ -14,8 +14,8 @@
 #include <functional>
 #include <memory>
 
-#include "document/content_operators.h"
-#include "document/engine_handles.h"
+#include "base/content_operators.h"
+#include "base/engine_handles.h"
 #include "document/image_pages.h"
 #include "document/pdf_document.h"
 

@@ -12,11 +12,11 @@
 #include <cmath>
 #include <memory>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
+#include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "document/pdf_document.h"
 #include "export/pptx_writer.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "base/engine_setup.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/win_ocr.h"
-#include "shell/engine_setup.h"
-#include "view/document_leases.h"
 
 namespace {
 

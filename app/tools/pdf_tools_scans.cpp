@@ -4,8 +4,8 @@
 // before the store leaves every page as it was.
 #include "pdf_tools.h"
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "view/document_leases.h"
 
 void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
   if (!doc)

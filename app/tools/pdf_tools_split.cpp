@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
+#include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "document/pdf_document.h"
-#include "view/document_leases.h"
 
 namespace {
 

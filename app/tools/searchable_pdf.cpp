@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/win_ocr.h"
-#include "shell/engine_setup.h"
 #include "tools/pdf_tools.h"
 
 namespace {

@@ -6,10 +6,10 @@
 // textures kept between frames.
 #include "pdf_view.h"
 
+#include "base/release_memory.h"
 #include "frame_nodes.h"
 #include "models/search_model.h"
 #include "render_queue.h"
-#include "shell/release_memory.h"
 #include "texture_cleanup.h"
 #include "texture_housekeeping.h"
 #include "tile_geometry.h"

@@ -5,10 +5,10 @@
 // rectangle of a page.
 #include "pdf_view.h"
 
+#include "base/engine_setup.h"
+#include "base/startup_trace.h"
 #include "models/search_model.h"
 #include "render_queue.h"
-#include "shell/engine_setup.h"
-#include "shell/startup_trace.h"
 #include "tile_geometry.h"
 
 #include <QQuickWindow>

@@ -1,6 +1,6 @@
 #include "render_queue.h"
 
-#include "engine_setup.h"
+#include "base/engine_setup.h"
 #include "pdf_document.h"
 #include "render_job.h"
 

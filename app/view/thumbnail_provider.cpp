@@ -1,7 +1,7 @@
 #include "thumbnail_provider.h"
 
-#include "document_leases.h"
-#include "lower_thread_priority.h"
+#include "base/lower_thread_priority.h"
+#include "document/document_leases.h"
 #include "pdf_document.h"
 #include "render_queue.h"
 

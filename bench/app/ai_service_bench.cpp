@@ -25,11 +25,11 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
 #include "harness_figures.h"
-#include "view/document_leases.h"
 
 namespace {
 

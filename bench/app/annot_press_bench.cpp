@@ -17,10 +17,10 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 

@@ -25,12 +25,12 @@
 #include <memory>
 #include <string>
 
+#include "base/engine_setup.h"
 #include "commented_document.h"
 #include "document/pdf_document.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "models/annotation_model.h"
-#include "shell/engine_setup.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 

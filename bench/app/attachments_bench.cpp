@@ -39,7 +39,7 @@
 #include "large_attachment.h"
 #include "scene_window.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "shell/script_collector.h"
 #include "shell/steady_animation_driver.h"
 

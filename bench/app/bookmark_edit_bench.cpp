@@ -30,7 +30,7 @@
 #include "harness_figures.h"
 #include "document/pdf_document.h"
 #include "models/outline_model.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 
 namespace {
 

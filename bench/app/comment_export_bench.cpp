@@ -22,13 +22,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "base/engine_handles.h"
+#include "base/engine_setup.h"
 #include "commented_document.h"
 #include "corpus_files.h"
-#include "document/engine_handles.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -28,11 +28,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
 #include "pdf_checks.h"
 #include "scan_book.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -38,9 +38,9 @@
 #include <vector>
 
 #include "../median.h"
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

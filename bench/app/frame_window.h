@@ -12,7 +12,7 @@
 #include <QQuickWindow>
 #include <functional>
 
-#include "shell/scene_graph_choice.h"
+#include "base/scene_graph_choice.h"
 
 // As the program runs: no vsync wait, a real window on X (before the
 // application object exists).

@@ -21,8 +21,8 @@
 #include "book_of_500_pages.h"
 #include "harness_figures.h"
 #include "document/pdf_document.h"
-#include "fonts/glyph_font.h"
-#include "shell/engine_setup.h"
+#include "document/glyph_font.h"
+#include "base/engine_setup.h"
 
 namespace {
 

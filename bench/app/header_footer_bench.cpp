@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "../median.h"
+#include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/image_edit_records.h"
 #include "document/image_text_style.h"
@@ -46,7 +47,6 @@
 #include "frame_recording.h"
 #include "harness_figures.h"
 #include "scan_book.h"
-#include "shell/engine_setup.h"
 #include "view/blurred_text.h"
 #include "view/image_text_fonts.h"
 

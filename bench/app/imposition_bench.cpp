@@ -26,10 +26,10 @@
 #include <thread>
 
 #include "../median.h"
+#include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <cstdio>
 
 #include "../pdf_writer.h"
+#include "base/engine_setup.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -35,10 +35,10 @@
 #include <time.h>
 #include <vector>
 
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
+#include "base/scene_graph_choice.h"
 #include "shell/interface_font.h"
 #include "shell/program_shell.h"
-#include "shell/scene_graph_choice.h"
 #include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)

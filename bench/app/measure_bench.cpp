@@ -16,10 +16,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

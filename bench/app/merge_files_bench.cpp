@@ -21,10 +21,10 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "harness_figures.h"
 #include "pdf_checks.h"
-#include "shell/engine_setup.h"
 #include "tools/pdf_tools.h"
 
 namespace {

@@ -27,11 +27,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "frame_window.h"
 #include "models/tests/text_fixture.h"
 #include "shell/app_controller.h"
-#include "shell/engine_setup.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 

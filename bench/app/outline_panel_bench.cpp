@@ -19,11 +19,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
 #include "models/outline_model.h"
 #include "models/tests/outline_fixture.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

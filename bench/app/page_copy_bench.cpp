@@ -22,9 +22,9 @@
 #include <functional>
 
 #include "../median.h"
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "../pdf_writer.h"
 #include "harness_figures.h"
 #include "document/pdf_document.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 
 namespace {
 

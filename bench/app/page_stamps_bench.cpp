@@ -22,7 +22,7 @@
 #include "book_of_500_pages.h"
 #include "harness_figures.h"
 #include "document/pdf_document.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 
 namespace {
 

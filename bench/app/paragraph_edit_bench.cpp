@@ -36,10 +36,10 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 
 #include "../bench/pdf_writer.h"
 #include "../bench/peak_memory.h"
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/scan_fixture.h"
 #include "document_window.h"
@@ -45,7 +46,6 @@
 #include "frame_starts.h"
 #include "frame_window.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 #include "shell/openmp_limit.h"
 #include "shell/program_shell.h"
 #include "swap_frames.h"

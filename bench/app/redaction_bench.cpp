@@ -46,13 +46,13 @@
 #include <vector>
 
 #include "../median.h"
+#include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "document/redaction_flags.h"
 #include "document/sensitive_patterns.h"
 #include "document/text_page.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "harness_figures.h"
 #include "document/pdf_document.h"
-#include "view/document_leases.h"
+#include "document/document_leases.h"
 #include "view/render_queue.h"
 #include "view/thumbnail_provider.h"
 

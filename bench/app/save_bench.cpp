@@ -27,10 +27,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "shell/app_controller.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

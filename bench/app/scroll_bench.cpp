@@ -40,10 +40,10 @@
 #include "../peak_memory.h"
 #include "book_of_500_pages.h"
 #include "frame_window.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "thumb_counter.h"
 #include "tile_probe.h"
-#include "view/document_leases.h"
+#include "document/document_leases.h"
 #include "view/render_queue.h"
 #include "view/thumbnail_provider.h"
 

@@ -40,7 +40,7 @@
 #include "frame_window.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 

@@ -46,9 +46,9 @@
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "shell/interface_font.h"
-#include "shell/program_object.h"
+#include "base/program_object.h"
 #include "shell/script_collector.h"
 #include "shell/steady_animation_driver.h"
 

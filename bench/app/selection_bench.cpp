@@ -22,7 +22,7 @@
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "frame_window.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
@@ -33,7 +34,6 @@
 #include "harness_figures.h"
 #include "large_attachment.h"
 #include "scene_window.h"
-#include "shell/engine_setup.h"
 #include "shell/steady_animation_driver.h"
 #include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"

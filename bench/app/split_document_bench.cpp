@@ -15,10 +15,10 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 #include "tools/pdf_tools.h"
 
 namespace {

@@ -36,10 +36,10 @@
 
 #include "../median.h"
 #include "../pdf_writer.h"
+#include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "harness_figures.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 
 namespace {
 

@@ -27,11 +27,11 @@
 
 #include "../median.h"
 #include "../pdf_writer.h"
+#include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
 #include "document/text_tool_job.h"
 #include "harness_figures.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

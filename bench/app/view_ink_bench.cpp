@@ -19,7 +19,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_window.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
 

@@ -40,9 +40,9 @@
 #include "scene_window.h"
 #include "harness_figures.h"
 #include "shell/app_controller.h"
-#include "shell/engine_setup.h"
+#include "base/engine_setup.h"
 #include "shell/interface_font.h"
-#include "shell/program_object.h"
+#include "base/program_object.h"
 #include "shell/script_collector.h"
 #include "shell/steady_animation_driver.h"
 

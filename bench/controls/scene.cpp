@@ -5,8 +5,8 @@
 #include <QQuickStyle>
 #include <cstdio>
 
+#include "base/program_object.h"
 #include "shell/interface_font.h"
-#include "shell/program_object.h"
 
 BenchScene::BenchScene() {
   QGuiApplication::setFont(registerInterfaceFont());

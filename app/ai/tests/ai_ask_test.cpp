@@ -12,10 +12,10 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "ai/ai_question.h"
 #include "ai/personal_mask.h"
 #include "ai/relevant_pages.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/picture_text_fixture.h"
-#include "view/document_leases.h"
 
 namespace {
 

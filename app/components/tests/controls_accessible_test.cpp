@@ -12,9 +12,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/program_object.h"
 #include "components/tests/item_search.h"
 #include "shell/app_controller.h"
-#include "shell/program_object.h"
 #include "tests/test_time.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)

@@ -37,10 +37,10 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/program_object.h"
 #include "components/tests/item_search.h"
 #include "shell/app_controller.h"
 #include "shell/interface_font.h"
-#include "shell/program_object.h"
 #include "tests/scene_graph.h"
 #include "tests/screenshot_compare.h"
 #include "tests/test_paths.h"

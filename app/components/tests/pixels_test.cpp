@@ -12,9 +12,9 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/program_object.h"
 #include "components/soft_shadow_images.h"
 #include "shell/app_controller.h"
-#include "shell/program_object.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"
 #include "tests/scene_graph.h"

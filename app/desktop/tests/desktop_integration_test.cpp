@@ -25,9 +25,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include "base/program_object.h"
 #include "images/tests/png_address_image.h"
 #include "shell/app_controller.h"
-#include "shell/program_object.h"
 #include "tests/test_paths.h"
 #include "tests/test_time.h"
 

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <memory>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 

@@ -16,10 +16,10 @@
 
 #include "annot_files.h"
 #include "bookmark_edits.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QList>
 #include <QMutexLocker>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 

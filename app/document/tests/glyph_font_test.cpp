@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/glyph_font.h"
 #include "document/pdf_document.h"
-#include "fonts/glyph_font.h"
 #include "pdf_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <map>
 
-#include "document/content_operators.h"
+#include "base/content_operators.h"
 #include "document/image_text_face_strokes.h"
 #include "document/image_text_measure.h"
 #include "document/image_edit_records.h"

@@ -6,10 +6,10 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "signal_log.h"
-#include "view/document_leases.h"
 
 namespace {
 

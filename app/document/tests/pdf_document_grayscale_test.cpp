@@ -11,11 +11,11 @@
 
 #include "annot_files.h"
 #include "document/annotations.h"
+#include "document/document_leases.h"
 #include "document/page_tool_job.h"
 #include "form_files.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 
 namespace {
 

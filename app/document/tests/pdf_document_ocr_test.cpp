@@ -13,11 +13,11 @@
 #include <cmath>
 #include <thread>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/win_ocr.h"
 #include "pdf_fixture.h"
 #include "scan_fixture.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

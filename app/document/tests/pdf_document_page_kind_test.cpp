@@ -9,11 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "scan_fixture.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 
 namespace {
 

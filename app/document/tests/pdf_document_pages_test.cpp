@@ -8,9 +8,9 @@
 #include <functional>
 #include <unistd.h>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "annot_files.h"
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "fonts/font_handles.h"
 #include "pdf_fixture.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "annot_files.h"
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 

@@ -26,7 +26,7 @@
 #include <numeric>
 #include <thread>
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 

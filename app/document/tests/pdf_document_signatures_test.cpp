@@ -15,13 +15,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "signing/tests/made_certificate.h"
 #include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "document/content_operators.h"
+#include "base/content_operators.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "word_boxes.h"

@@ -4,9 +4,9 @@
 
 #include <QtTest>
 
+#include "document/glyph_font.h"
 #include "fonts/fallback_chain.h"
 #include "fonts/font_handles.h"
-#include "fonts/glyph_font.h"
 #include "fonts/glyph_layout.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <QtTest>
 
 #include "../../document/tests/pdf_fixture.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "pack_fixture.h"
 #include "reader/audio_out.h"
 #include "reader/voice_pack.h"
 #include "tests/test_paths.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 
 namespace {
 

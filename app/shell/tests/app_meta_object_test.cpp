@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <tuple>
 
+#include "base/program_object.h"
 #include "shell/app_controller.h"
-#include "shell/program_object.h"
 
 class AppMetaObjectTest : public QObject {
   Q_OBJECT

@@ -13,12 +13,12 @@
 #include <memory>
 #include <thread>
 
+#include "base/engine_setup.h"
+#include "document/document_leases.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/app_controller.h"
-#include "shell/engine_setup.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
-#include "view/document_leases.h"
 #include "view/render_queue.h"
 
 namespace {

@@ -12,13 +12,13 @@
 #include <QtTest>
 #include <memory>
 
+#include "base/program_object.h"
 #include "document/pdf_document.h"
 #include "kestrel_version.h"
 #include "models/annotation_model.h"
 #include "models/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
-#include "shell/program_object.h"
 #include "shell/recovery_manager.h"
 #include "shell/update_checker.h"
 #include "shell/window_chrome.h"

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
-#include "shell/startup_trace.h"
+#include "base/startup_trace.h"
 #include "tests/test_paths.h"
 #include "tests/test_time.h"
 

@@ -13,7 +13,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "shell/program_object.h"
+#include "base/program_object.h"
 #include "shell/window_chrome.h"
 #include "shell/window_placement.h"
 #include "tests/scene_graph.h"

@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
-#include "view/document_leases.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <QtTest>
 #include <memory>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
-#include "view/document_leases.h"
 
 namespace {
 

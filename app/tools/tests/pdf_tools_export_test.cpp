@@ -12,11 +12,11 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/scan_fixture.h"
 #include "export/tests/office_readback.h"
-#include "shell/engine_setup.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"

@@ -9,11 +9,11 @@
 #include <QtTest>
 #include <optional>
 
+#include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/scan_fixture.h"
 #include "export/tests/office_readback.h"
-#include "shell/engine_setup.h"
 #include "tests/reference_pixels.h"
 #include "tools/pdf_tools.h"
 #include "tools/tests/finished_job.h"

@@ -11,12 +11,12 @@
 #include <QThreadPool>
 #include <QtTest>
 
+#include "base/engine_setup.h"
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/picture_text_fixture.h"
-#include "shell/engine_setup.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
-#include "view/document_leases.h"
 
 namespace {
 

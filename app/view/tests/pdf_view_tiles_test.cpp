@@ -17,9 +17,9 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "base/release_memory.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
-#include "shell/release_memory.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"

@@ -11,10 +11,10 @@
 #include <atomic>
 #include <memory>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
-#include "view/document_leases.h"
 #include "view/thumbnail_provider.h"
 
 class ThumbnailProviderTest : public QObject {

@@ -6,7 +6,7 @@
 // Spacings and advances are in em.
 
 #include "document/pdf_document.h"
-#include "glyph_layout.h"
+#include "fonts/glyph_layout.h"
 
 #include <QByteArray>
 #include <QHash>

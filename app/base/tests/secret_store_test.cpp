@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "shell/secret_store.h"
+#include "base/secret_store.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
+#include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "view/document_leases.h"
 
 class DocumentLeasesTest : public QObject {
   Q_OBJECT

@@ -1,6 +1,6 @@
 #include "glyph_font.h"
 
-#include "document/engine_handles.h"
+#include "base/engine_handles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <QtTest>
 #include <dlfcn.h>
 
+#include "base/engine_setup.h"
 #include "kxengine.h"
-#include "shell/engine_setup.h"
 
 namespace {
 

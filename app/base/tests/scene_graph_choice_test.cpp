@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "shell/scene_graph_choice.h"
+#include "base/scene_graph_choice.h"
 
 class SceneGraphChoiceTest : public QObject {
   Q_OBJECT
