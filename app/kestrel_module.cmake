@@ -351,12 +351,12 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_outlined_copy.cpp
     # The export writers: escaping and zip packages shared by the Office,
     # OpenDocument and HTML files
-    app/export/xml_text.cpp app/export/xml_text.h
-    app/export/office_zip.cpp app/export/office_zip.h
+    app/writers/xml_text.cpp app/writers/xml_text.h
+    app/writers/office_zip.cpp app/writers/office_zip.h
     # The Office packages: a workbook of named tables, a deck of page pictures
-    app/export/office_parts.h
-    app/export/xlsx_writer.cpp app/export/xlsx_writer.h
-    app/export/pptx_writer.cpp app/export/pptx_writer.h
+    app/writers/office_parts.h
+    app/writers/xlsx_writer.cpp app/writers/xlsx_writer.h
+    app/writers/pptx_writer.cpp app/writers/pptx_writer.h
     # The document's tables as a workbook: the sheets and their rows
     app/document/pdf_document_table_export.cpp
     app/document/table_sheets.cpp app/document/table_sheets.h

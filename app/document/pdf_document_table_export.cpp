@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
-#include "export/xlsx_writer.h"
 #include "pdf_document.h"
 #include "table_sheets.h"
+#include "writers/xlsx_writer.h"
 
 namespace {
 

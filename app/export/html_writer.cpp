@@ -5,7 +5,7 @@
 #include "document/pdf_document.h"
 #include "document/text_page.h"
 #include "page_items.h"
-#include "xml_text.h"
+#include "writers/xml_text.h"
 
 #include <QColor>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "odt_writer.h"
 
-#include "xml_text.h"
+#include "writers/xml_text.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 
-#include "office_zip.h"
 #include "page_items.h"
+#include "writers/office_zip.h"
 
 // A package written page by page: the stored mimetype first, each page's
 // pictures as the page is added, then at finish the manifest and the

@@ -16,7 +16,7 @@
 #include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "document/pdf_document.h"
-#include "export/pptx_writer.h"
+#include "writers/pptx_writer.h"
 
 namespace {
 

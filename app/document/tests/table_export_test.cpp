@@ -9,8 +9,8 @@
 
 #include "document/pdf_document.h"
 #include "document/table_sheets.h"
-#include "export/tests/office_readback.h"
 #include "pdf_fixture.h"
+#include "writers/tests/office_readback.h"
 
 namespace {
 

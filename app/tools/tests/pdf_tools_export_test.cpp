@@ -16,11 +16,11 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/scan_fixture.h"
-#include "export/tests/office_readback.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 #include "tools/tests/finished_job.h"
+#include "writers/tests/office_readback.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "export/xlsx_writer.h"
 #include "office_readback.h"
+#include "writers/xlsx_writer.h"
 
 namespace {
 

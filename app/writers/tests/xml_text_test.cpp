@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "export/xml_text.h"
+#include "writers/xml_text.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "export/office_zip.h"
-#include "export/tests/office_readback.h"
+#include "writers/office_zip.h"
+#include "writers/tests/office_readback.h"
 
 class OfficeZipTest : public QObject {
   Q_OBJECT

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "export/pptx_writer.h"
 #include "office_readback.h"
 #include "tests/test_time.h"
+#include "writers/pptx_writer.h"
 
 namespace {
 
