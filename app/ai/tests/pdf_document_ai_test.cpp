@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "ai/action_block.h"
-#include "form_files.h"
-#include "form_fixture.h"
-#include "word_boxes.h"
+#include "document/tests/form_files.h"
+#include "document/tests/form_fixture.h"
+#include "document/tests/word_boxes.h"
 
 namespace {
 
