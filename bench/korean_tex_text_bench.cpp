@@ -4,10 +4,13 @@
 // document as the peer benchmark's text task does, beside
 // `mutool draw -F txt` of the same file (a child process, so its row also
 // holds MuPDF's start and open). Arguments: pages, every n-th syllable built
-// from jamo glyphs (1: all of them, from the one jamo font), Type 1 (0) or
-// TrueType (1) subfonts, and optionally 1 for a flat page tree of pages with
-// their font dictionaries inline. The files are written to
-// $TMPDIR/kx_korean_tex_<pages>_<n>[_tt][_flat].pdf, for peerbench to read as well.
+// from jamo glyphs (1: all of them, from the one jamo font), the subfonts
+// (0 Type 1, 1 compact TrueType, 2 TrueType subsets that keep a face of
+// 17,000 glyphs without glyph names, 3 those without ToUnicode maps), and
+// optionally 1 for a flat page tree of pages with their font dictionaries
+// inline. The files are written to
+// $TMPDIR/kx_korean_tex_<pages>_<n>[_tt|_face|_face_nomap][_flat].pdf, for
+// peerbench to read as well.
 #include <benchmark/benchmark.h>
 #include <kxengine.h>
 
@@ -21,17 +24,20 @@
 
 namespace {
 
-const std::string& document_path(int pages, int jamo_every, int truetype, int flat) {
+const std::string& document_path(int pages, int jamo_every, int fonts, int flat) {
   static std::map<std::tuple<int, int, int, int>, std::string> paths;
-  std::string& path = paths[{pages, jamo_every, truetype, flat}];
+  std::string& path = paths[{pages, jamo_every, fonts, flat}];
   if (path.empty()) {
+    static const char* const kFontSuffix[] = {"", "_tt", "_face", "_face_nomap"};
     const char* tmp = std::getenv("TMPDIR");
     path = std::string(tmp && *tmp ? tmp : "/tmp") + "/kx_korean_tex_" + std::to_string(pages) + "_" +
-           std::to_string(jamo_every) + (truetype ? "_tt" : "") + (flat ? "_flat" : "") + ".pdf";
+           std::to_string(jamo_every) + kFontSuffix[fonts & 3] + (flat ? "_flat" : "") + ".pdf";
     kx::testing::KoreanTexOptions options;
     options.pages = pages;
     options.jamo_every = jamo_every;
-    if (truetype) options.fonts = kx::testing::KoreanTexOptions::Fonts::TrueType;
+    if (fonts != 0) options.fonts = kx::testing::KoreanTexOptions::Fonts::TrueType;
+    options.face_subsets = fonts >= 2;
+    options.to_unicode = fonts != 3;
     options.flat_tree = options.inline_resources = flat != 0;
     std::ofstream(path, std::ios::binary) << kx::testing::korean_tex_pdf(options).bytes;
   }
@@ -85,5 +91,5 @@ void BM_MutoolText(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KoreanTexText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MutoolText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KoreanTexText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MutoolText)->ArgsProduct({{1, 5, 20}, {40, 1}, {0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "kx/testing/pdf_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <utility>
@@ -20,6 +21,11 @@ constexpr float kLeft = 50.0f;
 constexpr float kRight = 545.0f;
 constexpr float kTop = 800.0f;
 constexpr int kWordGap = 333;  // thousandths of the font size
+// The whole face a face subset keeps the numbering of: .notdef, the
+// syllables, then hanja.
+constexpr uint32_t kFaceGlyphs = 17000;
+constexpr uint32_t kFaceSyllableGlyph = 1;
+constexpr uint32_t kFaceHanjaGlyph = kFaceSyllableGlyph + kSyllableCount;
 
 // Type 1 encryption (eexec and charstrings differ only in the key).
 std::string encrypt(const std::string& plain, uint16_t key) {
@@ -140,6 +146,166 @@ uint32_t table_checksum(const std::string& t) {
   return sum;
 }
 
+// A drawn glyph of a generated TrueType program: its id and the number its
+// box's height follows.
+struct TrueTypeGlyph {
+  uint32_t id = 0;
+  uint32_t shape = 0;
+};
+
+// Codes first..last mapped to glyphs first_glyph onwards (segments rise).
+struct CmapSegment {
+  uint32_t first = 0;
+  uint32_t last = 0;
+  uint32_t first_glyph = 0;
+};
+
+// A TrueType program of `glyph_count` glyphs, boxes of advance 1000 for
+// `drawn` (rising ids) and empty otherwise, with one format 4 cmap subtable
+// (3, `cmap_encoding`) of `segments` and no glyph names (post format 3). A
+// program of many glyphs takes short loca offsets and one long metric.
+std::string truetype_program(uint32_t glyph_count, const std::vector<TrueTypeGlyph>& drawn, uint32_t cmap_encoding,
+                             const std::vector<CmapSegment>& segments_in) {
+  const bool many = glyph_count > 4096;
+  const uint32_t long_metrics = many ? 1 : glyph_count;
+  std::string head, hhea, maxp, hmtx, glyf, loca, cmap, post, name;
+  be32(head, 0x00010000);
+  be32(head, 0x00010000);
+  be32(head, 0);  // checksum adjustment
+  be32(head, 0x5F0F3CF5);
+  be16(head, 3);
+  be16(head, 1000);
+  for (int i = 0; i < 4; ++i) be32(head, 0);  // created, modified
+  be16(head, 0);
+  be16(head, 0xFF88);  // yMin -120
+  be16(head, 1000);
+  be16(head, 880);
+  be16(head, 0);
+  be16(head, 8);
+  be16(head, 2);
+  be16(head, many ? 0 : 1);  // loca format
+  be16(head, 0);
+
+  be32(hhea, 0x00010000);
+  be16(hhea, 880);
+  be16(hhea, 0xFF88);
+  be16(hhea, 0);
+  be16(hhea, 1000);
+  be16(hhea, 0);
+  be16(hhea, 0);
+  be16(hhea, 1000);
+  be16(hhea, 1);
+  be16(hhea, 0);
+  be16(hhea, 0);
+  for (int i = 0; i < 5; ++i) be16(hhea, 0);
+  be16(hhea, long_metrics);
+
+  be32(maxp, 0x00010000);
+  be16(maxp, glyph_count);
+  be16(maxp, 4);
+  be16(maxp, 1);
+  for (int i = 0; i < 10; ++i) be16(maxp, i == 2 ? 2 : 0);
+
+  const auto put_loca = [&] { many ? be16(loca, static_cast<uint32_t>(glyf.size() / 2)) : be32(loca, static_cast<uint32_t>(glyf.size())); };
+  put_loca();
+  size_t next_drawn = 0;
+  for (uint32_t g = 0; g < glyph_count; ++g) {
+    if (g < long_metrics) be16(hmtx, 1000);
+    be16(hmtx, g == 0 ? 0 : 100);
+    if (next_drawn < drawn.size() && drawn[next_drawn].id == g) {
+      const int height = 300 + static_cast<int>((drawn[next_drawn].shape * 37) % 450);
+      ++next_drawn;
+      be16(glyf, 1);
+      be16(glyf, 100);
+      be16(glyf, 0);
+      be16(glyf, 900);
+      be16(glyf, static_cast<uint32_t>(height));
+      be16(glyf, 3);  // end point of the contour
+      be16(glyf, 0);  // no instructions
+      for (int i = 0; i < 4; ++i) glyf.push_back(1);
+      for (int dx : {100, 800, 0, -800}) be16(glyf, static_cast<uint32_t>(dx) & 0xFFFF);
+      for (int dy : {0, 0, height, 0}) be16(glyf, static_cast<uint32_t>(dy) & 0xFFFF);
+    }
+    put_loca();
+  }
+
+  // Format 4: the segments, then the end segment.
+  std::vector<CmapSegment> runs = segments_in;
+  runs.push_back({0xFFFF, 0xFFFF, 0});
+  const auto segments = static_cast<uint32_t>(runs.size());
+  std::string sub;
+  be16(sub, 4);
+  be16(sub, 16 + 8 * segments);
+  be16(sub, 0);
+  be16(sub, segments * 2);
+  uint32_t range = 1;
+  uint32_t selector = 0;
+  while (range * 2 <= segments) {
+    range *= 2;
+    ++selector;
+  }
+  be16(sub, range * 2);
+  be16(sub, selector);
+  be16(sub, segments * 2 - range * 2);
+  for (const auto& r : runs) be16(sub, r.last);
+  be16(sub, 0);
+  for (const auto& r : runs) be16(sub, r.first);
+  for (size_t i = 0; i + 1 < runs.size(); ++i) be16(sub, (runs[i].first_glyph - runs[i].first) & 0xFFFF);
+  be16(sub, 1);
+  for (uint32_t i = 0; i < segments; ++i) be16(sub, 0);
+  be16(cmap, 0);
+  be16(cmap, 1);
+  be16(cmap, 3);
+  be16(cmap, cmap_encoding);
+  be32(cmap, 12);
+  cmap += sub;
+
+  be32(post, 0x00030000);
+  be32(post, 0);
+  be16(post, 0xFF9C);
+  be16(post, 50);
+  for (int i = 0; i < 5; ++i) be32(post, 0);
+  be16(name, 0);
+  be16(name, 0);
+  be16(name, 6);
+
+  const std::pair<const char*, const std::string*> tables[] = {
+      {"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea}, {"hmtx", &hmtx},
+      {"loca", &loca}, {"maxp", &maxp}, {"name", &name}, {"post", &post}};
+  const uint32_t count = 9;
+  std::string out;
+  be32(out, 0x00010000);
+  be16(out, count);
+  be16(out, 128);
+  be16(out, 3);
+  be16(out, count * 16 - 128);
+  uint32_t offset = 12 + 16 * count;
+  for (const auto& [tag, data] : tables) {
+    out += tag;
+    be32(out, table_checksum(*data));
+    be32(out, offset);
+    be32(out, static_cast<uint32_t>(data->size()));
+    offset += static_cast<uint32_t>((data->size() + 3) & ~size_t{3});
+  }
+  for (const auto& [tag, data] : tables) {
+    out += *data;
+    out.append((4 - data->size() % 4) % 4, '\0');
+  }
+  return out;
+}
+
+// A subset keeping the numbering of the whole face: its syllables drawn.
+std::string face_subset_truetype_program(const std::vector<uint32_t>& syllables) {
+  std::vector<TrueTypeGlyph> glyphs;
+  for (uint32_t s : syllables) glyphs.push_back({kFaceSyllableGlyph + s, s});
+  // The face's Unicode map, kept whole (segments in code order): the hanja
+  // that number the glyphs after the syllables, then the syllables.
+  const std::vector<CmapSegment> segments = {
+      {0x4E00, 0x4E00 + (kFaceGlyphs - kFaceHanjaGlyph) - 1, kFaceHanjaGlyph},
+      {kSyllableBase, kSyllableBase + kSyllableCount - 1, kFaceSyllableGlyph}};
+  return truetype_program(kFaceGlyphs, glyphs, 1, segments);
+}
+
 // The shared writer with numbers handed out in order and streams written
 // with their length.
 class Writer : public PdfWriter {
@@ -175,13 +341,21 @@ std::string to_unicode_cmap(const std::vector<std::pair<uint32_t, std::vector<ui
 }
 
 // The font objects of one simple Type 1 font; returns the font dictionary's number.
+// The program of a TrueType subfont: compact, or a face subset of the
+// syllables `face_syllables` (then named by /Differences, nonsymbolic). An
+// empty `to_unicode` writes no ToUnicode map.
 uint32_t write_font(Writer& w, const std::string& base_font, const std::vector<std::string>& encoding,
-                    const std::vector<int>& widths, const std::string& to_unicode, bool differences, bool truetype) {
+                    const std::vector<int>& widths, const std::string& to_unicode, bool differences, bool truetype,
+                    const std::vector<uint32_t>& face_syllables = {}) {
   const uint32_t font = w.reserve();
   const uint32_t descriptor = w.reserve();
   const uint32_t file = w.reserve();
-  const uint32_t cmap = w.reserve();
-  if (truetype) {
+  const uint32_t cmap = to_unicode.empty() ? 0 : w.reserve();
+  const bool face_subset = truetype && !face_syllables.empty();
+  if (face_subset) {
+    const std::string program = face_subset_truetype_program(face_syllables);
+    w.stream(file, " /Length1 " + std::to_string(program.size()), program);
+  } else if (truetype) {
     std::vector<bool> present(256);
     for (size_t c = 0; c < encoding.size(); ++c) present[c] = !encoding[c].empty();
     const std::string program = tiny_truetype_program(present);
@@ -194,7 +368,7 @@ uint32_t write_font(Writer& w, const std::string& base_font, const std::vector<s
                  " /Length3 0",
              program.data);
   }
-  w.stream(cmap, "", to_unicode);
+  if (cmap) w.stream(cmap, "", to_unicode);
   std::string charset;
   if (!truetype) {
     charset = " /CharSet (";
@@ -203,8 +377,8 @@ uint32_t write_font(Writer& w, const std::string& base_font, const std::vector<s
     }
     charset += ")";
   }
-  w.object(descriptor, "<< /Type /FontDescriptor /FontName /" + base_font +
-                           " /Flags 4 /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120"
+  w.object(descriptor, "<< /Type /FontDescriptor /FontName /" + base_font + (face_subset ? " /Flags 32" : " /Flags 4") +
+                           " /FontBBox [0 -120 1000 880] /ItalicAngle 0 /Ascent 880 /Descent -120"
                            " /CapHeight 700 /StemV 80" + charset + (truetype ? " /FontFile2 " : " /FontFile ") +
                            std::to_string(file) + " 0 R >>");
   std::string width_array;
@@ -222,8 +396,8 @@ uint32_t write_font(Writer& w, const std::string& base_font, const std::vector<s
     enc += " ] >>";
   }
   w.object(font, std::string("<< /Type /Font /Subtype /") + (truetype ? "TrueType" : "Type1") + " /BaseFont /" + base_font + " /FirstChar 0 /LastChar 255 /Widths [" +
-                     width_array + "]" + enc + " /FontDescriptor " + std::to_string(descriptor) +
-                     " 0 R /ToUnicode " + std::to_string(cmap) + " 0 R >>");
+                     width_array + "]" + enc + " /FontDescriptor " + std::to_string(descriptor) + " 0 R" +
+                     (cmap ? " /ToUnicode " + std::to_string(cmap) + " 0 R" : "") + " >>");
   return font;
 }
 
@@ -284,140 +458,17 @@ std::string tiny_truetype_program(const std::vector<bool>& codes_present) {
   for (size_t c = 0; c < codes_present.size() && c < 256; ++c) {
     if (codes_present[c]) codes.push_back(static_cast<uint32_t>(c));
   }
-  const auto glyphs = static_cast<uint32_t>(codes.size() + 1);
-  std::string head, hhea, maxp, hmtx, glyf, loca, cmap, post, name;
-  be32(head, 0x00010000);
-  be32(head, 0x00010000);
-  be32(head, 0);  // checksum adjustment
-  be32(head, 0x5F0F3CF5);
-  be16(head, 3);
-  be16(head, 1000);
-  for (int i = 0; i < 4; ++i) be32(head, 0);  // created, modified
-  be16(head, 0);
-  be16(head, 0xFF88);  // yMin -120
-  be16(head, 1000);
-  be16(head, 880);
-  be16(head, 0);
-  be16(head, 8);
-  be16(head, 2);
-  be16(head, 1);  // long loca
-  be16(head, 0);
-
-  be32(hhea, 0x00010000);
-  be16(hhea, 880);
-  be16(hhea, 0xFF88);
-  be16(hhea, 0);
-  be16(hhea, 1000);
-  be16(hhea, 0);
-  be16(hhea, 0);
-  be16(hhea, 1000);
-  be16(hhea, 1);
-  be16(hhea, 0);
-  be16(hhea, 0);
-  for (int i = 0; i < 5; ++i) be16(hhea, 0);
-  be16(hhea, glyphs);
-
-  be32(maxp, 0x00010000);
-  be16(maxp, glyphs);
-  be16(maxp, 4);
-  be16(maxp, 1);
-  for (int i = 0; i < 10; ++i) be16(maxp, i == 2 ? 2 : 0);
-
-  be32(loca, 0);
-  for (uint32_t g = 0; g < glyphs; ++g) {
-    be16(hmtx, 1000);
-    be16(hmtx, g == 0 ? 0 : 100);
-    if (g > 0) {
-      const int height = 300 + static_cast<int>((codes[g - 1] * 37) % 450);
-      be16(glyf, 1);
-      be16(glyf, 100);
-      be16(glyf, 0);
-      be16(glyf, 900);
-      be16(glyf, static_cast<uint32_t>(height));
-      be16(glyf, 3);  // end point of the contour
-      be16(glyf, 0);  // no instructions
-      for (int i = 0; i < 4; ++i) glyf.push_back(1);
-      for (int dx : {100, 800, 0, -800}) be16(glyf, static_cast<uint32_t>(dx) & 0xFFFF);
-      for (int dy : {0, 0, height, 0}) be16(glyf, static_cast<uint32_t>(dy) & 0xFFFF);
-    }
-    be32(loca, static_cast<uint32_t>(glyf.size()));
-  }
-
-  // Format 4: one segment per run of consecutive codes, then the end segment.
-  std::vector<std::pair<uint32_t, uint32_t>> runs;  // first code, last code
+  std::vector<TrueTypeGlyph> glyphs;
+  std::vector<CmapSegment> segments;
   for (uint32_t c : codes) {
-    if (!runs.empty() && runs.back().second + 1 == c) {
-      runs.back().second = c;
+    glyphs.push_back({static_cast<uint32_t>(glyphs.size() + 1), c});
+    if (!segments.empty() && segments.back().last + 1 == 0xF000 + c) {
+      segments.back().last = 0xF000 + c;
     } else {
-      runs.push_back({c, c});
+      segments.push_back({0xF000 + c, 0xF000 + c, static_cast<uint32_t>(glyphs.size())});
     }
   }
-  const auto segments = static_cast<uint32_t>(runs.size() + 1);
-  std::string sub;
-  be16(sub, 4);
-  be16(sub, 16 + 8 * segments);
-  be16(sub, 0);
-  be16(sub, segments * 2);
-  uint32_t range = 1;
-  uint32_t selector = 0;
-  while (range * 2 <= segments) {
-    range *= 2;
-    ++selector;
-  }
-  be16(sub, range * 2);
-  be16(sub, selector);
-  be16(sub, segments * 2 - range * 2);
-  for (const auto& r : runs) be16(sub, 0xF000 + r.second);
-  be16(sub, 0xFFFF);
-  be16(sub, 0);
-  for (const auto& r : runs) be16(sub, 0xF000 + r.first);
-  be16(sub, 0xFFFF);
-  uint32_t gid = 1;
-  for (const auto& r : runs) {
-    be16(sub, (gid - (0xF000 + r.first)) & 0xFFFF);
-    gid += r.second - r.first + 1;
-  }
-  be16(sub, 1);
-  for (uint32_t i = 0; i < segments; ++i) be16(sub, 0);
-  be16(cmap, 0);
-  be16(cmap, 1);
-  be16(cmap, 3);
-  be16(cmap, 0);
-  be32(cmap, 12);
-  cmap += sub;
-
-  be32(post, 0x00030000);
-  be32(post, 0);
-  be16(post, 0xFF9C);
-  be16(post, 50);
-  for (int i = 0; i < 5; ++i) be32(post, 0);
-  be16(name, 0);
-  be16(name, 0);
-  be16(name, 6);
-
-  const std::pair<const char*, const std::string*> tables[] = {
-      {"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea}, {"hmtx", &hmtx},
-      {"loca", &loca}, {"maxp", &maxp}, {"name", &name}, {"post", &post}};
-  const uint32_t count = 9;
-  std::string out;
-  be32(out, 0x00010000);
-  be16(out, count);
-  be16(out, 128);
-  be16(out, 3);
-  be16(out, count * 16 - 128);
-  uint32_t offset = 12 + 16 * count;
-  for (const auto& [tag, data] : tables) {
-    out += tag;
-    be32(out, table_checksum(*data));
-    be32(out, offset);
-    be32(out, static_cast<uint32_t>(data->size()));
-    offset += static_cast<uint32_t>((data->size() + 3) & ~size_t{3});
-  }
-  for (const auto& [tag, data] : tables) {
-    out += *data;
-    out.append((4 - data->size() % 4) % 4, '\0');
-  }
-  return out;
+  return truetype_program(static_cast<uint32_t>(codes.size() + 1), glyphs, 0, segments);
 }
 
 KoreanTexPdf korean_tex_pdf(const KoreanTexOptions& options) {
@@ -426,6 +477,7 @@ KoreanTexPdf korean_tex_pdf(const KoreanTexOptions& options) {
 
   // Fonts: two families of subfonts and the jamo font.
   std::vector<uint32_t> font_objects[2];
+  const bool face = options.fonts == KoreanTexOptions::Fonts::TrueType && options.face_subsets;
   for (int family = 0; family < 2; ++family) {
     const bool bold = family == 1;
     const int tag_family = bold && options.bold_shares_names ? 0 : family;
@@ -433,19 +485,25 @@ KoreanTexPdf korean_tex_pdf(const KoreanTexOptions& options) {
       std::vector<std::string> encoding(256);
       std::vector<int> widths(256, 0);
       std::vector<std::pair<uint32_t, std::vector<uint32_t>>> map;
+      std::vector<uint32_t> face_syllables;
       for (int c = 0; c < 256; ++c) {
         const int local = bold ? (c - kBoldShift + 256) % 256 : c;
         const int s = k * 256 + local;
         if (s >= kSyllableCount) continue;
         // The regular family names glyphs by their character, the bold one
-        // by number (its text only from ToUnicode).
-        encoding[static_cast<size_t>(c)] = bold ? "g" + std::to_string(local + 1) : "uni" + hex4(kSyllableBase + static_cast<uint32_t>(s));
+        // by number (its text from ToUnicode, or from a face subset's cmap).
+        const uint32_t number = face ? kFaceSyllableGlyph + static_cast<uint32_t>(s) : static_cast<uint32_t>(local + 1);
+        encoding[static_cast<size_t>(c)] = bold ? "g" + std::to_string(number) : "uni" + hex4(kSyllableBase + static_cast<uint32_t>(s));
         widths[static_cast<size_t>(c)] = 1000;
         map.push_back({static_cast<uint32_t>(c), {kSyllableBase + static_cast<uint32_t>(s)}});
+        face_syllables.push_back(static_cast<uint32_t>(s));
       }
+      std::sort(face_syllables.begin(), face_syllables.end());
+      if (!face) face_syllables.clear();
       const std::string name = subset_tag(tag_family, k) + "+" + (tag_family ? "UnDotumBold" : "UnBatang") + hex2(static_cast<uint32_t>(k));
-      font_objects[family].push_back(write_font(w, name, encoding, widths, to_unicode_cmap(map), !bold,
-                                                options.fonts == KoreanTexOptions::Fonts::TrueType));
+      font_objects[family].push_back(write_font(w, name, encoding, widths,
+                                                options.to_unicode ? to_unicode_cmap(map) : std::string(), !bold || face,
+                                                options.fonts == KoreanTexOptions::Fonts::TrueType, face_syllables));
     }
   }
   uint32_t jamo_font = 0;

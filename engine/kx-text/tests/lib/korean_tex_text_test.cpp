@@ -27,6 +27,8 @@ struct KoreanCase {
   const char* name;
   KoreanTexOptions::Fonts fonts;
   bool bold_shares_names;
+  bool face_subsets = false;
+  bool to_unicode = true;
 };
 
 class KoreanTexText : public ::testing::TestWithParam<KoreanCase> {};
@@ -37,6 +39,8 @@ TEST_P(KoreanTexText, EveryPageGivesItsWords) {
   options.syllables_per_page = 2000;
   options.fonts = GetParam().fonts;
   options.bold_shares_names = GetParam().bold_shares_names;
+  options.face_subsets = GetParam().face_subsets;
+  options.to_unicode = GetParam().to_unicode;
   const kx::testing::KoreanTexPdf pdf = kx::testing::korean_tex_pdf(options);
   TextExtractor extractor(kx::testing::document_of_bytes(pdf.bytes), TextOptions{});
   for (int page = 0; page < options.pages; ++page) {
@@ -58,13 +62,20 @@ TEST_P(KoreanTexText, EveryPageGivesItsWords) {
 
 // The bold subfonts' codes are moved against the regular ones, so a font
 // taken by its name (tag and BaseFont alike) in place of its object shows
-// the wrong syllables.
-INSTANTIATE_TEST_SUITE_P(Fonts, KoreanTexText,
-                         ::testing::Values(KoreanCase{"Type1", KoreanTexOptions::Fonts::Type1, false},
-                                           KoreanCase{"TrueType", KoreanTexOptions::Fonts::TrueType, false},
-                                           KoreanCase{"Type1SameNames", KoreanTexOptions::Fonts::Type1, true},
-                                           KoreanCase{"TrueTypeSameNames", KoreanTexOptions::Fonts::TrueType, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// the wrong syllables. Subsets that keep a whole face of 17,000 glyphs
+// without glyph names and without ToUnicode maps give the bold family's
+// text only through their cmap, from glyph numbers.
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, KoreanTexText,
+    ::testing::Values(KoreanCase{"Type1", KoreanTexOptions::Fonts::Type1, false},
+                      KoreanCase{"TrueType", KoreanTexOptions::Fonts::TrueType, false},
+                      KoreanCase{"Type1SameNames", KoreanTexOptions::Fonts::Type1, true},
+                      KoreanCase{"TrueTypeSameNames", KoreanTexOptions::Fonts::TrueType, true},
+                      KoreanCase{"FaceSubsets", KoreanTexOptions::Fonts::TrueType, false, true},
+                      KoreanCase{"FaceSubsetsWithoutToUnicode", KoreanTexOptions::Fonts::TrueType, false, true, false},
+                      KoreanCase{"FaceSubsetsSameNamesWithoutToUnicode", KoreanTexOptions::Fonts::TrueType, true, true,
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kx::text

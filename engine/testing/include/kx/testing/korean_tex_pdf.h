@@ -29,6 +29,16 @@ struct KoreanTexOptions {
   // the page rather than as an object of its own.
   bool flat_tree = false;
   bool inline_resources = false;
+  // TrueType subfonts as subsets that keep a whole face's numbering (as
+  // some TeX drivers write them): each holds the face's 17,000 glyphs,
+  // empty but for its own, the face's Unicode (3,1) cmap of every syllable
+  // and hanja, and no glyph names; the fonts are nonsymbolic and name their
+  // codes by /Differences (the bold family g<glyph>).
+  bool face_subsets = false;
+  // ToUnicode maps on the syllable subfonts; without them a bold face
+  // subset's text comes from its glyph numbers and cmap (the bold family of
+  // other subfonts then has none).
+  bool to_unicode = true;
   uint32_t seed = 1;
 };
 
