@@ -60,10 +60,7 @@ void GlyphLookupTables::build_named(const FontProgram& program) const {
 }
 
 std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& program, std::string_view name) const {
-  std::call_once(name_once_, [&] {
-    build_named(program);
-    name_built_.store(true, std::memory_order_release);
-  });
+  build_once(name_once_, name_built_, [&] { build_named(program); });
   if (named_.empty()) return std::nullopt;
   const size_t mask = named_.size() - 1;
   for (size_t slot = name_hash(name) & mask; named_[slot] != 0; slot = (slot + 1) & mask) {
@@ -73,7 +70,7 @@ std::optional<uint16_t> GlyphLookupTables::glyph_named(const FontProgram& progra
 }
 
 const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const FontProgram& program) const {
-  std::call_once(unicode_once_, [&] {
+  build_once(unicode_once_, unicode_built_, [&] {
     // Large subsets without glyph names are common (TeX output): no walk at all.
     const uint32_t count = may_name_glyphs(program) ? walked_glyphs(program) : 0;
     for (uint32_t g = 1; g < count; ++g) {
@@ -83,13 +80,50 @@ const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const 
       if (auto u = char_for_glyph_name(*name)) unicode_.add(*u, uint16_t(g));
     }
     unicode_.seal();
-    unicode_built_.store(true, std::memory_order_release);
   });
   return unicode_;
 }
 
+const GlyphCharMap& GlyphLookupTables::glyph_char_map(const FontProgram& program) const {
+  build_once(chars_once_, chars_built_, [&] {
+    // A character is answered by the first source that gives it a glyph of
+    // the font, as glyph_for_char() asks them; later sources never see it.
+    std::vector<uint64_t> answered(0x10000 / 64, 0);
+    const uint32_t count = walked_glyphs(program);
+    std::vector<uint16_t>& chars = chars_.chars_;
+    const auto offer = [&](uint32_t c, uint32_t glyph) {
+      if (glyph == 0 || glyph >= count) return;
+      uint64_t& word = answered[c / 64];
+      const uint64_t bit = uint64_t{1} << (c % 64);
+      if (word & bit) return;
+      word |= bit;
+      if (chars.empty()) chars.assign(count, 0);
+      // The lowest character of each glyph (sources come in no order of characters).
+      if (chars[glyph] == 0 || c < chars[glyph]) chars[glyph] = uint16_t(c);
+    };
+    // The characters asked: U+0020..U+FFFF without the surrogates.
+    const auto each_char = [](uint32_t first, uint32_t last, auto&& f) {
+      first = std::max<uint32_t>(first, 0x20);
+      last = std::min<uint32_t>(last, 0xFFFF);
+      for (uint32_t c = first; c <= last; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) f(c);
+      }
+    };
+    for (const CmapSubtable& s : program.unicode_subtables()) {
+      for (const auto& [first, last] : s.code_ranges()) each_char(first, last, [&](uint32_t c) { offer(c, s.glyph(c)); });
+    }
+    if (const std::optional<CmapSubtable>& symbol = program.symbol_subtable()) {
+      each_char(0, 0xFF, [&](uint32_t c) { offer(c, symbol->glyph(0xF000 + c)); });
+    }
+    unicode_glyph_map(program).for_each([&](char32_t c, uint16_t glyph) {
+      if (c >= 0x20 && c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF)) offer(c, glyph);
+    });
+  });
+  return chars_;
+}
+
 const std::vector<uint32_t>& GlyphLookupTables::cid_glyph_table(const FontProgram& program) const {
-  std::call_once(cid_once_, [&] {
+  build_once(cid_once_, cid_built_, [&] {
     const CffFont* cff = program.cff();
     if (!cff) cff = embedded_cff(program);
     if (cff) {
@@ -101,33 +135,31 @@ const std::vector<uint32_t>& GlyphLookupTables::cid_glyph_table(const FontProgra
         if (cids_[*cid] == kNoGlyph) cids_[*cid] = g;
       }
     }
-    cid_built_.store(true, std::memory_order_release);
   });
   return cids_;
 }
 
 const GlyphLookupTables::WidthMap& GlyphLookupTables::width_override_map(const FontProgram& program) const {
-  std::call_once(width_once_, [&] {
+  build_once(width_once_, width_built_, [&] {
     if (const auto& list = program.widths_by_name()) {
       for (const NamedWidth& named : *list) {
         auto glyph = program.glyph_for_name(named.name, named.scalar);
         if (glyph && *glyph != 0) widths_.emplace(*glyph, named.width);
       }
     }
-    width_built_.store(true, std::memory_order_release);
   });
   return widths_;
 }
 
 const PostGlyphNames& GlyphLookupTables::post_names(const FontProgram& program) const {
-  std::call_once(post_once_, [&] {
+  build_once(post_once_, post_built_, [&] {
     if (const SfntFace* face = program.sfnt()) post_ = PostGlyphNames::read(face->table(sfnt_tag("post")));
   });
   return post_;
 }
 
 const CffFont* GlyphLookupTables::embedded_cff(const FontProgram& program) const {
-  std::call_once(cff_once_, [&] {
+  build_once(cff_once_, cff_built_, [&] {
     const SfntFace* face = program.sfnt();
     if (!face) return;
     Bytes table = face->table(sfnt_tag("CFF "));

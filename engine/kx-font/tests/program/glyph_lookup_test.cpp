@@ -158,6 +158,48 @@ TEST(GlyphLookup, UnicodeSubtableOrder) {
   EXPECT_EQ(p->glyph_for_name("C"), std::nullopt);
 }
 
+// The reverse lookup gives each glyph the lowest character glyph_for_char()
+// answers with it: a character an earlier source answers never counts for
+// the glyph a later source gives it, and a glyph beyond the font leaves the
+// character to later sources.
+TEST(GlyphLookup, CharForGlyphFollowsTheLookupOrder) {
+  // Format 12 is asked first: 'A' is glyph 5 there and 3 only in format 4;
+  // 'C' is glyph 99 (beyond the font) there, 4 in format 4.
+  TestFont font = font_of(12, {{3, 1, format4({{'A', 3}, {'B', 3}, {'C', 4}, {0xD7A3, 6}})},
+                               {3, 10, format12({{'A', 5}, {'C', 99}, {'~', 5}, {0x1F600, 7}})},
+                               {3, 0, format4({{0xF021, 8}, {0xF041, 9}})}});
+  std::vector<std::string> names(12, "");
+  names[10] = "uni0042";  // 'B' is answered by the cmap already
+  names[11] = "uni00E9";
+  font.set(sfnt_tag("post"), post_format2(names));
+  auto p = load(font.bytes());
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(p->lookup_tables().glyph_char_map_built());
+  const struct {
+    uint32_t glyph;
+    std::optional<char32_t> ch;
+  } cases[] = {
+      {3, U'B'},                // 'A' went to glyph 5
+      {4, U'C'},                // glyph 99 does not answer 'C'
+      {5, U'A'},                // the lowest of 'A' and '~'
+      {6, char32_t(0xD7A3)},    // a character near the end of the plane
+      {7, std::nullopt},        // beyond the basic plane
+      {8, U'!'},                // the symbol subtable at 0xF000 + c
+      {9, std::nullopt},        // 'A' was answered by format 12
+      {10, std::nullopt},       // 'B' was answered by format 4
+      {11, char32_t(0xE9)},     // by the glyph name
+      {0, std::nullopt},
+      {12, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(p->char_for_glyph(c.glyph), c.ch) << "glyph " << c.glyph;
+    if (c.ch) {
+      EXPECT_EQ(p->glyph_for_char(*c.ch), Glyph(uint16_t(c.glyph))) << "glyph " << c.glyph;
+    }
+  }
+  EXPECT_TRUE(p->lookup_tables().glyph_char_map_built());
+}
+
 TEST(GlyphLookup, NamesKeepTheirLowestGlyph) {
   TestFont font = font_of(12, {{3, 1, format4({{'z', 11}})}});
   std::vector<std::string> names(12, "");

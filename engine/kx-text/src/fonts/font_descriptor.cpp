@@ -265,31 +265,6 @@ CodeText winansi_code_text(uint8_t value) {
   return kTexts[value];
 }
 
-ReverseCmap build_reverse_cmap(const FontProgram& program) {
-  // Only the codes some source of glyph_for_char() covers are asked (a
-  // subset's cmap covers a few hundred of the 63,456 BMP characters), each
-  // through glyph_for_char() itself so that its order of subtables holds.
-  std::vector<std::pair<uint32_t, uint32_t>> ranges;
-  for (const CmapSubtable& s : program.unicode_subtables()) {
-    for (const auto& range : s.code_ranges()) ranges.push_back(range);
-  }
-  if (program.symbol_subtable()) ranges.emplace_back(0, 0xFF);
-  program.lookup_tables().unicode_glyph_map(program).for_each(
-      [&](char32_t c, uint16_t) { ranges.emplace_back(uint32_t(c), uint32_t(c)); });
-  std::sort(ranges.begin(), ranges.end());
-  ReverseCmap reverse;
-  uint32_t next = 0x20;  // the lowest character not yet asked
-  for (const auto& [first, last] : ranges) {
-    for (uint32_t c = std::max(first, next); c <= std::min<uint32_t>(last, 0xFFFF); ++c) {
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
-      const std::optional<uint16_t> glyph = program.glyph_for_char(c);
-      if (glyph && *glyph != 0) reverse.emplace(*glyph, c);  // rising: the lowest character keeps the glyph
-    }
-    next = std::max(next, std::min<uint32_t>(last, 0xFFFF) + 1);
-  }
-  return reverse;
-}
-
 std::optional<std::string_view> tounicode_entry(const ToUnicodeMap& map, uint32_t code) {
   if (map.entry_count() == 0) return std::nullopt;
   const std::optional<std::string_view> text = map.text_for_code(code);

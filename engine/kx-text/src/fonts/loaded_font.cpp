@@ -60,6 +60,7 @@ void SimpleFontData::fill_shown(const std::optional<ToUnicodeMap>& to_unicode) {
 }
 
 FontProgramPtr LoadedFont::program(const Document& doc) const {
+  if (program_loaded_.load(std::memory_order_acquire)) return program_;
   std::call_once(program_once_, [&] {
     if (font_file) program_ = load_font_program(doc, *font_file);
     program_loaded_.store(true, std::memory_order_release);
@@ -76,13 +77,6 @@ void LoadedFont::adopt_program(FontProgramPtr program) {
 
 FontProgramPtr LoadedFont::program_if_loaded() const {
   return program_loaded_.load(std::memory_order_acquire) ? program_ : nullptr;
-}
-
-const ReverseCmap& LoadedFont::reverse_cmap(const Document& doc) const {
-  std::call_once(reverse_once_, [&] {
-    if (FontProgramPtr p = program(doc); p && p->has_unicode_cmap()) reverse_ = build_reverse_cmap(*p);
-  });
-  return reverse_;
 }
 
 uint64_t LoadedFont::memory_estimate() const {

@@ -392,15 +392,14 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
     bool recovered = false;
     const FontProgram* embedded = font->font_file ? program.get() : nullptr;
     if (embedded && embedded->has_unicode_cmap()) {
-      const ReverseCmap reverse = build_reverse_cmap(*embedded);
       for (const auto& [code, number] : glyph_pairs) {
         const std::optional<std::string_view> n = encoding.get(code);
         uint32_t glyph = number;
         if (n) {
           if (const auto g = embedded->glyph_for_name(*n)) glyph = *g;
         }
-        if (const auto it = reverse.find(glyph); it != reverse.end()) {
-          data.code_texts[code] = CodeText::from_char(it->second);
+        if (const std::optional<char32_t> c = embedded->char_for_glyph(glyph)) {
+          data.code_texts[code] = CodeText::from_char(*c);
           recovered = true;
         }
       }
@@ -433,7 +432,6 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
           matched += any ? 1 : 0;
         }
         if (matched * 10 >= numbers.size() * 9) {
-          const ReverseCmap reverse = build_reverse_cmap(*installed);
           std::optional<uint32_t> control_glyphs[3];
           const uint32_t controls[3] = {0x09, 0x0A, 0x0D};
           for (int k = 0; k < 3; ++k) {
@@ -441,8 +439,8 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
           }
           for (const auto& [code, number] : glyph_pairs) {
             if (in_range(code) && !matches(code, number)) continue;
-            if (const auto it = reverse.find(number); it != reverse.end()) {
-              data.code_texts[code] = CodeText::from_char(it->second);
+            if (const std::optional<char32_t> c = installed->char_for_glyph(number)) {
+              data.code_texts[code] = CodeText::from_char(*c);
             } else if (control_glyphs[0] == number || control_glyphs[1] == number || control_glyphs[2] == number) {
               data.code_texts[code] = CodeText::from_char(0x20);
             }

@@ -187,8 +187,7 @@ void TextInterpreter::decode_code(const LoadedFont& font, uint32_t code, uint32_
     }
   }
   if (program->has_unicode_cmap()) {
-    const ReverseCmap& reverse = font.reverse_cmap(*doc_);
-    if (const auto it = reverse.find(gid); it != reverse.end()) out.unicode = CodeText::from_char(it->second);
+    if (const std::optional<char32_t> c = program->char_for_glyph(gid)) out.unicode = CodeText::from_char(*c);
   }
 }
 

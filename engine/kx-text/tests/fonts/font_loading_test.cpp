@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "kx/core/document.h"
 #include "kx/core/text_string.h"
 #include "kx/font/font_program.h"
@@ -256,21 +261,36 @@ TEST(FontCache, SharedWidthTablesAndInlineDictionaries) {
   EXPECT_EQ(*cache.default_font(*doc)->name, "Helvetica");
 }
 
-// The glyph-to-character map that answers codes a ToUnicode map lacks is
-// built from the codes the font's cmap covers; it must give what asking
-// every BMP character gives (the lowest character of each glyph).
-TEST(ReverseCmap, CoveredCodesGiveWhatEveryCharacterGives) {
+// The glyph-to-character table that answers codes a ToUnicode map lacks is
+// built once per program from the ranges its cmap covers; for every glyph
+// it must give what asking every BMP character gives (the lowest character
+// of each glyph). Corpus fonts and the subsets of a generated Korean
+// document that keep a whole face of 17,000 glyphs without glyph names.
+TEST(GlyphChars, CoveredCodesGiveWhatEveryCharacterGives) {
+  struct Source {
+    const char* what;
+    DocPtr doc;
+  };
+  std::vector<Source> sources;
   const char* const files[] = {
       "pyhanko/layout-tests/arabic-box.pdf",                            // CID TrueType, ToUnicode misses codes
       "py-pdf-samples/015-arabic/habibi.pdf",                           // the same shape
       "py-pdf-samples/011-google-doc-document/google-doc-document.pdf",  // simple TrueType subsets
   };
-  size_t fonts = 0;
   for (const char* rel : files) {
     const auto path = kx::testing::corpus_dir() / rel;
-    if (!std::filesystem::exists(path)) continue;
-    DocPtr doc = kx::testing::document_of_file(path);
-    ASSERT_TRUE(doc) << rel;
+    if (std::filesystem::exists(path)) sources.push_back({rel, kx::testing::document_of_file(path)});
+  }
+  kx::testing::KoreanTexOptions options;
+  options.pages = 1;
+  options.fonts = kx::testing::KoreanTexOptions::Fonts::TrueType;
+  options.face_subsets = true;
+  options.to_unicode = false;
+  sources.push_back({"Korean face subsets", kx::testing::document_of_bytes(kx::testing::korean_tex_pdf(options).bytes)});
+  size_t fonts = 0, generated = 0;
+  for (const Source& source : sources) {
+    const DocPtr& doc = source.doc;
+    ASSERT_TRUE(doc) << source.what;
     FontReader reader(*doc);
     for (uint32_t num = 1; num < doc->object_count(); ++num) {
       Result<Object> obj = doc->resolve(Object::from_ref(num, 0));
@@ -279,18 +299,31 @@ TEST(ReverseCmap, CoveredCodesGiveWhatEveryCharacterGives) {
       std::shared_ptr<LoadedFont> font = load_font(reader, *dict, ObjRef{num, 0});
       FontProgramPtr program = font ? font->program(*doc) : nullptr;
       if (!program || !program->has_unicode_cmap()) continue;
-      ReverseCmap every;
+      std::unordered_map<uint32_t, char32_t> every;
       for (uint32_t c = 0x20; c <= 0xFFFF; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;
         if (auto g = program->glyph_for_char(c); g && *g != 0) every.emplace(*g, c);
       }
-      EXPECT_FALSE(every.empty()) << rel << " object " << num;
-      EXPECT_EQ(build_reverse_cmap(*program), every) << rel << " object " << num;
-      EXPECT_EQ(font->reverse_cmap(*doc), every) << rel << " object " << num;
+      EXPECT_FALSE(every.empty()) << source.what << " object " << num;
+      size_t differ = 0;
+      for (uint32_t g = 0; g <= program->glyph_count(); ++g) {
+        const auto it = every.find(g);
+        const std::optional<char32_t> want = it == every.end() ? std::nullopt : std::optional<char32_t>(it->second);
+        const std::optional<char32_t> got = program->char_for_glyph(g);
+        if (got != want && differ++ < 3) {
+          ADD_FAILURE() << source.what << " object " << num << " glyph " << g << ": "
+                        << (got ? std::to_string(uint32_t(*got)) : "none") << ", every character gives "
+                        << (want ? std::to_string(uint32_t(*want)) : "none");
+        }
+      }
+      EXPECT_EQ(differ, 0u) << source.what << " object " << num;
       ++fonts;
+      generated += source.doc == sources.back().doc ? 1 : 0;
     }
   }
-  if (fonts == 0) GTEST_SKIP() << "corpus fonts not found";
+  // Both families of subfonts: 2 x 44.
+  EXPECT_EQ(generated, 88u);
+  if (fonts == generated) GTEST_SKIP() << "corpus fonts not found (the generated ones were compared)";
 }
 
 }  // namespace

@@ -118,6 +118,10 @@ class FontProgram {
   // symbol subtable at 0xF000 + c (c below 256), then the glyph names.
   std::optional<uint16_t> glyph_for_char(char32_t c) const;
   bool has_glyph_for_char(char32_t c) const;
+  // The reverse: the lowest character of U+0020..U+FFFF (surrogates aside)
+  // whose glyph_for_char() is the glyph; none for glyph 0. One table per
+  // program, whichever fonts share it.
+  std::optional<char32_t> char_for_glyph(uint32_t glyph_id) const;
   // The glyph of a one-byte code of a simple font (only the low 8 bits count).
   std::optional<uint16_t> glyph_for_code(uint32_t code) const;
   std::optional<uint16_t> glyph_for_name(std::string_view name) const;

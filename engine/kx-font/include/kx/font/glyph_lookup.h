@@ -1,10 +1,12 @@
 // The lookup tables a font program builds lazily to answer glyph questions
 // (kx/font/font_program.h): glyph name to glyph, Unicode to glyph by glyph
-// names, CID to glyph, substitute widths by glyph, plus the sfnt `post`
-// names and the parsed 'CFF ' table of an OpenType font. Each is built once
-// under its own flag by the first thread that asks (others wait) and read
-// without a lock afterwards; a program that is never asked a kind of
-// question never builds its table.
+// names, glyph to its lowest character, CID to glyph, substitute widths by
+// glyph, plus the sfnt `post` names and the parsed 'CFF ' table of an
+// OpenType font. Each is built once under its own flag by the first thread
+// that asks (others wait) and read without a lock afterwards; once built, a
+// lookup reads one atomic flag and never enters the once-flag (whose
+// thread-local bookkeeping cost more than the lookups it guarded). A program
+// that is never asked a kind of question never builds its table.
 #pragma once
 
 #include <algorithm>
@@ -87,6 +89,22 @@ class LowestGlyphMap {
   std::vector<Entry> entries_;
 };
 
+// Glyph ids to characters of the basic plane, each glyph to one character:
+// one 16-bit slot a glyph of the program, 0 where none (the characters
+// asked start at U+0020). Sorted pairs would take 4 bytes a mapped glyph,
+// and a font's cmap most often maps most of its glyphs.
+class GlyphCharMap {
+ public:
+  std::optional<char32_t> find(uint32_t glyph) const {
+    if (glyph >= chars_.size() || chars_[glyph] == 0) return std::nullopt;
+    return char32_t(chars_[glyph]);
+  }
+
+ private:
+  friend class GlyphLookupTables;
+  std::vector<uint16_t> chars_;  // empty when no glyph has a character
+};
+
 class GlyphLookupTables {
  public:
   // No-glyph value of a CID table entry.
@@ -104,6 +122,11 @@ class GlyphLookupTables {
   std::optional<uint16_t> glyph_named(const FontProgram& program, std::string_view name) const;
   // Unicode scalar (from each glyph's name) to its lowest glyph id above 0.
   const UnicodeMap& unicode_glyph_map(const FontProgram& program) const;
+  // Each glyph above 0 to the lowest character of U+0020..U+FFFF (no
+  // surrogates) that FontProgram::glyph_for_char() answers with it: read
+  // from the cmap subtables' covered ranges and the glyph-name map, in
+  // glyph_for_char()'s order, without asking glyph_for_char() per character.
+  const GlyphCharMap& glyph_char_map(const FontProgram& program) const;
   // CID to lowest glyph id (kNoGlyph where none); empty unless the program
   // has CFF data.
   const std::vector<uint32_t>& cid_glyph_table(const FontProgram& program) const;
@@ -119,10 +142,22 @@ class GlyphLookupTables {
   bool unicode_glyph_map_built() const { return unicode_built_.load(std::memory_order_acquire); }
   bool cid_glyph_table_built() const { return cid_built_.load(std::memory_order_acquire); }
   bool width_override_map_built() const { return width_built_.load(std::memory_order_acquire); }
+  bool glyph_char_map_built() const { return chars_built_.load(std::memory_order_acquire); }
 
  private:
-  mutable std::once_flag name_once_, unicode_once_, cid_once_, width_once_, post_once_, cff_once_;
-  mutable std::atomic<bool> name_built_{false}, unicode_built_{false}, cid_built_{false}, width_built_{false};
+  mutable std::once_flag name_once_, unicode_once_, chars_once_, cid_once_, width_once_, post_once_, cff_once_;
+  mutable std::atomic<bool> name_built_{false}, unicode_built_{false}, chars_built_{false}, cid_built_{false},
+      width_built_{false}, post_built_{false}, cff_built_{false};
+  // Runs `build` once (the first caller; others wait), then marks `built`;
+  // a caller that finds `built` set returns at once.
+  template <class F>
+  static void build_once(std::once_flag& once, std::atomic<bool>& built, F&& build) {
+    if (built.load(std::memory_order_acquire)) return;
+    std::call_once(once, [&] {
+      build();
+      built.store(true, std::memory_order_release);
+    });
+  }
   // The name glyph_name() gives, read from the tables built by then.
   std::optional<std::string_view> built_name(const FontProgram& program, uint32_t glyph) const;
   void build_named(const FontProgram& program) const;
@@ -137,6 +172,7 @@ class GlyphLookupTables {
   // 65534, all that a 16-bit glyph count numbers.
   mutable std::vector<uint16_t> named_;
   mutable UnicodeMap unicode_;
+  mutable GlyphCharMap chars_;
   mutable std::vector<uint32_t> cids_;
   mutable WidthMap widths_;
   mutable PostGlyphNames post_;

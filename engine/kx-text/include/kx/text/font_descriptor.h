@@ -36,7 +36,6 @@ CMapRef load_encoding_cmap(FontReader& reader, const Object& encoding, uint32_t 
 std::pair<float, float> descriptor_ascent_descent(FontReader& reader, const Dict* descriptor);
 std::optional<std::string> dict_text(FontReader& reader, const Dict& dict, std::string_view key);
 CodeText winansi_code_text(uint8_t value);
-ReverseCmap build_reverse_cmap(const FontProgram& program);
 bool tounicode_lacks_text(const ToUnicodeMap& map, uint8_t code);
 // The text of an explicit ToUnicode entry for the code (an identity map's
 // unlisted codes have none).

@@ -72,9 +72,6 @@ struct FontFileRef {
   uint8_t kind = 0;  // 0 FontFile2, 1 FontFile3, 2 FontFile3 /OpenType, 3 FontFile
 };
 
-// Glyph id to character, from a program's Unicode cmap.
-using ReverseCmap = std::unordered_map<uint32_t, uint32_t>;
-
 struct SimpleFontData {
   std::array<CodeText, 256> code_texts{};
   std::array<float, 256> widths{};  // text-space units
@@ -113,6 +110,8 @@ class LoadedFont {
   const CompositeFontData* composite() const { return std::get_if<CompositeFontData>(&kind); }
 
   // The embedded program, parsed on first use (once); null without one.
+  // Asked for every glyph a ToUnicode map lacks: once parsed, it is read
+  // behind one atomic flag.
   FontProgramPtr program(const Document& doc) const;
   // The program if it was already parsed, without parsing it.
   FontProgramPtr program_if_loaded() const;
@@ -120,8 +119,6 @@ class LoadedFont {
   // parsed, so program() never parses it a second time. No effect once the
   // program is set.
   void adopt_program(FontProgramPtr program);
-  // Glyph to character from the program's Unicode cmap, built on first use.
-  const ReverseCmap& reverse_cmap(const Document& doc) const;
   // A rough count of the bytes the font holds (for the cache's bound).
   uint64_t memory_estimate() const;
 
@@ -146,8 +143,6 @@ class LoadedFont {
   mutable std::once_flag program_once_;
   mutable FontProgramPtr program_;
   mutable std::atomic<bool> program_loaded_{false};
-  mutable std::once_flag reverse_once_;
-  mutable ReverseCmap reverse_;
 };
 
 using LoadedFontPtr = std::shared_ptr<const LoadedFont>;
