@@ -109,8 +109,16 @@ const GlyphCharMap& GlyphLookupTables::glyph_char_map(const FontProgram& program
         if (c < 0xD800 || c > 0xDFFF) f(c);
       }
     };
+    std::vector<std::pair<uint32_t, uint16_t>> mapped;
     for (const CmapSubtable& s : program.unicode_subtables()) {
-      for (const auto& [first, last] : s.code_ranges()) each_char(first, last, [&](uint32_t c) { offer(c, s.glyph(c)); });
+      for (const auto& [first, last] : s.code_ranges()) {
+        if (first > 0xFFFF || last < 0x20) continue;
+        mapped.clear();
+        s.glyphs_in(std::max<uint32_t>(first, 0x20), std::min<uint32_t>(last, 0xFFFF), mapped);
+        for (const auto& [c, glyph] : mapped) {
+          if (c < 0xD800 || c > 0xDFFF) offer(c, glyph);
+        }
+      }
     }
     if (const std::optional<CmapSubtable>& symbol = program.symbol_subtable()) {
       each_char(0, 0xFF, [&](uint32_t c) { offer(c, symbol->glyph(0xF000 + c)); });

@@ -45,6 +45,20 @@ uint16_t format2(Bytes d, uint32_t code) {
   return uint16_t(*g + delta);
 }
 
+// The glyph segment `seg` of a format 4 subtable gives `code` (at most 0xFFFF).
+uint16_t format4_in_segment(Bytes d, uint32_t seg_x2, uint32_t seg, uint32_t code) {
+  const uint8_t* starts = d.data() + 14 + seg_x2 + 2;
+  const uint32_t start = sfnt::be16(starts + 2 * seg);
+  if (code < start) return 0;
+  const uint16_t delta = sfnt::be16(starts + seg_x2 + 2 * seg);
+  const uint64_t range_at = 16 + 3 * uint64_t{seg_x2} + 2 * uint64_t{seg};
+  const uint32_t range_offset = sfnt::be16(d.data() + range_at);
+  if (range_offset == 0) return uint16_t(code + delta);
+  auto g = sfnt::u16(d, range_at + range_offset + 2 * uint64_t{code - start});
+  if (!g || *g == 0) return 0;
+  return uint16_t(*g + delta);
+}
+
 // The segment arrays lie inside `d` (checked when the cmap was read), so
 // the search reads them without further checks.
 uint16_t format4(Bytes d, uint32_t code) {
@@ -63,16 +77,7 @@ uint16_t format4(Bytes d, uint32_t code) {
     }
   }
   if (lo >= segs) return 0;
-  const uint8_t* starts = ends + seg_x2 + 2;
-  const uint32_t start = sfnt::be16(starts + 2 * lo);
-  if (code < start) return 0;
-  const uint16_t delta = sfnt::be16(starts + seg_x2 + 2 * lo);
-  const uint64_t range_at = 16 + 3 * uint64_t{seg_x2} + 2 * uint64_t{lo};
-  const uint32_t range_offset = sfnt::be16(d.data() + range_at);
-  if (range_offset == 0) return uint16_t(code + delta);
-  auto g = sfnt::u16(d, range_at + range_offset + 2 * uint64_t{code - start});
-  if (!g || *g == 0) return 0;
-  return uint16_t(*g + delta);
+  return format4_in_segment(d, seg_x2, lo, code);
 }
 
 uint16_t format6(Bytes d, uint32_t code) {
@@ -87,6 +92,15 @@ uint16_t format10(Bytes d, uint32_t code) {
   uint32_t count = u32_or0(d, 16);
   if (code < first || code - first >= count) return 0;
   return u16_or0(d, 20 + 2 * uint64_t{code - first});
+}
+
+// The glyph a group (start, end, glyph) of format 12 or 13 gives a code at
+// or below its end.
+uint16_t format12_in_group(const uint8_t* group, uint32_t code, bool constant) {
+  const uint32_t start = sfnt::be32(group);
+  if (code < start) return 0;
+  const uint64_t glyph = sfnt::be32(group + 8);
+  return narrow_glyph(constant ? glyph : glyph + (code - start));
 }
 
 // Formats 12 and 13: sorted groups (start, end, glyph); format 13 maps the
@@ -105,11 +119,20 @@ uint16_t format12(Bytes d, uint32_t code, bool constant) {
     }
   }
   if (lo >= groups) return 0;
-  const uint8_t* group = base + 12 * lo;
-  const uint32_t start = sfnt::be32(group);
-  if (code < start) return 0;
-  const uint64_t glyph = sfnt::be32(group + 8);
-  return narrow_glyph(constant ? glyph : glyph + (code - start));
+  return format12_in_group(base + 12 * lo, code, constant);
+}
+
+// Formats 12 and 13 only: the groups that lie inside the table.
+uint64_t format12_groups(Bytes d) { return std::min<uint64_t>(sfnt::be32(d.data() + 12), (d.size() - 16) / 12); }
+
+// Whether the ends of `count` segments (or groups) never fall: a damaged
+// table's may, and then the search's choice of segment is not a walk's.
+template <class End>
+bool ends_rise(uint64_t count, End end) {
+  for (uint64_t i = 1; i < count; ++i) {
+    if (end(i) < end(i - 1)) return false;
+  }
+  return true;
 }
 
 // Whether a subtable of `format` at the start of `d` has its fixed part (and,
@@ -209,6 +232,45 @@ std::vector<std::pair<uint32_t, uint32_t>> CmapSubtable::code_ranges() const {
       break;
   }
   return out;
+}
+
+void CmapSubtable::glyphs_in(uint32_t first, uint32_t last, std::vector<std::pair<uint32_t, uint16_t>>& out) const {
+  if (first > last) return;
+  const Bytes d = data_;
+  // Each code of a segment (or group) whose end rises past the codes placed
+  // already is the search's: the first segment that ends at or above it.
+  const auto walk = [&](uint64_t count, auto end_of, auto glyph_of) {
+    uint64_t next = first;
+    for (uint64_t i = 0; i < count && next <= last; ++i) {
+      const uint64_t end = end_of(i);
+      if (end < next) continue;
+      for (uint64_t c = next; c <= std::min<uint64_t>(end, last); ++c) {
+        if (const uint16_t g = glyph_of(i, uint32_t(c))) out.emplace_back(uint32_t(c), g);
+      }
+      next = end + 1;
+    }
+  };
+  if (format_ == 4) {
+    const uint32_t seg_x2 = sfnt::be16(d.data() + 6) & ~1u;
+    const uint8_t* ends = d.data() + 14;
+    const auto end_of = [&](uint64_t i) { return uint64_t{sfnt::be16(ends + 2 * i)}; };
+    if (ends_rise(seg_x2 / 2, end_of)) {
+      walk(seg_x2 / 2, end_of, [&](uint64_t i, uint32_t c) { return format4_in_segment(d, seg_x2, uint32_t(i), c); });
+      return;
+    }
+  } else if (format_ == 12 || format_ == 13) {
+    const uint8_t* base = d.data() + 16;
+    const auto end_of = [&](uint64_t i) { return uint64_t{sfnt::be32(base + 12 * i + 4)}; };
+    const uint64_t groups = format12_groups(d);
+    if (ends_rise(groups, end_of)) {
+      const bool constant = format_ == 13;
+      walk(groups, end_of, [&](uint64_t i, uint32_t c) { return format12_in_group(base + 12 * i, c, constant); });
+      return;
+    }
+  }
+  for (uint64_t c = first; c <= last; ++c) {
+    if (const uint16_t g = glyph(uint32_t(c))) out.emplace_back(uint32_t(c), g);
+  }
 }
 
 bool CmapSubtable::is_unicode() const {

@@ -129,6 +129,57 @@ TEST(SfntCmap, FormatLookups) {
   }
 }
 
+// A range read in one pass gives, code by code, what glyph() gives: every
+// format, damaged tables whose segment or group ends fall (there glyph()
+// answers as its search goes, and the range falls back to it), and the
+// Unicode subtables of installed fonts.
+TEST(SfntCmap, GlyphsInARangeAreEachCodesGlyph) {
+  std::vector<uint8_t> falling4 = cmap_format4_subtable({{'A', 3}, {'b', 9}, {'c', 11}});
+  put_u16(falling4, 14, 'z');  // the first segment now ends after the second
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> subtable;
+  };
+  std::vector<Case> cases = {
+      {"format 0", format0()},
+      {"format 2", format2()},
+      {"format 4", cmap_format4_subtable({{'A', 3}, {'B', 4}, {'b', 9}, {0xFFF0, 2}})},
+      {"format 4 with falling ends", falling4},
+      {"format 6", format6()},
+      {"format 10", format10()},
+      {"format 12", format12or13(12, {{0x41, 0x43, 10}, {0x100, 0x100, 20}, {0xFFFE, 0x10002, 30}})},
+      {"format 12 with falling ends", format12or13(12, {{0x100, 0x180, 20}, {0x41, 0x43, 10}, {0x150, 0x200, 5}})},
+      {"format 12 with repeated ends", format12or13(12, {{0x41, 0x43, 10}, {0x42, 0x43, 50}, {0x44, 0x44, 7}})},
+      {"format 13", format12or13(13, {{0x4E00, 0x9FFF, 3}})},
+  };
+  const auto compare = [](const std::string& what, const CmapSubtable& s, uint32_t first, uint32_t last) {
+    std::vector<std::pair<uint32_t, uint16_t>> walked, asked;
+    s.glyphs_in(first, last, walked);
+    for (uint32_t c = first; c <= last; ++c) {
+      if (const uint16_t g = s.glyph(c)) asked.emplace_back(c, g);
+    }
+    EXPECT_EQ(walked, asked) << what;
+    return asked.size();
+  };
+  for (const Case& c : cases) {
+    const auto table = cmap_table({{3, 1, c.subtable}});
+    auto subs = read_cmap(table);
+    ASSERT_EQ(subs.size(), 1u) << c.name;
+    EXPECT_GT(compare(c.name, subs[0], 0, 0x1FFFF), 0u) << c.name;
+    compare(std::string(c.name) + ", part of the codes", subs[0], 0x42, 0x150);
+  }
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}) {
+    if (!std::filesystem::exists(path)) continue;
+    std::string file = testing::read_file(path);
+    auto dir = read_sfnt_directory(as_bytes(file), 0);
+    ASSERT_TRUE(dir) << path;
+    for (const CmapSubtable& s : read_cmap(dir->table(sfnt_tag("cmap")))) {
+      compare(std::string(path) + " format " + std::to_string(s.format()), s, 0, 0x2FFFF);
+    }
+  }
+}
+
 TEST(SfntCmap, ViewsAndWalk) {
   auto f4 = cmap_format4_subtable({{'A', 1}});
   auto table = cmap_table({{3, 1, f4},

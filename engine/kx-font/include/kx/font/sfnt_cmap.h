@@ -33,6 +33,11 @@ class CmapSubtable {
   // codes it also gives 0), so that a walk over every mapped code need not
   // ask all 65,536 or more. Unsorted; they may overlap.
   std::vector<std::pair<uint32_t, uint32_t>> code_ranges() const;
+  // Appends (code, glyph) for each code of first..last whose glyph() is not
+  // 0, codes rising: what asking glyph() code by code gives, read in one
+  // pass over the segments of format 4 and the groups of 12 and 13 (when
+  // their ends rise, as the search assumes).
+  void glyphs_in(uint32_t first, uint32_t last, std::vector<std::pair<uint32_t, uint16_t>>& out) const;
 
   // Platform 0 (any encoding), 3/1, or 3/10 in format 12 or 13.
   bool is_unicode() const;
