@@ -23,9 +23,12 @@ inline bool loca_fits(Bytes loca, bool long_format, uint64_t max_index, uint64_t
   uint64_t count = loca_entry_count(loca, long_format);
   if (count < 2) return false;
   uint64_t last = std::min(count - 1, max_index);
+  // Every entry up to `last` lies inside the table: read without checks
+  // (a face of 17,000 glyphs is walked whole at every load).
+  const uint8_t* p = loca.data();
   uint64_t previous = 0;
   for (uint64_t i = 0; i <= last; ++i) {
-    uint64_t v = loca_entry(loca, long_format, i);
+    const uint64_t v = long_format ? be32(p + 4 * i) : uint64_t{be16(p + 2 * i)} * 2;
     if (v < previous || v > limit) return false;
     previous = v;
   }
