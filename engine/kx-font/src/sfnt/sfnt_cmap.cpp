@@ -255,7 +255,14 @@ void CmapSubtable::glyphs_in(uint32_t first, uint32_t last, std::vector<std::pai
     const uint8_t* ends = d.data() + 14;
     const auto end_of = [&](uint64_t i) { return uint64_t{sfnt::be16(ends + 2 * i)}; };
     if (ends_rise(seg_x2 / 2, end_of)) {
-      walk(seg_x2 / 2, end_of, [&](uint64_t i, uint32_t c) { return format4_in_segment(d, seg_x2, uint32_t(i), c); });
+      const uint8_t* starts = ends + seg_x2 + 2;
+      walk(seg_x2 / 2, end_of, [&](uint64_t i, uint32_t c) {
+        // A segment without a glyph array adds its delta (the common case, read here at once).
+        if (sfnt::be16(d.data() + 16 + 3 * uint64_t{seg_x2} + 2 * i) == 0 && c >= sfnt::be16(starts + 2 * i)) {
+          return uint16_t(c + sfnt::be16(starts + seg_x2 + 2 * i));
+        }
+        return format4_in_segment(d, seg_x2, uint32_t(i), c);
+      });
       return;
     }
   } else if (format_ == 12 || format_ == 13) {
