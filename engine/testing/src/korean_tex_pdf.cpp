@@ -206,7 +206,10 @@ std::string truetype_program(uint32_t glyph_count, const std::vector<TrueTypeGly
   be16(maxp, 1);
   for (int i = 0; i < 10; ++i) be16(maxp, i == 2 ? 2 : 0);
 
-  const auto put_loca = [&] { many ? be16(loca, static_cast<uint32_t>(glyf.size() / 2)) : be32(loca, static_cast<uint32_t>(glyf.size())); };
+  const auto put_loca = [&] {
+    const auto offset = static_cast<uint32_t>(glyf.size());
+    many ? be16(loca, offset / 2) : be32(loca, offset);
+  };
   put_loca();
   size_t next_drawn = 0;
   for (uint32_t g = 0; g < glyph_count; ++g) {
@@ -493,7 +496,8 @@ KoreanTexPdf korean_tex_pdf(const KoreanTexOptions& options) {
         // The regular family names glyphs by their character, the bold one
         // by number (its text from ToUnicode, or from a face subset's cmap).
         const uint32_t number = face ? kFaceSyllableGlyph + static_cast<uint32_t>(s) : static_cast<uint32_t>(local + 1);
-        encoding[static_cast<size_t>(c)] = bold ? "g" + std::to_string(number) : "uni" + hex4(kSyllableBase + static_cast<uint32_t>(s));
+        encoding[static_cast<size_t>(c)] =
+            bold ? "g" + std::to_string(number) : "uni" + hex4(kSyllableBase + static_cast<uint32_t>(s));
         widths[static_cast<size_t>(c)] = 1000;
         map.push_back({static_cast<uint32_t>(c), {kSyllableBase + static_cast<uint32_t>(s)}});
         face_syllables.push_back(static_cast<uint32_t>(s));

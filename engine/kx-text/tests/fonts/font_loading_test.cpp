@@ -286,7 +286,8 @@ TEST(GlyphChars, CoveredCodesGiveWhatEveryCharacterGives) {
   options.fonts = kx::testing::KoreanTexOptions::Fonts::TrueType;
   options.face_subsets = true;
   options.to_unicode = false;
-  sources.push_back({"Korean face subsets", kx::testing::document_of_bytes(kx::testing::korean_tex_pdf(options).bytes)});
+  const kx::testing::KoreanTexPdf korean = kx::testing::korean_tex_pdf(options);
+  sources.push_back({"Korean face subsets", kx::testing::document_of_bytes(korean.bytes)});
   size_t fonts = 0, generated = 0;
   for (const Source& source : sources) {
     const DocPtr& doc = source.doc;
