@@ -117,6 +117,15 @@ bool Canvas::watches_rows(const SpanContext& ctx) const {
   return stop_ && ctx.paint->kind() == Paint::Kind::Image;
 }
 
+bool Canvas::plain_solid_fill(const SpanContext& ctx) const {
+  // Exactly the fills composite_span hands to blend_span unchanged, whose
+  // fully covered pixels become the colour itself.
+  const Layer& layer = *ctx.layer;
+  return shortcuts_ && ctx.paint->is_solid() && ctx.mode == BlendMode::Normal && ctx.opacity == 255 &&
+         !ctx.soft_mask && !ctx.mask_paint && !ctx.clip->has_mask && !ctx.knockout && !ctx.overprint &&
+         !layer.cmyk && layer.group_alpha.empty();
+}
+
 void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) {
   const Rect rr = rect_for_coverage({s.x0, s.y0, s.x1, s.y1}, anti_alias_);
   const IRect r = IRect::intersect(rr.round_out(), area);
@@ -125,10 +134,36 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
   uint8_t* columns = scratch(rect_rows_, 2 * n);
   rect_columns(rr, r.x0, r.x1, columns);
   const bool watch = watches_rows(ctx);
+  // A plain solid fill writes the fully covered run of each fully covered
+  // row as the colour's pixels; only its edge columns are blended.
+  size_t run0 = n;
+  size_t run1 = n;
+  uint32_t word = 0;
+  if (plain_solid_fill(ctx)) {
+    run0 = static_cast<size_t>(std::find(columns, columns + n, uint8_t{255}) - columns);
+    run1 = static_cast<size_t>(std::find_if(columns + run0, columns + n, [](uint8_t b) { return b != 255; }) - columns);
+    const SolidColour c = ctx.paint->solid();
+    const uint8_t px[4] = {c.r, c.g, c.b, 255};
+    std::memcpy(&word, px, 4);
+  }
+  Layer& layer = *ctx.layer;
+  const auto layer_width = static_cast<size_t>(layer.rect.width());
   for (int32_t row = r.y0; row < r.y1; ++row) {
     if (watch && (row - r.y0) % kImageRowsPerLook == kImageRowsPerLook - 1 && stop_now()) return;
     const uint8_t* bytes = rect_row(rr, row, columns, n, columns + n);
-    if (bytes) composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, n));
+    if (!bytes) continue;
+    if (bytes != columns || run0 == run1) {
+      composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, n));
+      continue;
+    }
+    if (run0 > 0) composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, run0));
+    const size_t at =
+        static_cast<size_t>(row - layer.rect.y0) * layer_width + static_cast<size_t>(r.x0 - layer.rect.x0);
+    uint8_t* d = layer.pixels.data() + (at + run0) * 4;
+    for (size_t i = run0; i < run1; ++i, d += 4) std::memcpy(d, &word, 4);
+    if (run1 < n) {
+      composite_span(ctx, row, r.x0 + static_cast<int32_t>(run1), std::span<const uint8_t>(bytes + run1, n - run1));
+    }
   }
 }
 

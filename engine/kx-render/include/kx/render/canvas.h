@@ -182,6 +182,10 @@ class Canvas {
   // renders with overprint preview set it; a canvas starts without it).
   bool overprint_simulation() const { return overprint_simulation_; }
   void set_overprint_simulation(bool on) { overprint_simulation_ = on; }
+  // Whether fills may take the shortcuts that give the same pixels as the
+  // general compositing (on by default; off to compare against it).
+  void set_shortcuts(bool on) { shortcuts_ = on; }
+  bool shortcuts() const { return shortcuts_; }
   const std::optional<OverprintState>& overprint_state() const { return overprint_; }
   // The clips pushed and not popped, the canvas's own entry counted.
   size_t clip_depth() const { return clip_depth_; }
@@ -232,6 +236,8 @@ class Canvas {
   void fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx);
   // Whether the fill looks at the stop every few rows.
   bool watches_rows(const SpanContext& ctx) const;
+  // Whether a solid fill's fully covered pixels may be written as its colour directly.
+  bool plain_solid_fill(const SpanContext& ctx) const;
   void fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx);
   void fill_path(const PathShape& s, const IRect& area, SpanContext& ctx);
 
@@ -260,6 +266,7 @@ class Canvas {
   uint32_t height_ = 0;
   bool anti_alias_ = true;
   bool overprint_simulation_ = false;
+  bool shortcuts_ = true;
   BandStop* stop_ = nullptr;
   bool stopped_ = false;
   std::optional<Error> failure_;
