@@ -256,9 +256,19 @@ bool ImagePaint::sample_with_table(int32_t x, int32_t y, uint8_t* out, size_t n)
   if (acc.size() < count) acc.resize(count);
   const uint32_t ify = 256 - fy;
   if (im.kind() == ImageKind::MaskBits) {
-    for (size_t i = 0; i < count; ++i) {
+    // A column's two bits pick one of four sums; the bits are read a byte
+    // of each row at a time.
+    const uint32_t sums[4] = {0, 255 * ify, 255 * fy, 255 * ify + 255 * fy};
+    const uint8_t* r0 = im.row(y0);
+    const uint8_t* r1 = im.row(y1);
+    for (size_t i = 0; i < count;) {
       const auto x = static_cast<uint32_t>(first + i);
-      acc[i] = im.bit_coverage(x, y0) * ify + im.bit_coverage(x, y1) * fy;
+      const uint32_t top = r0[x >> 3];
+      const uint32_t bottom = r1[x >> 3];
+      for (uint32_t bit = x & 7; bit < 8 && i < count; ++bit, ++i) {
+        const uint32_t shift = 7 - bit;
+        acc[i] = sums[(top >> shift & 1) | (bottom >> shift & 1) << 1];
+      }
     }
   } else {
     const uint8_t* r0 = im.data() + y0 * stride + size_t{first} * bpp;
