@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <tmmintrin.h>
+#endif
 
 #include "kx/core/worker_pool.h"
 #include "kx/render/band_stop.h"
@@ -82,6 +85,33 @@ void keep_band_pixels(std::vector<uint8_t>&& pixels) {
 }
 
 uint32_t gray_of(const uint8_t* p) { return (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8; }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KX_RGB_SHUFFLE 1
+// RGBA to RGB sixteen pixels at a time with byte shuffles, on processors
+// that have them (nearly all): a third of the SSE2 road's instructions. The
+// 48 bytes stored end before the next 64 loaded begin, so a row may also be
+// compacted in place. Returns the pixels converted.
+__attribute__((target("ssse3"))) size_t rgb_rows_by_shuffle(const uint8_t* s, uint8_t* d, size_t n) {
+  const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16, s += 64, d += 48) {
+    const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), pick);
+    const __m128i b = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16)), pick);
+    const __m128i c = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 32)), pick);
+    const __m128i e = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 48)), pick);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(a, _mm_slli_si128(b, 12)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_or_si128(_mm_srli_si128(b, 4), _mm_slli_si128(c, 8)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), _mm_or_si128(_mm_srli_si128(c, 8), _mm_slli_si128(e, 4)));
+  }
+  return i;
+}
+
+bool has_byte_shuffles() {
+  static const bool has = __builtin_cpu_supports("ssse3");
+  return has;
+}
+#endif
 
 // Which bands the drawing items reach, the rectangle of each band they
 // reach (in the band's rows and the page's columns), and optionally each
@@ -234,6 +264,13 @@ void convert_canvas_row(std::span<const uint8_t> src, std::span<uint8_t> dst, bo
     // or before the next four pixels' bytes, so the row may also be
     // compacted in place.
     size_t i = 0;
+#if defined(KX_RGB_SHUFFLE)
+    if (has_byte_shuffles()) {
+      i = rgb_rows_by_shuffle(s, d, n);
+      s += 4 * i;
+      d += 3 * i;
+    }
+#endif
 #if defined(__SSE2__)
     // Each pixel's RGB moves down by its index in bytes.
     const __m128i keep0 = _mm_setr_epi8(-1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -325,20 +362,24 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   // appended from bytes already converted, so no row is zeroed before it is
   // written.
   bool appending = append;
-  // Row y: `left` bytes of background, `n` bytes from `src`, background to the end.
-  auto put_row = [&](uint32_t y, size_t left, const uint8_t* src, size_t n) {
+  // Row y: `left` bytes of background, `n` bytes that `write(dst)` puts at
+  // dst, background to the end. Appended rows are written at `spare` (n
+  // bytes the caller no longer needs) and copied from there: the buffer
+  // grows only by bytes it is given.
+  auto put_row = [&](uint32_t y, size_t left, size_t n, const auto& write, uint8_t* spare) {
     const size_t right = row_bytes - left - n;
     if (y < open_row) {
-      std::copy_n(src, n, target.row(y).data() + left);
+      write(target.row(y).data() + left);
     } else if (appending) {
       target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + left);
-      target.data.insert(target.data.end(), src, src + n);
+      write(spare);
+      target.data.insert(target.data.end(), spare, spare + n);
       target.data.insert(target.data.end(), blank_row.data(), blank_row.data() + right);
       target.data.resize((size_t{y} + 1) * target.stride);
     } else {
       uint8_t* row = target.row(y).data();
       std::copy_n(blank_row.data(), left, row);
-      std::copy_n(src, n, row + left);
+      write(row + left);
       std::copy_n(blank_row.data(), right, row + left + n);
     }
   };
@@ -353,7 +394,7 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
       }
       return;
     }
-    for (uint32_t r = 0; r < n; ++r) put_row(y0 + r, 0, nullptr, 0);
+    for (uint32_t r = 0; r < n; ++r) put_row(y0 + r, 0, 0, [](uint8_t*) {}, nullptr);
   };
   // Bands drawn in place from the background write every row (a spare
   // buffer holds an older page) unless the background is there already:
@@ -425,19 +466,21 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     canvas.set_frame({0, touched.y0, static_cast<int32_t>(width), touched.y1});
     canvas.set_clip_mask_limit(params.clip_mask_bytes);
     if (!replay_unless_stopped(canvas, items, use.lists.empty() ? nullptr : &use.lists[band], stop)) return;
-    // Rows are converted in place while the band is still in cache, then
-    // copied out.
+    // Rows are converted into the target while the band is still in cache
+    // (in place first when appended).
     pixels = std::move(canvas).into_pixels();
     const size_t span_bytes = size_t{tw} * target.channels;
     const size_t left = size_t{tx} * target.channels;
     if (!from_target) fill_rows(y0, ty - y0);
     for (uint32_t r = 0; r < th; ++r) {
       uint8_t* span = pixels.data() + r * canvas_stride;
-      convert_canvas_row({span, canvas_stride}, {span, span_bytes}, params.gray, params.alpha);
+      auto write = [&](uint8_t* dst) {
+        convert_canvas_row({span, canvas_stride}, {dst, span_bytes}, params.gray, params.alpha);
+      };
       if (from_target) {
-        std::copy_n(span, span_bytes, target.row(ty + r).data() + left);
+        write(target.row(ty + r).data() + left);
       } else {
-        put_row(ty + r, left, span, span_bytes);
+        put_row(ty + r, left, span_bytes, write, span);
       }
     }
     if (!from_target) fill_rows(ty + th, y0 + n - ty - th);

@@ -89,11 +89,11 @@ TEST(ConvertCanvasRow, GrayAndRgbWithAndWithoutAlpha) {
   }
 }
 
-// Rows of every length around the four-pixel steps, converted into a row
-// of their own and in place (the band's own row), against the pixels one
-// by one.
+// Rows of every length around the four- and sixteen-pixel steps, converted
+// into a row of their own and in place (the band's own row), against the
+// pixels one by one.
 TEST(ConvertCanvasRow, EveryRowLengthInPlaceOrNot) {
-  for (uint32_t width = 1; width <= 11; ++width) {
+  for (uint32_t width = 1; width <= 52; ++width) {
     std::vector<uint8_t> src(size_t{width} * 4);
     for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 37 + 11);
     for (bool gray : {false, true}) {
