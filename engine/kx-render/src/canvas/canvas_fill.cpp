@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "kx/render/canvas.h"
 #include "rect_coverage.h"
 #include "shape_edges.h"
@@ -12,6 +16,23 @@ namespace {
 
 // Image rows drawn between two looks at the render's stop.
 constexpr uint32_t kImageRowsPerLook = 16;
+
+// n pixels of the RGBA word `px` from d on: one byte repeated (white,
+// black, grays) as a byte fill, else sixteen bytes a store.
+void put_pixels(uint8_t* d, const uint8_t (&px)[4], size_t n) {
+  if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3]) {
+    std::memset(d, px[0], 4 * n);
+    return;
+  }
+  uint32_t word;
+  std::memcpy(&word, px, 4);
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(word));
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * i), four);
+#endif
+  for (; i < n; ++i) std::memcpy(d + 4 * i, &word, 4);
+}
 
 }  // namespace
 
@@ -138,13 +159,14 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
   // row as the colour's pixels; only its edge columns are blended.
   size_t run0 = n;
   size_t run1 = n;
-  uint32_t word = 0;
+  uint8_t px[4] = {0, 0, 0, 255};
   if (plain_solid_fill(ctx)) {
     run0 = static_cast<size_t>(std::find(columns, columns + n, uint8_t{255}) - columns);
     run1 = static_cast<size_t>(std::find_if(columns + run0, columns + n, [](uint8_t b) { return b != 255; }) - columns);
     const SolidColour c = ctx.paint->solid();
-    const uint8_t px[4] = {c.r, c.g, c.b, 255};
-    std::memcpy(&word, px, 4);
+    px[0] = c.r;
+    px[1] = c.g;
+    px[2] = c.b;
   }
   Layer& layer = *ctx.layer;
   const auto layer_width = static_cast<size_t>(layer.rect.width());
@@ -159,8 +181,7 @@ void Canvas::fill_rect(const RectShape& s, const IRect& area, SpanContext& ctx) 
     if (run0 > 0) composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, run0));
     const size_t at =
         static_cast<size_t>(row - layer.rect.y0) * layer_width + static_cast<size_t>(r.x0 - layer.rect.x0);
-    uint8_t* d = layer.pixels.data() + (at + run0) * 4;
-    for (size_t i = run0; i < run1; ++i, d += 4) std::memcpy(d, &word, 4);
+    put_pixels(layer.pixels.data() + (at + run0) * 4, px, run1 - run0);
     if (run1 < n) {
       composite_span(ctx, row, r.x0 + static_cast<int32_t>(run1), std::span<const uint8_t>(bytes + run1, n - run1));
     }

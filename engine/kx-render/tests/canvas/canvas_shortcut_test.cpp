@@ -33,6 +33,8 @@ TEST(CanvasShortcutTest, PlainRectangleFillsMatchGeneralCompositing) {
   const Case cases[] = {
       {"whole pixels", [&](Canvas& c) { c.fill(rect_fill(4, 5, 30, 33, blue)); }},
       {"fractional edges", [&](Canvas& c) { c.fill(rect_fill(3.3f, 2.6f, 29.4f, 31.75f, blue)); }},
+      {"white (every byte the same)",
+       [&](Canvas& c) { c.fill(rect_fill(3.3f, 2.6f, 29.4f, 31.75f, SolidColour{255, 255, 255})); }},
       {"thinner than a pixel", [&](Canvas& c) { c.fill(rect_fill(10.2f, 4, 10.7f, 30, blue)); }},
       {"one fractional row", [&](Canvas& c) { c.fill(rect_fill(2, 7.25f, 38, 7.5f, blue)); }},
       {"past the canvas", [&](Canvas& c) { c.fill(rect_fill(-7.5f, -3.2f, 55, 61, blue)); }},
