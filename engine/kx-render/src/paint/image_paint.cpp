@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -58,35 +59,97 @@ constexpr uint32_t kExactFloatColumns = 1u << 24;
 // Span positions whose columns are found at once.
 constexpr size_t kColumnBatch = 64;
 
+// An opaque RGBA pixel as the word its bytes make in memory.
+inline uint32_t opaque_word(uint8_t r, uint8_t g, uint8_t b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return uint32_t{r} | uint32_t{g} << 8 | uint32_t{b} << 16 | 0xFF000000u;
+  } else {
+    return uint32_t{r} << 24 | uint32_t{g} << 16 | uint32_t{b} << 8 | 0xFFu;
+  }
+}
+
 // One row of nearest samples of an opaque or stencil image; `columns(k0,
 // cols)` gives the image columns of span positions k0 .. k0 + 63 (those past
-// the span's end are not read). False for the other kinds.
+// the span's end are not read), written to `cols` or held elsewhere. False
+// for the other kinds.
 template <class Columns>
 bool nearest_row(const DecodedImage& im, const uint8_t* row, size_t n, const std::array<uint8_t, 3>& mask,
                  uint8_t* out, Columns columns) {
   const ImageKind kind = im.kind();
   if (kind != ImageKind::Rgb && kind != ImageKind::Gray && kind != ImageKind::MaskBits) return false;
   const std::array<uint32_t, 2> words = kind == ImageKind::MaskBits ? mask_bit_words(mask) : std::array<uint32_t, 2>{};
-  uint32_t cols[kColumnBatch];
+  uint32_t own[kColumnBatch];
   for (size_t k0 = 0; k0 < n; k0 += kColumnBatch) {
-    columns(k0, cols);
+    const uint32_t* cols = columns(k0, own);
     const size_t m = std::min(kColumnBatch, n - k0);
     uint8_t* o = out + 4 * k0;
+    // One store a pixel: the bytes one at a time took most of a page of
+    // enlarged scans.
     if (kind == ImageKind::Rgb) {
       for (size_t j = 0; j < m; ++j) {
         const uint8_t* p = row + size_t{cols[j]} * 3;
-        store_rgba(o + 4 * j, p[0], p[1], p[2], 255);
+        const uint32_t w = opaque_word(p[0], p[1], p[2]);
+        std::memcpy(o + 4 * j, &w, 4);
       }
     } else if (kind == ImageKind::Gray) {
       for (size_t j = 0; j < m; ++j) {
         const uint8_t g = row[cols[j]];
-        store_rgba(o + 4 * j, g, g, g, 255);
+        const uint32_t w = opaque_word(g, g, g);
+        std::memcpy(o + 4 * j, &w, 4);
       }
     } else {
       for (size_t j = 0; j < m; ++j) std::memcpy(o + 4 * j, &words[mask_bit(row, cols[j])], 4);
     }
   }
   return true;
+}
+
+// The image columns of the last span sampled nearest on this thread, with
+// what they follow from: the rows of one image fill share them.
+struct SpanColumns {
+  bool valid = false;
+  float u0 = 0;
+  float du = 0;
+  size_t n = 0;
+  uint32_t width = 0;
+  std::vector<uint32_t> cols;  // n rounded up to whole batches
+};
+
+SpanColumns& span_columns() {
+  thread_local SpanColumns columns;
+  return columns;
+}
+
+// The image columns of a span's n positions (both up to kExactFloatColumns)
+// for rows where the image row does not change along the span: found once
+// for the rows of a fill that share u0, du and n. Valid until the next call
+// on this thread.
+const uint32_t* exact_span_columns(const SpanMap& map, size_t n, uint32_t width) {
+  SpanColumns& c = span_columns();
+  if (c.valid && c.u0 == map.u0 && c.du == map.du && c.n == n && c.width == width) return c.cols.data();
+  c.valid = false;
+  c.cols.resize((n + kColumnBatch - 1) / kColumnBatch * kColumnBatch);
+  const auto last_k = static_cast<int32_t>(n - 1);
+  const auto last_column = static_cast<float>(width - 1);
+  for (size_t k0 = 0; k0 < n; k0 += kColumnBatch) {
+    // A fixed count of plain float steps, as SpanMap::u takes them, clamped
+    // as clamped_index clamps (NaN to column 0) before the conversion: the
+    // compiler makes vector code of it. Positions past the span's end
+    // repeat its last.
+    uint32_t* cols = c.cols.data() + k0;
+    const auto base = static_cast<int32_t>(k0);
+    for (int32_t j = 0; j < static_cast<int32_t>(kColumnBatch); ++j) {
+      const float u = static_cast<float>(std::min(base + j, last_k)) * map.du + map.u0;
+      const float above = u > 0.0f ? u : 0.0f;
+      cols[j] = static_cast<uint32_t>(static_cast<int32_t>(above < last_column ? above : last_column));
+    }
+  }
+  c.u0 = map.u0;
+  c.du = map.du;
+  c.n = n;
+  c.width = width;
+  c.valid = true;
+  return c.cols.data();
 }
 
 // The per-thread accumulator row of table sampling: it stays with its
@@ -123,26 +186,14 @@ void ImagePaint::sample_nearest(int32_t x, int32_t y, uint8_t* out, size_t n) co
   if (map.dv == 0) {
     const uint8_t* row = im.row(clamped_index(map.v0, im.height()));
     const uint32_t width = im.width();
+    const bool exact = n <= kExactFloatColumns && width <= kExactFloatColumns;
     const bool done =
-        n <= kExactFloatColumns && width <= kExactFloatColumns
-            ? nearest_row(im, row, n, mask_colour_, out,
-                          [&map, last_k = static_cast<int32_t>(n - 1),
-                           last_column = static_cast<float>(width - 1)](size_t k0, uint32_t* cols) {
-                            // A fixed count of plain float steps, as SpanMap::u takes them, clamped
-                            // as clamped_index clamps (NaN to column 0) before the conversion: the
-                            // compiler makes vector code of it. Positions past the span's end
-                            // repeat its last.
-                            const auto base = static_cast<int32_t>(k0);
-                            for (int32_t j = 0; j < static_cast<int32_t>(kColumnBatch); ++j) {
-                              const float u = static_cast<float>(std::min(base + j, last_k)) * map.du + map.u0;
-                              const float above = u > 0.0f ? u : 0.0f;
-                              cols[j] = static_cast<uint32_t>(
-                                  static_cast<int32_t>(above < last_column ? above : last_column));
-                            }
-                          })
-            : nearest_row(im, row, n, mask_colour_, out, [&map, width](size_t k0, uint32_t* cols) {
-                for (size_t j = 0; j < kColumnBatch; ++j) cols[j] = clamped_index(map.u(k0 + j), width);
-              });
+        exact ? nearest_row(im, row, n, mask_colour_, out,
+                            [cols = exact_span_columns(map, n, width)](size_t k0, uint32_t*) { return cols + k0; })
+              : nearest_row(im, row, n, mask_colour_, out, [&map, width](size_t k0, uint32_t* cols) {
+                  for (size_t j = 0; j < kColumnBatch; ++j) cols[j] = clamped_index(map.u(k0 + j), width);
+                  return static_cast<const uint32_t*>(cols);
+                });
     if (done) return;
     for (size_t k = 0; k < n; ++k) expand(row + clamped_index(map.u(k), im.width()) * bpp, im.kind(), mask_colour_, out + 4 * k);
     return;

@@ -70,6 +70,21 @@ TEST(ImageNearest, GrayAndRgbSampleLikeTheirRgbaForm) {
           ASSERT_EQ(got, expected) << c.what << ", span at " << x << ", " << y;
         }
       }
+      // Row after row of one span (whose columns are found once), spans of
+      // another length and place between, and the other paint's spans.
+      for (int32_t x : {-3, 5}) {
+        for (int32_t y = -1; y < 22; ++y) {
+          for (size_t n : {size_t{40}, size_t{40}, size_t{17}, size_t{70}}) {
+            std::vector<uint8_t> got(4 * n), expected(4 * n);
+            paint.sample_span(x, y, got);
+            reference.sample_span(x, y, expected);
+            ASSERT_EQ(got, expected) << c.what << ", span of " << n << " at " << x << ", " << y;
+          }
+          std::vector<uint8_t> other(4 * 40);
+          pairs[0][0].sample_span(x + 1, y, other);
+          pairs[1][0].sample_span(x, y, other);
+        }
+      }
     }
   }
 }
