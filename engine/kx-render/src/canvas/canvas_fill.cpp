@@ -17,6 +17,21 @@ namespace {
 // Image rows drawn between two looks at the render's stop.
 constexpr uint32_t kImageRowsPerLook = 16;
 
+// Whether n bytes are all 0, eight at a time: glyph masks hold many empty
+// rows.
+bool zero_bytes(const uint8_t* p, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w != 0) return false;
+  }
+  for (; i < n; ++i) {
+    if (p[i] != 0) return false;
+  }
+  return true;
+}
+
 // n pixels of the RGBA word `px` from d on: one byte repeated (white,
 // black, grays) as a byte fill, else sixteen bytes a store.
 void put_pixels(uint8_t* d, const uint8_t (&px)[4], size_t n) {
@@ -128,7 +143,7 @@ void Canvas::fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx) 
   const size_t n = static_cast<size_t>(r.width());
   for (int32_t row = r.y0; row < r.y1; ++row) {
     const uint8_t* bytes = mask_row(s, row, r.x0);
-    if (std::all_of(bytes, bytes + n, [](uint8_t b) { return b == 0; })) continue;
+    if (zero_bytes(bytes, n)) continue;
     composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, n));
   }
 }
