@@ -28,7 +28,9 @@ namespace {
 // Pool threads that write a spare buffer's background while the content is
 // read. One wrote about 1 MB of a letter page at 150 dpi in the 0.15 ms a
 // light page's content took (writing lines another core wrote last); four
-// wrote the whole 6 MB.
+// wrote the whole 6 MB. Never more than leave a core to the thread that
+// reads the content: on a pool of two, two threads filling held it off
+// its core, and small pages took longer than on one thread.
 constexpr size_t kFillThreads = 4;
 
 std::string scale_text(float v) {
@@ -131,7 +133,8 @@ Result<Pixmap> Renderer::draw_page(uint64_t index, const RenderOptions& options)
   std::optional<BackgroundFill> background;
   if (pool_page && pixmap.stride == size_t{width} * channels) {
     background.emplace(pixmap, options.alpha ? uint8_t{0} : uint8_t{255}, static_cast<size_t>(r) * pixmap.stride,
-                       size_t{height} * pixmap.stride, kFillThreads);
+                       size_t{height} * pixmap.stride,
+                       std::clamp<size_t>(worker_thread_count(), 2, kFillThreads + 1) - 1);
   }
   auto stop_background = [&] {
     if (!background) return;
