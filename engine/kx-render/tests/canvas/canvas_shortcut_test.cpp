@@ -38,7 +38,7 @@ TEST(CanvasShortcutTest, PlainRectangleFillsMatchGeneralCompositing) {
       {"thinner than a pixel", [&](Canvas& c) { c.fill(rect_fill(10.2f, 4, 10.7f, 30, blue)); }},
       {"one fractional row", [&](Canvas& c) { c.fill(rect_fill(2, 7.25f, 38, 7.5f, blue)); }},
       {"past the canvas", [&](Canvas& c) { c.fill(rect_fill(-7.5f, -3.2f, 55, 61, blue)); }},
-      {"a scaled and flipped rectangle (corners given in any order)",
+      {"quarter-pixel edges, as a scaled page gives them",
        [&](Canvas& c) { c.fill(rect_fill(6.5f, 8.25f, 34.75f, 35.5f, blue)); }},
       {"inside a rectangle clip",
        [&](Canvas& c) {
