@@ -122,10 +122,13 @@ Result<CodecRaster> decode_dct_image(std::span<const uint8_t> input, const DctPa
   if (header.components != 1 && header.components != 3 && header.components != 4) {
     return dct_error("DCT: unsupported component count " + std::to_string(header.components));
   }
-  KX_TRY_ASSIGN(const uint64_t output_bytes, image_buffer_size(params.limits, header.width,
-                                                                std::max<uint32_t>(header.height, 1),
-                                                                header.components, 1));
-  KX_TRY(check_data_can_fill(header, output_bytes, data.size()));
+  // The limits hold the raster the decode makes: a reduced one when asked
+  // for (the full-size fallback checks its own buffer).
+  const uint32_t e = std::min<uint32_t>(params.reduction, 3);
+  const uint64_t round = (uint64_t{1} << e) - 1;
+  const uint64_t height = std::max<uint32_t>(header.height, 1);
+  KX_TRY(image_buffer_size(params.limits, (header.width + round) >> e, (height + round) >> e, header.components, 1));
+  KX_TRY(check_data_can_fill(header, uint64_t{header.width} * height * header.components, data.size()));
   bool transform;
   if (header.adobe) {
     transform = header.adobe_transform != 0;

@@ -19,6 +19,15 @@ struct ErrorManager {
   char message[JMSG_LENGTH_MAX];
 };
 
+// Asked by the library while it reads a progressive file's scans, which it
+// does inside jpeg_start_decompress: hostile data can repeat scans without
+// end, each one a pass over every block.
+struct ScanWatch {
+  jpeg_progress_mgr base;
+  ErrorManager* err;
+  CancelFlag cancel;
+};
+
 [[noreturn]] void on_error(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
@@ -58,6 +67,18 @@ void install(jpeg_decompress_struct& cinfo, ErrorManager& err) {
   err.base.error_exit = on_error;
   err.base.emit_message = on_message;
   err.message[0] = '\0';
+}
+
+[[noreturn]] void fail_with(ErrorManager& err, const char* text) {
+  std::snprintf(err.message, sizeof err.message, "%s", text);
+  std::longjmp(err.jump, 1);
+}
+
+void watch_scans(j_common_ptr common) {
+  auto* watch = reinterpret_cast<ScanWatch*>(common->progress);
+  const auto* cinfo = reinterpret_cast<j_decompress_ptr>(common);
+  if (cinfo->input_scan_number > kLibjpegMaxScans) fail_with(*watch->err, "too many scans");
+  if (cancelled(watch->cancel)) fail_with(*watch->err, "stopped");
 }
 
 }  // namespace
@@ -102,6 +123,9 @@ LibjpegRun libjpeg_decode(std::span<const uint8_t> data, JpegLayout layout, std:
     return run;
   }
   jpeg_create_decompress(&cinfo);
+  ScanWatch watch{{}, &err, cancel};
+  watch.base.progress_monitor = watch_scans;
+  cinfo.progress = &watch.base;
   // Without a backing store a request beyond the cap is an error, not an
   // allocation (the whole-image coefficient arrays of progressive data).
   cinfo.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(memory_cap, LONG_MAX));

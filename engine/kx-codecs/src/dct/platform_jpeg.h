@@ -25,6 +25,12 @@ struct LibjpegInfo {
 // Reads the headers; an error text, or the image information.
 std::variant<std::string, LibjpegInfo> libjpeg_read_header(std::span<const uint8_t> data);
 
+// A file with more scans than this fails in the library ("too many scans"),
+// read as it arrives, so that the driver turns to the own decoder, which
+// uses the first 128 scans of a progressive frame and skips the rest (a
+// sound progressive file has about ten).
+inline constexpr int kLibjpegMaxScans = 128;
+
 struct LibjpegRun {
   bool ok = false;
   std::string message;  // when not ok
@@ -34,7 +40,9 @@ struct LibjpegRun {
 // layout `layout` (YCbCr to RGB when asked for Rgb from YCbCr data, else
 // unconverted). Rows written before a failure stay in `out`. Only a
 // premature end of the data counts as a failure among the warnings. The
-// library's own memory is capped at `memory_cap` bytes.
+// library's own memory is capped at `memory_cap` bytes. `cancel` is polled
+// between output rows and, while the scans of a progressive file are read,
+// between rows of blocks.
 LibjpegRun libjpeg_decode(std::span<const uint8_t> data, JpegLayout layout, std::span<uint8_t> out,
                           uint64_t memory_cap, CancelFlag cancel);
 

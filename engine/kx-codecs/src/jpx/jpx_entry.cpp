@@ -27,6 +27,19 @@ uint8_t reduction_for_declared_size(const JpxHeader& canvas, std::pair<uint32_t,
   return r;
 }
 
+// The fewest decomposition levels of any tile-component the survey saw: a
+// reduction beyond them fails in OpenJPEG, which would then decode the
+// whole image at full resolution.
+std::optional<uint32_t> fewest_levels(const jpx::CodestreamSurvey& survey) {
+  if (survey.styles.empty() || survey.tile_styles_dropped) return std::nullopt;
+  uint32_t fewest = UINT32_MAX;
+  for (const jpx::CodingStyle& s : survey.styles) fewest = std::min(fewest, s.levels);
+  for (const auto& set : survey.tile_styles) {
+    for (const jpx::CodingStyle& s : set) fewest = std::min(fewest, s.levels);
+  }
+  return fewest;
+}
+
 }  // namespace
 
 Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& params) {
@@ -51,6 +64,11 @@ Result<JpxImage> decode_jpx(std::span<const uint8_t> data, const JpxParams& para
     KX_TRY(jpx::check_structures(*survey, params.limits));
   }
   JpxParams p = params;
+  if (survey && p.reduction != 0) {
+    if (const std::optional<uint32_t> levels = fewest_levels(*survey)) {
+      p.reduction = static_cast<uint8_t>(std::min<uint32_t>(p.reduction, *levels));
+    }
+  }
   if (jpx_canvas_clamp(d, p) && jpx::starts_with_codestream(d)) {
     if (auto header = read_jpx_header(d)) {
       p.reduction = std::max(p.reduction, reduction_for_declared_size(*header, *p.declared_size));

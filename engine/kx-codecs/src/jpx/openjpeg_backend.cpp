@@ -193,7 +193,10 @@ Result<JpxImage> openjpeg_decode(std::span<const uint8_t> data, const JpxParams&
       return with_messages("cannot limit decode area", messages);
     }
   }
-  KX_TRY(image_buffer_size(params.limits, w, h, uint64_t{image->numcomps} * 4, 1));
+  // The planes are made at the reduced resolution.
+  const uint32_t r = std::min<uint32_t>(reduction, 31);
+  KX_TRY(image_buffer_size(params.limits, (w + (uint64_t{1} << r) - 1) >> r, (h + (uint64_t{1} << r) - 1) >> r,
+                           uint64_t{image->numcomps} * 4, 1));
   if (tiled) {
     Result<TilePlanes> decoded = openjpeg_decode_tiles(codec.get(), stream.get(), *image, reduction, params, messages);
     if (cancelled(params.cancel)) return cancelled_error("JPX");
