@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "kx/core/page_ops.h"
+#include "kx/edit/image_pass_progress.h"
 #include "kx/edit/image_shrink.h"
 #include "kx/edit/page_images.h"
 #include "kx/render/colour_space.h"
@@ -16,6 +17,13 @@
 namespace kx {
 
 namespace {
+
+// JPEG and JPEG 2000 images of more pixels than this are decoded at the
+// reduced size nearest above the target (a JPEG at 1/2, 1/4 or 1/8, JPEG
+// 2000 at a lower resolution level), as a render at that scale does, and
+// only then shrunk: their full-size samples are never held. Smaller ones
+// are decoded whole, so that they shrink exactly by the box filter.
+constexpr uint64_t kWholeDecodePixels = uint64_t{4} << 20;
 
 Object name_object(std::string_view name) { return Object::from_name(Name::intern(name)); }
 
@@ -63,6 +71,7 @@ bool holds(const std::vector<std::string>& names, std::string_view name) {
 // The 8-bit samples of an image in its own colour space, masks not applied.
 struct BaseImage {
   std::vector<uint8_t> samples;
+  // The samples' size: the image's own, or less when decoded reduced.
   uint32_t width = 0;
   uint32_t height = 0;
   uint32_t components = 0;
@@ -129,8 +138,21 @@ std::optional<std::string_view> device_space_of(ColourOverride colour) {
   return std::nullopt;
 }
 
-// Decodes the image's samples; none for an image this pass leaves alone.
-std::optional<BaseImage> decode_base(const Document& doc, const Stream& stream, bool jpx) {
+// Whether a decode asked for `level` halvings gave the whole image at
+// w x h halved k times, for some k up to level.
+bool whole_image_at(uint32_t width, uint32_t height, uint32_t w, uint32_t h, uint32_t level) {
+  for (uint32_t k = 0; k <= level && k < 32; ++k) {
+    const uint64_t round = (uint64_t{1} << k) - 1;
+    if (width == (w + round) >> k && height == (h + round) >> k) return true;
+  }
+  return false;
+}
+
+// Decodes the image's samples, at `level` (the DCT scale exponent or the
+// JPX resolution reduction, 0 for full size) and under the pass's hold;
+// none for an image this pass leaves alone.
+std::optional<BaseImage> decode_base(const Document& doc, const Stream& stream, bool jpx, uint32_t level,
+                                     RenderMonitor& hold) {
   const Dict& dict = stream.dict;
   const std::optional<int64_t> width = dict_int(doc, dict, {"Width"});
   const std::optional<int64_t> height = dict_int(doc, dict, {"Height"});
@@ -160,10 +182,11 @@ std::optional<BaseImage> decode_base(const Document& doc, const Stream& stream, 
   const uint32_t w = static_cast<uint32_t>(*width);
   const uint32_t h = static_cast<uint32_t>(*height);
   Result<ImageSamples> decoded =
-      decode_image_samples(doc, stream, w, h, components, bits, smask_in_data, 0, doc.limits());
+      decode_image_samples(doc, stream, w, h, components, bits, smask_in_data, level, doc.limits(), &hold);
   if (!decoded.ok()) return std::nullopt;
   ImageSamples& s = *decoded;
-  if (s.converted || s.width != w || s.height != h || s.bits != bits || s.components < 1 || s.components > 32) {
+  if (s.converted || !whole_image_at(s.width, s.height, w, h, level) || s.bits != bits || s.components < 1 ||
+      s.components > 32) {
     return std::nullopt;
   }
   BaseImage base;
@@ -175,18 +198,18 @@ std::optional<BaseImage> decode_base(const Document& doc, const Stream& stream, 
   } else if (components == 0 || s.components != components) {
     return std::nullopt;
   }
-  base.width = w;
-  base.height = h;
+  base.width = s.width;
+  base.height = s.height;
   base.components = static_cast<uint32_t>(s.components);
-  const uint64_t values_per_row = uint64_t{w} * base.components;
-  const uint64_t needed = (values_per_row * bits + 7) / 8 * h;
+  const uint64_t values_per_row = uint64_t{s.width} * base.components;
+  const uint64_t needed = (values_per_row * bits + 7) / 8 * s.height;
   if (s.data.span().size() < needed) return std::nullopt;
   if (bits == 8) {
     base.samples.assign(s.data.span().begin(), s.data.span().begin() + static_cast<ptrdiff_t>(needed));
   } else {
-    base.samples = unpack_samples(s.data.span(), values_per_row, h, bits);
+    base.samples = unpack_samples(s.data.span(), values_per_row, s.height, bits);
   }
-  const uint64_t pixels = uint64_t{w} * h;
+  const uint64_t pixels = uint64_t{s.width} * s.height;
   // A soft mask of the image's own wins over both of these.
   if (!dict.get("SMask")) {
     const Object mask = resolved_entry(doc, dict, "Mask");
@@ -250,9 +273,25 @@ size_t stored_size(const Object& object) {
   return stream ? stream->data.size() : 0;
 }
 
+// The level an image is decoded at for a reduction by `factor`: the most
+// halvings that do not go below the target (at most 3 for a JPEG, whose
+// smallest scale is 1/8); 0, the full size, for images of few pixels and
+// for those whose exact samples matter: a colour key compares them, and
+// JPEG 2000 opacity is shrunk under its own weights.
+uint32_t decode_level(const Document& doc, const Dict& dict, bool jpx, bool dct, uint32_t factor) {
+  if (!jpx && !dct) return 0;
+  const double pixels = side_value(doc, dict, "Width") * side_value(doc, dict, "Height");
+  if (!(pixels > double{kWholeDecodePixels})) return 0;
+  if (resolved_entry(doc, dict, "Mask").as_array()) return 0;
+  if (jpx && dict_int(doc, dict, {"SMaskInData"}).value_or(0) != 0) return 0;
+  uint32_t level = 0;
+  while (level < 30 && (uint64_t{2} << level) <= factor) ++level;
+  return dct ? std::min<uint32_t>(level, 3) : level;
+}
+
 // One candidate; true when the image was replaced. Every store happens
 // inside a nested operation so that a failure part way leaves nothing.
-bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality) {
+bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality, RenderMonitor& hold) {
   Result<Object> object = doc.object(ref.num);
   if (!object.ok()) return false;
   const Stream* stream = object->as_stream();
@@ -267,11 +306,17 @@ bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality) 
     if (!items->empty() && items->front().as_name() == "Indexed") return false;
   }
   const bool jpx = holds(filters, "JPXDecode");
-  std::optional<BaseImage> base = decode_base(doc, *stream, jpx);
+  const uint32_t level = decode_level(doc, dict, jpx, holds(filters, "DCTDecode"), factor);
+  std::optional<BaseImage> base = decode_base(doc, *stream, jpx, level, hold);
   if (!base) return false;
+  // decode_base has checked these against the samples' size.
+  const auto full_width = static_cast<uint32_t>(*dict_int(doc, dict, {"Width"}));
+  const auto full_height = static_cast<uint32_t>(*dict_int(doc, dict, {"Height"}));
+  const bool reduced = base->width != full_width || base->height != full_height;
+  if (reduced && base->alpha) return false;
 
-  const uint32_t width = shrunk_side(base->width, factor);
-  const uint32_t height = shrunk_side(base->height, factor);
+  const uint32_t width = shrunk_side(full_width, factor);
+  const uint32_t height = shrunk_side(full_height, factor);
   std::optional<Object> soft_mask;
   std::vector<uint8_t> samples;
   if (has_transparency(base->alpha)) {
@@ -279,9 +324,14 @@ bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality) 
                                          factor);
     const std::vector<uint8_t> alpha = shrink_samples(*base->alpha, base->width, base->height, 1, factor);
     soft_mask = Object::new_stream(image_dict_base(width, height, name_object("DeviceGray")), alpha, true);
+  } else if (reduced) {
+    samples = shrink_reduced_samples(base->samples, base->width, base->height, base->components, full_width,
+                                     full_height, factor);
   } else {
     samples = shrink_samples(base->samples, base->width, base->height, base->components, factor);
   }
+  // The decoded samples are no longer needed while the new image is encoded.
+  base->samples = std::vector<uint8_t>();
   // libjpeg-turbo writes gray or RGB; other counts keep every component with Flate.
   const bool jpeg = (jpx || holds(filters, "DCTDecode")) && (base->components == 1 || base->components == 3);
   Result<Object> image = encode_image(rewritten_dict(doc, dict, *base, width, height, jpx), samples, width, height,
@@ -329,6 +379,10 @@ uint32_t image_reduction_factor(float resolution, uint32_t target) {
 }
 
 Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality) {
+  return rewrite_images(doc, dpi, quality, ImagePassProgress());
+}
+
+Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality, const ImagePassProgress& progress) {
   if (dpi == 0) return Error::invalid_argument("dpi must be positive");
   quality = std::clamp(quality, 1, 100);
   std::vector<std::pair<ObjRef, uint32_t>> candidates;
@@ -337,10 +391,13 @@ Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality) 
     if (factor != 0) candidates.emplace_back(ref, factor);
   }
   uint64_t rewritten = 0;
+  ImagePassHold hold(progress, candidates.size());
   EditOpScope op(doc, kRewriteImagesLabel);
-  for (const auto& [ref, factor] : candidates) {
-    if (rewrite_one(doc, ref, factor, quality)) ++rewritten;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (!hold.tell(i)) return Error::other(std::string(kRewriteImagesStopped));
+    if (rewrite_one(doc, candidates[i].first, candidates[i].second, quality, hold)) ++rewritten;
   }
+  if (!hold.tell(candidates.size())) return Error::other(std::string(kRewriteImagesStopped));
   op.commit();
   return rewritten;
 }

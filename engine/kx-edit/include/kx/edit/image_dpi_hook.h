@@ -9,7 +9,9 @@
 
 namespace kx {
 
-// rewrite_images at the options' image-dpi and jpeg-quality.
+// rewrite_images at the options' image-dpi and jpeg-quality, telling the
+// options' progress done of total images; a stop it asks for fails the
+// pass with save_stopped().
 Status image_dpi_save_pass(Document& doc, const SaveOptions& options);
 
 // Puts the pass in the image hook slot (process-wide).

@@ -10,11 +10,14 @@
 
 #include "kx/core/document.h"
 #include "kx/core/object.h"
+#include "kx/edit/image_pass_progress.h"
 #include "kx/result.h"
 
 namespace kx {
 
 inline constexpr std::string_view kRewriteImagesLabel = "Rewrite images";
+// The error of a pass whose progress callback asked it to stop.
+inline constexpr std::string_view kRewriteImagesStopped = "rewriting images stopped";
 
 // The image's filter names in order: the resolved Filter when it is a name,
 // the names in it when it is an array (other items skipped), else none.
@@ -33,8 +36,18 @@ uint32_t image_reduction_factor(float resolution, uint32_t target);
 // alpha of JPX data, becomes a shrunk soft mask. An image is replaced only
 // when its new data (with a new soft mask) is smaller. Images that are
 // masks, 1-bit, 16-bit, Indexed, CCITT or JBIG2 are left alone, as is any
-// that fails to decode or encode. One step "Rewrite images"; the count of
-// images replaced, or invalid argument "dpi must be positive" for 0.
+// that fails to decode or encode. JPEG and JPEG 2000 images of more than
+// 4 Mi pixels (without a colour key or JPEG 2000 opacity) are decoded at the
+// reduced size nearest above the target and shrunk from it, their full-size
+// samples never held; a progressive JPEG's scans past its 128th are not
+// read. One step "Rewrite images"; the count of images replaced, or invalid
+// argument "dpi must be positive" for 0.
 Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality);
+
+// The same, telling `progress` (on this thread) done of total images to
+// reduce before each and once at the end, and again every 10 ms or so
+// within a long decode. When it returns false the pass stops within that
+// long and fails with kRewriteImagesStopped, the document as it was.
+Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality, const ImagePassProgress& progress);
 
 }  // namespace kx

@@ -26,4 +26,16 @@ std::vector<uint8_t> shrink_samples_under_alpha(std::span<const uint8_t> samples
                                                 uint32_t width, uint32_t height, uint32_t channels,
                                                 uint32_t factor);
 
+// Samples decoded at a reduced size (width x height: the whole image of
+// full_width x full_height scaled down, as a JPEG decoded at 1/2, 1/4 or
+// 1/8, or JPEG 2000 at a lower resolution) shrunk to the size
+// shrink_samples gives the full image by `factor`. Each new pixel is the
+// mean of the reduced pixels under its block, each weighted by the part of
+// it the block covers (in 256ths of a pixel a side); rounded as
+// shrink_samples, which it equals when the reduced size is the full one.
+// The reduced size lies between the shrunk and the full size on each side.
+std::vector<uint8_t> shrink_reduced_samples(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
+                                            uint32_t channels, uint32_t full_width, uint32_t full_height,
+                                            uint32_t factor);
+
 }  // namespace kx
