@@ -261,7 +261,9 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  *                         encrypt is not given)
  *   sanitize, subset-fonts, image-dpi (0..10000), jpeg-quality (1..100)
  *                         clean-up passes applied to the written copy only;
- *                         a pass this build lacks fails with 3
+ *                         a pass this build lacks fails with 3; image-dpi
+ *                         reduces as kx_doc_rewrite_images and tells
+ *                         kx_doc_save_progress's callback per image
  *   signatures=drop       a full rewrite writes the copy without the
  *                         document's signatures: the signed fields lose
  *                         their values and the widgets' appearances, the
@@ -289,10 +291,13 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
  * lack what it held. Status. */
 KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options);
 /* kx_doc_save telling progress on this thread as the file is written: done
- * of total objects of a full rewrite, or bytes of an incremental update
- * (the clean-up passes and the plan before it report nothing). progress may
- * be NULL. When it returns 0 the save stops and fails with 13 ("save
- * cancelled"), the target left as it was. Status. */
+ * of total objects of a full rewrite, or bytes of an incremental update.
+ * Before that the image-dpi pass tells done of total images it reduces
+ * (before each and at the end, and again about every 10 ms inside a long
+ * decode); the other clean-up passes and the plan report nothing. progress
+ * may be NULL. When it returns 0 the save stops (the image pass within one
+ * such interval, between the scans of a progressive JPEG too) and fails
+ * with 13 ("save cancelled"), the target left as it was. Status. */
 KX_API int kx_doc_save_progress(KxDocument* doc, const char* path, const char* options, KxProgressFn progress,
                                 void* user);
 /* The whole document rewritten into *out (never incremental:
@@ -1345,8 +1350,13 @@ KX_API int kx_doc_page_vectorize(KxDocument* doc, int page);
  * as JPEG at jpeg_quality (clamped to 1..100), others with Flate; an image
  * is replaced only when it gets smaller. Masks, 1-bit, 16-bit, Indexed,
  * CCITT and JBIG2 images stay as they are. dpi below 1 fails with 10, "dpi
- * must be positive". The save option image-dpi=N (with jpeg-quality) does
- * the same on the copy it writes. Status. */
+ * must be positive". JPEG and JPEG 2000 images of more than 4 Mi pixels
+ * (without a colour key or JPEG 2000 opacity) are decoded at the reduced
+ * size nearest above the target (a JPEG at 1/2, 1/4 or 1/8, JPEG 2000 at a
+ * lower resolution), as a render at that scale is, and shrunk from it:
+ * their full-size samples are never held, and a progressive JPEG's scans
+ * past the 128th are not read. The save option image-dpi=N (with
+ * jpeg-quality) does the same on the copy it writes. Status. */
 KX_API int kx_doc_rewrite_images(KxDocument* doc, int dpi, int jpeg_quality);
 
 /* ---- Document images ---- */

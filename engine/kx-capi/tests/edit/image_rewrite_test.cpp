@@ -6,12 +6,17 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/owned_doc.h"
 #include "kx/testing/corpus.h"
+#include "kx/testing/jpeg_writer.h"
+#include "kx/testing/many_scan_jpeg.h"
 #include "kx/testing/pdf_fixture.h"
+#include "kx/testing/pdf_writer.h"
 #include "kx/testing/tools.h"
 
 namespace kx::capi_test {
@@ -225,6 +230,96 @@ TEST(RewriteImages, MaskedImagesDrawAsBefore) {
     const std::string saved = kx::testing::read_file(reduced);
     EXPECT_NE(saved.find("/Width 16"), std::string::npos);
   }
+}
+
+// Two JPEG images on one page, drawn at 1200 dpi: a progressive one of 3000
+// scans (each a pass over its blocks for a decoder that reads them all) and
+// a plain one.
+std::string two_jpeg_page() {
+  const uint32_t side = 512;
+  std::string gray(size_t{side} * side, '\0');
+  for (size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<char>((i % side) / 2 + (i / side) / 4);
+  const std::string scans = kx::testing::many_scan_jpeg(gray, side, side, 1, 3000);
+  const std::string plain = kx::testing::jpeg_of_samples(gray, side, side, 1, 90);
+  const std::string pts = std::to_string(side * 72.0 / 1200);
+  const std::string content = "q " + pts + " 0 0 " + pts + " 0 0 cm /A Do Q q " + pts + " 0 0 " + pts + " " + pts +
+                              " 0 cm /B Do Q";
+  const auto image = [&](const std::string& data) {
+    return "<< /Type /XObject /Subtype /Image /Width 512 /Height 512 /ColorSpace /DeviceGray /BitsPerComponent 8 "
+           "/Filter /DCTDecode /Length " + std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream";
+  };
+  kx::testing::PdfWriter pdf;
+  pdf.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + std::to_string(2 * side * 72.0 / 1200) + " " + pts +
+                    "] /Resources << /XObject << /A 10 0 R /B 11 0 R >> >> /Contents 4 0 R >>");
+  pdf.object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
+  pdf.object(10, image(scans));
+  pdf.object(11, image(plain));
+  return pdf.finish();
+}
+
+struct Heard {
+  std::vector<std::pair<int, int>> calls;
+  int stop_at = 0;  // the call that answers 0; 0: none
+};
+
+int listen(void* user, int done, int total) {
+  auto* heard = static_cast<Heard*>(user);
+  heard->calls.emplace_back(done, total);
+  return static_cast<int>(heard->calls.size()) == heard->stop_at ? 0 : 1;
+}
+
+TEST(RewriteImages, SavingWithImageDpiTellsProgressPerImageAndHonoursAStop) {
+  const TempDir dir;
+  const std::string source = dir.file("source.pdf").string();
+  const std::string bytes = two_jpeg_page();
+  kx::testing::write_file(source, bytes);
+  KxDocument* opened = nullptr;
+  ASSERT_EQ(kx_open(source.c_str(), nullptr, &opened), 0) << kx_last_error();
+  OwnedDoc doc(opened);
+  const int steps = kx_doc_history_count(doc.get());
+  // Stopped at the first call, and at the second (after the first image);
+  // then a target already there must keep its bytes.
+  for (int stop_at : {1, 2}) {
+    for (const bool existing : {false, true}) {
+      const std::string target = dir.file("stopped" + std::to_string(stop_at) + (existing ? "e" : "") + ".pdf").string();
+      if (existing) kx::testing::write_file(target, "before");
+      Heard heard;
+      heard.stop_at = stop_at;
+      EXPECT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), "image-dpi=150", listen, &heard), 13);
+      EXPECT_STREQ(kx_last_error(), "save cancelled");
+      ASSERT_EQ(static_cast<int>(heard.calls.size()), stop_at) << "asked again after the stop";
+      EXPECT_EQ(heard.calls.front(), std::make_pair(0, 2));
+      if (existing) {
+        EXPECT_EQ(kx::testing::read_file(target), "before");
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(target)) << target;
+      }
+    }
+  }
+  EXPECT_EQ(kx::testing::read_file(source), bytes);
+  EXPECT_EQ(kx_doc_history_count(doc.get()), steps);
+
+  // Not stopped: each image heard, then the writer's objects.
+  const std::string target = dir.file("reduced.pdf").string();
+  Heard heard;
+  ASSERT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), "image-dpi=150", listen, &heard), 0) << kx_last_error();
+  // The pass tells 0, 1 and 2 of 2 (again inside a long decode), in order.
+  std::vector<int> told;
+  size_t i = 0;
+  for (; i < heard.calls.size() && heard.calls[i].second == 2; ++i) {
+    if (told.empty() || told.back() != heard.calls[i].first) told.push_back(heard.calls[i].first);
+    if (heard.calls[i].first == 2) break;
+  }
+  EXPECT_EQ(told, (std::vector<int>{0, 1, 2}));
+  ASSERT_LT(i + 1, heard.calls.size()) << "the writer told nothing";
+  EXPECT_EQ(heard.calls.back().first, heard.calls.back().second);
+  EXPECT_EQ(kx::testing::read_file(source), bytes);
+  const std::string saved = kx::testing::read_file(target);
+  size_t reduced = 0;
+  for (size_t at = saved.find("/Width 64"); at != std::string::npos; at = saved.find("/Width 64", at + 1)) ++reduced;
+  EXPECT_EQ(reduced, 2u) << "both images reduced by 8";
 }
 
 }  // namespace
