@@ -4,13 +4,16 @@
 // is a whole pass over the blocks for a decoder that reads them all.
 #pragma once
 
-#include <jpeglib.h>
-
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// After <cstddef> and <cstdio>, which it needs and does not include.
+#include <jpeglib.h>
 
 namespace kx::testing {
 
