@@ -295,9 +295,10 @@ KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options);
  * Before that the image-dpi pass tells done of total images it reduces
  * (before each and at the end, and again about every 10 ms inside a long
  * decode); the other clean-up passes and the plan report nothing. progress
- * may be NULL. When it returns 0 the save stops (the image pass within one
- * such interval, between the scans of a progressive JPEG too) and fails
- * with 13 ("save cancelled"), the target left as it was. Status. */
+ * may be NULL. When it returns 0 the save stops and fails with 13 ("save
+ * cancelled"), the target left as it was; inside the image pass at the
+ * decoder's next question: between the scans of a JPEG (and its rows),
+ * between the tiles of a JPEG 2000 image, never inside one tile. Status. */
 KX_API int kx_doc_save_progress(KxDocument* doc, const char* path, const char* options, KxProgressFn progress,
                                 void* user);
 /* The whole document rewritten into *out (never incremental:

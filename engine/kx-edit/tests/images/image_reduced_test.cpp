@@ -3,6 +3,7 @@
 // size itself; and the pass's progress and stop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -190,22 +191,35 @@ TEST(ImageRewriteReduced, LargeJpegAndJpxAreCloseToTheWholeDecodeShrunk) {
 }
 
 TEST(ImageRewriteReduced, FullSizeSamplesAreNeverHeld) {
-  // Buffers of at most 2 MiB: the 4.3 MB of the whole image cannot be had,
-  // its eighth can.
+  // Buffers of at most 2 MiB: the whole image's 4.3 MB (17 MB of JPEG 2000
+  // planes) cannot be had, its eighth can.
   Limits limits;
   limits.alloc_limit = uint64_t{2} << 20;
-  const std::string jpeg = testing::jpeg_of_samples(photo(kWide, kHigh), kWide, kHigh, 1, 92);
-  const DocPtr doc =
-      page_with_image("/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode", jpeg, kWide, kHigh, 1200,
-                      limits);
-  ASSERT_TRUE(doc);
-  Result<Object> object = doc->object(10);
-  ASSERT_TRUE(object.ok());
-  ASSERT_FALSE(decode_image_samples(*doc, *object->as_stream(), kWide, kHigh, 1, 8, false, 0, limits).ok());
-  Result<uint64_t> count = rewrite_images(*doc, 150, 75);
-  ASSERT_TRUE(count.ok()) << count.error().to_string();
-  EXPECT_EQ(*count, 1u);
-  EXPECT_EQ(decode_image(*doc).width, shrunk_side(kWide, 8));
+  const std::string gray = photo(kWide, kHigh);
+  struct Case {
+    const char* what;
+    std::string entries;
+    std::string data;
+  };
+  std::vector<Case> cases = {{"jpeg", "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+                              testing::jpeg_of_samples(gray, kWide, kHigh, 1, 92)}};
+  if (testing::have_tool("opj_compress")) {
+    const std::optional<std::string> jpx = jpx_of(gray, kWide, kHigh);
+    ASSERT_TRUE(jpx);
+    cases.push_back({"jpx", "/Filter /JPXDecode", *jpx});
+  }
+  for (const Case& c : cases) {
+    const DocPtr doc = page_with_image(c.entries, c.data, kWide, kHigh, 1200, limits);
+    ASSERT_TRUE(doc) << c.what;
+    Result<Object> object = doc->object(10);
+    ASSERT_TRUE(object.ok()) << c.what;
+    ASSERT_FALSE(decode_image_samples(*doc, *object->as_stream(), kWide, kHigh, 1, 8, false, 0, limits).ok())
+        << c.what;
+    Result<uint64_t> count = rewrite_images(*doc, 150, 75);
+    ASSERT_TRUE(count.ok()) << c.what << ": " << count.error().to_string();
+    EXPECT_EQ(*count, 1u) << c.what;
+    EXPECT_EQ(decode_image(*doc).width, shrunk_side(kWide, 8)) << c.what;
+  }
 }
 
 TEST(ImageRewriteReduced, ProgressIsToldPerImageAndAStopLeavesTheDocument) {

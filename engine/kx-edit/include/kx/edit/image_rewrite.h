@@ -46,8 +46,10 @@ Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality);
 
 // The same, telling `progress` (on this thread) done of total images to
 // reduce before each and once at the end, and again every 10 ms or so
-// within a long decode. When it returns false the pass stops within that
-// long and fails with kRewriteImagesStopped, the document as it was.
+// within a long decode. When it returns false the pass stops at the
+// decoder's next question (between the scans of a JPEG, the tiles of a
+// JPEG 2000 image) and fails with kRewriteImagesStopped, the document as
+// it was.
 Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality, const ImagePassProgress& progress);
 
 }  // namespace kx
