@@ -114,10 +114,14 @@ Result<DctPixels> dct::decode_scans_planned(int n, std::span<const uint8_t> data
     const std::span<const uint8_t> payload = data.subspan(i + 2, length - 2);
     const size_t after = i + length;
     i = after;
+    // Past the last scan read, tables serve only scans that are skipped:
+    // building them for every repeated scan of a hostile file would cost
+    // more than the decode.
+    const bool past_read_scans = st.progressive_scans >= kMaxProgressiveScans;
     if (m == 0xC4) {
-      KX_TRY(parse_dht(payload, st.huffman));
+      if (!past_read_scans) KX_TRY(parse_dht(payload, st.huffman));
     } else if (m == 0xDB) {
-      KX_TRY(parse_dqt(payload, st.quant));
+      if (!past_read_scans) KX_TRY(parse_dqt(payload, st.quant));
     } else if (m == 0xDD) {
       if (payload.size() < 2) return dct_error("DCT: bad DRI");
       st.restart_interval = static_cast<uint16_t>(payload[0] << 8 | payload[1]);
