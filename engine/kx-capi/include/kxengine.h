@@ -292,9 +292,11 @@ KX_API int kx_doc_inspect(KxDocument* doc, KxProgressFn progress, void* user);
 KX_API int kx_doc_save(KxDocument* doc, const char* path, const char* options);
 /* kx_doc_save telling progress on this thread as the file is written: done
  * of total objects of a full rewrite, or bytes of an incremental update.
- * Before that the image-dpi pass tells done of total images it reduces
- * (before each and at the end, and again about every 10 ms inside a long
- * decode); the other clean-up passes and the plan report nothing. progress
+ * With image-dpi the images it reduces come first on the same scale, which
+ * never runs back: done of (images + the document's objects) before each
+ * image, at its end and about every 10 ms inside a long decode, then
+ * (images + objects written) of (images + objects to write); the other
+ * clean-up passes and the plan report nothing. progress
  * may be NULL. When it returns 0 the save stops and fails with 13 ("save
  * cancelled"), the target left as it was; inside the image pass at the
  * decoder's next question: between the scans of a JPEG (and its rows),

@@ -290,7 +290,8 @@ TEST(RewriteImages, SavingWithImageDpiTellsProgressPerImageAndHonoursAStop) {
       EXPECT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), "image-dpi=150", listen, &heard), 13);
       EXPECT_STREQ(kx_last_error(), "save cancelled");
       ASSERT_EQ(static_cast<int>(heard.calls.size()), stop_at) << "asked again after the stop";
-      EXPECT_EQ(heard.calls.front(), std::make_pair(0, 2));
+      EXPECT_EQ(heard.calls.front().first, 0);
+      EXPECT_GT(heard.calls.front().second, 2) << "two images and the objects after them";
       if (existing) {
         EXPECT_EQ(kx::testing::read_file(target), "before");
       } else {
@@ -301,19 +302,27 @@ TEST(RewriteImages, SavingWithImageDpiTellsProgressPerImageAndHonoursAStop) {
   EXPECT_EQ(kx::testing::read_file(source), bytes);
   EXPECT_EQ(kx_doc_history_count(doc.get()), steps);
 
-  // Not stopped: each image heard, then the writer's objects.
+  // Not stopped: each image heard, then the writer's objects after them, on
+  // one scale that never runs back.
   const std::string target = dir.file("reduced.pdf").string();
   Heard heard;
   ASSERT_EQ(kx_doc_save_progress(doc.get(), target.c_str(), "image-dpi=150", listen, &heard), 0) << kx_last_error();
-  // The pass tells 0, 1 and 2 of 2 (again inside a long decode), in order.
+  ASSERT_FALSE(heard.calls.empty());
+  const int pass_total = heard.calls.front().second;
+  // The pass tells 0, 1 and 2 images (again inside a long decode), in order.
   std::vector<int> told;
   size_t i = 0;
-  for (; i < heard.calls.size() && heard.calls[i].second == 2; ++i) {
+  for (; i < heard.calls.size() && heard.calls[i].second == pass_total; ++i) {
     if (told.empty() || told.back() != heard.calls[i].first) told.push_back(heard.calls[i].first);
     if (heard.calls[i].first == 2) break;
   }
   EXPECT_EQ(told, (std::vector<int>{0, 1, 2}));
   ASSERT_LT(i + 1, heard.calls.size()) << "the writer told nothing";
+  for (size_t k = 1; k < heard.calls.size(); ++k) {
+    EXPECT_GE(heard.calls[k].first, heard.calls[k - 1].first) << "call " << k << " ran back";
+    EXPECT_LE(heard.calls[k].first, heard.calls[k].second) << "call " << k;
+  }
+  EXPECT_GE(heard.calls[i + 1].first, 2) << "the objects go on after the images";
   EXPECT_EQ(heard.calls.back().first, heard.calls.back().second);
   EXPECT_EQ(kx::testing::read_file(source), bytes);
   const std::string saved = kx::testing::read_file(target);

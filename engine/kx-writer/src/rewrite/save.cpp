@@ -9,7 +9,7 @@
 namespace kx {
 
 Status with_save_hooks(const Document& doc, const SaveOptions& options,
-                       const std::function<Status(const Document&)>& write) {
+                       const std::function<Status(const Document&, const SaveOptions&)>& write) {
   struct Pass {
     bool enabled;
     const SaveHook* hook;
@@ -25,7 +25,7 @@ Status with_save_hooks(const Document& doc, const SaveOptions& options,
     if (p.enabled && !*p.hook) return Error::unsupported(std::string(p.name) + " is not available in this build");
     any = any || p.enabled;
   }
-  if (!any) return write(doc);
+  if (!any) return write(doc, options);
   if (doc.op_depth() != 0) {
     return Error::invalid_argument(
         "sanitize, subset-fonts, image-dpi and signatures=drop cannot be used while an operation is open");
@@ -34,19 +34,36 @@ Status with_save_hooks(const Document& doc, const SaveOptions& options,
   // document as it is, and nothing needs undoing afterwards.
   KX_TRY_ASSIGN(DocPtr snapshot, doc.snapshot());
   snapshot->begin_op("save hooks");
+  // The image pass tells images and the write objects: both go on one scale
+  // that never runs back, the images first, then the objects after them.
+  uint64_t images = 0;
+  SaveOptions pass_options = options;
+  if (options.progress) {
+    const uint64_t objects = snapshot->object_count();
+    pass_options.progress = [&images, &options, objects](uint64_t done, uint64_t total) {
+      images = total;
+      return options.progress(done, total + objects);
+    };
+  }
   for (const Pass& p : passes) {
     if (!p.enabled) continue;
-    Status ran = (*p.hook)(*snapshot, options);
+    Status ran = (*p.hook)(*snapshot, pass_options);
     if (!ran.ok()) return ran;
   }
   snapshot->end_op();
-  return write(*snapshot);
+  SaveOptions write_options = options;
+  if (options.progress && images != 0) {
+    write_options.progress = [&](uint64_t done, uint64_t total) {
+      return options.progress(images + done, images + total);
+    };
+  }
+  return write(*snapshot, write_options);
 }
 
 Result<std::vector<uint8_t>> save_to_memory(const Document& doc, const SaveOptions& options) {
   std::vector<uint8_t> bytes;
-  KX_TRY(with_save_hooks(doc, options, [&](const Document& target) -> Status {
-    KX_TRY_ASSIGN(bytes, rewrite_to_memory(target, options));
+  KX_TRY(with_save_hooks(doc, options, [&](const Document& target, const SaveOptions& write_options) -> Status {
+    KX_TRY_ASSIGN(bytes, rewrite_to_memory(target, write_options));
     return {};
   }));
   return bytes;
@@ -97,10 +114,11 @@ Status save_document(const Document& doc, const std::string& path, const SaveOpt
       return {};
     }, while_syncing);
   }
-  return with_save_hooks(doc, options, [&](const Document& target) -> Status {
-    KX_TRY_ASSIGN(RewritePlan plan, build_rewrite_plan_with_defaults(target, options));
+  return with_save_hooks(doc, options, [&](const Document& target, const SaveOptions& write_options) -> Status {
+    KX_TRY_ASSIGN(RewritePlan plan, build_rewrite_plan_with_defaults(target, write_options));
     return replace_file(
-        path, [&](OutputSink& sink) { return write_plan(std::move(plan), options, target, sink); }, while_syncing);
+        path, [&](OutputSink& sink) { return write_plan(std::move(plan), write_options, target, sink); },
+        while_syncing);
   });
 }
 

@@ -18,12 +18,14 @@
 namespace kx {
 
 // Runs the enabled hooks (slot order) on a snapshot and hands it to
-// `write`; with none enabled, `write` gets the document itself. Errors:
+// `write`; with none enabled, `write` gets the document itself. `write` gets
+// the options to write with: their progress goes on after the image pass's
+// on one scale (images, then objects). Errors:
 // "{} is not available in this build" for an enabled pass without a hook,
 // "sanitize, subset-fonts and image-dpi cannot be used while an operation
 // is open", the first hook's error.
 Status with_save_hooks(const Document& doc, const SaveOptions& options,
-                       const std::function<Status(const Document&)>& write);
+                       const std::function<Status(const Document&, const SaveOptions&)>& write);
 
 // The hooks, then the full rewrite into memory.
 Result<std::vector<uint8_t>> save_to_memory(const Document& doc, const SaveOptions& options);
