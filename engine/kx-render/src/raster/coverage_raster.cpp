@@ -35,6 +35,10 @@ void CoverageRaster::clear_unswept() {
     std::fill(row_cells(row) + row_first_[row], row_cells(row) + end, 0.0f);
     row_first_[row] = kUntouched;
   }
+  drop_runs();
+}
+
+void CoverageRaster::drop_runs() {
   if (!run_events_.empty()) {
     std::fill(run_columns_.begin(), run_columns_.end(), 0);
     run_events_.clear();
@@ -252,6 +256,10 @@ void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
 std::optional<CoverageSpan> CoverageRaster::sweep_row(uint32_t row, FillRule rule) {
   if (row >= height_) return std::nullopt;
   add_runs_to_row(row);
+  // A run may end at the area's bottom, past the last row's events: once
+  // the last row has its share the runs are done, and lines added after the
+  // sweep start clean.
+  if (row + 1 == height_) drop_runs();
   if (row_first_[row] == kUntouched) return std::nullopt;
   const size_t u = row_first_[row];
   const size_t v = std::min(size_t{row_last_[row]} + 1, stride_);

@@ -437,6 +437,31 @@ TEST(CoverageRaster, UprightEdgesCoverTheirAreaInAnyBand) {
   }
 }
 
+// A raster swept to its last row is clean for what comes next, also when
+// upright edges ran past its bottom (their runs end below the last row).
+TEST(CoverageRaster, SweptWholeItStartsCleanAfterUprightEdgesPastTheBottom) {
+  const uint32_t w = 16, h = 24;
+  for (const float bottom : {23.5f, 24.0f, 40.0f}) {
+    CoverageRaster r;
+    r.reset(w, h);
+    const std::vector<Edge> box = {{2, 1, 2, bottom}, {2, bottom, 9, bottom}, {9, bottom, 9, 1}, {9, 1, 2, 1}};
+    r.add_lines(box);
+    for (uint32_t y = 0; y < h; ++y) r.sweep_row(y, FillRule::NonZero);
+    r.add_line(3, 3, 3, 4);
+    r.add_line(4, 4, 4, 3);
+    for (uint32_t y = 0; y < h; ++y) {
+      const auto span = r.sweep_row(y, FillRule::NonZero);
+      if (y != 3) {
+        EXPECT_FALSE(span) << "bottom " << bottom << " row " << y;
+        continue;
+      }
+      ASSERT_TRUE(span) << bottom;
+      EXPECT_EQ(span->x, 3u);
+      EXPECT_EQ(span->bytes[0], 255);
+    }
+  }
+}
+
 // add_row_span is public: arguments outside the row land inside it.
 TEST(CoverageRaster, RowSpanArgumentsAreKeptInsideTheRow) {
   CoverageRaster r;

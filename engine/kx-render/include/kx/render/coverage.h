@@ -97,6 +97,8 @@ class CoverageRaster {
   int take_vertical_run(const raster::PlacedEdge& edge, raster::PlacedEdge* parts);
   // Adds the runs over `row` into its cells, widening its bounds.
   void add_runs_to_row(uint32_t row);
+  // Forgets every run (their rows summed or never to be).
+  void drop_runs();
 
   // A vertical edge deposits the same two cells in each whole row: it is
   // kept as a start and an end event, summed down the columns as the rows
