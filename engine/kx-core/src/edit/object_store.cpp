@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 #include <utility>
 
 #include "kx/core/document.h"
@@ -161,6 +162,16 @@ uint32_t& next_number(EditState& edit, const Source& source, uint32_t highest_us
   return edit.next_object_number;
 }
 
+// Caller holds the write side: one number handed out, to this thread.
+void count_handed_out(EditState& edit) {
+  const std::thread::id self = std::this_thread::get_id();
+  if (edit.numbers_taker != self) {
+    edit.numbers_taker = self;
+    edit.numbers_taker_since = edit.numbers_handed_out;
+  }
+  ++edit.numbers_handed_out;
+}
+
 }  // namespace
 
 void Document::note_used_number(uint32_t num) const {
@@ -174,7 +185,29 @@ uint32_t Document::allocate_object_number() const {
   uint32_t& next = next_number(edit_, source(), highest_used_number_.load(std::memory_order_acquire));
   const uint32_t num = next;
   next = plus_one_saturating(next);
+  count_handed_out(edit_);
   return num;
+}
+
+Document::NumberMark Document::number_mark() const {
+  std::shared_lock lock(edit_lock_);
+  return NumberMark{edit_.next_object_number, edit_.numbers_handed_out};
+}
+
+bool Document::give_back_numbers(const NumberMark& mark) const {
+  std::unique_lock lock(edit_lock_);
+  if (edit_.numbers_handed_out == mark.handed_out) return true;
+  // Another thread's number may be held by its caller.
+  if (edit_.numbers_taker != std::this_thread::get_id() || edit_.numbers_taker_since > mark.handed_out) return false;
+  const uint32_t next = edit_.next_object_number;
+  if (mark.next != 0 && mark.next >= next) return true;
+  // A number the revert left holding an object (a fill) stays taken; with
+  // no mark the next number is found again from the objects.
+  for (uint32_t n = mark.next; mark.next != 0 && n < next; ++n) {
+    if (edit_.overlay.contains(n)) return false;
+  }
+  edit_.next_object_number = mark.next;
+  return true;
 }
 
 Result<ObjRef> Document::add_object(Object value) const {
@@ -186,6 +219,7 @@ Result<ObjRef> Document::add_object(Object value) const {
     if (next >= limits().count_limit) return Error::limit("object number beyond the document limit");
     num = next;
     next = plus_one_saturating(next);
+    count_handed_out(edit_);
   }
   KX_TRY(set_object(num, 0, std::move(value)));
   return ObjRef{num, 0};

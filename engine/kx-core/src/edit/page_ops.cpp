@@ -89,14 +89,13 @@ Result<Array> copy_annotations(const Document& doc, const Dict& page_dict, ObjRe
 
 }  // namespace
 
-EditOpScope::EditOpScope(const Document& doc, std::string_view label) : doc_(doc), outer_depth_(doc.op_depth()) {
+EditOpScope::EditOpScope(const Document& doc, std::string_view label)
+    : doc_(doc), outer_depth_(doc.op_depth()), numbers_(doc.number_mark()) {
   doc_.begin_op(label);
 }
 
-// Cutting back to the depth found at the start leaves nothing to do when a
-// guard further out already cancelled this operation.
 EditOpScope::~EditOpScope() {
-  if (open_) doc_.abandon_ops_to(outer_depth_);
+  if (open_) revert();
 }
 
 void EditOpScope::commit() {
@@ -108,7 +107,14 @@ void EditOpScope::commit() {
 void EditOpScope::cancel() {
   if (!open_) return;
   open_ = false;
+  revert();
+}
+
+// Cutting back to the depth found at the start leaves nothing to do when a
+// guard further out already cancelled this operation.
+void EditOpScope::revert() {
   doc_.abandon_ops_to(outer_depth_);
+  if (give_back_numbers_) doc_.give_back_numbers(numbers_);
 }
 
 Result<ObjRef> Document::insert_page(std::optional<uint64_t> position, const Object& page) const {

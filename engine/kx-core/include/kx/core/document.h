@@ -335,8 +335,21 @@ class Document : public std::enable_shared_from_this<Document> {
   Result<ObjRef> add_object(Object value) const;
   // A new stream of the unfiltered data, deflated when `compress` is set.
   Result<ObjRef> add_stream(Dict dict, Bytes data, bool compress) const;
-  // The next unused object number; numbers are never handed out twice.
+  // The next unused object number; numbers are never handed out twice,
+  // save through give_back_numbers.
   uint32_t allocate_object_number() const;
+  // Where the numbering stood, for give_back_numbers.
+  struct NumberMark {
+    uint32_t next = 0;  // as edit state's next_object_number
+    uint64_t handed_out = 0;
+  };
+  NumberMark number_mark() const;
+  // After the stores made since `mark` were reverted: the numbers handed
+  // out since are handed out again, when all of them went to this thread
+  // and none holds an object. The caller vouches that nothing it called
+  // keeps one (a reverted operation's caches are stale by their revision).
+  // Returns whether the numbers were given back.
+  bool give_back_numbers(const NumberMark& mark) const;
   // Keeps new object numbers above `num`: a number the document uses
   // (as a page's reference) although no object holds it yet.
   void note_used_number(uint32_t num) const;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -100,6 +101,11 @@ struct EditState {
   uint64_t stamp_counter = 0;
   uint64_t global_epoch = 0;
   uint32_t next_object_number = 0;  // 0: not computed yet
+  // Object numbers handed out so far, and since which count they all went
+  // to `numbers_taker`: whether a cancelled call may give its numbers back.
+  uint64_t numbers_handed_out = 0;
+  uint64_t numbers_taker_since = 0;
+  std::thread::id numbers_taker;
   uint32_t op_depth = 0;
   // What callers attached to the outermost open operation, by key; emptied
   // when it closes.

@@ -13,11 +13,10 @@
 #include <optional>
 #include <string_view>
 
+#include "kx/core/document.h"
 #include "kx/core/object.h"
 
 namespace kx {
-
-class Document;
 
 inline constexpr size_t kPageNodeFanout = 32;
 
@@ -47,11 +46,19 @@ class EditOpScope {
   void commit();
   // Closes the operation, reverting its stores.
   void cancel();
+  // Cancelling also gives back the object numbers handed out since the
+  // scope began (see Document::give_back_numbers), for a caller that keeps
+  // none of them anywhere but in its stores and its operation's caches.
+  void give_back_numbers_on_cancel() { give_back_numbers_ = true; }
 
  private:
+  void revert();
+
   const Document& doc_;
   uint32_t outer_depth_;
+  Document::NumberMark numbers_;
   bool open_ = true;
+  bool give_back_numbers_ = false;
 };
 
 }  // namespace kx
