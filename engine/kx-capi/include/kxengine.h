@@ -1341,9 +1341,10 @@ KX_API int kx_doc_page_recolor_gray(KxDocument* doc, int page);
  * whole step back. New content that would pass the page content limit
  * (256 MiB, or the document's smaller stream limit) fails with
  * KX_ERR_LIMIT ("page 1: text as outlines would pass the page content
- * limit of 268435456 bytes; the page is left as it was"), the page and the
- * undo history unchanged; the new content is deflated as it is made, never
- * held whole. Status. */
+ * limit of 268435456 bytes; the page is left as it was"), the page, the
+ * object count and the undo history unchanged (a failure gives back the
+ * numbers of the objects it had added); the new content is deflated as it
+ * is made, never held whole. Status. */
 KX_API int kx_doc_page_vectorize(KxDocument* doc, int page);
 /* Reduces the images the pages draw for dpi dots per inch, as one step
  * "Rewrite images": an image drawn sharper than 1.5 x dpi somewhere is

@@ -76,8 +76,11 @@ Status store_page_content(const Document& doc, uint64_t index, Object stream, Di
 Status vectorize_page(const Document& doc, uint64_t index) {
   KX_TRY_ASSIGN(const Page page, doc.page(index));
   KX_TRY_ASSIGN(const std::vector<uint8_t> content, strict_page_content(doc, index));
-  // A failure anywhere below takes back what the call stored.
+  // A failure anywhere below takes back what the call stored, and the
+  // numbers of its new objects: only its stores and the operation's cache
+  // (stale once they are taken back) refer to them.
   EditOpScope op(doc, kVectorizePageLabel);
+  op.give_back_numbers_on_cancel();
   // Fonts loaded and copies made for earlier pages of the caller's
   // operation serve this one.
   OperationCache<VectorizeCopies> kept(doc, kVectorizeCacheKey);

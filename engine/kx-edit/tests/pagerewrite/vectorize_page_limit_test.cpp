@@ -1,7 +1,7 @@
 // Text as outlines is held to the page content limit the document was opened
 // with: the page of outlines of exactly the limit is written and read again,
-// one byte more is refused with the page, its objects and the undo history
-// as they were. Stroked glyphs are paths of their own, written in pieces,
+// one byte more is refused with the page, its objects, the object numbering
+// and the undo history as they were. Stroked glyphs are paths of their own, written in pieces,
 // several pieces for the largest page below.
 #include <gtest/gtest.h>
 
@@ -124,11 +124,9 @@ TEST(VectorizePageLimit, OutlinesUpToTheLimitAreWrittenAndOneByteMoreIsRefusedWi
                                               std::to_string(limit) + " bytes; the page is left as it was");
       EXPECT_EQ(written(*doc, 3), page);
       EXPECT_EQ(page_content(*doc, 0), source);
-      // Numbers the walk took stay taken, but hold nothing.
-      for (uint32_t n = objects + 1; n <= doc->object_count(); ++n) {
-        const std::string left = written(*doc, n);
-        EXPECT_TRUE(left == "null" || left == "(missing)") << "object " << n << ": " << left.substr(0, 80);
-      }
+      // The numbers the walk took are given back: the next object takes the first of them.
+      EXPECT_EQ(doc->object_count(), objects);
+      EXPECT_EQ(doc->allocate_object_number(), objects + 1);
       EXPECT_EQ(doc->history_len(), 1u);
       EXPECT_EQ(doc->history_position(), 1u);
       // The step before is still the one undone.
