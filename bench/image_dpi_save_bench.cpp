@@ -26,9 +26,8 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>  // after <cstdio>, which it needs
-
 #include "kxengine.h"
+#include "kx/testing/jpeg_writer.h"
 #include "kx/testing/many_scan_jpeg.h"
 #include "kx/testing/pdf_writer.h"
 
@@ -100,31 +99,11 @@ void picture_row(uint32_t y, uint32_t w, std::vector<uint8_t>& row) {
 }
 
 std::string baseline_jpeg(uint32_t side) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = side;
-  cinfo.image_height = side;
-  cinfo.input_components = 1;
-  cinfo.in_color_space = JCS_GRAYSCALE;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, 75, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
   std::vector<uint8_t> row;
-  while (cinfo.next_scanline < side) {
-    picture_row(cinfo.next_scanline, side, row);
-    JSAMPROW p = row.data();
-    jpeg_write_scanlines(&cinfo, &p, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
+  return kx::testing::jpeg_of_rows({side, side, 1, 75, false, false}, [&](uint32_t y) {
+    picture_row(y, side, row);
+    return row.data();
+  });
 }
 
 std::string jpx_of_picture(uint32_t side, const fs::path& dir) {

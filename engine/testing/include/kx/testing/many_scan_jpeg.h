@@ -12,8 +12,7 @@
 #include <string_view>
 #include <vector>
 
-// After <cstddef> and <cstdio>, which it needs and does not include.
-#include <jpeglib.h>
+#include "kx/testing/jpeg_writer.h"
 
 namespace kx::testing {
 
@@ -61,30 +60,9 @@ inline ScanSplit split_scans(std::string_view jpeg) {
 // `scans` scans (at least those libjpeg writes).
 inline std::string many_scan_jpeg(std::string_view samples, uint32_t w, uint32_t h, int components, size_t scans,
                                   int quality = 75) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = w;
-  cinfo.image_height = h;
-  cinfo.input_components = components;
-  cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_simple_progression(&cinfo);
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<char*>(samples.data())) +
-                   size_t{cinfo.next_scanline} * w * static_cast<uint32_t>(components);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  const std::string sound(reinterpret_cast<char*>(buffer), size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
+  const size_t stride = size_t{w} * static_cast<size_t>(components);
+  const std::string sound = jpeg_of_rows({w, h, components, quality, false, true},
+                                         [&](uint32_t y) { return samples.data() + size_t{y} * stride; });
 
   const ScanSplit split = split_scans(sound);
   if (split.scans.empty()) return sound;
