@@ -6,6 +6,7 @@
 #endif
 
 #include "kx/render/canvas.h"
+#include "byte_runs.h"
 #include "rect_coverage.h"
 #include "shape_edges.h"
 #include "span_compositor.h"
@@ -16,21 +17,6 @@ namespace {
 
 // Image rows drawn between two looks at the render's stop.
 constexpr uint32_t kImageRowsPerLook = 16;
-
-// Whether n bytes are all 0, eight at a time: glyph masks hold many empty
-// rows.
-bool zero_bytes(const uint8_t* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w != 0) return false;
-  }
-  for (; i < n; ++i) {
-    if (p[i] != 0) return false;
-  }
-  return true;
-}
 
 // n pixels of the RGBA word `px` from d on: one byte repeated (white,
 // black, grays) as a byte fill, else sixteen bytes a store.
@@ -143,7 +129,7 @@ void Canvas::fill_mask(const MaskShape& s, const IRect& area, SpanContext& ctx) 
   const size_t n = static_cast<size_t>(r.width());
   for (int32_t row = r.y0; row < r.y1; ++row) {
     const uint8_t* bytes = mask_row(s, row, r.x0);
-    if (zero_bytes(bytes, n)) continue;
+    if (canvas::all_zero(bytes, n)) continue;
     composite_span(ctx, row, r.x0, std::span<const uint8_t>(bytes, n));
   }
 }

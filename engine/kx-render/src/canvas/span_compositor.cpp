@@ -5,38 +5,15 @@
 
 #include "kx/render/byte_math.h"
 #include "kx/render/span_blend.h"
+#include "byte_runs.h"
 #include "group_alpha.h"
 
 namespace kx {
 
 namespace {
 
-// Whole-row tests, eight bytes at a time.
-bool all_zero(const uint8_t* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w != 0) return false;
-  }
-  for (; i < n; ++i) {
-    if (p[i] != 0) return false;
-  }
-  return true;
-}
-
-bool all_full(const uint8_t* p, size_t n) {
-  size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w != ~uint64_t{0}) return false;
-  }
-  for (; i < n; ++i) {
-    if (p[i] != 255) return false;
-  }
-  return true;
-}
+using canvas::all_full;
+using canvas::all_zero;
 
 const uint8_t* soft_mask_row(const SpanContext& c, int32_t y, int32_t x) {
   return c.soft_mask + static_cast<size_t>(y - c.canvas_y) * c.canvas_width + (x - c.canvas_x);
