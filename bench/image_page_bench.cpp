@@ -22,6 +22,7 @@
 #include "kx/testing/corpus.h"
 #include "kx/testing/deflate_zeros.h"
 #include "kx/testing/pdf_fixture.h"
+#include "open_bytes.h"
 #include "peak_memory.h"
 
 namespace {
@@ -31,11 +32,6 @@ struct Scene {
   std::string path;
   kx::DocPtr doc;
 };
-
-kx::DocPtr open_bytes(const std::string& bytes) {
-  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
-  return source.ok() ? kx::Document::from_source(std::move(source).value()) : nullptr;
-}
 
 Scene corpus_scene(const char* file) {
   const std::filesystem::path path = kx::testing::corpus_dir() / file;

@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kx/core/content_runner.h"
@@ -22,7 +20,9 @@
 #include "kx/core/worker_pool.h"
 #include "kx/render/render_interpreter.h"
 #include "kx/render/renderer.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "open_bytes.h"
 
 namespace {
 
@@ -31,18 +31,6 @@ namespace {
 const char* const kTextPages[] = {"pdfcpu/samples/grid/GridFromPDF.pdf",
                                   "py-pdf-samples/026-latex-multicolumn/multicolumn.pdf"};
 const char* kLiberationSans = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-kx::DocPtr open_bytes(const std::string& bytes) {
-  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
-  return source.ok() ? kx::Document::from_source(std::move(source).value()) : nullptr;
-}
 
 std::string number(uint32_t& seed, uint32_t range) {
   seed = seed * 1103515245u + 12345u;
@@ -116,7 +104,7 @@ BENCHMARK(BM_VectorPage150)->Arg(0)->Arg(1)->ArgNames({"bands"})->Unit(benchmark
 
 void BM_TextCorpusPage150(benchmark::State& state) {
   const auto path = corpus_page(state.range(0));
-  render(state, std::filesystem::exists(path) ? open_bytes(read_bytes(path)) : nullptr, state.range(1) == 0);
+  render(state, std::filesystem::exists(path) ? open_bytes(kx::testing::read_file(path)) : nullptr, state.range(1) == 0);
 }
 BENCHMARK(BM_TextCorpusPage150)
     ->ArgsProduct({{0, 1}, {0, 1}})
@@ -138,7 +126,7 @@ BENCHMARK(BM_MutoolTextCorpusPage150)->Arg(0)->Arg(1)->ArgNames({"page"})->Unit(
 // 2,000 glyphs of an embedded TrueType font a run, recorded by the
 // interpreter (masks looked up or rasterised; nothing composited).
 kx::DocPtr font_document() {
-  const std::string ttf = read_bytes(kLiberationSans);
+  const std::string ttf = kx::testing::read_file(kLiberationSans);
   if (ttf.empty()) return nullptr;
   static const char kDigits[] = "0123456789ABCDEF";
   std::string hex;

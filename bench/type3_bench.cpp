@@ -13,14 +13,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "kx/core/document.h"
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/render/renderer.h"
+#include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
+#include "open_bytes.h"
 
 namespace {
 
@@ -115,21 +116,9 @@ std::filesystem::path page_path(const Type3Page& p) {
   return written.path;
 }
 
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-kx::DocPtr open_bytes(const std::string& bytes) {
-  auto source = kx::Source::open(kx::FileData::from_bytes(kx::as_bytes(bytes)), "", kx::Limits{}, false);
-  return source.ok() ? kx::Document::from_source(std::move(source).value()) : nullptr;
-}
-
 void BM_Type3Page150(benchmark::State& state) {
   const Type3Page& p = kPages[state.range(0)];
-  const std::string bytes = p.file == kGenerated ? bitmap_font_page() : read_bytes(page_path(p));
+  const std::string bytes = p.file == kGenerated ? bitmap_font_page() : kx::testing::read_file(page_path(p));
   if (bytes.empty()) {
     state.SkipWithError("not in the corpus");
     return;
