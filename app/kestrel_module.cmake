@@ -296,10 +296,9 @@ qt_add_qml_module(kestrel_qml
     app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
     app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
     app/document/pdf_document_links.cpp
-    # Form filling, fields and their properties
-    app/document/pdf_document_forms.cpp app/document/pdf_document_fields.cpp
-    app/document/pdf_document_field_detect.cpp app/document/field_geometry.h
-    app/document/pdf_document_field_props.cpp
+    # The forms family: form filling, fields and their properties
+    app/forms/document_forms.cpp app/forms/document_forms.h app/forms/forms_fill.cpp app/forms/forms_fields.cpp
+    app/forms/forms_detect.cpp app/forms/field_geometry.h app/forms/forms_field_props.cpp
     # The assistant's proposed changes: the block in its answer, and the
     # actions and written pages done as edits
     app/ai/action_block.cpp app/ai/action_block.h app/document/pdf_document_ai.cpp
@@ -489,9 +488,11 @@ qt_add_qml_module(kestrel_qml
 target_include_directories(kestrel_qml PUBLIC "${CMAKE_SOURCE_DIR}/app" PRIVATE "${CMAKE_SOURCE_DIR}/app/shell" "${CMAKE_SOURCE_DIR}/app/components")
 target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
 target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
-# The document classes: their headers are included by bare name too.
+# The document classes and its families: their headers are included by bare
+# name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
-  "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai")
+  "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
+  "${CMAKE_SOURCE_DIR}/app/forms")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

@@ -31,6 +31,7 @@ LAYERS = [
     ("base", ["base"]),
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
+    ("families", ["forms"]),
     ("models", ["models"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "export", "print", "reader"]),
@@ -57,18 +58,26 @@ TEST_HELPERS = {
 }
 
 # Includes that still reach up, each with why: the document makes and feeds
-# its own list models until its editing families are split out of it. Listed
-# by file and included name; an entry no longer met fails the run, so the
-# list only shrinks.
+# its own list models until its editing families are split out of it; it
+# makes and owns its families (and its header names their types for moc);
+# the assistant's actions and the tests of families still inside the
+# document fill forms through the forms family. Listed by file and included
+# name; an entry no longer met fails the run, so the list only shrinks.
 KNOWN_UPWARD = {
     ("document/pdf_document.h", "models/outline_model.h"),
+    ("document/pdf_document.h", "forms/document_forms.h"),
+    ("document/pdf_document.cpp", "forms/document_forms.h"),
+    ("document/pdf_document_ai.cpp", "forms/document_forms.h"),
+    ("document/tests/pdf_document_grayscale_test.cpp", "forms/document_forms.h"),
+    ("document/tests/pdf_document_imposition_test.cpp", "forms/tests/form_widgets.h"),
     ("document/pdf_document.cpp", "models/annotation_model.h"),
     ("document/pdf_document.cpp", "models/search_model.h"),
     ("document/pdf_document_edit.cpp", "models/annotation_model.h"),
     ("document/pdf_document_open.cpp", "models/annotation_model.h"),
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# An include, or a header moc's output includes for a property's type.
+INCLUDE = re.compile(r'^\s*(?:#\s*include\s+|Q_MOC_INCLUDE\(\s*)"([^"]+)"')
 
 
 def layer_index():
@@ -187,6 +196,8 @@ def self_test():
          "app/document/doc.cpp:2: includes view/view.h: a file of layer document (document/) reaches up to layer view"),
         ("base/setup.h", '#pragma once\n#include "controller.h"\n',
          "app/base/setup.h:2: includes controller.h: a file of layer base (base/) reaches up to layer shell"),
+        ("document/doc.h", '#include "base/setup.h"\n  Q_MOC_INCLUDE("view/view.h")\n',
+         "app/document/doc.h:2: includes view/view.h: a file of layer document (document/) reaches up to layer view"),
         ("document/tests/doc_fixture.h", '#include "doc.h"\n#include "view/tests/../view.h"\n',
          "app/document/tests/doc_fixture.h:2: includes view/tests/../view.h: a test of layer document"),
         ("view/tests/view_test.cpp", '#include "tests/shown_main_window.h"\n',

@@ -4,6 +4,7 @@
 #include "ai_prompt_texts.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
+#include "forms/document_forms.h"
 #include "personal_mask.h"
 #include "relevant_pages.h"
 
@@ -195,7 +196,7 @@ AiPrepared prepareAiQuestion(PdfDocument* doc, const AiQuestion& question, const
                                                                  partial, excerpts);
   result.user = documentUser(question, pageNumber, language, masking);
   if (question.task == QLatin1String("ask") || question.task == QLatin1String("free")) {
-    const QString fields = document->isPdf() ? aiFormFieldPart(document->formFields(), masking) : QString();
+    const QString fields = document->isPdf() ? aiFormFieldPart(document->forms()->formFields(), masking) : QString();
     result.system += aiActionInstructions(pageNumber, fields);
   }
   return result;

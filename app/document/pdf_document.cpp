@@ -4,6 +4,7 @@
 #include "pdf_document.h"
 
 #include "models/annotation_model.h"
+#include "forms/document_forms.h"
 #include "models/search_model.h"
 #include "signature_verifier.h"
 
@@ -41,6 +42,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_searchModel = new SearchModel(this);
   m_annotationModel = new AnnotationModel(this);
   m_outlineModel = new OutlineModel(this);
+  m_forms = new DocumentForms(this);
   m_bookmarkPool = new QThreadPool(this);
   m_bookmarkPool->setMaxThreadCount(1);
   m_linkPool = new QThreadPool(this);
@@ -64,6 +66,8 @@ PdfDocument::~PdfDocument() {
   m_linkPool->waitForDone();
   close();
 }
+
+void PdfDocument::startOnLinkThread(std::function<void()> job) { m_linkPool->start(std::move(job)); }
 
 QObject* PdfDocument::searchObject() const { return m_searchModel; }
 

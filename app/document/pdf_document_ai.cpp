@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "fonts/glyph_layout.h"
+#include "forms/document_forms.h"
 #include "pdf_document.h"
 
 namespace {
@@ -302,7 +303,7 @@ QVariantMap fill(const Action& a) {
   // Every name contains the empty one: it would fill the first field.
   if (name.isEmpty())
     return failure(notFound);
-  const QVariantList fields = a.doc.formFields();
+  const QVariantList fields = a.doc.forms()->formFields();
   QList<QVariantMap> matches;
   for (int pass = 0; pass < 3 && matches.isEmpty(); ++pass) {
     for (const QVariant& entry : fields) {
@@ -323,18 +324,18 @@ QVariantMap fill(const Action& a) {
     const int id = field.value(QStringLiteral("id")).toInt();
     bool done = false;
     if (type == QLatin1String("text")) {
-      done = a.doc.setWidgetText(page, id, value);
+      done = a.doc.forms()->setWidgetText(page, id, value);
     } else if (type == QLatin1String("choice")) {
-      done = a.doc.setWidgetChoice(page, id, value);
+      done = a.doc.forms()->setWidgetChoice(page, id, value);
     } else if (type == QLatin1String("checkbox")) {
       const bool on = !current.isEmpty() && current != QLatin1String("Off");
-      done = on == isYesWord(value) || a.doc.toggleWidget(page, id);
+      done = on == isYesWord(value) || a.doc.forms()->toggleWidget(page, id);
     } else if (type == QLatin1String("radio")) {
       const QString onState = field.value(QStringLiteral("onState")).toString();
       const bool chosen = onState.compare(value, Qt::CaseInsensitive) == 0 || (matches.size() == 1 && isYesWord(value));
       if (!chosen)
         continue;
-      done = current == onState || a.doc.toggleWidget(page, id);
+      done = current == onState || a.doc.forms()->toggleWidget(page, id);
     } else {
       continue;
     }

@@ -122,7 +122,7 @@ void PdfView::connectDocument() {
     update();
   });
   // Queued: a page's widgets read for its tint.
-  connect(m_document, &PdfDocument::widgetsRead, this, [this] { polish(); update(); });
+  connect(m_document->forms(), &DocumentForms::widgetsRead, this, [this] { polish(); update(); });
   // Queued: the links are read on the document's link thread.
   connect(m_document, &PdfDocument::linksRead, this, [this](int page) {
     if (m_hovering && pageAt(m_hoverPoint, false) == page)

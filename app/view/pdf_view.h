@@ -12,6 +12,7 @@
 // item's pixels, content minus (contentX, contentY).
 
 #include "document/pdf_document.h"
+#include "forms/document_forms.h"
 #include "tile_key.h"
 
 #include <QBasicTimer>
@@ -644,7 +645,7 @@ private:
   // A page's widgets without reaching the engine: the list kept or read
   // ahead at the page's stamp, else none, and a read on the document's
   // thread is asked for (polish, which must not wait for the engine).
-  std::optional<QList<PdfDocument::Widget>> widgetsFor(int page) const;
+  std::optional<QList<DocumentForms::Widget>> widgetsFor(int page) const;
   // The select tool's press on a fillable widget: toggled, or its text or
   // option input opened (true); false for any other place, push buttons
   // and read-only fields, which the later rules take.
@@ -655,13 +656,13 @@ private:
   // Drops the widgets kept for the pages (every page for an empty list).
   void forgetWidgets(const QList<int>& pages);
   // Not read-only, and no push button or signature.
-  static bool fillable(const PdfDocument::Widget& widget);
+  static bool fillable(const DocumentForms::Widget& widget);
   // A text field's input, or a combo or list box's options, opened.
-  void openWidgetInput(int page, const PdfDocument::Widget& widget);
+  void openWidgetInput(int page, const DocumentForms::Widget& widget);
 
   struct WidgetCacheEntry {
     qint64 revision = 0;
-    QList<PdfDocument::Widget> widgets;
+    QList<DocumentForms::Widget> widgets;
   };
   mutable QHash<int, WidgetCacheEntry> widgetCache;
   QHash<int, QList<QRectF>> fieldRects;  // page points; rebuilt at every polish
@@ -677,12 +678,12 @@ private:
     bool outlined = false;
   };
   // What Tab stops at: what a press fills, on the screen.
-  static bool tabStop(const PdfDocument::Widget& widget);
-  void focusField(int page, const PdfDocument::Widget& widget, bool outlined);
+  static bool tabStop(const DocumentForms::Widget& widget);
+  void focusField(int page, const DocumentForms::Widget& widget, bool outlined);
   void dropFieldFocus();
   // The page's widgets now: those kept at its stamp, else read at once, as
   // a press reads them.
-  QList<PdfDocument::Widget> widgetsNow(int page) const;
+  QList<DocumentForms::Widget> widgetsNow(int page) const;
   // Tab and Shift+Tab, and Space, Return and Enter on the field with the
   // keys (a check box or radio button toggles, a text field or the options
   // of a choice field open); Escape lets the field go. True when used.

@@ -13,9 +13,9 @@ constexpr double kFocusOutline = 2;  // view pixels, outside the field
 
 }  // namespace
 
-bool PdfView::tabStop(const PdfDocument::Widget& widget) { return fillable(widget) && !widget.hidden; }
+bool PdfView::tabStop(const DocumentForms::Widget& widget) { return fillable(widget) && !widget.hidden; }
 
-void PdfView::focusField(int page, const PdfDocument::Widget& widget, bool outlined) {
+void PdfView::focusField(int page, const DocumentForms::Widget& widget, bool outlined) {
   fieldFocus = {page, widget.id, widget.rect, outlined};
   update();
 }
@@ -27,13 +27,13 @@ void PdfView::dropFieldFocus() {
   update();
 }
 
-QList<PdfDocument::Widget> PdfView::widgetsNow(int page) const {
+QList<DocumentForms::Widget> PdfView::widgetsNow(int page) const {
   const auto kept = widgetCache.constFind(page);
   if (kept != widgetCache.cend() && kept->revision == m_document->pageRevision(page))
     return kept->widgets;
-  if (std::optional<QList<PdfDocument::Widget>> ready = m_document->readyWidgets(page))
+  if (std::optional<QList<DocumentForms::Widget>> ready = m_document->forms()->readyWidgets(page))
     return *ready;
-  return m_document->widgets(page);
+  return m_document->forms()->widgets(page);
 }
 
 bool PdfView::stepField(bool backward) {
@@ -43,7 +43,7 @@ bool PdfView::stepField(bool backward) {
   const int pages = m_document->pageCount();
   const int direction = backward ? -1 : 1;
   int page = fieldFocus.page;
-  QList<PdfDocument::Widget> widgets = widgetsNow(page);
+  QList<DocumentForms::Widget> widgets = widgetsNow(page);
   int from = -1;
   for (int i = 0; i < widgets.size(); ++i)
     if (widgets[i].id == fieldFocus.id)
@@ -60,7 +60,7 @@ bool PdfView::stepField(bool backward) {
       from = backward ? int(widgets.size()) : -1;
     }
     for (int i = from + direction; i >= 0 && i < widgets.size(); i += direction) {
-      const PdfDocument::Widget& widget = widgets[i];
+      const DocumentForms::Widget& widget = widgets[i];
       if (!tabStop(widget))
         continue;
       clearSelection();
@@ -76,8 +76,8 @@ bool PdfView::stepField(bool backward) {
 }
 
 bool PdfView::actOnFocusedField() {
-  PdfDocument::Widget widget;
-  for (const PdfDocument::Widget& candidate : widgetsNow(fieldFocus.page))
+  DocumentForms::Widget widget;
+  for (const DocumentForms::Widget& candidate : widgetsNow(fieldFocus.page))
     if (candidate.id == fieldFocus.id)
       widget = candidate;
   if (widget.id < 0 || !tabStop(widget)) {
@@ -85,7 +85,7 @@ bool PdfView::actOnFocusedField() {
     return false;
   }
   if (widget.type == KX_WIDGET_CHECKBOX || widget.type == KX_WIDGET_RADIOBUTTON) {
-    if (!m_document->toggleWidget(fieldFocus.page, widget.id) && !m_document->lastError().isEmpty())
+    if (!m_document->forms()->toggleWidget(fieldFocus.page, widget.id) && !m_document->lastError().isEmpty())
       emit notice(m_document->lastError());
     update();
     return true;

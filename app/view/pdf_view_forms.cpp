@@ -19,7 +19,7 @@ constexpr double kLineSizeShare = 0.6;
 constexpr double kMinLineSize = 9;
 constexpr double kMaxLineSize = 14;
 
-double inputSize(const PdfDocument::Widget& widget) {
+double inputSize(const DocumentForms::Widget& widget) {
   if (widget.multiline)
     return kMultilineSize;
   return std::clamp(kLineSizeShare * widget.rect.height(), kMinLineSize, kMaxLineSize);
@@ -27,20 +27,20 @@ double inputSize(const PdfDocument::Widget& widget) {
 
 }  // namespace
 
-bool PdfView::fillable(const PdfDocument::Widget& widget) {
+bool PdfView::fillable(const DocumentForms::Widget& widget) {
   return !widget.readOnly && widget.type != KX_WIDGET_BUTTON && widget.type != KX_WIDGET_SIGNATURE;
 }
 
-std::optional<QList<PdfDocument::Widget>> PdfView::widgetsFor(int page) const {
+std::optional<QList<DocumentForms::Widget>> PdfView::widgetsFor(int page) const {
   if (!m_document)
     return std::nullopt;
   const qint64 revision = m_document->pageRevision(page);
   const auto found = widgetCache.constFind(page);
   if (found != widgetCache.cend() && found->revision == revision)
     return found->widgets;
-  std::optional<QList<PdfDocument::Widget>> ready = m_document->readyWidgets(page);
+  std::optional<QList<DocumentForms::Widget>> ready = m_document->forms()->readyWidgets(page);
   if (!ready) {
-    m_document->prepareWidgets(page);
+    m_document->forms()->prepareWidgets(page);
     return std::nullopt;
   }
   widgetCache.insert(page, {revision, *ready});
@@ -63,11 +63,11 @@ void PdfView::collectFieldRects(const PageRange& visible) {
   for (int page = visible.first; page <= visible.last; ++page) {
     // A page whose widgets are still being read gets its tint with the
     // polish that follows the read.
-    const std::optional<QList<PdfDocument::Widget>> widgets = widgetsFor(page);
+    const std::optional<QList<DocumentForms::Widget>> widgets = widgetsFor(page);
     if (!widgets)
       continue;
     QList<QRectF> rects;
-    for (const PdfDocument::Widget& widget : *widgets)
+    for (const DocumentForms::Widget& widget : *widgets)
       if (fillable(widget))
         rects.append(widget.rect);
     if (!rects.isEmpty())
@@ -89,15 +89,15 @@ void PdfView::paintFieldRects(QSGNode* root, int page) {
 bool PdfView::pressWidget() {
   if (!m_document->isPdf())
     return false;
-  PdfDocument::Widget widget;
-  if (m_document->widgetAt(pressPage, pressPagePos, &widget) < 0 || widget.readOnly)
+  DocumentForms::Widget widget;
+  if (m_document->forms()->widgetAt(pressPage, pressPagePos, &widget) < 0 || widget.readOnly)
     return false;
   switch (widget.type) {
   case KX_WIDGET_CHECKBOX:
   case KX_WIDGET_RADIOBUTTON:
     clearSelection();
     focusField(pressPage, widget, false);
-    if (!m_document->toggleWidget(pressPage, widget.id) && !m_document->lastError().isEmpty())
+    if (!m_document->forms()->toggleWidget(pressPage, widget.id) && !m_document->lastError().isEmpty())
       emit notice(m_document->lastError());
     update();
     return true;
@@ -108,9 +108,9 @@ bool PdfView::pressWidget() {
     if (widget.rowHeight > 0) {
       clearSelection();
       focusField(pressPage, widget, false);
-      const int option = PdfDocument::listRowAt(widget, pressPagePos);
+      const int option = DocumentForms::listRowAt(widget, pressPagePos);
       if (option >= 0 && widget.options.at(option) != widget.value &&
-          !m_document->setWidgetChoice(pressPage, widget.id, widget.options.at(option)) &&
+          !m_document->forms()->setWidgetChoice(pressPage, widget.id, widget.options.at(option)) &&
           !m_document->lastError().isEmpty())
         emit notice(m_document->lastError());
       update();
@@ -128,7 +128,7 @@ bool PdfView::pressWidget() {
   }
 }
 
-void PdfView::openWidgetInput(int page, const PdfDocument::Widget& widget) {
+void PdfView::openWidgetInput(int page, const DocumentForms::Widget& widget) {
   if (widget.type == KX_WIDGET_TEXT) {
     openTextInput(QStringLiteral("widget"), page, widget.rect);
     textInput.widgetId = widget.id;
@@ -153,7 +153,7 @@ void PdfView::commitChoice(const QString& value) {
   emit overlayGeometryChanged();
   if (!m_document || input.kind != QLatin1String("choice"))
     return;
-  if (!m_document->setWidgetChoice(input.page, input.widgetId, value) && !m_document->lastError().isEmpty())
+  if (!m_document->forms()->setWidgetChoice(input.page, input.widgetId, value) && !m_document->lastError().isEmpty())
     emit notice(m_document->lastError());
   update();
 }

@@ -197,7 +197,7 @@ void PdfView::commitTextInput(const QString& typed) {
   } else if (input.kind == QLatin1String("editblock")) {
     commitBlockEdit(input, typed, f, color, &message);
   } else if (input.kind == QLatin1String("widget")) {
-    if (!m_document->setWidgetText(input.page, input.widgetId, typed))
+    if (!m_document->forms()->setWidgetText(input.page, input.widgetId, typed))
       message = m_document->lastError();
   } else if (input.kind == QLatin1String("note") || input.kind == QLatin1String("annotcontents")) {
     if (!m_document->setAnnotProperty(input.page, input.annotId, QStringLiteral("contents"), typed))

@@ -68,7 +68,7 @@ AppDialog {
         pageNo = page
         fieldId = id
         doc = win.doc
-        props = doc ? doc.fieldProperties(page, id) : ({})
+        props = doc ? doc.forms.fieldProperties(page, id) : ({})
         if (props.id === undefined) {
             win.toast(qsTr("양식 칸을 찾을 수 없습니다"))
             return
@@ -142,7 +142,7 @@ AppDialog {
             close()
             return
         }
-        if (doc.setFieldProperties(pageNo, fieldId, changed)) {
+        if (doc.forms.setFieldProperties(pageNo, fieldId, changed)) {
             close()
             win.toast(qsTr("필드 속성을 바꿨습니다"), qsTr("되돌리기"), win.undoAction())
         } else {
@@ -187,7 +187,7 @@ AppDialog {
         }
         if (!doc)
             return
-        const added = doc.duplicateField(pageNo, fieldId, pages)
+        const added = doc.forms.duplicateField(pageNo, fieldId, pages)
         if (added < 0)
             win.toast(doc.lastError())
         else

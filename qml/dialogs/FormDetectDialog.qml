@@ -53,7 +53,7 @@ AppDialog {
     // a row.
     function detect() {
         items = []
-        items = doc ? doc.detectFormFields(pageNo) : []
+        items = doc ? doc.forms.detectFormFields(pageNo) : []
         showOverlay()
     }
 
@@ -89,7 +89,7 @@ AppDialog {
     function rename(i, typed) {
         if (!doc || i < 0 || i >= items.length)
             return
-        const name = doc.cleanFieldName(typed)
+        const name = doc.forms.cleanFieldName(typed)
         if (name !== items[i].name)
             setItem(i, "name", name)
     }
@@ -104,7 +104,7 @@ AppDialog {
     function create() {
         if (!doc)
             return
-        const made = doc.createDetectedFields(pageNo, items)
+        const made = doc.forms.createDetectedFields(pageNo, items)
         if (made < 0) {
             win.toast(doc.lastError())
             return

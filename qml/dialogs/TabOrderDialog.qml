@@ -47,7 +47,7 @@ AppDialog {
     }
 
     function reload() {
-        fields = doc ? doc.pageFields(pageNo) : []
+        fields = doc ? doc.forms.pageFields(pageNo) : []
         dirty = false
         fieldList.currentIndex = fields.length > 0 ? 0 : -1
         showOverlay()
@@ -84,7 +84,7 @@ AppDialog {
     function applyOrder() {
         if (!doc)
             return
-        if (doc.setTabOrder(pageNo, fields.map(field => field.id))) {
+        if (doc.forms.setTabOrder(pageNo, fields.map(field => field.id))) {
             reload()
             win.toast(qsTr("탭 순서를 바꿨습니다"), qsTr("되돌리기"), win.undoAction())
         } else {
@@ -95,7 +95,7 @@ AppDialog {
     function sortByPosition() {
         if (!doc)
             return
-        if (doc.sortTabOrderByPosition(pageNo)) {
+        if (doc.forms.sortTabOrderByPosition(pageNo)) {
             reload()
             win.toast(qsTr("위에서 아래, 왼쪽에서 오른쪽 순서로 정렬했습니다"), qsTr("되돌리기"), win.undoAction())
         } else {

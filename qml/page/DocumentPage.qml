@@ -75,7 +75,7 @@ Item {
     function makeLink(d, pageNo, rect) {
         win.askInput(qsTr("링크 만들기"),
                      qsTr("웹 주소(예: https://www.example.com)나 이동할 쪽 번호를 입력하세요"), "", v => {
-            if (d.createLink(pageNo, rect, v))
+            if (d.forms.createLink(pageNo, rect, v))
                 win.toast(qsTr("링크를 만들었습니다"), qsTr("되돌리기"), () => d.undo())
             else
                 win.toast(d.lastError())
@@ -85,7 +85,7 @@ Item {
     function makeListBox(d, pageNo, rect) {
         win.askInput(qsTr("목록 상자 만들기"), qsTr("항목을 쉼표로 구분해 입력하세요"), qsTr("예, 아니오"), v => {
             const entries = v.split(",").map(e => e.trim()).filter(e => e !== "")
-            if (d.createField(pageNo, "combo", rect, "", entries) >= 0)
+            if (d.forms.createField(pageNo, "combo", rect, "", entries) >= 0)
                 win.toast(qsTr("목록 상자를 만들었습니다"))
             else
                 win.toast(d.lastError())
@@ -94,7 +94,7 @@ Item {
 
     // A click arrives as a box at the clicked point, so the centre is it.
     function openFieldProperties(d, pageNo, rect) {
-        const id = d.fieldAt(pageNo, rect.x + rect.width / 2, rect.y + rect.height / 2)
+        const id = d.forms.fieldAt(pageNo, rect.x + rect.width / 2, rect.y + rect.height / 2)
         if (id > 0) {
             const dialog = win.need(fieldPropertiesDialogLoader)
             if (dialog)
@@ -108,7 +108,7 @@ Item {
         const type = fieldTypes[tool]
         if (type === undefined)
             return
-        if (d.createField(pageNo, type, rect, "", []) >= 0)
+        if (d.forms.createField(pageNo, type, rect, "", []) >= 0)
             win.toast(qsTr("양식 칸을 만들었습니다"), qsTr("되돌리기"), () => d.undo())
         else
             win.toast(d.lastError())

@@ -444,9 +444,9 @@ Item {
             const toast = toastOf(win)
             compare(toast.message, "양식 칸을 만들었습니다")
             compare(toast.actionText, "되돌리기")
-            compare(App.current.fieldCount(), 1)
+            compare(App.current.forms.fieldCount(), 1)
             undoFromToast(win)
-            compare(App.current.fieldCount(), 0)
+            compare(App.current.forms.fieldCount(), 0)
             // Made again, and saved (a save starts a new history).
             win.docPage.handleArea(data.tool, 1, Qt.rect(100, 100, 160, 24))
             const fields = savedFields(saveCopy(win))
@@ -464,7 +464,7 @@ Item {
             const from = win.view.pageRectToView(0, Qt.rect(100, 100, 0, 0))
             mouseDrag(win.view, from.x, from.y, 120, 30)
             tryCompare(toastOf(win), "message", "양식 칸을 만들었습니다")
-            compare(App.current.fieldCount(), 1)
+            compare(App.current.forms.fieldCount(), 1)
             compare(win.tool, "field-text")
         }
 

@@ -77,7 +77,7 @@ Item {
         }
 
         function idOf(win, page, fullName) {
-            const found = win.doc.pageFields(page).filter(field => field.name === fullName)
+            const found = win.doc.forms.pageFields(page).filter(field => field.name === fullName)
             compare(found.length, 1, fullName)
             return found[0].id
         }
@@ -101,7 +101,7 @@ Item {
         }
 
         function propsOf(win, page, fullName) {
-            return win.doc.fieldProperties(page, idOf(win, page, fullName))
+            return win.doc.forms.fieldProperties(page, idOf(win, page, fullName))
         }
 
         function type(text) {
@@ -346,7 +346,7 @@ Item {
             compare(part(win, "fieldDuplicatePages").text, data.text)
             const holding = []
             for (let p = 0; p < 6; ++p) {
-                if (p !== 2 && win.doc.pageFields(p).some(field => field.name === "size13"))
+                if (p !== 2 && win.doc.forms.pageFields(p).some(field => field.name === "size13"))
                     holding.push(p)
             }
             compare(holding, data.pages)
@@ -357,7 +357,7 @@ Item {
             compare(win.doc.undoPosition(), 1)
             toast.action()
             for (const p of data.pages)
-                verify(!win.doc.pageFields(p).some(field => field.name === "size13"), "page " + p)
+                verify(!win.doc.forms.pageFields(p).some(field => field.name === "size13"), "page " + p)
         }
 
         // In a one-page document "all" leaves nothing once the own page is out.

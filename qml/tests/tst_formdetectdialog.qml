@@ -81,7 +81,7 @@ Item {
         }
 
         function fieldNames(doc) {
-            return doc.pageFields(0).map(field => field.name).sort()
+            return doc.forms.pageFields(0).map(field => field.name).sort()
         }
 
         // Proposals with distinct names, all ticked and outlined, no numbers.
@@ -219,7 +219,7 @@ Item {
             const dialog = win.formDetectDialog
             if (data.fieldsFirst) {
                 compare(dialog.items.length, 1)
-                verify(win.doc.createDetectedFields(data.page, dialog.items) === 1)
+                verify(win.doc.forms.createDetectedFields(data.page, dialog.items) === 1)
                 dialog.openFor(data.page)
             }
             compare(dialog.items, [])

@@ -83,12 +83,12 @@ Item {
         }
 
         function storedNames(doc, page) {
-            return doc.pageFields(page).map(field => field.name)
+            return doc.forms.pageFields(page).map(field => field.name)
         }
 
         function overlayNames(win) {
             const byId = {}
-            for (const field of win.doc.pageFields(win.formOverlay.page))
+            for (const field of win.doc.forms.pageFields(win.formOverlay.page))
                 byId[field.id] = field.name
             return win.formOverlay.items.map(item => byId[item.id])
         }

@@ -713,11 +713,11 @@ Item {
             mouseClick(control(win, "flattenFormButton"))
             compare(toast.message, "양식을 페이지에 고정했습니다")
             compare(toast.actionText, "되돌리기")
-            compare(doc.fieldCount(), 0)
+            compare(doc.forms.fieldCount(), 0)
             tryCompare(toast, "opacity", 1)
             mouseClick(findChild(toast, "toastAction"))
             compare(doc.undoPosition(), beforeFlatten)
-            compare(doc.fieldCount(), 1)
+            compare(doc.forms.fieldCount(), 1)
         }
     }
 }

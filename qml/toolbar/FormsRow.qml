@@ -105,7 +105,7 @@ ToolRow {
         text: qsTr("초기화")
         tip: qsTr("입력한 내용을 모두 지웁니다")
         onClicked: {
-            if (win.doc && win.doc.resetForm())
+            if (win.doc && win.doc.forms.resetForm())
                 win.toast(qsTr("양식 내용을 지웠습니다"), qsTr("되돌리기"), win.undoAction())
         }
     }
@@ -119,7 +119,7 @@ ToolRow {
             const doc = win.doc
             if (!doc)
                 return
-            if (doc.flattenForms())
+            if (doc.forms.flattenForms())
                 win.toast(qsTr("양식을 페이지에 고정했습니다"), qsTr("되돌리기"), win.undoAction())
             else
                 win.toast(doc.lastError())

@@ -207,9 +207,9 @@ QtObject {
          run: () => modeTool("forms", "field-text")},
         {name: qsTr("양식: 체크박스 만들기"), icon: "check", needsPdf: true, run: () => modeTool("forms", "field-check")},
         // The document says why a reset fails; the palette does not.
-        {name: qsTr("양식 초기화"), icon: "refresh-cw", needsPdf: true, run: () => host.doc.resetForm()},
+        {name: qsTr("양식 초기화"), icon: "refresh-cw", needsPdf: true, run: () => host.doc.forms.resetForm()},
         {name: qsTr("양식 평면화"), icon: "layers", needsPdf: true, run: () => {
-            if (host.doc.flattenForms())
+            if (host.doc.forms.flattenForms())
                 host.toast(qsTr("양식을 페이지에 고정했습니다"), qsTr("되돌리기"), host.undoAction())
             else
                 host.toast(host.doc.lastError())

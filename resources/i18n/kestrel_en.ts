@@ -199,6 +199,53 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentForms</name>
+    <message>
+        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
+        <translation>The tab order must list every form field of this page once.</translation>
+    </message>
+    <message>
+        <source>양식 필드를 찾을 수 없습니다.</source>
+        <translation>Form field not found.</translation>
+    </message>
+    <message>
+        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
+        <translation>The field name is empty or contains a period (.).</translation>
+    </message>
+    <message>
+        <source>같은 이름의 필드가 이미 있습니다: %1</source>
+        <translation>A field with this name already exists: %1</translation>
+    </message>
+    <message>
+        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
+        <translation>A comb field needs a maximum length.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
+        <translation>Enter a number in &apos;%1&apos;. (You entered: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
+        <translation>The value does not match the format of &apos;%1&apos;. (You entered: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
+        <translation>Enter &apos;%1&apos; in the format %2. (You entered: %3)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
+        <translation>&apos;%1&apos; accepts only values from %2 to %3.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
+        <translation>&apos;%1&apos; accepts only values of %2 or more.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
+        <translation>&apos;%1&apos; accepts only values of %2 or less.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentPage</name>
     <message>
         <source>세로 스크롤 막대</source>
@@ -561,50 +608,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>The document has no pages.</translation>
-    </message>
-    <message>
-        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
-        <translation>The tab order must list every form field of this page once.</translation>
-    </message>
-    <message>
-        <source>양식 필드를 찾을 수 없습니다.</source>
-        <translation>Form field not found.</translation>
-    </message>
-    <message>
-        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
-        <translation>The field name is empty or contains a period (.).</translation>
-    </message>
-    <message>
-        <source>같은 이름의 필드가 이미 있습니다: %1</source>
-        <translation>A field with this name already exists: %1</translation>
-    </message>
-    <message>
-        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
-        <translation>A comb field needs a maximum length.</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
-        <translation>Enter a number in &apos;%1&apos;. (You entered: %2)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
-        <translation>The value does not match the format of &apos;%1&apos;. (You entered: %2)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
-        <translation>Enter &apos;%1&apos; in the format %2. (You entered: %3)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
-        <translation>&apos;%1&apos; accepts only values from %2 to %3.</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
-        <translation>&apos;%1&apos; accepts only values of %2 or more.</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
-        <translation>&apos;%1&apos; accepts only values of %2 or less.</translation>
     </message>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>

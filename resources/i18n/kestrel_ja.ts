@@ -198,6 +198,53 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentForms</name>
+    <message>
+        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
+        <translation>タブ順序には、このページのフォームフィールドをすべて 1 回ずつ含める必要があります。</translation>
+    </message>
+    <message>
+        <source>양식 필드를 찾을 수 없습니다.</source>
+        <translation>フォームフィールドが見つかりません。</translation>
+    </message>
+    <message>
+        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
+        <translation>フィールド名が空か、ピリオド (.) が含まれています。</translation>
+    </message>
+    <message>
+        <source>같은 이름의 필드가 이미 있습니다: %1</source>
+        <translation>同じ名前のフィールドが既にあります: %1</translation>
+    </message>
+    <message>
+        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
+        <translation>文字の均等割り (comb) には最大文字数が必要です。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
+        <translation>「%1」には数値を入力してください。(入力した値: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
+        <translation>「%1」の形式に合っていません。(入力した値: %2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
+        <translation>「%1」は形式 (%2) に合わせて入力してください。(入力した値: %3)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
+        <translation>「%1」には %2 以上 %3 以下の値しか入力できません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
+        <translation>「%1」には %2 以上の値しか入力できません。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
+        <translation>「%1」には %2 以下の値しか入力できません。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentPage</name>
     <message>
         <source>세로 스크롤 막대</source>
@@ -558,50 +605,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>この文書にはページがありません。</translation>
-    </message>
-    <message>
-        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
-        <translation>タブ順序には、このページのフォームフィールドをすべて 1 回ずつ含める必要があります。</translation>
-    </message>
-    <message>
-        <source>양식 필드를 찾을 수 없습니다.</source>
-        <translation>フォームフィールドが見つかりません。</translation>
-    </message>
-    <message>
-        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
-        <translation>フィールド名が空か、ピリオド (.) が含まれています。</translation>
-    </message>
-    <message>
-        <source>같은 이름의 필드가 이미 있습니다: %1</source>
-        <translation>同じ名前のフィールドが既にあります: %1</translation>
-    </message>
-    <message>
-        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
-        <translation>文字の均等割り (comb) には最大文字数が必要です。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
-        <translation>「%1」には数値を入力してください。(入力した値: %2)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
-        <translation>「%1」の形式に合っていません。(入力した値: %2)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
-        <translation>「%1」は形式 (%2) に合わせて入力してください。(入力した値: %3)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
-        <translation>「%1」には %2 以上 %3 以下の値しか入力できません。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
-        <translation>「%1」には %2 以上の値しか入力できません。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
-        <translation>「%1」には %2 以下の値しか入力できません。</translation>
     </message>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>

@@ -198,6 +198,53 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentForms</name>
+    <message>
+        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
+        <translation>Tab 键顺序必须包含此页的每个表单字段各一次。</translation>
+    </message>
+    <message>
+        <source>양식 필드를 찾을 수 없습니다.</source>
+        <translation>找不到表单字段。</translation>
+    </message>
+    <message>
+        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
+        <translation>字段名称为空或包含句点（.）。</translation>
+    </message>
+    <message>
+        <source>같은 이름의 필드가 이미 있습니다: %1</source>
+        <translation>已存在同名字段：%1</translation>
+    </message>
+    <message>
+        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
+        <translation>均分字符（comb）需要设置最大字符数。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
+        <translation>请在“%1”中输入数字。（您输入的值：%2）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
+        <translation>值与“%1”的格式不符。（您输入的值：%2）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
+        <translation>请按格式（%2）填写“%1”。（您输入的值：%3）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
+        <translation>“%1”只能输入 %2 到 %3 之间的值。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
+        <translation>“%1”只能输入不小于 %2 的值。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
+        <translation>“%1”只能输入不大于 %2 的值。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentPage</name>
     <message>
         <source>세로 스크롤 막대</source>
@@ -558,50 +605,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>此文档没有任何页面。</translation>
-    </message>
-    <message>
-        <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
-        <translation>Tab 键顺序必须包含此页的每个表单字段各一次。</translation>
-    </message>
-    <message>
-        <source>양식 필드를 찾을 수 없습니다.</source>
-        <translation>找不到表单字段。</translation>
-    </message>
-    <message>
-        <source>필드 이름이 비어 있거나 마침표(.)가 들어 있습니다.</source>
-        <translation>字段名称为空或包含句点（.）。</translation>
-    </message>
-    <message>
-        <source>같은 이름의 필드가 이미 있습니다: %1</source>
-        <translation>已存在同名字段：%1</translation>
-    </message>
-    <message>
-        <source>칸 나누기(comb)에는 최대 글자 수가 필요합니다.</source>
-        <translation>均分字符（comb）需要设置最大字符数。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 숫자를 넣으세요. (입력한 값: %2)</source>
-        <translation>请在“%1”中输入数字。（您输入的值：%2）</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸의 형식에 맞지 않습니다. (입력한 값: %2)</source>
-        <translation>值与“%1”的格式不符。（您输入的值：%2）</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸의 형식(%2)에 맞게 넣으세요. (입력한 값: %3)</source>
-        <translation>请按格式（%2）填写“%1”。（您输入的值：%3）</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이상 %3 이하의 값만 넣을 수 있습니다.</source>
-        <translation>“%1”只能输入 %2 到 %3 之间的值。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이상의 값만 넣을 수 있습니다.</source>
-        <translation>“%1”只能输入不小于 %2 的值。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
-        <translation>“%1”只能输入不大于 %2 的值。</translation>
     </message>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>

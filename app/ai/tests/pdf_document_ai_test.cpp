@@ -8,6 +8,7 @@
 
 #include "ai/action_block.h"
 #include "document/tests/form_files.h"
+#include "forms/document_forms.h"
 #include "document/tests/form_fixture.h"
 #include "document/tests/word_boxes.h"
 
@@ -333,7 +334,7 @@ private slots:
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 선택"));
     // The second button of gender1 by its on state, in another case.
     QStringList states;
-    for (const QVariant& entry : doc.formFields())
+    for (const QVariant& entry : doc.forms()->formFields())
       if (entry.toMap().value("name") == "gender1")
         states.append(entry.toMap().value("onState").toString());
     QCOMPARE(states.size(), 3);
@@ -358,7 +359,7 @@ private slots:
     const QByteArray name("\xFE\xFF\xAC\xE0\xAC\x1D\xBA\x85", 8);
     const QByteArray readOnly = textField(name, "20 240 160 262", "/Ff 1 /V (old)");
     QCOMPARE(doc.open(m_files.fixture(formPdf({{readOnly}})), {}), PdfDocument::Opened);
-    QCOMPARE(doc.formFields().value(0).toMap().value("name").toString(), QStringLiteral("고객명"));
+    QCOMPARE(doc.forms()->formFields().value(0).toMap().value("name").toString(), QStringLiteral("고객명"));
     const QByteArray before = savedDigest(doc);
     QCOMPARE(doc.applyAiAction(json(R"({"action":"fill","field":"고객명","value":"홍길동"})")),
              refusal(QStringLiteral("'고객명' 칸을 찾지 못했습니다.")));

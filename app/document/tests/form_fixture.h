@@ -1,7 +1,7 @@
 #pragma once
 // Small forms written from their fields: pages of 300 x 300 points whose
 // widgets are merged fields, for tests that need a field of a certain kind,
-// size, flag or action; and widgets found by their field's name.
+// size, flag or action; and a widget's field name.
 
 #include <QByteArray>
 #include <QList>
@@ -56,13 +56,4 @@ inline QByteArray script(const QByteArray& trigger, const QByteArray& js) {
 inline QString fieldName(PdfDocument& doc, int page, int id) {
   QMutexLocker lock(&doc.engineMutex());
   return takeEngineText(kx_widget_field_name(doc.handle(), page, id));
-}
-
-// The first widget of the page whose field has the full name; id -1 when
-// none.
-inline PdfDocument::Widget widgetNamed(PdfDocument& doc, int page, const QString& name) {
-  for (const PdfDocument::Widget& widget : doc.widgets(page))
-    if (fieldName(doc, page, widget.id) == name)
-      return widget;
-  return {};
 }

@@ -53,6 +53,7 @@ private slots:
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
     QTest::newRow("signatureEpoch") << "signatureEpoch" << "int" << false << "signaturesChanged";
+    QTest::newRow("forms") << "forms" << "DocumentForms*" << false << "";
   }
 
   void properties() {
@@ -76,7 +77,7 @@ private slots:
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
                           "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)",
-                          "widgetsRead(int)", "imagePageChecked(int,bool,bool)"}));
+                          "imagePageChecked(int,bool,bool)"}));
   }
 
   void invokables_data() {
@@ -122,24 +123,9 @@ private slots:
     QTest::newRow("replies") << "replies(int,int)" << "QVariantList";
     QTest::newRow("addReply") << "addReply(int,int,QString)" << "int";
     QTest::newRow("setReviewState") << "setReviewState(int,int,int)" << "bool";
-    QTest::newRow("createField") << "createField(int,QString,QRectF,QString,QStringList)" << "int";
-    QTest::newRow("createLink") << "createLink(int,QRectF,QString)" << "bool";
-    QTest::newRow("flattenForms") << "flattenForms()" << "bool";
-    QTest::newRow("resetForm") << "resetForm()" << "bool";
-    QTest::newRow("fieldCount") << "fieldCount()" << "int";
-    QTest::newRow("detectFormFields") << "detectFormFields(int)" << "QVariantList";
     QTest::newRow("applyAiAction") << "applyAiAction(QVariantMap)" << "QVariantMap";
     QTest::newRow("applyAiActions") << "applyAiActions(QVariantList)" << "QVariantMap";
     QTest::newRow("addTextPages") << "addTextPages(int,QString,QString)" << "int";
-    QTest::newRow("createDetectedFields") << "createDetectedFields(int,QVariantList)" << "int";
-    QTest::newRow("cleanFieldName") << "cleanFieldName(QString)" << "QString";
-    QTest::newRow("setTabOrder") << "setTabOrder(int,QList<int>)" << "bool";
-    QTest::newRow("sortTabOrderByPosition") << "sortTabOrderByPosition(int)" << "bool";
-    QTest::newRow("fieldProperties") << "fieldProperties(int,int)" << "QVariantMap";
-    QTest::newRow("setFieldProperties") << "setFieldProperties(int,int,QVariantMap)" << "bool";
-    QTest::newRow("pageFields") << "pageFields(int)" << "QVariantList";
-    QTest::newRow("fieldAt") << "fieldAt(int,double,double)" << "int";
-    QTest::newRow("duplicateField") << "duplicateField(int,int,QList<int>)" << "int";
     QTest::newRow("redactionCount") << "redactionCount()" << "int";
     QTest::newRow("applyRedactions") << "applyRedactions()" << "int";
     QTest::newRow("eraseArea") << "eraseArea(int,QRectF,QString)" << "QVariantMap";
@@ -199,8 +185,7 @@ private slots:
     QTest::addColumn<QString>("name");
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
-                             "applyFreeTextStyle", "widgets", "widgetAt", "setWidgetText", "setWidgetChoice",
-                             "toggleWidget", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
+                             "applyFreeTextStyle", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
                              "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
                              "writeHeadingOutline", "bookletSides", "paperSize", "createMeasureLine",
                              "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",

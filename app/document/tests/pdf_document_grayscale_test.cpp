@@ -14,6 +14,7 @@
 #include "document/document_leases.h"
 #include "document/page_tool_job.h"
 #include "form_files.h"
+#include "forms/document_forms.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
 
@@ -177,9 +178,9 @@ private slots:
     const QList<unsigned> ids = pageAnnotIds(doc.handle(), 0);
     QCOMPARE(ids.size(), 3);
     QVERIFY2(doc.moveAnnot(0, int(ids[1]), QPointF(5, 5)), qPrintable(doc.lastError()));
-    const QList<PdfDocument::Widget> widgets = doc.widgets(0);
+    const QList<DocumentForms::Widget> widgets = doc.forms()->widgets(0);
     QCOMPARE(widgets.size(), 1);
-    QVERIFY2(doc.setWidgetText(0, widgets[0].id, QStringLiteral("Changed")), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setWidgetText(0, widgets[0].id, QStringLiteral("Changed")), qPrintable(doc.lastError()));
     {
       QMutexLocker lock(&doc.engineMutex());
       for (const unsigned id : ids)

@@ -16,7 +16,7 @@
 #include "document/imposition.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
-#include "form_fixture.h"
+#include "forms/tests/form_widgets.h"
 #include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
@@ -410,9 +410,9 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("form.pdf"), formPdf({{textField("name", "40 200 260 240")}})), {}),
              PdfDocument::Opened);
-    const PdfDocument::Widget field = widgetNamed(doc, 0, QStringLiteral("name"));
+    const DocumentForms::Widget field = widgetNamed(doc, 0, QStringLiteral("name"));
     QVERIFY(field.id > 0);
-    QVERIFY2(doc.setWidgetText(0, field.id, QStringLiteral("WWWWWWWW")), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setWidgetText(0, field.id, QStringLiteral("WWWWWWWW")), qPrintable(doc.lastError()));
     // Display space: 40 to 260 across, 200 to 260 down.
     QVERIFY(doc.createMarkup(0, QStringLiteral("highlight"), {QRectF(40, 200, 220, 60)}, QColor(255, 255, 0), 1) > 0);
     const QString copy = out(QStringLiteral("nup.pdf"));

@@ -12,7 +12,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/form_files.h"
-#include "document/tests/form_fixture.h"
+#include "forms/tests/form_widgets.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/tests/view_scene.h"
@@ -32,7 +32,7 @@ struct Scene : ViewScene {
     QTest::qWait(500);
     QTest::mouseClick(&window, Qt::LeftButton, {}, point);
   }
-  void clickWidget(const PdfDocument::Widget& widget, int page = 0) { click(at(page, widget.rect.center())); }
+  void clickWidget(const DocumentForms::Widget& widget, int page = 0) { click(at(page, widget.rect.center())); }
 };
 
 // One page of text fields 10 and 30 points high, a multi-line one, and the
@@ -86,7 +86,7 @@ class PdfViewFormsTest : public QObject {
     const PdfView::PageRange visible = view.visibleRange(0);
     QVERIFY(QTest::qWaitFor([&] {
       for (int page = visible.first; page <= visible.last; ++page)
-        if (!view.m_document->readyWidgets(page) && !view.widgetCache.contains(page))
+        if (!view.m_document->forms()->readyWidgets(page) && !view.widgetCache.contains(page))
           return false;
       return true;
     }, TestTime::ms(5000)));
@@ -120,7 +120,7 @@ private slots:
   void pressTogglesACheckBox() {
     Scene scene;
     QVERIFY(openCopy(scene, QStringLiteral("qpdf/field-types.pdf")));
-    const PdfDocument::Widget box = widgetNamed(scene.document, 0, "checkbox1");
+    const DocumentForms::Widget box = widgetNamed(scene.document, 0, "checkbox1");
     QVERIFY(box.id > 0 && !box.checked);
     QSignalSpy inputs(&scene.view, &PdfView::textInputRequested);
     const int steps = historyCount(scene.document);
@@ -152,7 +152,7 @@ private slots:
     QFETCH(bool, multiline);
     Scene scene;
     QVERIFY(scene.open(files.fixture(fieldsPdf())));
-    const PdfDocument::Widget field = widgetNamed(scene.document, 0, name);
+    const DocumentForms::Widget field = widgetNamed(scene.document, 0, name);
     QVERIFY(field.id > 0);
     QSignalSpy inputs(&scene.view, &PdfView::textInputRequested);
     scene.clickWidget(field);
@@ -180,7 +180,7 @@ private slots:
     Scene scene;
     const QByteArray keystroke = script("K", "AFNumber_Keystroke\\(2, 0, 0, 0, \"\", true\\);");
     QVERIFY(scene.open(files.fixture(formPdf({{textField("Amount", "20 250 200 270", keystroke)}}))));
-    const PdfDocument::Widget amount = scene.document.widgets(0).value(0);
+    const DocumentForms::Widget amount = scene.document.forms()->widgets(0).value(0);
     QSignalSpy notices(&scene.view, &PdfView::notice);
     scene.clickWidget(amount);
     QCOMPARE(scene.view.inputKind(), QStringLiteral("widget"));
@@ -195,7 +195,7 @@ private slots:
   void pressOnAComboBoxOffersItsOptions() {
     Scene scene;
     QVERIFY(openCopy(scene, QStringLiteral("pdfcpu/samples/form/demo/korean.pdf")));
-    const PdfDocument::Widget city = widgetNamed(scene.document, 0, "city12");
+    const DocumentForms::Widget city = widgetNamed(scene.document, 0, "city12");
     QCOMPARE(city.type, KX_WIDGET_COMBOBOX);
     QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
     QSignalSpy inputs(&scene.view, &PdfView::textInputRequested);
@@ -252,7 +252,7 @@ private slots:
       QCOMPARE(focusedField(scene), stop);
       QVERIFY(focusOutlined(scene));
       const int page = stop == QLatin1String("Next") ? 1 : 0;
-      const PdfDocument::Widget field = widgetNamed(scene.document, page, stop);
+      const DocumentForms::Widget field = widgetNamed(scene.document, page, stop);
       if (field.type == KX_WIDGET_TEXT) {
         QCOMPARE(scene.view.inputKind(), QStringLiteral("widget"));
         QCOMPARE(scene.view.currentTextInput().widgetId, field.id);
@@ -354,7 +354,7 @@ private slots:
     QFETCH(QString, chosen);
     Scene scene;
     QVERIFY(scene.open(files.fixture(listBoxPdf(entries, page))));
-    const PdfDocument::Widget list = widgetNamed(scene.document, 0, "List");
+    const DocumentForms::Widget list = widgetNamed(scene.document, 0, "List");
     QCOMPARE(list.type, KX_WIDGET_LISTBOX);
     QCOMPARE(list.rect.size(), QSizeF(100, 100));
     QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
@@ -400,7 +400,7 @@ private slots:
     QFETCH(QByteArray, page);
     Scene scene;
     QVERIFY(scene.open(files.fixture(listBoxPdf(entries, page))));
-    const PdfDocument::Widget list = widgetNamed(scene.document, 0, "List");
+    const DocumentForms::Widget list = widgetNamed(scene.document, 0, "List");
     QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
     scene.clickWidget(list);
     QCOMPARE(choices.count(), 1);
@@ -412,12 +412,12 @@ private slots:
   void readOnlyFieldsAreLeftAlone() {
     Scene scene;
     QVERIFY(openCopy(scene, QStringLiteral("pdfjs/issue17064_readonly.pdf")));
-    const QList<PdfDocument::Widget> widgets = scene.document.widgets(0);
+    const QList<DocumentForms::Widget> widgets = scene.document.forms()->widgets(0);
     QCOMPARE(widgets.size(), 2);
     QSignalSpy choices(&scene.view, &PdfView::choiceRequested);
     QSignalSpy inputs(&scene.view, &PdfView::textInputRequested);
     const int steps = historyCount(scene.document);
-    for (const PdfDocument::Widget& widget : widgets) {
+    for (const DocumentForms::Widget& widget : widgets) {
       QVERIFY(widget.readOnly);
       scene.clickWidget(widget);
     }
@@ -465,11 +465,11 @@ private slots:
     QCOMPARE(cachedList(scene.view, 0), first);
 
     const qint64 stamp = scene.document.pageRevision(0);
-    QVERIFY(scene.document.setWidgetText(0, scene.document.widgets(0).value(0).id, QStringLiteral("x")));
+    QVERIFY(scene.document.forms()->setWidgetText(0, scene.document.forms()->widgets(0).value(0).id, QStringLiteral("x")));
     polish(scene.view);
     QVERIFY(scene.document.pageRevision(0) != stamp);
     QCOMPARE(scene.view.widgetCache.value(0).revision, scene.document.pageRevision(0));
-    QCOMPARE(scene.view.widgetsFor(0).value_or(QList<PdfDocument::Widget>()).value(0).value, QStringLiteral("x"));
+    QCOMPARE(scene.view.widgetsFor(0).value_or(QList<DocumentForms::Widget>()).value(0).value, QStringLiteral("x"));
 
     scene.view.goToPage(11, -1, false);
     polish(scene.view);

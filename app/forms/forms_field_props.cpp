@@ -8,9 +8,9 @@
 #include <iterator>
 #include <vector>
 
-#include "annotations.h"
+#include "document/annotations.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document_forms.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ bool writeAppearance(KxDocument* doc, int page, int id, const QVariantMap& props
 
 }  // namespace
 
-QString PdfDocument::fieldTypeName(int kind) {
+QString DocumentForms::fieldTypeName(int kind) {
   static const char* const names[] = {"unknown", "button", "checkbox", "combo",
                                       "list",    "radio",  "signature", "text"};
   if (kind < 1 || kind >= int(std::size(names)))
@@ -152,10 +152,10 @@ QString PdfDocument::fieldTypeName(int kind) {
   return QString::fromLatin1(names[kind]);
 }
 
-QVariantMap PdfDocument::fieldProperties(int page, int id) const {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount() || id <= 0 || !pageWidgetIds(doc, page).contains(unsigned(id)))
+QVariantMap DocumentForms::fieldProperties(int page, int id) const {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount() || id <= 0 || !pageWidgetIds(doc, page).contains(unsigned(id)))
     return {};
   const int kind = kx_widget_type(doc, page, id);
   const int flags = fieldFlags(doc, page, id);
@@ -184,13 +184,13 @@ QVariantMap PdfDocument::fieldProperties(int page, int id) const {
   };
 }
 
-bool PdfDocument::setFieldProperties(int page, int id, const QVariantMap& props) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 필드 속성"));
+bool DocumentForms::setFieldProperties(int page, int id, const QVariantMap& props) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 필드 속성"));
   if (!scope.active)
     return false;
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   const auto fail = [&](const QString& message) {
-    m_lastError = message;
+    m_document->setLastError(message);
     scope.failed = true;
     return false;
   };
@@ -271,7 +271,7 @@ bool PdfDocument::setFieldProperties(int page, int id, const QVariantMap& props)
 
   // Every widget of the field shows the new settings, on its own page too:
   // radio buttons and repeated widgets share the field's flags and /Q.
-  for (int p = 0; p < pageCount(); ++p) {
+  for (int p = 0; p < m_document->pageCount(); ++p) {
     bool refreshed = false;
     for (unsigned widget : pageWidgetIds(doc, p)) {
       const int other = int(widget);
@@ -290,10 +290,10 @@ bool PdfDocument::setFieldProperties(int page, int id, const QVariantMap& props)
   return true;
 }
 
-QVariantList PdfDocument::pageFields(int page) const {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount())
+QVariantList DocumentForms::pageFields(int page) const {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount())
     return {};
   QVariantList fields;
   int order = 0;
@@ -315,24 +315,24 @@ QVariantList PdfDocument::pageFields(int page) const {
   return fields;
 }
 
-int PdfDocument::fieldAt(int page, double x, double y) const {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || page < 0 || page >= pageCount())
+int DocumentForms::fieldAt(int page, double x, double y) const {
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->handle() || page < 0 || page >= m_document->pageCount())
     return 0;
   return std::max(widgetAt(page, QPointF(x, y)), 0);
 }
 
-int PdfDocument::duplicateField(int page, int id, const QList<int>& pages) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "필드 복제"));
+int DocumentForms::duplicateField(int page, int id, const QList<int>& pages) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "필드 복제"));
   if (!scope.active)
     return -1;
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   int added = 0;
   for (int target : pages) {
-    if (target == page || target < 0 || target >= pageCount())
+    if (target == page || target < 0 || target >= m_document->pageCount())
       continue;
     if (kx_widget_duplicate(doc, page, id, target) <= 0) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       return -1;
     }
@@ -391,13 +391,13 @@ QString onStateOf(const KxObjPtr& widget) {
 
 }  // namespace
 
-QVariantList PdfDocument::formFields() const {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
-  if (!doc || !m_isPdf)
+QVariantList DocumentForms::formFields() const {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
+  if (!doc || !m_document->isPdf())
     return {};
   QVariantList fields;
-  const int pages = std::min(pageCount(), kFieldListPages);
+  const int pages = std::min(m_document->pageCount(), kFieldListPages);
   for (int page = 0; page < pages && fields.size() < kFieldListEntries; ++page) {
     for (unsigned widgetId : pageWidgetIds(doc, page)) {
       const int id = int(widgetId);

@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "annotations.h"
+#include "document/annotations.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document_forms.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ double frameInset(KxDocument* doc, int page, int id, KxObj* annot) {
 
 // The rows run down the shown page when the box's own turn undoes the
 // page's; any other turn leaves them unknown.
-void readListRows(KxDocument* doc, int page, PdfDocument::Widget& widget) {
+void readListRows(KxDocument* doc, int page, DocumentForms::Widget& widget) {
   const KxObjPtr annot(kx_annot_obj(doc, page, widget.id));
   if (!annot)
     return;
@@ -108,8 +108,8 @@ void readListRows(KxDocument* doc, int page, PdfDocument::Widget& widget) {
   widget.rowInset = frameInset(doc, page, widget.id, annot.get());
 }
 
-PdfDocument::Widget readWidget(KxDocument* doc, int page, int id) {
-  PdfDocument::Widget widget;
+DocumentForms::Widget readWidget(KxDocument* doc, int page, int id) {
+  DocumentForms::Widget widget;
   widget.id = id;
   widget.type = kx_widget_type(doc, page, id);
   KxRect bounds{};
@@ -151,17 +151,17 @@ bool applyFill(PdfDocument::EditScope& scope, int page, int id, FillCall fill, c
       scope.touch(page);
     return true;
   }
-  error = PdfDocument::translateFormError(engineErrorText());
+  error = DocumentForms::translateFormError(engineErrorText());
   scope.failed = true;
   return false;
 }
 
 }  // namespace
 
-QList<PdfDocument::Widget> PdfDocument::widgets(int page) const {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount())
+QList<DocumentForms::Widget> DocumentForms::widgets(int page) const {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount())
     return {};
   QList<Widget> list;
   for (unsigned id : pageWidgetIds(doc, page))
@@ -169,47 +169,47 @@ QList<PdfDocument::Widget> PdfDocument::widgets(int page) const {
   return list;
 }
 
-std::optional<QList<PdfDocument::Widget>> PdfDocument::readyWidgets(int page) const {
-  const qint64 stamp = pageRevision(page);
-  QMutexLocker lock(&m_linkMutex);
+std::optional<QList<DocumentForms::Widget>> DocumentForms::readyWidgets(int page) const {
+  const qint64 stamp = m_document->pageRevision(page);
+  QMutexLocker lock(&m_widgetMutex);
   const auto cached = m_widgetLists.constFind(page);
   if (cached != m_widgetLists.cend() && cached->first == stamp)
     return cached->second;
   return std::nullopt;
 }
 
-void PdfDocument::prepareWidgets(int page) {
-  if (page < 0 || page >= pageCount())
+void DocumentForms::prepareWidgets(int page) {
+  if (page < 0 || page >= m_document->pageCount())
     return;
-  const qint64 current = pageRevision(page);
+  const qint64 current = m_document->pageRevision(page);
   {
-    QMutexLocker lock(&m_linkMutex);
+    QMutexLocker lock(&m_widgetMutex);
     const auto cached = m_widgetLists.constFind(page);
     if ((cached != m_widgetLists.cend() && cached->first == current) || m_widgetReads.contains(page))
       return;
     m_widgetReads.insert(page);
   }
-  m_linkPool->start([this, page] {
-    if (!m_linkStop.load()) {
+  m_document->startOnLinkThread([this, page] {
+    if (!m_document->linkThreadStopped()) {
       // The stamp is read under the engine lock with the list, so an edit
       // landing meanwhile leaves a list under the old stamp, never used.
-      QMutexLocker engine(&m_engineMutex);
-      const qint64 stamp = pageRevision(page);
+      QMutexLocker engine(&m_document->engineMutex());
+      const qint64 stamp = m_document->pageRevision(page);
       QList<Widget> list = widgets(page);
       engine.unlock();
-      QMutexLocker lock(&m_linkMutex);
+      QMutexLocker lock(&m_widgetMutex);
       m_widgetLists.insert(page, {stamp, std::move(list)});
     }
     {
-      QMutexLocker lock(&m_linkMutex);
+      QMutexLocker lock(&m_widgetMutex);
       m_widgetReads.remove(page);
     }
-    if (!m_linkStop.load())
+    if (!m_document->linkThreadStopped())
       emit widgetsRead(page);
   });
 }
 
-int PdfDocument::widgetAt(int page, const QPointF& point, Widget* out) const {
+int DocumentForms::widgetAt(int page, const QPointF& point, Widget* out) const {
   // Signatures are left to the signing tools.
   for (const Widget& widget : widgets(page)) {
     if (widget.type == KX_WIDGET_SIGNATURE || !widget.rect.contains(point))
@@ -221,7 +221,7 @@ int PdfDocument::widgetAt(int page, const QPointF& point, Widget* out) const {
   return -1;
 }
 
-int PdfDocument::listRowAt(const Widget& widget, const QPointF& point) {
+int DocumentForms::listRowAt(const Widget& widget, const QPointF& point) {
   if (widget.type != KX_WIDGET_LISTBOX || !(widget.rowHeight > 0) || !widget.rect.contains(point))
     return -1;
   const double top = widget.rect.top() + widget.rowInset;
@@ -231,42 +231,42 @@ int PdfDocument::listRowAt(const Widget& widget, const QPointF& point) {
   return option < widget.options.size() ? int(option) : -1;
 }
 
-bool PdfDocument::setWidgetText(int page, int id, const QString& text) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 입력"));
+bool DocumentForms::setWidgetText(int page, int id, const QString& text) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 입력"));
   if (!scope.active)
     return false;
   QString error;
   if (!applyFill(scope, page, id, kx_widget_set_text, text, error))
-    m_lastError = error;
+    m_document->setLastError(error);
   return !scope.failed;
 }
 
-bool PdfDocument::setWidgetChoice(int page, int id, const QString& value) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
+bool DocumentForms::setWidgetChoice(int page, int id, const QString& value) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
   if (!scope.active)
     return false;
   QString error;
   if (!applyFill(scope, page, id, kx_widget_set_choice, value, error))
-    m_lastError = error;
+    m_document->setLastError(error);
   return !scope.failed;
 }
 
-bool PdfDocument::toggleWidget(int page, int id) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
+bool DocumentForms::toggleWidget(int page, int id) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
   if (!scope.active)
     return false;
   // The other buttons of a radio group, on any page, change with it.
   scope.relayout = true;
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   if (!hasWidget(doc, page, id) || kx_widget_toggle(doc, page, id) != KX_OK ||
       kx_annot_update(doc, page, id, 0) != KX_OK) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-QString PdfDocument::translateFormError(const QString& message) {
+QString DocumentForms::translateFormError(const QString& message) {
   static const QRegularExpression format(
       QStringLiteral("the value \"(.*)\" does not match the format of field \"([^\"]*)\"(?: \\((.*)\\))?"));
   static const QRegularExpression range(QStringLiteral("the value of field \"([^\"]*)\" must be (.*)$"));

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <kxengine.h>
 
-#include "form_files.h"
-#include "form_fixture.h"
+#include "document/tests/form_files.h"
+#include "form_widgets.h"
 #include "tests/reference_pixels.h"
 
 namespace {
@@ -76,11 +76,11 @@ private slots:
     QFETCH(QStringList, options);
     PdfDocument doc;
     QVERIFY(openCorpusCopy(files, doc, kFieldTypes));
-    const QList<PdfDocument::Widget> widgets = doc.widgets(0);
+    const QList<DocumentForms::Widget> widgets = doc.forms()->widgets(0);
     QCOMPARE(widgets.size(), 15);
     const QRectF page(QPointF(0, 0), doc.pageSize(0));
     int found = 0;
-    for (const PdfDocument::Widget& widget : widgets) {
+    for (const DocumentForms::Widget& widget : widgets) {
       if (fieldName(doc, 0, widget.id) != name)
         continue;
       ++found;
@@ -92,7 +92,7 @@ private slots:
       // widget of the group reads; the check boxes and texts say their own.
       if (type != KX_WIDGET_RADIOBUTTON)
         QCOMPARE(widget.checked, checked);
-      QCOMPARE(doc.widgetAt(0, widget.rect.center()), widget.id);
+      QCOMPARE(doc.forms()->widgetAt(0, widget.rect.center()), widget.id);
     }
     QCOMPARE(found, count);
   }
@@ -101,7 +101,7 @@ private slots:
   void toggleTurnsTheBoxOn() {
     PdfDocument doc;
     QVERIFY(openCorpusCopy(files, doc, kFieldTypes));
-    const PdfDocument::Widget box = widgetNamed(doc, 0, "checkbox1");
+    const DocumentForms::Widget box = widgetNamed(doc, 0, "checkbox1");
     QVERIFY(box.id > 0 && !box.checked);
     const QString source = corpusFile(kFieldTypes);
     const QJsonObject states = qpdfObject(source, qpdfField(source, "checkbox1").value("object").toString())
@@ -112,7 +112,7 @@ private slots:
     const int steps = historyCount(doc);
     QSignalSpy layouts(&doc, &PdfDocument::layoutChanged);
 
-    QVERIFY(doc.toggleWidget(0, box.id));
+    QVERIFY(doc.forms()->toggleWidget(0, box.id));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 선택"));
     QVERIFY(widgetNamed(doc, 0, "checkbox1").checked);
@@ -141,10 +141,10 @@ private slots:
       const KxObjPtr form(kx_dict_getp(KxObjPtr(kx_doc_trailer(doc.handle())).get(), "Root/AcroForm"));
       QCOMPARE(kx_dict_del(form.get(), "NeedAppearances"), KX_OK);
     }
-    const PdfDocument::Widget text = widgetNamed(doc, 0, "text");
+    const DocumentForms::Widget text = widgetNamed(doc, 0, "text");
     QVERIFY(text.id > 0);
     const qint64 stamp = doc.pageRevision(0);
-    QVERIFY2(doc.setWidgetText(0, text.id, QStringLiteral("홍길동")), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setWidgetText(0, text.id, QStringLiteral("홍길동")), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 입력"));
     QVERIFY(doc.pageRevision(0) != stamp);
     QCOMPARE(widgetNamed(doc, 0, "text").value, QStringLiteral("홍길동"));
@@ -186,16 +186,16 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(files.fixture(formPdf({{textField("Amount", "20 240 160 262", "/V (5) " + actions)}})), {}),
              PdfDocument::Opened);
-    const PdfDocument::Widget amount = doc.widgets(0).value(0);
+    const DocumentForms::Widget amount = doc.forms()->widgets(0).value(0);
     const int steps = historyCount(doc);
     const qint64 stamp = doc.pageRevision(0);
-    QVERIFY(!doc.setWidgetText(0, amount.id, typed));
+    QVERIFY(!doc.forms()->setWidgetText(0, amount.id, typed));
     QCOMPARE(doc.lastError(), message);
     QCOMPARE(historyCount(doc), steps);
     QCOMPARE(doc.pageRevision(0), stamp);
-    QCOMPARE(doc.widgets(0).value(0).value, QStringLiteral("5"));
+    QCOMPARE(doc.forms()->widgets(0).value(0).value, QStringLiteral("5"));
     // A value the actions take goes in.
-    QVERIFY2(doc.setWidgetText(0, amount.id, "42"), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setWidgetText(0, amount.id, "42"), qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps + 1);
   }
 
@@ -225,7 +225,7 @@ private slots:
     const int a = widgetNamed(doc, 0, "A").id;
     QVERIFY(a > 0 && widgetNamed(doc, 1, "Sum").id > 0);
     const qint64 first = doc.pageRevision(0), second = doc.pageRevision(1);
-    QVERIFY2(doc.setWidgetText(0, a, "40"), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setWidgetText(0, a, "40"), qPrintable(doc.lastError()));
     QVERIFY(doc.pageRevision(0) != first);
     QCOMPARE(doc.pageRevision(1) != second, calculated);
     if (!calculated)
@@ -245,28 +245,28 @@ private slots:
     const int list = widgetNamed(doc, 0, "list1").id;
     const int text = widgetNamed(doc, 0, "text").id;
     const int steps = historyCount(doc);
-    QVERIFY(!doc.setWidgetText(0, box, "x"));
+    QVERIFY(!doc.forms()->setWidgetText(0, box, "x"));
     QVERIFY(!doc.lastError().isEmpty());
-    QVERIFY(!doc.setWidgetChoice(0, text, "six"));
+    QVERIFY(!doc.forms()->setWidgetChoice(0, text, "six"));
     QVERIFY(!doc.lastError().isEmpty());
-    QVERIFY(!doc.toggleWidget(0, text));
+    QVERIFY(!doc.forms()->toggleWidget(0, text));
     QVERIFY(!doc.lastError().isEmpty());
     // An id that is no widget of the page fails before the engine is asked,
     // which leaves its reason empty.
-    QVERIFY(!doc.setWidgetText(0, 9999, "x"));
+    QVERIFY(!doc.forms()->setWidgetText(0, 9999, "x"));
     QCOMPARE(doc.lastError(), QString());
-    QVERIFY(!doc.toggleWidget(0, 9999));
+    QVERIFY(!doc.forms()->toggleWidget(0, 9999));
     QCOMPARE(historyCount(doc), steps);
     // A choice it offers goes in.
-    QVERIFY2(doc.setWidgetChoice(0, list, "six"), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setWidgetChoice(0, list, "six"), qPrintable(doc.lastError()));
     QCOMPARE(widgetNamed(doc, 0, "list1").value, QStringLiteral("six"));
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 선택"));
 
     PdfDocument readOnly;
     QVERIFY(openCorpusCopy(files, readOnly, QStringLiteral("pdfjs/issue17064_readonly.pdf")));
-    const PdfDocument::Widget name = widgetNamed(readOnly, 0, "name");
+    const DocumentForms::Widget name = widgetNamed(readOnly, 0, "name");
     QVERIFY(name.readOnly);
-    QVERIFY(!readOnly.setWidgetText(0, name.id, "Bar"));
+    QVERIFY(!readOnly.forms()->setWidgetText(0, name.id, "Bar"));
     QVERIFY(!readOnly.lastError().isEmpty());
     QCOMPARE(widgetNamed(readOnly, 0, "name").value, QStringLiteral("Foo"));
   }
@@ -300,7 +300,7 @@ private slots:
   void translateFormError() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(PdfDocument::translateFormError(message), shown);
+    QCOMPARE(DocumentForms::translateFormError(message), shown);
   }
 
   // The hit test and the states the widget record reads, on one page: a
@@ -317,15 +317,15 @@ private slots:
                                       {}});
     PdfDocument doc;
     QCOMPARE(doc.open(files.fixture(bytes), {}), PdfDocument::Opened);
-    const QList<PdfDocument::Widget> widgets = doc.widgets(0);
+    const QList<DocumentForms::Widget> widgets = doc.forms()->widgets(0);
     QCOMPARE(widgets.size(), 6);
     QCOMPARE(widgets[0].type, KX_WIDGET_SIGNATURE);
     // The page's display space has its origin at the top-left corner.
     const QPointF onSignatureOnly(50, 300 - 230), onBoth(120, 300 - 230);
     QVERIFY(widgets[0].rect.contains(onSignatureOnly) && widgets[0].rect.contains(onBoth));
-    QCOMPARE(doc.widgetAt(0, onSignatureOnly), -1);
-    PdfDocument::Widget hit;
-    QCOMPARE(doc.widgetAt(0, onBoth, &hit), widgets[1].id);
+    QCOMPARE(doc.forms()->widgetAt(0, onSignatureOnly), -1);
+    DocumentForms::Widget hit;
+    QCOMPARE(doc.forms()->widgetAt(0, onBoth, &hit), widgets[1].id);
     QCOMPARE(hit.type, KX_WIDGET_TEXT);
     QCOMPARE(hit.rect, widgets[1].rect);
     QCOMPARE(QList<bool>({widgets[2].checked, widgets[3].checked, widgets[4].checked}),
@@ -333,15 +333,15 @@ private slots:
     QVERIFY(widgets[5].readOnly && widgets[5].multiline);
     QVERIFY(!widgets[1].readOnly && !widgets[1].multiline);
     // A page without widgets, and pages outside the document.
-    QVERIFY(doc.widgets(1).isEmpty());
-    QCOMPARE(doc.widgetAt(1, QPointF(50, 50)), -1);
-    QVERIFY(doc.widgets(-1).isEmpty() && doc.widgets(2).isEmpty());
+    QVERIFY(doc.forms()->widgets(1).isEmpty());
+    QCOMPARE(doc.forms()->widgetAt(1, QPointF(50, 50)), -1);
+    QVERIFY(doc.forms()->widgets(-1).isEmpty() && doc.forms()->widgets(2).isEmpty());
     PdfDocument none;
-    QVERIFY(none.widgets(0).isEmpty());
-    QCOMPARE(none.widgetAt(0, QPointF(1, 1)), -1);
-    QVERIFY(!none.setWidgetText(0, 1, "x") && !none.toggleWidget(0, 1));
+    QVERIFY(none.forms()->widgets(0).isEmpty());
+    QCOMPARE(none.forms()->widgetAt(0, QPointF(1, 1)), -1);
+    QVERIFY(!none.forms()->setWidgetText(0, 1, "x") && !none.forms()->toggleWidget(0, 1));
   }
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentFormsTest)
-#include "pdf_document_forms_test.moc"
+#include "forms_fill_test.moc"

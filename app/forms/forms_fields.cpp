@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "annotations.h"
+#include "document/annotations.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document_forms.h"
+#include "document/text_page.h"
 
 namespace {
 
@@ -96,13 +96,13 @@ QString cleanedName(const QString& text) {
 
 }  // namespace
 
-int PdfDocument::createField(int page, const QString& type, const QRectF& rect, const QString& name,
-                             const QStringList& options) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 필드 만들기"));
+int DocumentForms::createField(int page, const QString& type, const QRectF& rect, const QString& name,
+                               const QStringList& options) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 필드 만들기"));
   if (!scope.active)
     return -1;
   scope.touch(page);
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   const FieldKind kind = fieldKind(type);
   const bool choice = kind.kind == KX_WIDGET_COMBOBOX || kind.kind == KX_WIDGET_LISTBOX;
   std::vector<QByteArray> optionBytes;
@@ -133,70 +133,70 @@ int PdfDocument::createField(int page, const QString& type, const QRectF& rect, 
   if (made)
     made = ok(kx_annot_update(doc, page, id, 1));
   if (!made) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return -1;
   }
   return id;
 }
 
-bool PdfDocument::createLink(int page, const QRectF& rect, const QString& target) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "링크 만들기"));
+bool DocumentForms::createLink(int page, const QRectF& rect, const QString& target) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "링크 만들기"));
   if (!scope.active)
     return false;
   scope.touch(page);
   const KxRect r = toKxRect(rect.normalized());
-  const QByteArray to = linkTarget(target, kx_doc_page_count(m_handle.get())).toUtf8();
-  if (kx_page_add_link(m_handle.get(), page, &r, to.constData()) < 0) {
-    m_lastError = engineErrorText();
+  const QByteArray to = linkTarget(target, kx_doc_page_count(m_document->handle())).toUtf8();
+  if (kx_page_add_link(m_document->handle(), page, &r, to.constData()) < 0) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-bool PdfDocument::flattenForms() {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 평면화"));
+bool DocumentForms::flattenForms() {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 평면화"));
   if (!scope.active)
     return false;
   scope.relayout = true;
   // A form that asks viewers for new appearances may store empty or stale
   // ones; drawn in as they are, the values would be lost from the page.
-  if (asksForAppearances(m_handle.get()) && !redrawWidgets(m_handle.get())) {
-    m_lastError = engineErrorText();
+  if (asksForAppearances(m_document->handle()) && !redrawWidgets(m_document->handle())) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return false;
   }
-  if (!ok(kx_doc_bake(m_handle.get(), 0, 1))) {
-    m_lastError = engineErrorText();
+  if (!ok(kx_doc_bake(m_document->handle(), 0, 1))) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-bool PdfDocument::resetForm() {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 초기화"));
+bool DocumentForms::resetForm() {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 초기화"));
   if (!scope.active)
     return false;
   scope.relayout = true;
-  if (!ok(kx_doc_reset_form(m_handle.get()))) {
-    m_lastError = engineErrorText();
+  if (!ok(kx_doc_reset_form(m_document->handle()))) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-int PdfDocument::fieldCount() const {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || !m_isPdf)
+int DocumentForms::fieldCount() const {
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->handle() || !m_document->isPdf())
     return 0;
-  const KxObjPtr trailer(kx_doc_trailer(m_handle.get()));
+  const KxObjPtr trailer(kx_doc_trailer(m_document->handle()));
   const KxObjPtr fields(trailer ? kx_dict_getp(trailer.get(), "Root/AcroForm/Fields") : nullptr);
   if (!fields || !kx_obj_is_array(fields.get()))
     return 0;
   return std::max(kx_array_len(fields.get()), 0);
 }
 
-QString PdfDocument::fieldNameFromLabel(const QString& label, QSet<QString>& used) {
+QString DocumentForms::fieldNameFromLabel(const QString& label, QSet<QString>& used) {
   QString base = cleanedName(label);
   if (base.isEmpty())
     base = QObject::tr("필드");
@@ -207,4 +207,4 @@ QString PdfDocument::fieldNameFromLabel(const QString& label, QSet<QString>& use
   return name;
 }
 
-QString PdfDocument::cleanFieldName(const QString& typed) const { return cleanedName(typed); }
+QString DocumentForms::cleanFieldName(const QString& typed) const { return cleanedName(typed); }

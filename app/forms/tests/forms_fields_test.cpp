@@ -5,8 +5,9 @@
 
 #include <QtTest>
 
-#include "document/field_geometry.h"
-#include "form_files.h"
+#include "document/tests/form_files.h"
+#include "forms/document_forms.h"
+#include "forms/field_geometry.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ class PdfDocumentFieldsTest : public QObject {
       return false;
     *square = 5;
     for (const char* name : {"A", "B", "C"})
-      ids->append(doc.createField(0, "text", QRectF(20, 20 + 30 * ids->size(), 80, 20), name, {}));
+      ids->append(doc.forms()->createField(0, "text", QRectF(20, 20 + 30 * ids->size(), 80, 20), name, {}));
     return !ids->contains(-1);
   }
 
@@ -189,11 +190,11 @@ private slots:
     QFETCH(bool, styled);
     PdfDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
-    const int id = doc.createField(0, type, rect, name, options);
+    const int id = doc.forms()->createField(0, type, rect, name, options);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 필드 만들기"));
-    QCOMPARE(doc.fieldCount(), 1);
+    QCOMPARE(doc.forms()->fieldCount(), 1);
 
     const QString path = m_files.saved(doc);
     const QJsonObject field = qpdfField(path, fullName);
@@ -217,7 +218,7 @@ private slots:
     }
 
     doc.undo();
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
   }
 
   // A refused field leaves no trace, and the engine's reason.
@@ -237,25 +238,25 @@ private slots:
     QFETCH(QString, error);
     PdfDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
-    QCOMPARE(doc.createField(page, "combo", QRectF(20, 20, 100, 20), name, {"a", "b"}), -1);
+    QCOMPARE(doc.forms()->createField(page, "combo", QRectF(20, 20, 100, 20), name, {"a", "b"}), -1);
     QCOMPARE(doc.lastError(), error);
     QCOMPARE(historyCount(doc), 0);
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
     QVERIFY(!doc.modified());
   }
 
   // Without a document every edit is refused and the last error left alone.
   void withoutDocument() {
     PdfDocument closed;
-    QCOMPARE(closed.createField(0, "text", QRectF(20, 20, 100, 20), "x", {}), -1);
-    QVERIFY(!closed.createLink(0, QRectF(20, 20, 100, 20), "1"));
-    QVERIFY(!closed.flattenForms());
-    QVERIFY(!closed.resetForm());
-    QCOMPARE(closed.createDetectedFields(0, {item(QRectF(20, 20, 80, 20), "text", "", "x")}), -1);
-    QVERIFY(!closed.setTabOrder(0, {}));
-    QVERIFY(!closed.sortTabOrderByPosition(0));
-    QCOMPARE(closed.fieldCount(), 0);
-    QVERIFY(closed.detectFormFields(0).isEmpty());
+    QCOMPARE(closed.forms()->createField(0, "text", QRectF(20, 20, 100, 20), "x", {}), -1);
+    QVERIFY(!closed.forms()->createLink(0, QRectF(20, 20, 100, 20), "1"));
+    QVERIFY(!closed.forms()->flattenForms());
+    QVERIFY(!closed.forms()->resetForm());
+    QCOMPARE(closed.forms()->createDetectedFields(0, {item(QRectF(20, 20, 80, 20), "text", "", "x")}), -1);
+    QVERIFY(!closed.forms()->setTabOrder(0, {}));
+    QVERIFY(!closed.forms()->sortTabOrderByPosition(0));
+    QCOMPARE(closed.forms()->fieldCount(), 0);
+    QVERIFY(closed.forms()->detectFormFields(0).isEmpty());
     QCOMPARE(closed.lastError(), QString());
   }
 
@@ -280,7 +281,7 @@ private slots:
     QFETCH(QString, uri);
     PdfDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400", "0 0 300 400"})));
-    QVERIFY2(doc.createLink(0, QRectF(QPointF(120, 40), QPointF(20, 20)), target), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->createLink(0, QRectF(QPointF(120, 40), QPointF(20, 20)), target), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("링크 만들기"));
     const QList<PdfDocument::Link> links = doc.links(0);
     QCOMPARE(links.size(), 1);
@@ -292,7 +293,7 @@ private slots:
   void createLinkRefused() {
     PdfDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
-    QVERIFY(!doc.createLink(4, QRectF(20, 20, 100, 20), "1"));
+    QVERIFY(!doc.forms()->createLink(4, QRectF(20, 20, 100, 20), "1"));
     QCOMPARE(doc.lastError(), QStringLiteral("invalid argument: page 4 out of range (document has 1 pages)"));
     QCOMPARE(historyCount(doc), 0);
   }
@@ -301,15 +302,15 @@ private slots:
   void flattenForms() {
     PdfDocument doc;
     QVERIFY(open(doc, annotatedPdf({"<< /Type /Annot /Subtype /Square /Rect [200 20 250 70] >>"}, "5 0 R")));
-    const int id = doc.createField(0, "text", QRectF(20, 20, 150, 24), "greeting", {});
+    const int id = doc.forms()->createField(0, "text", QRectF(20, 20, 150, 24), "greeting", {});
     QVERIFY(id > 0);
     {
       QMutexLocker lock(&doc.engineMutex());
       QCOMPARE(kx_widget_set_text(doc.handle(), 0, id, "Hello there"), KX_OK);
     }
-    QVERIFY2(doc.flattenForms(), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->flattenForms(), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 평면화"));
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
     const QString path = m_files.saved(doc);
     QCOMPARE(subtypes(qpdfAnnots(path)), QStringList{"/Square"});
     QVERIFY(qpdfFields(path).isEmpty());
@@ -326,7 +327,7 @@ private slots:
                                "/Rect [20 300 220 320] /P 4 0 R /AP << /N 6 0 R >> >>",
                                stream("")},
                               "5 0 R")));
-    QVERIFY2(doc.flattenForms(), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->flattenForms(), qPrintable(doc.lastError()));
     const QString path = m_files.saved(doc);
     QVERIFY(qpdfFields(path).isEmpty());
     QVERIFY(runTool("pdftotext", {path, "-"}).contains("Busan harbour"));
@@ -339,14 +340,14 @@ private slots:
                               {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /V (Changed) /DV (Default) "
                                "/Rect [20 300 120 320] /P 4 0 R >>"},
                               "5 0 R")));
-    const int box = doc.createField(0, "checkbox", QRectF(20, 150, 12, 12), "agree", {});
-    const int name = doc.createField(0, "text", QRectF(20, 200, 100, 20), "name", {});
+    const int box = doc.forms()->createField(0, "checkbox", QRectF(20, 150, 12, 12), "agree", {});
+    const int name = doc.forms()->createField(0, "text", QRectF(20, 200, 100, 20), "name", {});
     {
       QMutexLocker lock(&doc.engineMutex());
       QCOMPARE(kx_widget_set_checked(doc.handle(), 0, box, 1), KX_OK);
       QCOMPARE(kx_widget_set_text(doc.handle(), 0, name, "Kim"), KX_OK);
     }
-    QVERIFY2(doc.resetForm(), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->resetForm(), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 초기화"));
     QString path = m_files.saved(doc);
     QCOMPARE(qpdfField(path, "city").value("value"), QJsonValue("u:Default"));
@@ -377,11 +378,11 @@ private slots:
     QFETCH(QByteArray, pdf);
     QFETCH(int, count);
     PdfDocument doc;
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
     QVERIFY(open(doc, pdf));
-    QCOMPARE(doc.fieldCount(), count);
-    QVERIFY(doc.createField(0, "text", QRectF(100, 100, 50, 20), "", {}) > 0);
-    QCOMPARE(doc.fieldCount(), count + 1);
+    QCOMPARE(doc.forms()->fieldCount(), count);
+    QVERIFY(doc.forms()->createField(0, "text", QRectF(100, 100, 50, 20), "", {}) > 0);
+    QCOMPARE(doc.forms()->fieldCount(), count + 1);
   }
 
   // The name rule, over one used set for each row.
@@ -416,7 +417,7 @@ private slots:
     QSet<QString> used(taken.cbegin(), taken.cend());
     QStringList made;
     for (const QString& label : labels)
-      made.append(PdfDocument::fieldNameFromLabel(label, used));
+      made.append(DocumentForms::fieldNameFromLabel(label, used));
     QCOMPARE(made, names);
     QCOMPARE(used, QSet<QString>(taken.cbegin(), taken.cend()) + QSet<QString>(names.cbegin(), names.cend()));
   }
@@ -435,7 +436,7 @@ private slots:
     QFETCH(QString, typed);
     QFETCH(QString, name);
     PdfDocument doc;
-    QCOMPARE(doc.cleanFieldName(typed), name);
+    QCOMPARE(doc.forms()->cleanFieldName(typed), name);
   }
 
   // A proposal lies on a field when they share more than 0.3 of the
@@ -468,7 +469,7 @@ private slots:
     PdfDocument doc;
     // A field elsewhere on the page takes the name "Phone".
     QVERIFY(open(doc, flatFormPdf("/T (Phone) /Rect [300 450 380 470]")));
-    const QVariantList proposals = doc.detectFormFields(0);
+    const QVariantList proposals = doc.forms()->detectFormFields(0);
     QStringList names, labels, kinds;
     for (const QVariant& v : proposals) {
       const QVariantMap p = v.toMap();
@@ -484,11 +485,11 @@ private slots:
     QCOMPARE(proposals.at(4).toMap().value("rect").toRectF(), kPhoneCell);
     QCOMPARE(historyCount(doc), 0);
 
-    QVERIFY(doc.detectFormFields(1).isEmpty());
-    QVERIFY(doc.detectFormFields(-1).isEmpty());
+    QVERIFY(doc.forms()->detectFormFields(1).isEmpty());
+    QVERIFY(doc.forms()->detectFormFields(-1).isEmpty());
     PdfDocument plain;
     QVERIFY(open(plain, pdfWithPages({"0 0 300 400"})));
-    QVERIFY(plain.detectFormFields(0).isEmpty());
+    QVERIFY(plain.forms()->detectFormFields(0).isEmpty());
   }
 
   // A proposal on an existing widget is left out: one that shares more than
@@ -508,7 +509,7 @@ private slots:
     PdfDocument doc;
     QVERIFY(open(doc, flatFormPdf("/T (existing) /Rect " + widget)));
     QStringList labels;
-    for (const QVariant& v : doc.detectFormFields(0))
+    for (const QVariant& v : doc.forms()->detectFormFields(0))
       labels.append(v.toMap().value("label").toString());
     QCOMPARE(labels.size(), proposed ? 8 : 7);
     QCOMPARE(labels.contains("Phone"), proposed);
@@ -519,11 +520,11 @@ private slots:
   void createDetectedFields() {
     PdfDocument doc;
     QVERIFY(open(doc, flatFormPdf()));
-    const QVariantList proposals = doc.detectFormFields(0);
-    QCOMPARE(doc.createDetectedFields(0, proposals), 8);
+    const QVariantList proposals = doc.forms()->detectFormFields(0);
+    QCOMPARE(doc.forms()->createDetectedFields(0, proposals), 8);
     QCOMPARE(historyCount(doc), 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 칸 자동 만들기"));
-    QCOMPARE(doc.fieldCount(), 8);
+    QCOMPARE(doc.forms()->fieldCount(), 8);
     const QString path = m_files.saved(doc);
     for (const QVariant& v : proposals) {
       const QVariantMap p = v.toMap();
@@ -534,7 +535,7 @@ private slots:
     }
     QVERIFY(near(numbers(widgetOf(path, qpdfField(path, "Phone")).value("/Rect")), {81.5, 278.5, 161.5, 298.5}));
     doc.undo();
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
   }
 
   // Which items are made, and as what.
@@ -544,7 +545,7 @@ private slots:
     const QVariantMap upper = item(QRectF(20, 20, 80, 20), "Checkbox", "Options", "upper");
     const QVariantMap skipped = selected(item(QRectF(20, 90, 80, 20), "text", "Skip", "skipped"), false);
     const QVariantList items{upper, selected(item(QRectF(20, 60, 12, 12), "checkbox", "", "box"), true), skipped};
-    QCOMPARE(doc.createDetectedFields(0, items), 2);
+    QCOMPARE(doc.forms()->createDetectedFields(0, items), 2);
     const QString path = m_files.saved(doc);
     QCOMPARE(qpdfField(path, "upper").value("fieldtype").toString(), QStringLiteral("/Tx"));
     QCOMPARE(qpdfField(path, "upper").value("alternativename").toString(), QStringLiteral("Options"));
@@ -553,9 +554,9 @@ private slots:
     QVERIFY(qpdfField(path, "skipped").isEmpty());
 
     // Nothing chosen: nothing made and no step.
-    QCOMPARE(doc.createDetectedFields(0, {skipped, selected(upper, false)}), 0);
+    QCOMPARE(doc.forms()->createDetectedFields(0, {skipped, selected(upper, false)}), 0);
     QCOMPARE(historyCount(doc), 1);
-    QCOMPARE(doc.fieldCount(), 2);
+    QCOMPARE(doc.forms()->fieldCount(), 2);
   }
 
   // A field that cannot be made takes back the whole call.
@@ -564,12 +565,12 @@ private slots:
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
     const QVariantList items{item(QRectF(20, 20, 80, 20), "text", "Name", "name"),
                              item(QRectF(20, 60, 80, 20), "text", "", "a.b")};
-    QCOMPARE(doc.createDetectedFields(0, items), -1);
+    QCOMPARE(doc.forms()->createDetectedFields(0, items), -1);
     QCOMPARE(doc.lastError(), QStringLiteral("invalid argument: a field name must not be empty or contain '.'"));
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
     QCOMPARE(historyCount(doc), 0);
-    QCOMPARE(doc.createDetectedFields(2, items.mid(0, 1)), -1);
-    QCOMPARE(doc.fieldCount(), 0);
+    QCOMPARE(doc.forms()->createDetectedFields(2, items.mid(0, 1)), -1);
+    QCOMPARE(doc.forms()->fieldCount(), 0);
   }
 
   // Rows by vertical centre against each row's first widget, each left to
@@ -634,14 +635,14 @@ private slots:
     QList<int> ids;
     for (int index : given)
       ids.append(index < 0 ? square : widgets[index]);
-    QCOMPARE(doc.setTabOrder(0, ids), done);
+    QCOMPARE(doc.forms()->setTabOrder(0, ids), done);
     QCOMPARE(doc.lastError(), error);
     QCOMPARE(historyCount(doc), done ? 4 : 3);
     if (done)
       QCOMPARE(doc.undoLabel(), QStringLiteral("탭 순서"));
     QCOMPARE(annotsOrder(m_files.saved(doc)), annots);
     QStringList listed;
-    for (const QVariant& field : doc.pageFields(0)) {
+    for (const QVariant& field : doc.forms()->pageFields(0)) {
       listed.append(field.toMap().value("name").toString());
       QCOMPARE(field.toMap().value("order").toInt(), listed.size());
     }
@@ -653,14 +654,14 @@ private slots:
   void sortTabOrderByPosition() {
     PdfDocument doc;
     QVERIFY(open(doc, annotatedPdf({"<< /Type /Annot /Subtype /Square /Rect [200 20 250 70] >>"}, "5 0 R")));
-    QVERIFY(doc.sortTabOrderByPosition(0));
+    QVERIFY(doc.forms()->sortTabOrderByPosition(0));
     QCOMPARE(annotsOrder(m_files.saved(doc)), QStringList{"/Square"});
     // C drifts 6 points below A; B sits between them, left of A.
     for (const auto& [name, rect] : {std::pair{"C", QRectF(20, 56, 40, 10)}, std::pair{"A", QRectF(200, 50, 40, 10)},
                                      std::pair{"D", QRectF(20, 10, 40, 10)}, std::pair{"B", QRectF(100, 53, 40, 10)}})
-      QVERIFY(doc.createField(0, "text", rect, name, {}) > 0);
+      QVERIFY(doc.forms()->createField(0, "text", rect, name, {}) > 0);
     const int steps = historyCount(doc);
-    QVERIFY2(doc.sortTabOrderByPosition(0), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->sortTabOrderByPosition(0), qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("탭 순서"));
     QCOMPARE(annotsOrder(m_files.saved(doc)), (QStringList{"/Square", "D", "B", "A", "C"}));
@@ -668,4 +669,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentFieldsTest)
-#include "pdf_document_fields_test.moc"
+#include "forms_fields_test.moc"

@@ -7,7 +7,8 @@
 #include <QtTest>
 
 #include "document/annotations.h"
-#include "form_files.h"
+#include "document/tests/form_files.h"
+#include "forms/document_forms.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ QString value(PdfDocument& doc, int page, int id) {
 
 // The id of the page's widget of that fully qualified name, or 0.
 int widgetNamed(PdfDocument& doc, int page, const QString& name) {
-  for (const QVariant& entry : doc.pageFields(page))
+  for (const QVariant& entry : doc.forms()->pageFields(page))
     if (entry.toMap().value("name").toString() == name)
       return entry.toMap().value("id").toInt();
   return 0;
@@ -146,8 +147,8 @@ private slots:
   void typeNames() {
     const QStringList names{"unknown", "button", "checkbox", "combo", "list", "radio", "signature", "text", "unknown"};
     for (int kind = 0; kind < names.size(); ++kind)
-      QCOMPARE(PdfDocument::fieldTypeName(kind), names[kind]);
-    QCOMPARE(PdfDocument::fieldTypeName(-1), QStringLiteral("unknown"));
+      QCOMPARE(DocumentForms::fieldTypeName(kind), names[kind]);
+    QCOMPARE(DocumentForms::fieldTypeName(-1), QStringLiteral("unknown"));
   }
 
   void readsCorpusFields_data() {
@@ -177,7 +178,7 @@ private slots:
     QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
     const int id = widgetNamed(doc, 0, name);
     QVERIFY(id > 0);
-    const QVariantMap props = doc.fieldProperties(0, id);
+    const QVariantMap props = doc.forms()->fieldProperties(0, id);
     QCOMPARE(props.value("id").toInt(), id);
     QCOMPARE(props.value("page").toInt(), 0);
     QCOMPARE(props.value("type").toString(), type);
@@ -216,24 +217,24 @@ private slots:
     QFETCH(QVariantMap, expected);
     PdfDocument doc;
     QVERIFY(open(doc, propsFixture()));
-    const QVariantMap props = doc.fieldProperties(0, id);
+    const QVariantMap props = doc.forms()->fieldProperties(0, id);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
       QVERIFY2(props.value(it.key()) == it.value(), qPrintable(it.key() + ": " + props.value(it.key()).toString()));
   }
 
   void unknownWidgets() {
     PdfDocument none;
-    QVERIFY(none.fieldProperties(0, 5).isEmpty());
-    QCOMPARE(none.fieldAt(0, 30, 30), 0);
-    QVERIFY(none.pageFields(0).isEmpty());
+    QVERIFY(none.forms()->fieldProperties(0, 5).isEmpty());
+    QCOMPARE(none.forms()->fieldAt(0, 30, 30), 0);
+    QVERIFY(none.forms()->pageFields(0).isEmpty());
     PdfDocument doc;
     QVERIFY(open(doc, repeatedFixture()));
     for (const auto& [page, id] : QList<std::pair<int, int>>{{0, 7}, {0, 0}, {-1, 5}, {3, 5}, {0, 10}})
-      QVERIFY2(doc.fieldProperties(page, id).isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(page).arg(id)));
-    QVERIFY(doc.pageFields(3).isEmpty());
-    QVERIFY(doc.pageFields(-1).isEmpty());
+      QVERIFY2(doc.forms()->fieldProperties(page, id).isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(page).arg(id)));
+    QVERIFY(doc.forms()->pageFields(3).isEmpty());
+    QVERIFY(doc.forms()->pageFields(-1).isEmpty());
     const int steps = historyCount(doc);
-    QVERIFY(!doc.setFieldProperties(0, 7, {{"tooltip", "x"}}));
+    QVERIFY(!doc.forms()->setFieldProperties(0, 7, {{"tooltip", "x"}}));
     QCOMPARE(doc.lastError(), QStringLiteral("양식 필드를 찾을 수 없습니다."));
     QCOMPARE(historyCount(doc), steps);
   }
@@ -261,14 +262,14 @@ private slots:
     PdfDocument doc;
     QVERIFY(open(doc, propsFixture()));
     const int steps = historyCount(doc);
-    QCOMPARE(doc.setFieldProperties(0, id, {{"name", name}}), error.isEmpty());
+    QCOMPARE(doc.forms()->setFieldProperties(0, id, {{"name", name}}), error.isEmpty());
     if (!error.isEmpty()) {
       QCOMPARE(doc.lastError(), error);
       QCOMPARE(historyCount(doc), steps);
     } else {
       QCOMPARE(doc.undoLabel(), QStringLiteral("양식 필드 속성"));
     }
-    QCOMPARE(doc.fieldProperties(0, id).value("fullName").toString(), fullName);
+    QCOMPARE(doc.forms()->fieldProperties(0, id).value("fullName").toString(), fullName);
     const QString path = m_files.saved(doc);
     QVERIFY(!qpdfField(path, fullName).isEmpty());
   }
@@ -280,15 +281,15 @@ private slots:
     QVERIFY(open(doc, propsFixture()));
     const QByteArray before = fileDigest(m_files.saved(doc));
     const int steps = historyCount(doc);
-    QVERIFY(!doc.setFieldProperties(0, 5, {{"comb", true}, {"maxLength", 0}, {"tooltip", "gone"}}));
+    QVERIFY(!doc.forms()->setFieldProperties(0, 5, {{"comb", true}, {"maxLength", 0}, {"tooltip", "gone"}}));
     QCOMPARE(doc.lastError(), QStringLiteral("칸 나누기(comb)에는 최대 글자 수가 필요합니다."));
     QCOMPARE(historyCount(doc), steps);
     QCOMPARE(fileDigest(m_files.saved(doc)), before);
 
-    QVERIFY(doc.setFieldProperties(0, 5, {{"comb", true}, {"maxLength", 4}}));
+    QVERIFY(doc.forms()->setFieldProperties(0, 5, {{"comb", true}, {"maxLength", 4}}));
     const QJsonObject field = qpdfField(m_files.saved(doc), "form.first");
     QCOMPARE(field.value("fieldflags").toInt(), kComb);
-    const QVariantMap props = doc.fieldProperties(0, 5);
+    const QVariantMap props = doc.forms()->fieldProperties(0, 5);
     QCOMPARE(props.value("comb").toBool(), true);
     QCOMPARE(props.value("multiline").toBool(), false);
     QCOMPARE(props.value("maxLength").toInt(), 4);
@@ -338,7 +339,7 @@ private slots:
     QFETCH(QVariantMap, expected);
     PdfDocument doc;
     QVERIFY(open(doc, propsFixture()));
-    QVERIFY2(doc.setFieldProperties(0, id, props), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setFieldProperties(0, id, props), qPrintable(doc.lastError()));
     const QJsonObject dict = qpdfObject(m_files.saved(doc), object);
     QVERIFY(!dict.isEmpty());
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
@@ -358,8 +359,8 @@ private slots:
   void optionsKeepTheValue() {
     PdfDocument doc;
     QVERIFY(open(doc, propsFixture()));
-    QVERIFY(doc.setFieldProperties(0, 13, {{"options", QStringList{"Korea", "China"}}, {"tooltip", "t"}}));
-    const QVariantMap props = doc.fieldProperties(0, 13);
+    QVERIFY(doc.forms()->setFieldProperties(0, 13, {{"options", QStringList{"Korea", "China"}}, {"tooltip", "t"}}));
+    const QVariantMap props = doc.forms()->fieldProperties(0, 13);
     QCOMPARE(props.value("options").toStringList(), QStringList({"Korea", "China"}));
     QCOMPARE(props.value("value").toString(), QStringLiteral("KR"));
     QCOMPARE(props.value("type").toString(), QStringLiteral("combo"));
@@ -390,14 +391,14 @@ private slots:
     QFETCH(int, q);
     PdfDocument doc;
     QVERIFY(open(doc, propsFixture()));
-    QVERIFY2(doc.setFieldProperties(0, id, props), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setFieldProperties(0, id, props), qPrintable(doc.lastError()));
     const QJsonObject dict = qpdfObject(m_files.saved(doc), QStringLiteral("%1 0 R").arg(id));
     QCOMPARE(dict.value("/DA").toString().simplified(), "u:" + da);
     if (q >= 0) {
       QCOMPARE(dict.value("/Q").toInt(), q);
-      QCOMPARE(doc.fieldProperties(0, id).value("align").toInt(), q);
+      QCOMPARE(doc.forms()->fieldProperties(0, id).value("align").toInt(), q);
     }
-    QCOMPARE(doc.fieldProperties(0, id).value("fontSize").toDouble(),
+    QCOMPARE(doc.forms()->fieldProperties(0, id).value("fontSize").toDouble(),
              double(da.split(' ').at(1).toFloat()));
   }
 
@@ -407,7 +408,7 @@ private slots:
     PdfDocument doc;
     QVERIFY(open(doc, repeatedFixture()));
     const QList<qint64> stamps{doc.pageRevision(0), doc.pageRevision(1), doc.pageRevision(2)};
-    QVERIFY2(doc.setFieldProperties(0, 5, {{"align", 2}}), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setFieldProperties(0, 5, {{"align", 2}}), qPrintable(doc.lastError()));
     for (const auto& [page, id] : QList<std::pair<int, int>>{{0, 5}, {0, 6}, {1, 7}, {2, 8}}) {
       const QByteArray data = appearanceData(doc, page, id);
       QVERIFY2(!data.isEmpty() && !data.contains("% old"), qPrintable(QString::number(id)));
@@ -424,17 +425,17 @@ private slots:
     PdfDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
     QList<int> kids;
-    for (const QVariant& entry : doc.pageFields(0))
+    for (const QVariant& entry : doc.forms()->pageFields(0))
       if (entry.toMap().value("name").toString() == "r1")
         kids.append(entry.toMap().value("id").toInt());
     QCOMPARE(kids.size(), 3);
     QList<QByteArray> before;
     for (int id : kids)
       before.append(appearanceData(doc, 0, id));
-    QVERIFY2(doc.setFieldProperties(0, kids[0], {{"readOnly", true}}), qPrintable(doc.lastError()));
+    QVERIFY2(doc.forms()->setFieldProperties(0, kids[0], {{"readOnly", true}}), qPrintable(doc.lastError()));
     for (int i = 1; i < kids.size(); ++i)
       QVERIFY2(appearanceData(doc, 0, kids[i]) != before[i], qPrintable(QString::number(kids[i])));
-    QVERIFY(doc.fieldProperties(0, kids[2]).value("readOnly").toBool());
+    QVERIFY(doc.forms()->fieldProperties(0, kids[2]).value("readOnly").toBool());
   }
 
   void duplicates_data() {
@@ -452,7 +453,7 @@ private slots:
     QFETCH(QList<int>, counts);
     PdfDocument doc;
     QVERIFY(open(doc, signatureFixture()));
-    QCOMPARE(doc.duplicateField(0, 4, pages), added);
+    QCOMPARE(doc.forms()->duplicateField(0, 4, pages), added);
     for (int page = 0; page < counts.size(); ++page)
       QCOMPARE(widgetIds(doc, page).size(), counts[page]);
     QCOMPARE(doc.modified(), added > 0);
@@ -465,7 +466,7 @@ private slots:
     }
     for (unsigned id : widgetIds(doc, 1))
       QCOMPARE(value(doc, 1, int(id)), QStringLiteral("same"));
-    QCOMPARE(doc.pageFields(1).first().toMap().value("name").toString(), QStringLiteral("t"));
+    QCOMPARE(doc.forms()->pageFields(1).first().toMap().value("name").toString(), QStringLiteral("t"));
     QCOMPARE(qpdfFields(m_files.saved(doc)).size(), 1 + 1 + added);
   }
 
@@ -473,8 +474,8 @@ private slots:
     PdfDocument doc;
     QVERIFY(open(doc, signatureFixture()));
     const int steps = historyCount(doc);
-    QCOMPARE(doc.duplicateField(0, 4, {1}), 1);
-    QCOMPARE(doc.duplicateField(0, 5, {1, 1}), -1);
+    QCOMPARE(doc.forms()->duplicateField(0, 4, {1}), 1);
+    QCOMPARE(doc.forms()->duplicateField(0, 5, {1, 1}), -1);
     QVERIFY2(doc.lastError().contains("signature fields cannot be duplicated"), qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(widgetIds(doc, 1).size(), 1);
@@ -483,7 +484,7 @@ private slots:
   void pageFieldsInTabOrder() {
     PdfDocument doc;
     QVERIFY(open(doc, repeatedFixture()));
-    const QVariantList fields = doc.pageFields(0);
+    const QVariantList fields = doc.forms()->pageFields(0);
     QCOMPARE(fields.size(), 3);
     const QList<std::tuple<int, QString, QRectF>> expected{
         {5, "rep", QRectF(20, 20, 100, 20)},
@@ -497,14 +498,14 @@ private slots:
       QCOMPARE(entry.value("type").toString(), QStringLiteral("text"));
       QCOMPARE(entry.value("rect").toRectF(), std::get<2>(expected[i]));
     }
-    QCOMPARE(doc.pageFields(2).size(), 1);
+    QCOMPARE(doc.forms()->pageFields(2).size(), 1);
   }
 
   // The list the assistant reads, against qpdf's reading of the same form.
   void formFieldsMatchQpdf() {
     PdfDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
-    const QVariantList fields = doc.formFields();
+    const QVariantList fields = doc.forms()->formFields();
     QHash<QString, QJsonObject> byName;
     for (const QJsonValue& field : qpdfFields(corpusFile("qpdf/field-types.pdf")))
       byName.insert(field["fullname"].toString(), field.toObject());
@@ -526,7 +527,7 @@ private slots:
       if (type == "choice")
         QCOMPARE(entry["options"].toStringList(), texts(theirs["choices"]));
     }
-    QCOMPARE(PdfDocument().formFields(), QVariantList());
+    QCOMPARE(PdfDocument().forms()->formFields(), QVariantList());
   }
 
   void formFieldStates_data() {
@@ -554,7 +555,7 @@ private slots:
     QFETCH(QVariantMap, expected);
     PdfDocument doc;
     QVERIFY(open(doc, formPdf({widget("20 360 120 380", extra), oldAppearance()}, {"4 0 R"}, "4 0 R")));
-    const QVariantList fields = doc.formFields();
+    const QVariantList fields = doc.forms()->formFields();
     QCOMPARE(fields.size(), 1);
     const QVariantMap entry = fields[0].toMap();
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -569,7 +570,7 @@ private slots:
     QVERIFY(open(doc, formPdf({"<< /T (last) /FT /Tx /TU <FEFFC131> /Kids [5 0 R] >>",
                                widget("20 360 120 380", "/Parent 4 0 R")},
                               {"5 0 R"}, "4 0 R")));
-    const QVariantMap entry = doc.formFields().value(0).toMap();
+    const QVariantMap entry = doc.forms()->formFields().value(0).toMap();
     QCOMPARE(entry["name"].toString(), QStringLiteral("last"));
     QCOMPARE(entry["label"].toString(), QStringLiteral("성"));
   }
@@ -608,7 +609,7 @@ private slots:
     }
     PdfDocument doc;
     QVERIFY(open(doc, formPdf(objects, annots, fields)));
-    const QVariantList listedFields = doc.formFields();
+    const QVariantList listedFields = doc.forms()->formFields();
     QCOMPARE(listedFields.size(), listed);
     QCOMPARE(listedFields.last().toMap()["page"].toInt(), lastPage);
   }
@@ -631,9 +632,9 @@ private slots:
     QFETCH(int, id);
     PdfDocument doc;
     QVERIFY(open(doc, signatureFixture()));
-    QCOMPARE(doc.fieldAt(page, point.x(), point.y()), id);
+    QCOMPARE(doc.forms()->fieldAt(page, point.x(), point.y()), id);
   }
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentFieldPropsTest)
-#include "pdf_document_field_props_test.moc"
+#include "forms_props_test.moc"

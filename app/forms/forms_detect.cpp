@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "annotations.h"
+#include "document/annotations.h"
 #include "base/engine_handles.h"
 #include "field_geometry.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document_forms.h"
+#include "document/text_page.h"
 
 namespace {
 
@@ -85,10 +85,10 @@ QList<int> positionalOrder(QList<PositionedWidget> widgets) {
   return order;
 }
 
-QVariantList PdfDocument::detectFormFields(int page) const {
+QVariantList DocumentForms::detectFormFields(int page) const {
   // The text page is shared and never changes: it is read without the
   // engine lock.
-  const TextPageRef textPage = this->textPage(page);
+  const TextPageRef textPage = m_document->textPage(page);
   if (!textPage)
     return {};
   const int asked = kx_textpage_form_candidates(textPage.get(), nullptr, 0);
@@ -102,11 +102,11 @@ QVariantList PdfDocument::detectFormFields(int page) const {
   QList<QRectF> existing;
   QSet<QString> used;
   {
-    QMutexLocker lock(&m_engineMutex);
-    if (!m_handle)
+    QMutexLocker lock(&m_document->engineMutex());
+    if (!m_document->handle())
       return {};
-    existing = widgetRects(m_handle.get(), page);
-    used = fieldNames(m_handle.get());
+    existing = widgetRects(m_document->handle(), page);
+    used = fieldNames(m_document->handle());
   }
 
   QVariantList proposals;
@@ -126,8 +126,8 @@ QVariantList PdfDocument::detectFormFields(int page) const {
   return proposals;
 }
 
-int PdfDocument::createDetectedFields(int page, const QVariantList& items) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "양식 칸 자동 만들기"));
+int DocumentForms::createDetectedFields(int page, const QVariantList& items) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 칸 자동 만들기"));
   if (!scope.active)
     return -1;
   int made = 0;
@@ -149,7 +149,7 @@ int PdfDocument::createDetectedFields(int page, const QVariantList& items) {
     if (!label.isEmpty()) {
       // The label shows as the field's tooltip; a field without one is
       // still a field.
-      const KxObjPtr field(kx_widget_field(m_handle.get(), page, id));
+      const KxObjPtr field(kx_widget_field(m_document->handle(), page, id));
       if (field && !kx_obj_is_null(field.get()))
         kx_dict_put_text_string(field.get(), "TU", label.toUtf8().constData());
     }
@@ -160,26 +160,26 @@ int PdfDocument::createDetectedFields(int page, const QVariantList& items) {
   return made;
 }
 
-bool PdfDocument::setTabOrder(int page, const QList<int>& ids) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "탭 순서"));
+bool DocumentForms::setTabOrder(int page, const QList<int>& ids) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "탭 순서"));
   if (!scope.active)
     return false;
   // The engine puts widgets a list leaves out after the listed ones; a list
   // read before a widget came or went would then reorder silently, so every
   // widget of the page must be named once.
-  const QList<unsigned> onPage = pageWidgetIds(m_handle.get(), page);
+  const QList<unsigned> onPage = pageWidgetIds(m_document->handle(), page);
   QList<unsigned> given(ids.begin(), ids.end());
   const bool onlyWidgets = std::all_of(given.begin(), given.end(), [&](unsigned id) { return onPage.contains(id); });
   QList<unsigned> expected = onPage;
   std::sort(given.begin(), given.end());
   std::sort(expected.begin(), expected.end());
   if (onlyWidgets && given != expected) {
-    m_lastError = tr("탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.");
+    m_document->setLastError(tr("탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다."));
     scope.failed = true;
     return false;
   }
-  if (kx_page_set_widget_order(m_handle.get(), page, ids.constData(), int(ids.size())) != KX_OK) {
-    m_lastError = engineErrorText();
+  if (kx_page_set_widget_order(m_document->handle(), page, ids.constData(), int(ids.size())) != KX_OK) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return false;
   }
@@ -187,7 +187,7 @@ bool PdfDocument::setTabOrder(int page, const QList<int>& ids) {
   return true;
 }
 
-bool PdfDocument::sortTabOrderByPosition(int page) {
+bool DocumentForms::sortTabOrderByPosition(int page) {
   // pageFields takes the engine lock for its read; setTabOrder takes it
   // again for the edit.
   QList<PositionedWidget> widgets;

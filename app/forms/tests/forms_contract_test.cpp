@@ -1,0 +1,107 @@
+// What QML sees of the forms family: its place under the document, its
+// signal and its methods by name and signature, and its registration.
+
+#include <QMetaMethod>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlEngineExtensionPlugin>
+#include <QtTest>
+
+#include "document/pdf_document.h"
+#include "forms/document_forms.h"
+
+Q_IMPORT_QML_PLUGIN(KestrelPlugin)
+
+class FormsContractTest : public QObject {
+  Q_OBJECT
+
+private slots:
+  void signalsInDeclaredOrder() {
+    const QMetaObject& meta = DocumentForms::staticMetaObject;
+    QStringList list;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+      if (meta.method(i).methodType() == QMetaMethod::Signal)
+        list.append(QString::fromLatin1(meta.method(i).methodSignature()));
+    QCOMPARE(list, QStringList({"widgetsRead(int)"}));
+  }
+
+  void invokables_data() {
+    QTest::addColumn<QString>("signature");
+    QTest::addColumn<QString>("returnType");
+    QTest::newRow("createField") << "createField(int,QString,QRectF,QString,QStringList)" << "int";
+    QTest::newRow("createLink") << "createLink(int,QRectF,QString)" << "bool";
+    QTest::newRow("flattenForms") << "flattenForms()" << "bool";
+    QTest::newRow("resetForm") << "resetForm()" << "bool";
+    QTest::newRow("fieldCount") << "fieldCount()" << "int";
+    QTest::newRow("detectFormFields") << "detectFormFields(int)" << "QVariantList";
+    QTest::newRow("createDetectedFields") << "createDetectedFields(int,QVariantList)" << "int";
+    QTest::newRow("cleanFieldName") << "cleanFieldName(QString)" << "QString";
+    QTest::newRow("setTabOrder") << "setTabOrder(int,QList<int>)" << "bool";
+    QTest::newRow("sortTabOrderByPosition") << "sortTabOrderByPosition(int)" << "bool";
+    QTest::newRow("fieldProperties") << "fieldProperties(int,int)" << "QVariantMap";
+    QTest::newRow("setFieldProperties") << "setFieldProperties(int,int,QVariantMap)" << "bool";
+    QTest::newRow("pageFields") << "pageFields(int)" << "QVariantList";
+    QTest::newRow("fieldAt") << "fieldAt(int,double,double)" << "int";
+    QTest::newRow("duplicateField") << "duplicateField(int,int,QList<int>)" << "int";
+  }
+
+  void invokables() {
+    QFETCH(QString, signature);
+    QFETCH(QString, returnType);
+    const QMetaObject& meta = DocumentForms::staticMetaObject;
+    const int index = meta.indexOfMethod(signature.toLatin1().constData());
+    QVERIFY2(index >= meta.methodOffset(), qPrintable(signature));
+    QCOMPARE(meta.method(index).methodType(), QMetaMethod::Method);
+    QCOMPARE(QString::fromLatin1(meta.method(index).typeName()), returnType);
+  }
+
+  // Members the page view and the assistant call, which QML never reaches.
+  void notInvokable_data() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"widgets", "widgetAt", "setWidgetText", "setWidgetChoice", "toggleWidget"})
+      QTest::newRow(name) << QString::fromLatin1(name);
+  }
+
+  void notInvokable() {
+    QFETCH(QString, name);
+    const QMetaObject& meta = DocumentForms::staticMetaObject;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+      QVERIFY2(QString::fromLatin1(meta.method(i).name()) != name, qPrintable(meta.method(i).methodSignature()));
+  }
+
+  // The family comes with its document, which QML reaches it through; QML
+  // may hold it in a typed property but not make one.
+  void qmlReachesButCannotCreate_data() {
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("create") << QByteArray("import Kestrel\nDocumentForms {}\n") << "Forms belong to their document";
+    QTest::newRow("through the document")
+        << QByteArray("import QtQml\nimport Kestrel\nQtObject { property PdfDocument doc\n"
+                      "  property DocumentForms forms: doc ? doc.forms : null }\n")
+        << "";
+  }
+
+  void qmlReachesButCannotCreate() {
+    QFETCH(QByteArray, source);
+    QFETCH(QString, error);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(source, QUrl(QStringLiteral("file:///forms_contract.qml")));
+    if (!error.isEmpty()) {
+      QVERIFY(component.isError());
+      QVERIFY2(component.errorString().contains(error), qPrintable(component.errorString()));
+      return;
+    }
+    std::unique_ptr<QObject> object(component.create());
+    QVERIFY2(object, qPrintable(component.errorString()));
+    PdfDocument doc;
+    QVERIFY(doc.forms());
+    QCOMPARE(doc.forms()->parent(), &doc);
+    QVERIFY(object->setProperty("doc", QVariant::fromValue(&doc)));
+    QCOMPARE(object->property("forms").value<DocumentForms*>(), doc.forms());
+  }
+};
+
+QTEST_MAIN(FormsContractTest)
+#include "forms_contract_test.moc"
