@@ -303,11 +303,12 @@ qt_add_qml_module(kestrel_qml
     # actions and written pages done as edits
     app/ai/action_block.cpp app/ai/action_block.h app/document/pdf_document_ai.cpp
     # Redaction, erasing, region copies, personal data and clean copies
-    app/document/pdf_document_redaction.cpp app/document/redaction_flags.h
-    app/document/pdf_document_blend_fill.cpp app/document/grain_noise.h app/document/in_strips.h
-    app/document/pdf_document_blur.cpp
+    app/document/redaction_flags.h app/document/grain_noise.h app/document/in_strips.h
     app/document/pixel_medians.h app/document/erase_patch.h
-    app/document/pdf_document_erase_fill.cpp app/document/pdf_document_privacy.cpp
+    # The redaction family: marks burnt in, erasing, region copy and the erase fills
+    app/redaction/document_redaction.cpp app/redaction/document_redaction.h app/redaction/redaction_erase.cpp
+    app/redaction/redaction_blend_fill.cpp app/redaction/redaction_erase_fill.cpp app/redaction/redaction_blur.cpp
+    app/document/pdf_document_privacy.cpp
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
     app/document/document_pool_job.cpp app/document/document_pool_job.h
     app/document/sensitive_scan.cpp app/document/sensitive_scan.h
@@ -492,7 +493,7 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
-  "${CMAKE_SOURCE_DIR}/app/forms")
+  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

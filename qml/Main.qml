@@ -320,7 +320,7 @@ ApplicationWindow {
     function applyRedactions() {
         if (!doc)
             return
-        const marks = doc.redactionCount()
+        const marks = doc.redaction.redactionCount()
         if (marks === 0) {
             toast(qsTr("적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요."))
             return
@@ -928,13 +928,13 @@ ApplicationWindow {
             const target = win.doc
             if (!target)
                 return
-            const pages = target.applyRedactions()
+            const pages = target.redaction.applyRedactions()
             if (pages < 0) {
                 win.toast(qsTr("가리기를 적용하지 못했습니다: ") + target.lastError())
                 return
             }
             win.toast(qsTr("%n개 페이지에 가리기를 적용했습니다", "", pages), qsTr("되돌리기"), win.undoAction())
-            if (next && target.redactionCount() === 0)
+            if (next && target.redaction.redactionCount() === 0)
                 next()
         }
 

@@ -31,7 +31,7 @@ LAYERS = [
     ("base", ["base"]),
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
-    ("families", ["forms"]),
+    ("families", ["forms", "redaction"]),
     ("models", ["models"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "export", "print", "reader"]),
@@ -61,8 +61,11 @@ TEST_HELPERS = {
 # its own list models until its editing families are split out of it; it
 # makes and owns its families (and its header names their types for moc);
 # the assistant's actions and the tests of families still inside the
-# document fill forms through the forms family. Listed by file and included
-# name; an entry no longer met fails the run, so the list only shrinks.
+# document fill forms through the forms family; the clean copy asks the
+# redaction family for waiting marks, the image-text edits cover and blur
+# through its fills, and two document tests count marks and place images
+# through it. Listed by file and included name; an entry no longer met fails
+# the run, so the list only shrinks.
 KNOWN_UPWARD = {
     ("document/pdf_document.h", "models/outline_model.h"),
     ("document/pdf_document.h", "forms/document_forms.h"),
@@ -70,6 +73,13 @@ KNOWN_UPWARD = {
     ("document/pdf_document_ai.cpp", "forms/document_forms.h"),
     ("document/tests/pdf_document_grayscale_test.cpp", "forms/document_forms.h"),
     ("document/tests/pdf_document_imposition_test.cpp", "forms/tests/form_widgets.h"),
+    ("document/pdf_document.h", "redaction/document_redaction.h"),
+    ("document/pdf_document.cpp", "redaction/document_redaction.h"),
+    ("document/pdf_document_sanitize.cpp", "redaction/document_redaction.h"),
+    ("document/pdf_document_image_edits.cpp", "redaction/document_redaction.h"),
+    ("document/pdf_document_image_text_replace.cpp", "redaction/document_redaction.h"),
+    ("document/tests/pdf_document_privacy_test.cpp", "redaction/document_redaction.h"),
+    ("document/tests/pdf_document_page_kind_test.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document.cpp", "models/annotation_model.h"),
     ("document/pdf_document.cpp", "models/search_model.h"),
     ("document/pdf_document_edit.cpp", "models/annotation_model.h"),

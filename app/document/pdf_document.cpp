@@ -5,6 +5,7 @@
 
 #include "models/annotation_model.h"
 #include "forms/document_forms.h"
+#include "redaction/document_redaction.h"
 #include "models/search_model.h"
 #include "signature_verifier.h"
 
@@ -43,6 +44,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_annotationModel = new AnnotationModel(this);
   m_outlineModel = new OutlineModel(this);
   m_forms = new DocumentForms(this);
+  m_redaction = new DocumentRedaction(this);
   m_bookmarkPool = new QThreadPool(this);
   m_bookmarkPool->setMaxThreadCount(1);
   m_linkPool = new QThreadPool(this);

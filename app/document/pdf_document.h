@@ -40,6 +40,7 @@
 
 class AnnotationModel;
 class DocumentForms;
+class DocumentRedaction;
 class QThreadPool;
 class SearchModel;
 class SignatureVerifier;
@@ -71,6 +72,8 @@ class PdfDocument : public QObject {
   Q_PROPERTY(int signatureEpoch READ signatureEpoch NOTIFY signaturesChanged)
   Q_PROPERTY(DocumentForms* forms READ forms CONSTANT)
   Q_MOC_INCLUDE("forms/document_forms.h")
+  Q_PROPERTY(DocumentRedaction* redaction READ redaction CONSTANT)
+  Q_MOC_INCLUDE("redaction/document_redaction.h")
 
 public:
   // Results of open and openRecovered.
@@ -120,6 +123,7 @@ public:
   QObject* annotationsObject() const;
   // The editing families, made with the document and living as long.
   DocumentForms* forms() const { return m_forms; }
+  DocumentRedaction* redaction() const { return m_redaction; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -440,43 +444,6 @@ public:
   // on the first and the body across all of them, each page one step of its
   // own after its insertion; the pages made, at most 201, 0 for none.
   Q_INVOKABLE int addTextPages(int at, const QString& title, const QString& body);
-
-  // ---- Redaction, erasing and region copy (pdf_document_redaction.cpp) ----
-  // The Redact marks of the document, and their application as one step
-  // "가리기 적용": the pages changed, 0 for none, -1 with lastError.
-  Q_INVOKABLE int redactionCount() const;
-  Q_INVOKABLE int applyRedactions();
-  // Everything in the rectangle removed and the spot filled like the paper
-  // around it ("auto", "paper" or "blend"), one step "영역 지우기"; the map
-  // says "ok", the "fontSize" and "color" of the text that stood there, the
-  // "fill" used and the erased "rect".
-  Q_INVOKABLE QVariantMap eraseArea(int page, const QRectF& rect, const QString& fill);
-  // The area as a picture on the clipboard at scale pixels per point (the
-  // whole page for an empty rectangle).
-  Q_INVOKABLE bool copyRegion(int page, const QRectF& rect, double scale);
-  // Whether a large picture lies under the rectangle (a scan).
-  bool hasLargeImageUnder(int page, const QRectF& rect) const;
-  // The scale the last copied region was rendered at when pixels is its
-  // size, else 0.
-  static double copiedRegionScale(const QSize& pixels);
-
-  // ---- Erase fills (pdf_document_blend_fill.cpp, pdf_document_erase_fill.cpp) ----
-  // How an erased spot is covered: one flat colour, or an image over it.
-  struct EraseFill {
-    bool uniform = true;
-    bool copied = false;
-    QColor colour = Qt::white;
-    QImage image;
-  };
-  EraseFill eraseFill(int page, const QRectF& rect, bool blend) const;
-  // The background of the rectangle rebuilt from its surroundings, rendered
-  // at scale pixels per point; null for a rectangle under half a point.
-  QImage blendFill(int page, const QRectF& rect, double scale) const;
-  // Draws the image over the page rectangle inside the caller's scope.
-  bool placeImage(int page, const QRectF& rect, const QImage& image);
-  // Blurs a 32-bit image in place with a blur of about sigma pixels
-  // (pdf_document_blur.cpp).
-  static void blurImage(QImage& image, double sigma);
 
   // ---- Editing text lines (pdf_document_text_edit.cpp) ----
   // One line of the page retyped in place, one undoable step: the old glyphs
@@ -1322,6 +1289,7 @@ private:
   AnnotationModel* m_annotationModel = nullptr;
   OutlineModel* m_outlineModel = nullptr;
   DocumentForms* m_forms = nullptr;
+  DocumentRedaction* m_redaction = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;

@@ -2,6 +2,7 @@
 // written, the edit under a point, an edit taken off its page, and the
 // rebuilt background the dialog previews.
 #include "pdf_document.h"
+#include "redaction/document_redaction.h"
 
 #include <QBuffer>
 #include <QMutexLocker>
@@ -118,7 +119,7 @@ bool PdfDocument::removeImageEdit(int page, const QString& id) {
 }
 
 QString PdfDocument::blendPreview(int page, QRectF rect) {
-  const QImage background = blendFill(page, rect, 2.0);
+  const QImage background = m_redaction->blendFill(page, rect, 2.0);
   if (background.isNull())
     return {};
   QByteArray png;

@@ -3,6 +3,7 @@
 // as a picture), all of it one marked section of the page with the edit's
 // record beside it, in one undoable step.
 #include "pdf_document.h"
+#include "redaction/document_redaction.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -136,7 +137,7 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   const QRectF target((layout.cover.left() - extent.left()) * k, (layout.cover.top() - extent.top()) * k,
                       layout.cover.width() * k, layout.cover.height() * k);
-  const QImage background = style.blend ? blendFill(page, layout.cover, k) : QImage();
+  const QImage background = style.blend ? m_redaction->blendFill(page, layout.cover, k) : QImage();
   if (background.isNull())
     painter.fillRect(target, style.paper);
   else
@@ -166,12 +167,12 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
       writer.restore();
     }
     writer.end();
-    blurImage(words, k * style.blur);
+    DocumentRedaction::blurImage(words, k * style.blur);
     painter.setOpacity(style.opacity);
     painter.drawImage(0, 0, words);
   }
   painter.end();
-  return placeImage(page, extent, canvas);
+  return m_redaction->placeImage(page, extent, canvas);
 }
 
 bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
@@ -181,12 +182,12 @@ bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
   if (style.blend) {
     // At most the pixels a blurred edit may take: a fixed scale made a
     // 5,000-point box a picture of 1.6 GB.
-    const QImage background = blendFill(page, layout.cover, imageTextPixelScale(layout.cover));
+    const QImage background = m_redaction->blendFill(page, layout.cover, imageTextPixelScale(layout.cover));
     if (background.isNull()) {
       m_lastError = tr("글자를 덮을 배경을 만들지 못했습니다.");
       return false;
     }
-    if (!placeImage(page, layout.cover, background))
+    if (!m_redaction->placeImage(page, layout.cover, background))
       return false;
   } else if (!appendContent(page, "q " + rgb(style.paper) + " rg " + pageRect(toPage, layout.cover) + " re f Q\n",
                             true)) {

@@ -1,6 +1,6 @@
 #include "blurred_text.h"
 
-#include "document/pdf_document.h"
+#include "redaction/document_redaction.h"
 #include "stroked_text_outline.h"
 
 #include <QFontMetricsF>
@@ -72,7 +72,7 @@ QImage BlurredText::render() const {
       painter.restore();
     }
   }
-  PdfDocument::blurImage(image, m_sigma * scale);
+  DocumentRedaction::blurImage(image, m_sigma * scale);
   return image;
 }
 

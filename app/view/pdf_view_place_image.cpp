@@ -5,6 +5,7 @@
 #include "pdf_view.h"
 
 #include "document/image_source.h"
+#include "redaction/document_redaction.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -75,7 +76,7 @@ bool PdfView::placeClipboardImage() {
   const QImage image = QGuiApplication::clipboard()->image();
   if (image.isNull() || !setPlacement(image, tr("이미지"), true))
     return false;
-  const double copied = PdfDocument::copiedRegionScale(image.size());
+  const double copied = DocumentRedaction::copiedRegionScale(image.size());
   placementWidth = image.width() / (copied > 0 ? copied : kScreenPixelsPerPoint);
   return true;
 }

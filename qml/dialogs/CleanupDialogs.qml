@@ -143,7 +143,7 @@ Item {
         const doc = win.doc
         if (!doc)
             return
-        const marks = doc.redactionCount()
+        const marks = doc.redaction.redactionCount()
         if (marks > 0) {
             redactConfirm.count = marks
             redactConfirm.then = () => cleanup.chooseSanitized()

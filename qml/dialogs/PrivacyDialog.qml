@@ -117,7 +117,7 @@ AppDialog {
             // marks as the one undoable step just made.
             const confirm = typeof redactConfirm !== "undefined" ? redactConfirm : null
             if (confirm) {
-                confirm.count = target.redactionCount()
+                confirm.count = target.redaction.redactionCount()
                 confirm.open()
             }
             return

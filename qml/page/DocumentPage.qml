@@ -137,7 +137,7 @@ Item {
         }
         if (!d.isPdf)
             makeEditable(d)
-        const r = d.eraseArea(pageNo, rect, App.setting("eraseFill", "auto"))
+        const r = d.redaction.eraseArea(pageNo, rect, App.setting("eraseFill", "auto"))
         if (!r.ok) {
             win.toast(d.lastError())
             return
@@ -251,7 +251,7 @@ Item {
 
     // A click (a box under 4 points) copies the whole page.
     function copySnapshot(d, pageNo, rect) {
-        if (d.copyRegion(pageNo, rect, 3.0))
+        if (d.redaction.copyRegion(pageNo, rect, 3.0))
             win.toast(qsTr("영역을 이미지로 복사했습니다. Ctrl+V로 이 문서나 다른 프로그램에 붙여 넣으세요"))
         else
             win.toast(qsTr("영역을 복사하지 못했습니다"))

@@ -146,7 +146,7 @@ AppMenu {
         iconName: "copy"
         // Only success is told: the whole page at 144 pixels per inch.
         onTriggered: {
-            if (menu.pdf.copyRegion(menu.clickedPage, Qt.rect(0, 0, 0, 0), 2.0))
+            if (menu.pdf.redaction.copyRegion(menu.clickedPage, Qt.rect(0, 0, 0, 0), 2.0))
                 menu.host.toast(qsTr("현재 쪽을 이미지로 복사했습니다"))
         }
     }

@@ -559,7 +559,7 @@ Item {
             const doc = win.doc
             compare(doc.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 421)}, {page: 0, rect: Qt.rect(0, 421, 595, 421)},
                                    {page: 1, rect: Qt.rect(0, 0, 595, 842)}]), 3)
-            compare(doc.redactionCount(), 3)
+            compare(doc.redaction.redactionCount(), 3)
             return win
         }
 
@@ -573,7 +573,7 @@ Item {
         function test_applyWithoutMarksOnlySays() {
             const win = makeWindow()
             verify(App.openPath(root.fileA))
-            compare(win.doc.redactionCount(), 0)
+            compare(win.doc.redaction.redactionCount(), 0)
             win.applyRedactions()
             compare(toastOf(win).message, "적용할 가리기 표시가 없습니다. 먼저 영역이나 텍스트를 표시하세요.")
             verify(!findChild(win, "redactConfirm").visible)
@@ -594,10 +594,10 @@ Item {
             verify(redactButton(win, "redactApplyButton").danger)
             keyClick(Qt.Key_Return)
             verify(confirm.visible)
-            compare(win.doc.redactionCount(), 3)
+            compare(win.doc.redaction.redactionCount(), 3)
             mouseClick(redactButton(win, "redactCancelButton"))
             tryCompare(confirm, "visible", false)
-            compare(win.doc.redactionCount(), 3)
+            compare(win.doc.redaction.redactionCount(), 3)
             compare(win.doc.pageText(0).trim(), "Secret 1")
         }
 
@@ -614,10 +614,10 @@ Item {
             const toast = toastOf(win)
             compare(toast.message, "2개 페이지에 가리기를 적용했습니다")
             compare(toast.actionText, "되돌리기")
-            compare(doc.redactionCount(), 0)
+            compare(doc.redaction.redactionCount(), 0)
             compare([0, 1, 2].map(page => doc.pageText(page).trim()), ["", "", "Secret 3"])
             toast.action()
-            compare(doc.redactionCount(), 3)
+            compare(doc.redaction.redactionCount(), 3)
             compare([0, 1, 2].map(page => doc.pageText(page).trim()), ["Secret 1", "Secret 2", "Secret 3"])
         }
 

@@ -290,7 +290,7 @@ Item {
             openNumbered(win, 2)
             win.view.selectAllOnPage(0)
             choose(rightClick(win, 0, 80, 28), "가리기 표시")
-            compare(win.doc.redactionCount(), 1)
+            compare(win.doc.redaction.redactionCount(), 1)
             verify(!win.view.hasSelection)
             verify(win.doc.pageText(0).includes("Line 1"))
             compare(toastOf(win).message, "가리기 표시를 추가했습니다. '가리기 적용'을 누르면 영구 삭제됩니다.")

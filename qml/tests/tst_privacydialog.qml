@@ -41,7 +41,9 @@ Item {
 
         function markFound(hits) { return -1 }
         function lastError() { return "주석을 만들 수 없습니다" }
-        function redactionCount() { return 3 }
+        readonly property QtObject redaction: QtObject {
+            function redactionCount() { return 3 }
+        }
     }
 
     KestrelTestCase {
@@ -257,15 +259,15 @@ Item {
             const doc = win.doc
             mouseClick(piece(dialog, "privacyMarkOnly"))
             verify(dialog.searching)
-            compare(doc.redactionCount(), 0)
+            compare(doc.redaction.redactionCount(), 0)
             tryCompare(dialog, "visible", false)
-            compare(doc.redactionCount(), 5)
+            compare(doc.redaction.redactionCount(), 5)
             compare(win.mode, "protect")
             const toast = toastOf(win)
             compare(toast.message, "5곳을 가리기 표시했습니다. 확인 후 '가리기 적용'을 누르세요")
             compare(toast.actionText, "되돌리기")
             toast.action()
-            compare(doc.redactionCount(), 0)
+            compare(doc.redaction.redactionCount(), 0)
             verify(!doc.canUndo)
         }
 
@@ -284,11 +286,11 @@ Item {
             tryCompare(confirm, "opened", true)
             compare(confirm.count, 7)
             verify(!dialog.visible)
-            compare(doc.redactionCount(), 7)
+            compare(doc.redaction.redactionCount(), 7)
             compare(win.mode, "view")
             confirm.close()
             tryCompare(confirm, "visible", false)
-            compare(doc.redactionCount(), 7)
+            compare(doc.redaction.redactionCount(), 7)
         }
 
         // The pages changed behind the dialog: the mark searches again and
@@ -302,7 +304,7 @@ Item {
             tryCompare(dialog, "visible", false)
             compare(toastOf(win).message, "가릴 개인정보를 찾지 못했습니다")
             compare(win.mode, "view")
-            compare(doc.redactionCount(), 0)
+            compare(doc.redaction.redactionCount(), 0)
         }
 
         // An engine failure is told as such, not as nothing found; nothing
@@ -329,7 +331,7 @@ Item {
             verify(!dialog.searching)
             tryCompare(dialog, "visible", false)
             wait(200)
-            compare(doc.redactionCount(), 0)
+            compare(doc.redaction.redactionCount(), 0)
             compare(win.mode, "view")
             verify(!toastOf(win).shown)
         }

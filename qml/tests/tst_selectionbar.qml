@@ -375,7 +375,7 @@ Item {
             const bar = barOf(win)
             tryVerify(() => bar.visible)
             mouseClick(button(win, "selRedact"))
-            compare(App.current.redactionCount(), 1)
+            compare(App.current.redaction.redactionCount(), 1)
             verify(!win.view.hasSelection)
             verify(!bar.visible)
             verify(App.current.pageText(0).includes("beta"))

@@ -423,7 +423,7 @@ Item {
             mouseClick(redactText)
             verify(!win.view.hasSelection)
             verify(!redactText.enabled)
-            compare(win.doc.redactionCount(), 1)
+            compare(win.doc.redaction.redactionCount(), 1)
             mouseClick(button(win, "applyRedactionsButton"))
             const confirm = findChild(win, "redactConfirm")
             verify(confirm.visible)

@@ -93,7 +93,7 @@ QtObject {
         {name: qsTr("영역 캡처 (이미지로 복사)"), icon: "camera", needsDoc: true, run: () => host.useTool("snapshot")},
         // A copy that fails says nothing: the clipboard is as it was.
         {name: qsTr("현재 쪽을 이미지로 복사"), icon: "copy", needsDoc: true, run: () => {
-            if (host.doc.copyRegion(host.view.currentPage, Qt.rect(0, 0, 0, 0), 2.0))
+            if (host.doc.redaction.copyRegion(host.view.currentPage, Qt.rect(0, 0, 0, 0), 2.0))
                 host.toast(qsTr("현재 쪽을 이미지로 복사했습니다"))
         }},
         {name: qsTr("이미지를 PDF로 만들기"), icon: "image", run: () => host.imagesToPdfDialog.open()},

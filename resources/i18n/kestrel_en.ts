@@ -365,6 +365,17 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentRedaction</name>
+    <message>
+        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
+        <translation>Convert the document to PDF first to erase.</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요.</source>
+        <translation>Drag around what to erase.</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -608,14 +619,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>The document has no pages.</translation>
-    </message>
-    <message>
-        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
-        <translation>Convert the document to PDF first to erase.</translation>
-    </message>
-    <message>
-        <source>지울 곳을 드래그해서 감싸 주세요.</source>
-        <translation>Drag around what to erase.</translation>
     </message>
     <message>
         <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>

@@ -364,6 +364,17 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentRedaction</name>
+    <message>
+        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
+        <translation>PDF に変換してから消去できます。</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요.</source>
+        <translation>消去する範囲をドラッグで囲んでください。</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -605,14 +616,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>この文書にはページがありません。</translation>
-    </message>
-    <message>
-        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
-        <translation>PDF に変換してから消去できます。</translation>
-    </message>
-    <message>
-        <source>지울 곳을 드래그해서 감싸 주세요.</source>
-        <translation>消去する範囲をドラッグで囲んでください。</translation>
     </message>
     <message>
         <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>

@@ -364,6 +364,17 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentRedaction</name>
+    <message>
+        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
+        <translation>请先转换为 PDF 再擦除。</translation>
+    </message>
+    <message>
+        <source>지울 곳을 드래그해서 감싸 주세요.</source>
+        <translation>请拖动框选要擦除的区域。</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -605,14 +616,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>此文档没有任何页面。</translation>
-    </message>
-    <message>
-        <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
-        <translation>请先转换为 PDF 再擦除。</translation>
-    </message>
-    <message>
-        <source>지울 곳을 드래그해서 감싸 주세요.</source>
-        <translation>请拖动框选要擦除的区域。</translation>
     </message>
     <message>
         <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>

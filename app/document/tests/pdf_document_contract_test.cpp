@@ -54,6 +54,7 @@ private slots:
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
     QTest::newRow("signatureEpoch") << "signatureEpoch" << "int" << false << "signaturesChanged";
     QTest::newRow("forms") << "forms" << "DocumentForms*" << false << "";
+    QTest::newRow("redaction") << "redaction" << "DocumentRedaction*" << false << "";
   }
 
   void properties() {
@@ -126,10 +127,6 @@ private slots:
     QTest::newRow("applyAiAction") << "applyAiAction(QVariantMap)" << "QVariantMap";
     QTest::newRow("applyAiActions") << "applyAiActions(QVariantList)" << "QVariantMap";
     QTest::newRow("addTextPages") << "addTextPages(int,QString,QString)" << "int";
-    QTest::newRow("redactionCount") << "redactionCount()" << "int";
-    QTest::newRow("applyRedactions") << "applyRedactions()" << "int";
-    QTest::newRow("eraseArea") << "eraseArea(int,QRectF,QString)" << "QVariantMap";
-    QTest::newRow("copyRegion") << "copyRegion(int,QRectF,double)" << "bool";
     QTest::newRow("findSensitive") << "findSensitive(QStringList)" << "QVariantList";
     QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
     QTest::newRow("markFound") << "markFound(QVariantList)" << "int";

@@ -11,6 +11,7 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
+#include "redaction/document_redaction.h"
 #include "pdf_fixture.h"
 #include "scan_fixture.h"
 #include "tests/test_time.h"
@@ -173,7 +174,7 @@ private slots:
     {
       PdfDocument::EditScope scope(&doc, "picture");
       QVERIFY(scope.active);
-      QVERIFY(doc.placeImage(0, QRectF(0, 0, 200, 200), black));
+      QVERIFY(doc.redaction()->placeImage(0, QRectF(0, 0, 200, 200), black));
       scope.touch(0);
     }
     QVERIFY(!doc.pageIsBlank(0));

@@ -7,6 +7,7 @@
 
 #include "annot_files.h"
 #include "document/pdf_document.h"
+#include "redaction/document_redaction.h"
 #include "document/sensitive_patterns.h"
 #include "document/sensitive_scan.h"
 #include "pdf_fixture.h"
@@ -276,7 +277,7 @@ private slots:
     QVariantList hits = finished[0][0].toList();
     hits.append(QVariantMap{{"page", 3}, {"rect", QRectF(0, 0, 10, 10)}, {"label", "x"}});
     QCOMPARE(doc.markFound(hits), 2);
-    QCOMPARE(doc.redactionCount(), 2);
+    QCOMPARE(doc.redaction()->redactionCount(), 2);
   }
 
   // One Redact mark per finding, its text the label, its one quadrilateral

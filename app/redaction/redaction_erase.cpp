@@ -12,11 +12,11 @@
 #include <cmath>
 #include <vector>
 
-#include "annotations.h"
+#include "document/annotations.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
-#include "redaction_flags.h"
-#include "text_page.h"
+#include "document_redaction.h"
+#include "document/redaction_flags.h"
+#include "document/text_page.h"
 
 namespace {
 
@@ -70,28 +70,28 @@ bool imageMeets(KxTextPage* tp, const QRectF& r) {
 
 }  // namespace
 
-int PdfDocument::redactionCount() const {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* const document = m_handle.get();
+int DocumentRedaction::redactionCount() const {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* const document = m_document->handle();
   if (!document)
     return 0;
   int marks = 0;
-  for (int page = 0; page < pageCount(); ++page)
+  for (int page = 0; page < m_document->pageCount(); ++page)
     marks += countRedactMarks(document, page);
   return marks;
 }
 
-int PdfDocument::applyRedactions() {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "가리기 적용"));
+int DocumentRedaction::applyRedactions() {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "가리기 적용"));
   if (!scope.active)
     return 0;
-  KxDocument* const document = m_handle.get();
+  KxDocument* const document = m_document->handle();
   int pages = 0;
-  for (int page = 0; page < pageCount(); ++page) {
+  for (int page = 0; page < m_document->pageCount(); ++page) {
     if (countRedactMarks(document, page) <= 0)
       continue;
     if (kx_page_apply_redactions(document, page, kApplyRedactionFlags) < 0) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       return -1;
     }
@@ -105,8 +105,8 @@ int PdfDocument::applyRedactions() {
   return pages;
 }
 
-bool PdfDocument::hasLargeImageUnder(int page, const QRectF& rect) const {
-  const TextPageRef textPage = this->textPage(page);
+bool DocumentRedaction::hasLargeImageUnder(int page, const QRectF& rect) const {
+  const TextPageRef textPage = m_document->textPage(page);
   if (!textPage)
     return false;
   KxTextPage* const tp = textPage.get();
@@ -126,25 +126,25 @@ bool PdfDocument::hasLargeImageUnder(int page, const QRectF& rect) const {
   return false;
 }
 
-QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& fill) {
+QVariantMap DocumentRedaction::eraseArea(int page, const QRectF& rect, const QString& fill) {
   QVariantMap result{{QStringLiteral("ok"), false}};
-  if (!handle() || !isPdf()) {
-    m_lastError = tr("PDF로 바꾼 뒤에 지울 수 있습니다.");
+  if (!m_document->handle() || !m_document->isPdf()) {
+    m_document->setLastError(tr("PDF로 바꾼 뒤에 지울 수 있습니다."));
     return result;
   }
-  if (page < 0 || page >= pageCount())
+  if (page < 0 || page >= m_document->pageCount())
     return result;
-  const QRectF r = rect.normalized().intersected(pageBox(page));
+  const QRectF r = rect.normalized().intersected(m_document->pageBox(page));
   if (r.width() < kMinEraseSide || r.height() < kMinEraseSide) {
-    m_lastError = tr("지울 곳을 드래그해서 감싸 주세요.");
+    m_document->setLastError(tr("지울 곳을 드래그해서 감싸 주세요."));
     return result;
   }
 
   // The text that stood there: the line at the centre, else one starting
   // near the left edge (a wide drag over a short line).
-  TextLine line = lineAt(page, r.center());
+  PdfDocument::TextLine line = m_document->lineAt(page, r.center());
   if (!line.found || !line.box.intersects(r))
-    line = lineAt(page, QPointF(r.left() + std::min(r.width() / 4, 12.0), r.center().y()));
+    line = m_document->lineAt(page, QPointF(r.left() + std::min(r.width() / 4, 12.0), r.center().y()));
   const bool styled = line.found && line.box.intersects(r);
   result.insert(QStringLiteral("fontSize"), styled ? double(line.fontSize) : 0.0);
   result.insert(QStringLiteral("color"), styled ? line.color : QColor(Qt::black));
@@ -155,7 +155,7 @@ QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& 
   // Without a background the engine paints nothing over the spot: the
   // paper colour only fills the blanked pixels of a picture partly under
   // it, so the surroundings are sampled only when there is one.
-  const TextPageRef textPage = background ? TextPageRef() : this->textPage(page);
+  const TextPageRef textPage = background ? TextPageRef() : m_document->textPage(page);
   const bool sample = background || (textPage && imageMeets(textPage.get(), r));
   const EraseFill sampled = sample ? eraseFill(page, r, blend) : EraseFill();
   QImage patch;
@@ -166,12 +166,12 @@ QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& 
                                         : sampled.copied ? QStringLiteral("copy")
                                                          : QStringLiteral("blend"));
 
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "영역 지우기"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "영역 지우기"));
   if (!scope.active)
     return result;
-  KxDocument* const document = m_handle.get();
+  KxDocument* const document = m_document->handle();
   const auto fail = [&] {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return result;
   };
@@ -209,10 +209,10 @@ QVariantMap PdfDocument::eraseArea(int page, const QRectF& rect, const QString& 
   return result;
 }
 
-bool PdfDocument::copyRegion(int page, const QRectF& rect, double scale) {
-  if (page < 0 || page >= pageCount())
+bool DocumentRedaction::copyRegion(int page, const QRectF& rect, double scale) {
+  if (page < 0 || page >= m_document->pageCount())
     return false;
-  const QRectF box = pageBox(page);
+  const QRectF box = m_document->pageBox(page);
   QRectF r = rect.normalized().intersected(box);
   if (r.width() < kMinCopySide || r.height() < kMinCopySide)
     r = box;
@@ -220,7 +220,7 @@ bool PdfDocument::copyRegion(int page, const QRectF& rect, double scale) {
   const int width = std::max(int(r.width() * used + 0.5), 1);
   const int height = std::max(int(r.height() * used + 0.5), 1);
   const QRect pixels(int((r.left() - box.left()) * used), int((r.top() - box.top()) * used), width, height);
-  const QImage image = render(page, used, pixels, false);
+  const QImage image = m_document->render(page, used, pixels, false);
   if (image.isNull())
     return false;
   const QImage copied = image.convertToFormat(QImage::Format_RGB32);
@@ -229,7 +229,7 @@ bool PdfDocument::copyRegion(int page, const QRectF& rect, double scale) {
   return true;
 }
 
-double PdfDocument::copiedRegionScale(const QSize& pixels) {
+double DocumentRedaction::copiedRegionScale(const QSize& pixels) {
   const CopiedRegion& region = copiedRegion();
   return pixels == region.pixels ? region.scale : 0;
 }

@@ -11,7 +11,8 @@
 #include "document/erase_patch.h"
 #include "document/grain_noise.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "redaction/document_redaction.h"
+#include "document/tests/pdf_fixture.h"
 
 namespace {
 
@@ -85,11 +86,11 @@ private slots:
     QFETCH(int, level);
     PdfDocument doc;
     QVERIFY(openPage(doc, "marked.pdf", pageWith(mediaBox, kMarkedGrayPaper)));
-    const QImage fill = doc.blendFill(0, rect, 2.0);
+    const QImage fill = doc.redaction()->blendFill(0, rect, 2.0);
     QCOMPARE(fill.size(), QSize(int(std::ceil(rect.width() * 2)), int(std::ceil(rect.height() * 2))));
     QCOMPARE(fill.format(), QImage::Format_RGB32);
     QCOMPARE(pixelsOff(fill, qRgb(level, level, level), 0), 0);
-    QCOMPARE(doc.blendFill(0, rect, 2.0), fill);
+    QCOMPARE(doc.redaction()->blendFill(0, rect, 2.0), fill);
   }
 
   // A strip of a large fill, made on a thread of its own, starts its grain
@@ -119,9 +120,9 @@ private slots:
     PdfDocument doc;
     QVERIFY(openPage(doc, "grain.pdf", pageWith("0 0 200 200", stripes())));
     const QRectF spot(20, 20, 160, 160);
-    const QImage fill = doc.blendFill(0, spot, 8.0);
+    const QImage fill = doc.redaction()->blendFill(0, spot, 8.0);
     QCOMPARE(fill.size(), QSize(1280, 1280));
-    QCOMPARE(doc.blendFill(0, spot, 8.0), fill);
+    QCOMPARE(doc.redaction()->blendFill(0, spot, 8.0), fill);
     double sum = 0;
     int lowest = 255, highest = 0;
     for (int y = 0; y < fill.height(); y += 7)
@@ -147,8 +148,8 @@ private slots:
     QFETCH(QRectF, rect);
     PdfDocument doc;
     QVERIFY(openPage(doc, "marked.pdf", pageWith("0 0 200 200", kMarkedGrayPaper)));
-    QVERIFY(doc.blendFill(0, rect, 2.0).isNull());
-    QVERIFY(doc.eraseFill(0, rect, true).image.isNull());
+    QVERIFY(doc.redaction()->blendFill(0, rect, 2.0).isNull());
+    QVERIFY(doc.redaction()->eraseFill(0, rect, true).image.isNull());
   }
 
   // Flat paper gets its colour alone; grain, sides of two colours or a
@@ -186,7 +187,7 @@ private slots:
     PdfDocument doc;
     const QByteArray mediaBox = rect.width() > 200 ? "0 0 595.28 841.89" : "0 0 200 200";
     QVERIFY(openPage(doc, "paper.pdf", pageWith(mediaBox, ops)));
-    const PdfDocument::EraseFill fill = doc.eraseFill(0, rect, blend);
+    const DocumentRedaction::EraseFill fill = doc.redaction()->eraseFill(0, rect, blend);
     QCOMPARE(fill.uniform, uniform);
     if (colour.isValid())
       QCOMPARE(fill.colour, colour);
@@ -194,7 +195,7 @@ private slots:
     if (image) {
       // Small pages render at four pixels a point.
       QCOMPARE(fill.image.size(), (rect.size() * 4).toSize());
-      QCOMPARE(doc.eraseFill(0, rect, blend).image, fill.image);
+      QCOMPARE(doc.redaction()->eraseFill(0, rect, blend).image, fill.image);
     }
   }
 
@@ -218,7 +219,7 @@ private slots:
     PdfDocument clean;
     QVERIFY(openPage(clean, "clean.pdf", pageWith("0 0 300 200", paper)));
     const QRectF spot(125, 75, 50, 30);
-    const PdfDocument::EraseFill fill = doc.eraseFill(0, spot, false);
+    const DocumentRedaction::EraseFill fill = doc.redaction()->eraseFill(0, spot, false);
     QVERIFY(!fill.uniform);
     QVERIFY(fill.copied);
     QCOMPARE(fill.image.size(), QSize(200, 120));
@@ -228,7 +229,7 @@ private slots:
       for (int x = 0; x < 200; ++x)
         worst = std::max(worst, distance(fill.image.pixel(x, y), expected.pixel(x, y)));
     QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
-    QCOMPARE(doc.eraseFill(0, spot, false).image, fill.image);
+    QCOMPARE(doc.redaction()->eraseFill(0, spot, false).image, fill.image);
   }
 
   // The penalised score decides between copying and rebuilding.
@@ -318,7 +319,7 @@ private slots:
     PdfDocument doc;
     QVERIFY(openPage(doc, "huge.pdf", pageWith("0 0 14400 14400", "0 g 7000 7000 400 400 re f")));
     const QRectF spot(3600, 3600, 7200, 7200);
-    const PdfDocument::EraseFill fill = doc.eraseFill(0, spot, true);
+    const DocumentRedaction::EraseFill fill = doc.redaction()->eraseFill(0, spot, true);
     QVERIFY(!fill.image.isNull());
     const double scale = eraseRenderScale(QSizeF(14400, 14400));
     QVERIFY(scale < 0.25);
@@ -352,8 +353,8 @@ private slots:
     {
       PdfDocument::EditScope scope(&doc, "Place");
       QVERIFY(scope.active);
-      QVERIFY(!doc.placeImage(3, rect, image));
-      QVERIFY(doc.placeImage(0, rect, image));
+      QVERIFY(!doc.redaction()->placeImage(3, rect, image));
+      QVERIFY(doc.redaction()->placeImage(0, rect, image));
       scope.touch(0);
     }
     const QImage page = doc.renderPage(0, 1.0, false);
@@ -370,4 +371,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentEraseFillTest)
-#include "pdf_document_erase_fill_test.moc"
+#include "redaction_erase_fill_test.moc"

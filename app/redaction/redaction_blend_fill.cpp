@@ -2,12 +2,12 @@
 // drawn over page rectangles: the pieces the erase tool and image-text edits
 // cover a spot with.
 
-#include "pdf_document.h"
+#include "document_redaction.h"
 
 #include "base/content_operators.h"
-#include "grain_noise.h"
-#include "in_strips.h"
-#include "pixel_medians.h"
+#include "document/grain_noise.h"
+#include "document/in_strips.h"
+#include "document/pixel_medians.h"
 
 #include <QMutexLocker>
 
@@ -41,8 +41,8 @@ int clampChannel(double value) { return int(std::clamp(std::lround(value), 0L, 2
 
 }  // namespace
 
-QImage PdfDocument::blendFill(int page, const QRectF& rect, double scale) const {
-  const QRectF pb = pageBox(page);
+QImage DocumentRedaction::blendFill(int page, const QRectF& rect, double scale) const {
+  const QRectF pb = m_document->pageBox(page);
   const QRectF r = rect.normalized().intersected(pb);
   if (r.width() < 0.5 || r.height() < 0.5 || !(scale > 0))
     return {};
@@ -53,7 +53,7 @@ QImage PdfDocument::blendFill(int page, const QRectF& rect, double scale) const 
   const int top = int(std::floor((e.top() - pb.top()) * scale));
   const QRect pixels(left, top, std::max(int(std::ceil(e.width() * scale)), 1),
                      std::max(int(std::ceil(e.height() * scale)), 1));
-  const QImage image = render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
+  const QImage image = m_document->render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
   if (image.isNull())
     return {};
   const int iw = image.width();
@@ -155,13 +155,13 @@ QImage PdfDocument::blendFill(int page, const QRectF& rect, double scale) const 
   return out;
 }
 
-bool PdfDocument::placeImage(int page, const QRectF& rect, const QImage& image) {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* const document = m_handle.get();
-  if (!document || page < 0 || page >= pageCount() || image.isNull())
+bool DocumentRedaction::placeImage(int page, const QRectF& rect, const QImage& image) {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* const document = m_document->handle();
+  if (!document || page < 0 || page >= m_document->pageCount() || image.isNull())
     return false;
   const auto fail = [this] {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   };
   const bool alpha = image.hasAlphaChannel();
@@ -179,12 +179,12 @@ bool PdfDocument::placeImage(int page, const QRectF& rect, const QImage& image) 
   const QRectF target = rect.normalized();
   const KxMatrix place{float(target.width()), 0, 0, float(-target.height()), float(target.left()),
                        float(target.bottom())};
-  const KxMatrix toPage = pageTransform(page);
+  const KxMatrix toPage = m_document->pageTransform(page);
   const KxMatrix m = kx_matrix_concat(&place, &toPage);
   const QByteArray content = "q " + pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' + pdfNumber(m.c) + ' ' +
                              pdfNumber(m.d) + ' ' + pdfNumber(m.e) + ' ' + pdfNumber(m.f) + " cm /" + name +
                              " Do Q\n";
-  if (!appendContent(page, content, true))
+  if (!m_document->appendContent(page, content, true))
     return fail();
   return true;
 }

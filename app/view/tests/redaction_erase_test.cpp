@@ -14,6 +14,7 @@
 
 #include "document/annotations.h"
 #include "document/pdf_document.h"
+#include "redaction/document_redaction.h"
 #include "document/tests/pdf_fixture.h"
 #include "view/tests/view_scene.h"
 
@@ -172,8 +173,8 @@ class PdfDocumentRedactionTest : public QObject {
 private slots:
   void initTestCase() {
     // No picture matches before the first copy.
-    QCOMPARE(PdfDocument::copiedRegionScale(QSize(-1, -1)), 0.0);
-    QCOMPARE(PdfDocument::copiedRegionScale(QSize(1785, 2526)), 0.0);
+    QCOMPARE(DocumentRedaction::copiedRegionScale(QSize(-1, -1)), 0.0);
+    QCOMPARE(DocumentRedaction::copiedRegionScale(QSize(1785, 2526)), 0.0);
   }
   void init() {
     m_dir = std::make_unique<QTemporaryDir>();
@@ -200,21 +201,21 @@ private slots:
     for (int page : {1, 4})
       for (const PdfDocument::SearchHit& hit : doc.searchPage(page, QStringLiteral("SECRET 123")))
         QVERIFY(doc.createRedaction(page, hit.rects.value(0).adjusted(-1, -1, 1, 1), {}) >= 0);
-    QCOMPARE(doc.redactionCount(), 3);
+    QCOMPARE(doc.redaction()->redactionCount(), 3);
     const int before = doc.undoPosition();
 
-    QCOMPARE(doc.applyRedactions(), 2);
+    QCOMPARE(doc.redaction()->applyRedactions(), 2);
     QCOMPARE(doc.undoPosition(), before + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("가리기 적용"));
-    QCOMPARE(doc.redactionCount(), 0);
+    QCOMPARE(doc.redaction()->redactionCount(), 0);
     QVERIFY(!doc.pageText(1).contains(QLatin1String("SECRET")));
     QVERIFY(!doc.pageText(4).contains(QLatin1String("SECRET")));
     QVERIFY(doc.pageText(1).contains(QLatin1String("Public line")));
     doc.undo();
-    QCOMPARE(doc.redactionCount(), 3);
+    QCOMPARE(doc.redaction()->redactionCount(), 3);
     QVERIFY(doc.pageText(1).contains(QLatin1String("SECRET 123")));
     doc.redo();
-    QCOMPARE(doc.redactionCount(), 0);
+    QCOMPARE(doc.redaction()->redactionCount(), 0);
 
     QVERIFY(savedWhole(doc));
     const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}));
@@ -231,11 +232,11 @@ private slots:
   // no step and no change behind.
   void nothingToApply() {
     PdfDocument closed;
-    QCOMPARE(closed.redactionCount(), 0);
+    QCOMPARE(closed.redaction()->redactionCount(), 0);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(textPdf()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.redactionCount(), 0);
-    QCOMPARE(doc.applyRedactions(), 0);
+    QCOMPARE(doc.redaction()->redactionCount(), 0);
+    QCOMPARE(doc.redaction()->applyRedactions(), 0);
     QCOMPARE(doc.undoPosition(), 0);
     QVERIFY(!doc.modified());
   }
@@ -267,7 +268,7 @@ private slots:
       keptBounds.append(doc.annotBounds(0, int(id)));
 
     // Display y is 400 minus page y: the area holds "Erase me" at y 100.
-    const QVariantMap result = doc.eraseArea(0, QRectF(30, 80, 400, 40), QStringLiteral("auto"));
+    const QVariantMap result = doc.redaction()->eraseArea(0, QRectF(30, 80, 400, 40), QStringLiteral("auto"));
     QVERIFY2(result.value(QStringLiteral("ok")).toBool(), qPrintable(doc.lastError()));
     QCOMPARE(result.value(QStringLiteral("rect")).toRectF(), QRectF(30, 80, 270, 40));
     QCOMPARE(result.value(QStringLiteral("fontSize")).toDouble(), 11.0);
@@ -318,7 +319,7 @@ private slots:
     QFETCH(QColor, color);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(textPdf()), {}), PdfDocument::Opened);
-    const QVariantMap result = doc.eraseArea(0, rect, QStringLiteral("auto"));
+    const QVariantMap result = doc.redaction()->eraseArea(0, rect, QStringLiteral("auto"));
     QVERIFY2(result.value(QStringLiteral("ok")).toBool(), qPrintable(doc.lastError()));
     QCOMPARE(result.value(QStringLiteral("fontSize")).toDouble(), fontSize);
     QCOMPARE(result.value(QStringLiteral("color")).value<QColor>(), color);
@@ -356,7 +357,7 @@ private slots:
       QCOMPARE(doc.open(fixture(textPdf()), {}), PdfDocument::Opened);
     }
     const QVariantMap refused{{QStringLiteral("ok"), false}};
-    QCOMPARE(doc.eraseArea(page, rect, QStringLiteral("auto")), refused);
+    QCOMPARE(doc.redaction()->eraseArea(page, rect, QStringLiteral("auto")), refused);
     QCOMPARE(doc.lastError(), error);
     QVERIFY(!doc.modified());
     QCOMPARE(doc.undoPosition(), 0);
@@ -389,8 +390,8 @@ private slots:
     QCOMPARE(doc.open(fixture(text ? textPdf() : scanPdf(page == QLatin1String("striped"))), {}),
              PdfDocument::Opened);
     const QRectF area = text ? QRectF(35, 88, 60, 20) : QRectF(90, 90, 70, 70);
-    QCOMPARE(doc.hasLargeImageUnder(0, area), !text);
-    const QVariantMap result = doc.eraseArea(0, area, fill);
+    QCOMPARE(doc.redaction()->hasLargeImageUnder(0, area), !text);
+    const QVariantMap result = doc.redaction()->eraseArea(0, area, fill);
     QVERIFY2(result.value(QStringLiteral("ok")).toBool(), qPrintable(doc.lastError()));
     QVERIFY2(reported.contains(result.value(QStringLiteral("fill")).toString()),
              qPrintable(result.value(QStringLiteral("fill")).toString()));
@@ -423,7 +424,7 @@ private slots:
     QFETCH(bool, large);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(scanPdf(false)), {}), PdfDocument::Opened);
-    QCOMPARE(doc.hasLargeImageUnder(0, rect), large);
+    QCOMPARE(doc.redaction()->hasLargeImageUnder(0, rect), large);
   }
 
   // A copy is the area at the scale asked for, the whole page for an area
@@ -453,20 +454,20 @@ private slots:
     QFETCH(double, used);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(pagesPdf({{textOp(72, 72, 12, "Corner"), box}})), {}), PdfDocument::Opened);
-    QVERIFY(doc.copyRegion(0, rect, scale));
+    QVERIFY(doc.redaction()->copyRegion(0, rect, scale));
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), pixels);
-    QVERIFY(qFuzzyCompare(PdfDocument::copiedRegionScale(pixels), used));
-    QCOMPARE(PdfDocument::copiedRegionScale(pixels + QSize(1, 0)), 0.0);
-    QVERIFY(!doc.copyRegion(1, rect, scale));
-    QVERIFY(!doc.copyRegion(-1, rect, scale));
+    QVERIFY(qFuzzyCompare(DocumentRedaction::copiedRegionScale(pixels), used));
+    QCOMPARE(DocumentRedaction::copiedRegionScale(pixels + QSize(1, 0)), 0.0);
+    QVERIFY(!doc.redaction()->copyRegion(1, rect, scale));
+    QVERIFY(!doc.redaction()->copyRegion(-1, rect, scale));
   }
 
   // The copy starts where the area starts on the page.
   void copyRegionPixels() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(pagesPdf({{"0 g 100 250 50 50 re f"}})), {}), PdfDocument::Opened);
-    QVERIFY(doc.copyRegion(0, QRectF(90, 90, 80, 80), 2));
+    QVERIFY(doc.redaction()->copyRegion(0, QRectF(90, 90, 80, 80), 2));
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(160, 160));
     // Pixel (x, y) shows page point (90 + x / 2, 90 + y / 2).
@@ -486,7 +487,7 @@ private slots:
       QTest::mouseClick(&scene.window, Qt::LeftButton, {}, scene.view.pageToView(0, point).toPoint());
       return scene.document.annotBounds(0, int(annotIds(scene.document, 0).last()));
     };
-    QVERIFY(scene.document.copyRegion(0, QRectF(100, 100, 200, 100), 3));
+    QVERIFY(scene.document.redaction()->copyRegion(0, QRectF(100, 100, 200, 100), 3));
     QVERIFY(scene.view.placeClipboardImage());
     QCOMPARE(scene.view.tool(), QStringLiteral("place"));
     QRectF placed = clickAt(QPointF(300, 300));
@@ -502,4 +503,4 @@ private slots:
 };
 
 QTEST_MAIN(PdfDocumentRedactionTest)
-#include "pdf_document_redaction_test.moc"
+#include "redaction_erase_test.moc"

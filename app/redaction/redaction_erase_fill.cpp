@@ -5,10 +5,10 @@
 // the background rebuilt from the surroundings. Every test reads one
 // rendering of the spot's neighbourhood.
 
-#include "pdf_document.h"
+#include "document_redaction.h"
 
-#include "erase_patch.h"
-#include "pixel_medians.h"
+#include "document/erase_patch.h"
+#include "document/pixel_medians.h"
 
 #include <algorithm>
 #include <array>
@@ -398,9 +398,9 @@ SeamOffsets seamOffsets(const QImage& image, const QRect& hole, const QPoint& of
   return offsets;
 }
 
-PdfDocument::EraseFill PdfDocument::eraseFill(int page, const QRectF& rect, bool blend) const {
+DocumentRedaction::EraseFill DocumentRedaction::eraseFill(int page, const QRectF& rect, bool blend) const {
   EraseFill result;
-  const QRectF pb = pageBox(page);
+  const QRectF pb = m_document->pageBox(page);
   const QRectF r = rect.normalized().intersected(pb);
   if (r.width() < 0.5 || r.height() < 0.5)
     return result;
@@ -412,7 +412,7 @@ PdfDocument::EraseFill PdfDocument::eraseFill(int page, const QRectF& rect, bool
   const int originY = int(std::floor((g.top() - pb.top()) * scale));
   const QRect pixels(originX, originY, std::max(int(std::ceil(g.width() * scale)), 1),
                      std::max(int(std::ceil(g.height() * scale)), 1));
-  const QImage image = render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
+  const QImage image = m_document->render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
   if (image.isNull())
     return result;
 
