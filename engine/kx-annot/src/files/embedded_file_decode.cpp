@@ -125,7 +125,7 @@ std::optional<uint64_t> plausible_size(std::optional<int64_t> declared, const Fi
                                        uint64_t limit) {
   if (!declared || *declared < 0 || uint64_t(*declared) > limit) return std::nullopt;
   uint64_t most = saturating_add(stored, 4096);
-  for (const FilterSpec& spec : chain) most = saturating_mul(most, expansion(spec.name.view()));
+  for (const FilterSpec& filter : chain) most = saturating_mul(most, expansion(filter.name.view()));
   if (uint64_t(*declared) > most) return std::nullopt;
   return uint64_t(*declared);
 }
@@ -177,7 +177,7 @@ class InflateInput {
 // each cut at the limit.
 Result<FilterReader> chain_reader(Bytes stored, std::span<const FilterSpec> chain, const Limits& limits) {
   FilterReader reader(stored);
-  for (const FilterSpec& spec : chain) KX_TRY(reader.add(spec.name.view(), spec.parms_dict(), limits, limits.byte_limit));
+  for (const FilterSpec& filter : chain) KX_TRY(reader.add(filter.name.view(), filter.parms_dict(), limits, limits.byte_limit));
   return reader;
 }
 
@@ -281,9 +281,9 @@ Result<size_t> decode_in_document(const Document& doc, const Stream& stream, std
   const uint64_t limit = limits.byte_limit;
   KX_TRY_ASSIGN(FilterChain chain, read_filter_chain(ctx, stream.dict));
   if (ctx.first_warning()) return damaged(*ctx.first_warning());
-  for (const FilterSpec& spec : chain) {
-    if (is_image_filter(spec.name.view())) {
-      return Error::unsupported("embedded file stored with image filter " + spec.name.to_string_lossy());
+  for (const FilterSpec& filter : chain) {
+    if (is_image_filter(filter.name.view())) {
+      return Error::unsupported("embedded file stored with image filter " + filter.name.to_string_lossy());
     }
   }
   const Bytes stored = stream.data.span();

@@ -15,10 +15,10 @@ constexpr size_t kScratch = size_t{64} << 10;
 // the bytes on).
 const FilterSpec* lone_decoder(std::span<const FilterSpec> chain) {
   const FilterSpec* found = nullptr;
-  for (const FilterSpec& spec : chain) {
-    if (filter_kind(spec.name.view()) == FilterKind::Crypt) continue;
+  for (const FilterSpec& filter : chain) {
+    if (filter_kind(filter.name.view()) == FilterKind::Crypt) continue;
     if (found) return nullptr;
-    found = &spec;
+    found = &filter;
   }
   return found;
 }
@@ -32,7 +32,7 @@ Result<std::optional<uint64_t>> decoded_length(Bytes stored, std::span<const Fil
   if (lone && filter_kind(lone->name.view()) == FilterKind::Flate) {
     KX_TRY(reader.add_counted(lone->name.view(), lone->parms_dict(), limits, limit));
   } else {
-    for (const FilterSpec& spec : chain) KX_TRY(reader.add(spec.name.view(), spec.parms_dict(), limits, limit));
+    for (const FilterSpec& filter : chain) KX_TRY(reader.add(filter.name.view(), filter.parms_dict(), limits, limit));
   }
   std::vector<uint8_t> scratch(kScratch);
   uint64_t length = 0;
