@@ -45,6 +45,7 @@ TEST_HELPERS = {
     "tests/program_identity.h": "base",
     "tests/reference_pixels.cpp": "base",
     "tests/reference_pixels.h": "base",
+    "tests/meta_contract.h": "base",
     "tests/scene_graph.h": "base",
     "tests/screenshot_compare.cpp": "base",
     "tests/screenshot_compare.h": "base",

@@ -10,21 +10,9 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
+#include "tests/meta_contract.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
-
-namespace {
-
-QStringList declaredSignals() {
-  const QMetaObject& meta = PdfDocument::staticMetaObject;
-  QStringList list;
-  for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-    if (meta.method(i).methodType() == QMetaMethod::Signal)
-      list.append(QString::fromLatin1(meta.method(i).methodSignature()));
-  return list;
-}
-
-}  // namespace
 
 class PdfDocumentContractTest : public QObject {
   Q_OBJECT
@@ -73,7 +61,7 @@ private slots:
   }
 
   void signalsInDeclaredOrder() {
-    QCOMPARE(declaredSignals(),
+    QCOMPARE(ownSignals(PdfDocument::staticMetaObject),
              QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
@@ -170,11 +158,7 @@ private slots:
   void invokables() {
     QFETCH(QString, signature);
     QFETCH(QString, returnType);
-    const QMetaObject& meta = PdfDocument::staticMetaObject;
-    const int index = meta.indexOfMethod(signature.toLatin1().constData());
-    QVERIFY2(index >= meta.methodOffset(), qPrintable(signature));
-    QCOMPARE(meta.method(index).methodType(), QMetaMethod::Method);
-    QCOMPARE(QString::fromLatin1(meta.method(index).typeName()), returnType);
+    verifyInvokable(PdfDocument::staticMetaObject, signature, returnType);
   }
 
   // Members the page view and scripted runs call, which QML never reaches.
@@ -192,9 +176,7 @@ private slots:
 
   void notInvokable() {
     QFETCH(QString, name);
-    const QMetaObject& meta = PdfDocument::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-      QVERIFY2(QString::fromLatin1(meta.method(i).name()) != name, qPrintable(meta.method(i).methodSignature()));
+    verifyNotInvokable(PdfDocument::staticMetaObject, name);
   }
 
   // Documents come from App; QML may hold them in typed properties.

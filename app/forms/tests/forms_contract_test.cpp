@@ -1,7 +1,6 @@
 // What QML sees of the forms family: its place under the document, its
 // signal and its methods by name and signature, and its registration.
 
-#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -9,6 +8,7 @@
 
 #include "document/pdf_document.h"
 #include "forms/document_forms.h"
+#include "tests/meta_contract.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -17,12 +17,7 @@ class FormsContractTest : public QObject {
 
 private slots:
   void signalsInDeclaredOrder() {
-    const QMetaObject& meta = DocumentForms::staticMetaObject;
-    QStringList list;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-      if (meta.method(i).methodType() == QMetaMethod::Signal)
-        list.append(QString::fromLatin1(meta.method(i).methodSignature()));
-    QCOMPARE(list, QStringList({"widgetsRead(int)"}));
+    QCOMPARE(ownSignals(DocumentForms::staticMetaObject), QStringList({"widgetsRead(int)"}));
   }
 
   void invokables_data() {
@@ -48,11 +43,7 @@ private slots:
   void invokables() {
     QFETCH(QString, signature);
     QFETCH(QString, returnType);
-    const QMetaObject& meta = DocumentForms::staticMetaObject;
-    const int index = meta.indexOfMethod(signature.toLatin1().constData());
-    QVERIFY2(index >= meta.methodOffset(), qPrintable(signature));
-    QCOMPARE(meta.method(index).methodType(), QMetaMethod::Method);
-    QCOMPARE(QString::fromLatin1(meta.method(index).typeName()), returnType);
+    verifyInvokable(DocumentForms::staticMetaObject, signature, returnType);
   }
 
   // Members the page view and the assistant call, which QML never reaches.
@@ -64,9 +55,7 @@ private slots:
 
   void notInvokable() {
     QFETCH(QString, name);
-    const QMetaObject& meta = DocumentForms::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-      QVERIFY2(QString::fromLatin1(meta.method(i).name()) != name, qPrintable(meta.method(i).methodSignature()));
+    verifyNotInvokable(DocumentForms::staticMetaObject, name);
   }
 
   // The family comes with its document, which QML reaches it through; QML

@@ -1,7 +1,6 @@
 // What QML sees of the redaction family: its place under the document, its
 // methods by name and signature, and its registration.
 
-#include <QMetaMethod>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
@@ -9,6 +8,7 @@
 
 #include "document/pdf_document.h"
 #include "redaction/document_redaction.h"
+#include "tests/meta_contract.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -17,9 +17,7 @@ class RedactionContractTest : public QObject {
 
 private slots:
   void noSignals() {
-    const QMetaObject& meta = DocumentRedaction::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-      QVERIFY2(meta.method(i).methodType() != QMetaMethod::Signal, qPrintable(meta.method(i).methodSignature()));
+    QCOMPARE(ownSignals(DocumentRedaction::staticMetaObject), QStringList());
   }
 
   void invokables_data() {
@@ -34,11 +32,7 @@ private slots:
   void invokables() {
     QFETCH(QString, signature);
     QFETCH(QString, returnType);
-    const QMetaObject& meta = DocumentRedaction::staticMetaObject;
-    const int index = meta.indexOfMethod(signature.toLatin1().constData());
-    QVERIFY2(index >= meta.methodOffset(), qPrintable(signature));
-    QCOMPARE(meta.method(index).methodType(), QMetaMethod::Method);
-    QCOMPARE(QString::fromLatin1(meta.method(index).typeName()), returnType);
+    verifyInvokable(DocumentRedaction::staticMetaObject, signature, returnType);
   }
 
   // Members the page view and the document's image-text edits call, which
@@ -52,9 +46,7 @@ private slots:
 
   void notInvokable() {
     QFETCH(QString, name);
-    const QMetaObject& meta = DocumentRedaction::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
-      QVERIFY2(QString::fromLatin1(meta.method(i).name()) != name, qPrintable(meta.method(i).methodSignature()));
+    verifyNotInvokable(DocumentRedaction::staticMetaObject, name);
   }
 
   // The family comes with its document, which QML reaches it through; QML
