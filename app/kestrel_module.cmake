@@ -316,10 +316,9 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_attachments.cpp
     app/document/pdf_document_layers.cpp
     app/document/pdf_document_stamp_all.cpp
-    # Page tools: header and footer, grayscale, the comment list, copies
-    # laid on new sheets, automatic bookmarks, and their pool job
+    # Page tools: header and footer, grayscale, copies laid on new sheets,
+    # automatic bookmarks, and their pool job (which also runs the comment list)
     app/document/pdf_document_header_footer.cpp app/document/pdf_document_grayscale.cpp
-    app/document/pdf_document_comment_export.cpp
     app/document/pdf_document_imposition.cpp app/document/imposition.cpp app/document/imposition.h
     app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/bookmark_rows.h
@@ -348,7 +347,6 @@ qt_add_qml_module(kestrel_qml
     # Exports of the open document, the searchable scan copy and the print copy
     app/tools/pdf_tools_export.cpp app/tools/pdf_tools_office_export.cpp
     app/tools/searchable_pdf.cpp app/tools/searchable_pdf.h
-    app/document/pdf_document_outlined_copy.cpp
     # The export writers: escaping and zip packages shared by the Office,
     # OpenDocument and HTML files
     app/writers/xml_text.cpp app/writers/xml_text.h
@@ -357,9 +355,11 @@ qt_add_qml_module(kestrel_qml
     app/writers/office_parts.h
     app/writers/xlsx_writer.cpp app/writers/xlsx_writer.h
     app/writers/pptx_writer.cpp app/writers/pptx_writer.h
-    # The document's tables as a workbook: the sheets and their rows
-    app/document/pdf_document_table_export.cpp
-    app/document/table_sheets.cpp app/document/table_sheets.h
+    # The exports family: the comment list, the tables as a workbook (the
+    # sheets and their rows) and the print copy with text as outlines
+    app/export/document_exports.cpp app/export/document_exports.h
+    app/export/comment_export.cpp app/export/table_export.cpp app/export/outlined_copy.cpp
+    app/export/table_sheets.cpp app/export/table_sheets.h
     # The HTML pages and the OpenDocument text the document export writes
     app/export/html_writer.cpp app/export/html_writer.h app/export/odt_writer.cpp app/export/odt_writer.h
     app/export/page_items.cpp app/export/page_items.h
@@ -493,7 +493,7 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
-  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction")
+  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction" "${CMAKE_SOURCE_DIR}/app/export")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

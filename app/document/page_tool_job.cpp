@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "export/document_exports.h"
+
 namespace {
 
 bool knownKind(const QString &kind) {
@@ -76,7 +78,7 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
                          args.value(QStringLiteral("marginMm")).toDouble(),
                          path, keepGoing));
   if (kind == QLatin1String("comments")) {
-    const int rows = doc.exportComments(path);
+    const int rows = doc.exports()->exportComments(path);
     return answer(rows >= 0, rows, doc.lastError());
   }
   // The headings travel to the GUI thread, where their outline is written.

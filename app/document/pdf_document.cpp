@@ -6,6 +6,7 @@
 #include "models/annotation_model.h"
 #include "forms/document_forms.h"
 #include "redaction/document_redaction.h"
+#include "export/document_exports.h"
 #include "models/search_model.h"
 #include "signature_verifier.h"
 
@@ -45,6 +46,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_outlineModel = new OutlineModel(this);
   m_forms = new DocumentForms(this);
   m_redaction = new DocumentRedaction(this);
+  m_exports = new DocumentExports(this);
   m_bookmarkPool = new QThreadPool(this);
   m_bookmarkPool->setMaxThreadCount(1);
   m_linkPool = new QThreadPool(this);

@@ -41,6 +41,7 @@
 class AnnotationModel;
 class DocumentForms;
 class DocumentRedaction;
+class DocumentExports;
 class QThreadPool;
 class SearchModel;
 class SignatureVerifier;
@@ -74,6 +75,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("forms/document_forms.h")
   Q_PROPERTY(DocumentRedaction* redaction READ redaction CONSTANT)
   Q_MOC_INCLUDE("redaction/document_redaction.h")
+  Q_PROPERTY(DocumentExports* exports READ exports CONSTANT)
+  Q_MOC_INCLUDE("export/document_exports.h")
 
 public:
   // Results of open and openRecovered.
@@ -124,6 +127,7 @@ public:
   // The editing families, made with the document and living as long.
   DocumentForms* forms() const { return m_forms; }
   DocumentRedaction* redaction() const { return m_redaction; }
+  DocumentExports* exports() const { return m_exports; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -571,15 +575,6 @@ public:
   // failure nothing is written and the document stays as it was.
   Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
-  // ---- A print copy with text as outlines (pdf_document_outlined_copy.cpp) ----
-  // Writes a copy whose annotations, widgets and text are drawn as page
-  // content and glyph paths, so it shows the same without fonts; the
-  // document is not changed. progress (may be empty) hears each page before
-  // its work and stops the copy by answering false ("취소했습니다."). Any
-  // thread: the engine lock is held only while the copy is taken. False
-  // with *error (when given) set.
-  bool saveOutlinedCopy(const QString& outPath, const std::function<bool(int, int)>& progress, QString* error);
-
   // ---- Attached files (pdf_document_attachments.cpp) ----
   // A file attached at a point of a page (a paper-clip icon 18 x 24 points
   // whose top-left corner is pt), one undoable step "파일 첨부"; the files
@@ -775,23 +770,6 @@ public:
   // Both on the calling thread, for scripted runs (the window runs
   // PdfTools::enhanceScans): the pages enhanced, 0 with lastError.
   Q_INVOKABLE int enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
-
-  // ---- Comment export (pdf_document_comment_export.cpp) ----
-  // The comments (no links, pop-ups or widgets) with their replies, 32
-  // levels deep at most, written to outPath: a CSV table for spreadsheets
-  // when the name ends in ".csv" (any case), else a text report by page.
-  // The file is replaced only once written whole. The rows written, -1 on
-  // failure (lastError). Reads a snapshot taken under the engine lock;
-  // writes without it.
-  Q_INVOKABLE int exportComments(const QString& outPath);
-
-  // ---- Table export (pdf_document_table_export.cpp; the rows in table_sheets.*) ----
-  // The detected tables as a workbook at outPath, a sheet each ("%1쪽 표",
-  // "%1쪽 표%2" when a page has several); a page without tables gives one
-  // sheet of its text lines ("%1쪽"). Any thread, for the office export
-  // job. The sheets written, or -1 with lastError (no text at all: the
-  // hint to recognise the text first).
-  Q_INVOKABLE int exportTables(const QString& outPath);
 
   // ---- Copies on new sheets: N-up, booklet, one paper size
   //      (pdf_document_imposition.cpp; the writer in imposition.cpp) ----
@@ -1290,6 +1268,7 @@ private:
   OutlineModel* m_outlineModel = nullptr;
   DocumentForms* m_forms = nullptr;
   DocumentRedaction* m_redaction = nullptr;
+  DocumentExports* m_exports = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;

@@ -16,6 +16,7 @@
 #include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "document/pdf_document.h"
+#include "export/document_exports.h"
 #include "writers/pptx_writer.h"
 
 namespace {
@@ -88,7 +89,7 @@ void PdfTools::exportOffice(PdfDocument* doc, const QString& format, const QUrl&
         message = closedMessage();
         return false;
       }
-      const int sheets = held->exportTables(path);
+      const int sheets = held->exports()->exportTables(path);
       if (sheets < 0) {
         message = held->lastError();
         return false;
@@ -149,7 +150,7 @@ void PdfTools::exportOutlined(PdfDocument* doc, const QUrl& output) {
     }
     const bool existed = QFileInfo::exists(path);
     QString error;
-    if (!held->saveOutlinedCopy(
+    if (!held->exports()->saveOutlinedCopy(
             path, [this](int done, int total) { return pageProgress(done, total); }, &error)) {
       // The engine replaces a target only when its save completes; an older
       // file of that name is the user's.

@@ -199,6 +199,120 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentExports</name>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>Can&apos;t write over a file that an open document uses. Choose another file name.</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>Text box</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>Rectangle</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>Circle</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>Highlighter</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>Squiggly underline</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>Strikethrough</translation>
+    </message>
+    <message>
+        <source>가리기</source>
+        <translation>Redact</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>Seal</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>Attachments</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>Rejected</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>Completed</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>Reply</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — 주석 %n개</source>
+        <translation>
+            <numerusform>%1 — %n comment</numerusform>
+            <numerusform>%1 — %n comments</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>■ %1쪽</source>
+        <translation>■ Page %1</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다.</source>
+        <translation>Can&apos;t save the file.</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>%1쪽 표</source>
+        <translation>Page %1 table</translation>
+    </message>
+    <message>
+        <source>%1쪽 표%2</source>
+        <translation>Page %1 table %2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>Page %1</translation>
+    </message>
+    <message>
+        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
+        <translation>There&apos;s no text to export. If this is a scanned document, run text recognition (OCR) first.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentForms</name>
     <message>
         <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
@@ -567,10 +681,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Only PDF documents can be saved. Use &apos;Save as&apos; instead.</translation>
     </message>
     <message>
-        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
-        <translation>A signed document can only be saved by appending to its file, and this one can&apos;t be. Use &apos;Save as&apos; instead.</translation>
-    </message>
-    <message>
         <source>열린 문서가 없습니다.</source>
         <translation>No document is open.</translation>
     </message>
@@ -715,10 +825,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Certificate not meant for signing</translation>
     </message>
     <message>
-        <source>인증서를 확인할 수 없음</source>
-        <translation>Certificate could not be verified</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
 %2</source>
         <translation>Signed and saved to &apos;%1&apos;, but couldn&apos;t read that file again.
@@ -735,93 +841,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>이미 목차가 있습니다.</source>
         <translation>Bookmarks already exist.</translation>
-    </message>
-    <message>
-        <source>메모</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>텍스트 상자</source>
-        <translation>Text box</translation>
-    </message>
-    <message>
-        <source>선</source>
-        <translation>Line</translation>
-    </message>
-    <message>
-        <source>사각형</source>
-        <translation>Rectangle</translation>
-    </message>
-    <message>
-        <source>원</source>
-        <translation>Circle</translation>
-    </message>
-    <message>
-        <source>형광펜</source>
-        <translation>Highlighter</translation>
-    </message>
-    <message>
-        <source>밑줄</source>
-        <translation>Underline</translation>
-    </message>
-    <message>
-        <source>물결 밑줄</source>
-        <translation>Squiggly underline</translation>
-    </message>
-    <message>
-        <source>취소선</source>
-        <translation>Strikethrough</translation>
-    </message>
-    <message>
-        <source>가리기</source>
-        <translation>Redact</translation>
-    </message>
-    <message>
-        <source>도장</source>
-        <translation>Seal</translation>
-    </message>
-    <message>
-        <source>펜</source>
-        <translation>Pen</translation>
-    </message>
-    <message>
-        <source>첨부 파일</source>
-        <translation>Attachments</translation>
-    </message>
-    <message>
-        <source>수락</source>
-        <translation>Accepted</translation>
-    </message>
-    <message>
-        <source>거부</source>
-        <translation>Rejected</translation>
-    </message>
-    <message>
-        <source>취소됨</source>
-        <translation>Cancelled</translation>
-    </message>
-    <message>
-        <source>완료</source>
-        <translation>Completed</translation>
-    </message>
-    <message>
-        <source>답글</source>
-        <translation>Reply</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 — 주석 %n개</source>
-        <translation>
-            <numerusform>%1 — %n comment</numerusform>
-            <numerusform>%1 — %n comments</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>■ %1쪽</source>
-        <translation>■ Page %1</translation>
-    </message>
-    <message>
-        <source>파일을 저장할 수 없습니다.</source>
-        <translation>Can&apos;t save the file.</translation>
     </message>
     <message>
         <source>넣을 문구가 없습니다.</source>
@@ -866,22 +885,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
         <translation>Page %1 changed during the enhancement, so no page was changed. Try again.</translation>
-    </message>
-    <message>
-        <source>%1쪽 표</source>
-        <translation>Page %1 table</translation>
-    </message>
-    <message>
-        <source>%1쪽 표%2</source>
-        <translation>Page %1 table %2</translation>
-    </message>
-    <message>
-        <source>%1쪽</source>
-        <translation>Page %1</translation>
-    </message>
-    <message>
-        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
-        <translation>There&apos;s no text to export. If this is a scanned document, run text recognition (OCR) first.</translation>
     </message>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>

@@ -198,6 +198,119 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentExports</name>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>開いている文書のファイルには書き込めません。別のファイル名を選んでください。</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>メモ</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>テキストボックス</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>四角形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>蛍光ペン</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下線</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波線</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>取り消し線</translation>
+    </message>
+    <message>
+        <source>가리기</source>
+        <translation>墨消し</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印鑑</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>添付ファイル</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>承認</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>却下</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>キャンセル済み</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>完了</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>返信</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — 주석 %n개</source>
+        <translation>
+            <numerusform>%1 — 注釈 %n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>■ %1쪽</source>
+        <translation>■ %1 ページ</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다.</source>
+        <translation>ファイルを保存できません。</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>%1쪽 표</source>
+        <translation>%1ページの表</translation>
+    </message>
+    <message>
+        <source>%1쪽 표%2</source>
+        <translation>%1ページの表%2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>%1ページ</translation>
+    </message>
+    <message>
+        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
+        <translation>エクスポートする文字がありません。スキャン文書の場合は、先に文字認識（OCR）を実行してください。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentForms</name>
     <message>
         <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
@@ -564,10 +677,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>保存できるのはPDF文書だけです。「名前を付けて保存」を使ってください。</translation>
     </message>
     <message>
-        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
-        <translation>署名された文書は元のファイルへの追記でしか保存できませんが、この文書は追記できません。「名前を付けて保存」を使ってください。</translation>
-    </message>
-    <message>
         <source>열린 문서가 없습니다.</source>
         <translation>開いている文書がありません。</translation>
     </message>
@@ -710,10 +819,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>署名用ではない証明書</translation>
     </message>
     <message>
-        <source>인증서를 확인할 수 없음</source>
-        <translation>証明書を確認できません</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
 %2</source>
         <translation>&apos;%1&apos; に署名して保存しましたが、そのファイルを読み直せませんでした。
@@ -730,92 +835,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>이미 목차가 있습니다.</source>
         <translation>しおりはすでにあります。</translation>
-    </message>
-    <message>
-        <source>메모</source>
-        <translation>メモ</translation>
-    </message>
-    <message>
-        <source>텍스트 상자</source>
-        <translation>テキストボックス</translation>
-    </message>
-    <message>
-        <source>선</source>
-        <translation>線</translation>
-    </message>
-    <message>
-        <source>사각형</source>
-        <translation>四角形</translation>
-    </message>
-    <message>
-        <source>원</source>
-        <translation>円</translation>
-    </message>
-    <message>
-        <source>형광펜</source>
-        <translation>蛍光ペン</translation>
-    </message>
-    <message>
-        <source>밑줄</source>
-        <translation>下線</translation>
-    </message>
-    <message>
-        <source>물결 밑줄</source>
-        <translation>波線</translation>
-    </message>
-    <message>
-        <source>취소선</source>
-        <translation>取り消し線</translation>
-    </message>
-    <message>
-        <source>가리기</source>
-        <translation>墨消し</translation>
-    </message>
-    <message>
-        <source>도장</source>
-        <translation>印鑑</translation>
-    </message>
-    <message>
-        <source>펜</source>
-        <translation>ペン</translation>
-    </message>
-    <message>
-        <source>첨부 파일</source>
-        <translation>添付ファイル</translation>
-    </message>
-    <message>
-        <source>수락</source>
-        <translation>承認</translation>
-    </message>
-    <message>
-        <source>거부</source>
-        <translation>却下</translation>
-    </message>
-    <message>
-        <source>취소됨</source>
-        <translation>キャンセル済み</translation>
-    </message>
-    <message>
-        <source>완료</source>
-        <translation>完了</translation>
-    </message>
-    <message>
-        <source>답글</source>
-        <translation>返信</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 — 주석 %n개</source>
-        <translation>
-            <numerusform>%1 — 注釈 %n 件</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>■ %1쪽</source>
-        <translation>■ %1 ページ</translation>
-    </message>
-    <message>
-        <source>파일을 저장할 수 없습니다.</source>
-        <translation>ファイルを保存できません。</translation>
     </message>
     <message>
         <source>넣을 문구가 없습니다.</source>
@@ -860,22 +879,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
         <translation>補正中に%1ページが変更されたため、どのページも変更しませんでした。もう一度お試しください。</translation>
-    </message>
-    <message>
-        <source>%1쪽 표</source>
-        <translation>%1ページの表</translation>
-    </message>
-    <message>
-        <source>%1쪽 표%2</source>
-        <translation>%1ページの表%2</translation>
-    </message>
-    <message>
-        <source>%1쪽</source>
-        <translation>%1ページ</translation>
-    </message>
-    <message>
-        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
-        <translation>エクスポートする文字がありません。スキャン文書の場合は、先に文字認識（OCR）を実行してください。</translation>
     </message>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>

@@ -198,6 +198,119 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentExports</name>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>无法写入已打开文档正在使用的文件。请选择其他文件名。</translation>
+    </message>
+    <message>
+        <source>메모</source>
+        <translation>便笺</translation>
+    </message>
+    <message>
+        <source>텍스트 상자</source>
+        <translation>文本框</translation>
+    </message>
+    <message>
+        <source>선</source>
+        <translation>直线</translation>
+    </message>
+    <message>
+        <source>사각형</source>
+        <translation>矩形</translation>
+    </message>
+    <message>
+        <source>원</source>
+        <translation>圆形</translation>
+    </message>
+    <message>
+        <source>형광펜</source>
+        <translation>荧光笔</translation>
+    </message>
+    <message>
+        <source>밑줄</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>물결 밑줄</source>
+        <translation>波浪线</translation>
+    </message>
+    <message>
+        <source>취소선</source>
+        <translation>删除线</translation>
+    </message>
+    <message>
+        <source>가리기</source>
+        <translation>涂黑</translation>
+    </message>
+    <message>
+        <source>도장</source>
+        <translation>印章</translation>
+    </message>
+    <message>
+        <source>펜</source>
+        <translation>画笔</translation>
+    </message>
+    <message>
+        <source>첨부 파일</source>
+        <translation>附件</translation>
+    </message>
+    <message>
+        <source>수락</source>
+        <translation>已接受</translation>
+    </message>
+    <message>
+        <source>거부</source>
+        <translation>已拒绝</translation>
+    </message>
+    <message>
+        <source>취소됨</source>
+        <translation>已取消</translation>
+    </message>
+    <message>
+        <source>완료</source>
+        <translation>已完成</translation>
+    </message>
+    <message>
+        <source>답글</source>
+        <translation>回复</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 — 주석 %n개</source>
+        <translation>
+            <numerusform>%1 — %n 条注释</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>■ %1쪽</source>
+        <translation>■ 第 %1 页</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다.</source>
+        <translation>无法保存文件。</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>%1쪽 표</source>
+        <translation>第 %1 页表格</translation>
+    </message>
+    <message>
+        <source>%1쪽 표%2</source>
+        <translation>第 %1 页表格 %2</translation>
+    </message>
+    <message>
+        <source>%1쪽</source>
+        <translation>第 %1 页</translation>
+    </message>
+    <message>
+        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
+        <translation>没有可导出的文字。如果是扫描文档，请先进行文字识别（OCR）。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentForms</name>
     <message>
         <source>탭 순서에는 이 쪽의 양식 칸이 모두 한 번씩 들어가야 합니다.</source>
@@ -564,10 +677,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>只能保存 PDF 文档。请使用“另存为”。</translation>
     </message>
     <message>
-        <source>서명된 문서는 원래 파일에 덧붙여서만 저장할 수 있는데, 이 문서는 그렇게 저장할 수 없습니다. &apos;다른 이름으로 저장&apos;을 사용하세요.</source>
-        <translation>已签名的文档只能以追加到原文件的方式保存，而此文档无法这样保存。请使用“另存为”。</translation>
-    </message>
-    <message>
         <source>열린 문서가 없습니다.</source>
         <translation>没有打开的文档。</translation>
     </message>
@@ -710,10 +819,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>非签名用证书</translation>
     </message>
     <message>
-        <source>인증서를 확인할 수 없음</source>
-        <translation>无法验证证书</translation>
-    </message>
-    <message>
         <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
 %2</source>
         <translation>已签名并保存到“%1”，但无法重新读取该文件。
@@ -730,92 +835,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>이미 목차가 있습니다.</source>
         <translation>已有书签。</translation>
-    </message>
-    <message>
-        <source>메모</source>
-        <translation>便笺</translation>
-    </message>
-    <message>
-        <source>텍스트 상자</source>
-        <translation>文本框</translation>
-    </message>
-    <message>
-        <source>선</source>
-        <translation>直线</translation>
-    </message>
-    <message>
-        <source>사각형</source>
-        <translation>矩形</translation>
-    </message>
-    <message>
-        <source>원</source>
-        <translation>圆形</translation>
-    </message>
-    <message>
-        <source>형광펜</source>
-        <translation>荧光笔</translation>
-    </message>
-    <message>
-        <source>밑줄</source>
-        <translation>下划线</translation>
-    </message>
-    <message>
-        <source>물결 밑줄</source>
-        <translation>波浪线</translation>
-    </message>
-    <message>
-        <source>취소선</source>
-        <translation>删除线</translation>
-    </message>
-    <message>
-        <source>가리기</source>
-        <translation>涂黑</translation>
-    </message>
-    <message>
-        <source>도장</source>
-        <translation>印章</translation>
-    </message>
-    <message>
-        <source>펜</source>
-        <translation>画笔</translation>
-    </message>
-    <message>
-        <source>첨부 파일</source>
-        <translation>附件</translation>
-    </message>
-    <message>
-        <source>수락</source>
-        <translation>已接受</translation>
-    </message>
-    <message>
-        <source>거부</source>
-        <translation>已拒绝</translation>
-    </message>
-    <message>
-        <source>취소됨</source>
-        <translation>已取消</translation>
-    </message>
-    <message>
-        <source>완료</source>
-        <translation>已完成</translation>
-    </message>
-    <message>
-        <source>답글</source>
-        <translation>回复</translation>
-    </message>
-    <message numerus="yes">
-        <source>%1 — 주석 %n개</source>
-        <translation>
-            <numerusform>%1 — %n 条注释</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>■ %1쪽</source>
-        <translation>■ 第 %1 页</translation>
-    </message>
-    <message>
-        <source>파일을 저장할 수 없습니다.</source>
-        <translation>无法保存文件。</translation>
     </message>
     <message>
         <source>넣을 문구가 없습니다.</source>
@@ -860,22 +879,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
         <translation>校正期间第 %1 页发生了变化，因此未更改任何页面。请重试。</translation>
-    </message>
-    <message>
-        <source>%1쪽 표</source>
-        <translation>第 %1 页表格</translation>
-    </message>
-    <message>
-        <source>%1쪽 표%2</source>
-        <translation>第 %1 页表格 %2</translation>
-    </message>
-    <message>
-        <source>%1쪽</source>
-        <translation>第 %1 页</translation>
-    </message>
-    <message>
-        <source>내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요.</source>
-        <translation>没有可导出的文字。如果是扫描文档，请先进行文字识别（OCR）。</translation>
     </message>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>

@@ -43,6 +43,7 @@ private slots:
     QTest::newRow("signatureEpoch") << "signatureEpoch" << "int" << false << "signaturesChanged";
     QTest::newRow("forms") << "forms" << "DocumentForms*" << false << "";
     QTest::newRow("redaction") << "redaction" << "DocumentRedaction*" << false << "";
+    QTest::newRow("exports") << "exports" << "DocumentExports*" << false << "";
   }
 
   void properties() {
@@ -132,7 +133,6 @@ private slots:
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
-    QTest::newRow("exportComments") << "exportComments(QString)" << "int";
     QTest::newRow("saveNUp") << "saveNUp(int,QString)" << "bool";
     QTest::newRow("saveBooklet") << "saveBooklet(QString)" << "bool";
     QTest::newRow("saveResized") << "saveResized(QString,double,QString)" << "bool";

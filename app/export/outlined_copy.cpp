@@ -1,15 +1,15 @@
 // The print copy: a private copy of the document whose comments and form
 // fields are flattened into the pages and whose text becomes glyph paths,
 // saved as a new file. The document itself stays as it is.
-#include "pdf_document.h"
+#include "document_exports.h"
 
 #include <QDir>
 #include <QMutexLocker>
 
 #include "base/engine_handles.h"
 
-bool PdfDocument::saveOutlinedCopy(const QString& outPath, const std::function<bool(int, int)>& progress,
-                                   QString* error) {
+bool DocumentExports::saveOutlinedCopy(const QString& outPath, const std::function<bool(int, int)>& progress,
+                                       QString* error) {
   const auto fail = [error](const QString& text) {
     if (error)
       *error = text;
@@ -19,11 +19,11 @@ bool PdfDocument::saveOutlinedCopy(const QString& outPath, const std::function<b
   {
     // A copy through saved bytes, so the long work below needs no lock and
     // the copy shares nothing with the open document.
-    QMutexLocker lock(&m_engineMutex);
-    if (!m_handle)
+    QMutexLocker lock(&m_document->engineMutex());
+    if (!m_document->handle())
       return false;
     KxBufferGuard bytes;
-    if (kx_doc_save_memory(m_handle.get(), "encrypt=none,signatures=drop", &bytes.buffer) != KX_OK)
+    if (kx_doc_save_memory(m_document->handle(), "encrypt=none,signatures=drop", &bytes.buffer) != KX_OK)
       return fail(engineErrorText());
     KxDocument* opened = nullptr;
     if (kx_open_memory(bytes.buffer.data, bytes.buffer.len, nullptr, &opened) != KX_OK || !opened)

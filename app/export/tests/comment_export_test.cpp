@@ -12,7 +12,8 @@
 
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "export/document_exports.h"
+#include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 
 #include <memory>
@@ -126,7 +127,7 @@ QStringList column(const QList<QStringList>& rows, int index) {
 
 }  // namespace
 
-class PdfDocumentCommentExportTest : public QObject {
+class CommentExportTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> m_dir;  // one for each test function
@@ -154,7 +155,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     const int extractedBefore = doc.textPageExtractions();
-    QCOMPARE(doc.exportComments(out("comments.csv")), 5);
+    QCOMPARE(doc.exports()->exportComments(out("comments.csv")), 5);
     QCOMPARE(doc.textPageExtractions() - extractedBefore, 2);
 
     const QByteArray bytes = fileBytes(out("comments.csv"));
@@ -180,7 +181,7 @@ private slots:
   void textReportByPage() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out("comments.txt")), 5);
+    QCOMPARE(doc.exports()->exportComments(out("comments.txt")), 5);
     const QString expected = QStringList{
         "검토본.pdf — 주석 5개",
         "",
@@ -207,7 +208,7 @@ private slots:
   void replyChainsStopAt32Levels() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(pdfWithReplies(40, true)), {}), PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out("chain.csv")), 33);
+    QCOMPARE(doc.exports()->exportComments(out("chain.csv")), 33);
     const QList<QStringList> rows = csvRows(out("chain.csv"));
     QCOMPARE(rows.size(), 34);
     QCOMPARE(rows[1].mid(1, 3), (QStringList{"형광펜", "Kim", ""}));
@@ -215,7 +216,7 @@ private slots:
       QCOMPARE(rows[level + 1].mid(1, 3),
                (QStringList{"답글", "R" + QString::number(level - 1), localDate(2024, 1, 1, 0, level - 1)}));
 
-    QCOMPARE(doc.exportComments(out("chain.txt")), 33);
+    QCOMPARE(doc.exports()->exportComments(out("chain.txt")), 33);
     const QStringList lines = QString::fromUtf8(fileBytes(out("chain.txt"))).split("\r\n");
     QCOMPARE(lines.value(0), QStringLiteral("검토본.pdf — 주석 33개"));
     QCOMPARE(lines.value(3), QStringLiteral("  [형광펜] Kim"));
@@ -240,7 +241,7 @@ private slots:
                           {{{}, {4, 5, 6, 7, 8, 9, 10, 11}}})),
                       {}),
              PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out("threads.txt")), 2);
+    QCOMPARE(doc.exports()->exportComments(out("threads.txt")), 2);
     QCOMPARE(QString::fromUtf8(fileBytes(out("threads.txt"))),
              QStringLiteral("검토본.pdf — 주석 2개\r\n\r\n■ 1쪽\r\n  [사각형] Parent\r\n      ↳ [답글] Early\r\n"));
   }
@@ -271,7 +272,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf(annots, {{{}, ids}})), {}), PdfDocument::Opened);
     const int rows = int(types.size() + states.size());
-    QCOMPARE(doc.exportComments(out("kinds.csv")), rows);
+    QCOMPARE(doc.exports()->exportComments(out("kinds.csv")), rows);
     QStringList labels, stateLabels;
     for (const auto& [subtype, label] : types)
       labels.append(label), stateLabels.append(QString());
@@ -306,7 +307,7 @@ private slots:
     }
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf(annots, {{{}, ids}})), {}), PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out("formulas.csv")), int(cases.size()));
+    QCOMPARE(doc.exports()->exportComments(out("formulas.csv")), int(cases.size()));
     QStringList expected;
     for (const auto& [value, written] : cases)
       expected.append(written);
@@ -345,7 +346,7 @@ private slots:
     else
       rects = {QRectF(QPointF(left, centre(1) - 5), QPointF(right, centre(2) + 5))};
     QVERIFY(doc.createMarkup(0, "highlight", rects, Qt::yellow, 0.4f) > 0);
-    QCOMPARE(doc.exportComments(out("marked.csv")), 1);
+    QCOMPARE(doc.exports()->exportComments(out("marked.csv")), 1);
     QCOMPARE(column(csvRows(out("marked.csv")), 6), QStringList{marked});
   }
 
@@ -366,7 +367,7 @@ private slots:
     QFETCH(bool, csv);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out(name)), 5);
+    QCOMPARE(doc.exports()->exportComments(out(name)), 5);
     const QByteArray bytes = fileBytes(out(name));
     QCOMPARE(bytes.startsWith("\xEF\xBB\xBF" + QByteArray(kHeader) + "\r\n"), csv);
     QCOMPARE(bytes.startsWith("검토본.pdf — 주석 5개\r\n\r\n"), !csv);
@@ -378,9 +379,9 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf({annot("Link")}, {{{"text"}, {4}}}), "%2 검토%1.pdf"), {}),
              PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out("none.csv")), 0);
+    QCOMPARE(doc.exports()->exportComments(out("none.csv")), 0);
     QCOMPARE(fileBytes(out("none.csv")), "\xEF\xBB\xBF" + QByteArray(kHeader) + "\r\n");
-    QCOMPARE(doc.exportComments(out("none.txt")), 0);
+    QCOMPARE(doc.exports()->exportComments(out("none.txt")), 0);
     QCOMPARE(QString::fromUtf8(fileBytes(out("none.txt"))), QStringLiteral("%2 검토%1.pdf — 주석 0개\r\n\r\n"));
   }
 
@@ -388,17 +389,17 @@ private slots:
   // cannot be written gives -1 with the reason and leaves no file behind.
   void refusals() {
     PdfDocument closed;
-    QCOMPARE(closed.exportComments(out("closed.csv")), -1);
+    QCOMPARE(closed.exports()->exportComments(out("closed.csv")), -1);
     QCOMPARE(closed.lastError(), QString());
     QVERIFY(!QFile::exists(out("closed.csv")));
 
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.exportComments(out("missing/comments.csv")), -1);
+    QCOMPARE(doc.exports()->exportComments(out("missing/comments.csv")), -1);
     QCOMPARE(doc.lastError(), QString::fromUtf8(kCantSave));
     QVERIFY(!QDir(out("missing")).exists());
     QVERIFY(QDir().mkdir(out("folder.csv")));
-    QCOMPARE(doc.exportComments(out("folder.csv")), -1);
+    QCOMPARE(doc.exports()->exportComments(out("folder.csv")), -1);
     QCOMPARE(doc.lastError(), QString::fromUtf8(kCantSave));
     QVERIFY(QFileInfo(out("folder.csv")).isDir());
     QCOMPARE(QDir(out("folder.csv")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -406,7 +407,7 @@ private slots:
     // The list would replace the file the document still reads from.
     const QString own = doc.filePath();
     const QByteArray digest = fileDigest(own);
-    QCOMPARE(doc.exportComments(own), -1);
+    QCOMPARE(doc.exports()->exportComments(own), -1);
     QCOMPARE(doc.lastError(), QStringLiteral("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요."));
     QCOMPARE(fileDigest(own), digest);
   }
@@ -424,7 +425,7 @@ private slots:
         const QString target = QDir(fullDir).filePath(QString::fromLatin1(name));
         QVERIFY(!writeFile(QDir(fullDir), QString::fromLatin1(name), "the old export\r\n").isEmpty());
         const QByteArray digest = fileDigest(target);
-        QCOMPARE(doc.exportComments(target), -1);
+        QCOMPARE(doc.exports()->exportComments(target), -1);
         QCOMPARE(doc.lastError(), QString::fromUtf8(kCantSave));
         QCOMPARE(fileDigest(target), digest);
       }
@@ -458,7 +459,7 @@ private slots:
     if (child.exitCode() == 77)
       QSKIP(qPrintable("tmpfs cannot be mounted in a user namespace here: " + output.trimmed()));
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains("PASS   : PdfDocumentCommentExportTest::fullDiskKeepsTheOldFile()"), qPrintable(output));
+    QVERIFY2(output.contains("PASS   : CommentExportTest::fullDiskKeepsTheOldFile()"), qPrintable(output));
   }
 
   // The worker job exports on the pool and answers on the GUI thread with
@@ -486,5 +487,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentCommentExportTest)
-#include "pdf_document_comment_export_test.moc"
+QTEST_GUILESS_MAIN(CommentExportTest)
+#include "comment_export_test.moc"

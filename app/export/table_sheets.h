@@ -7,7 +7,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "char_line.h"
+#include "document/char_line.h"
 
 // A rows x columns grid of the cells' texts, each put at its row and
 // column (spans ignored; a cell outside the grid dropped), every row

@@ -10,11 +10,11 @@
 #include <QSaveFile>
 #include <algorithm>
 
-#include "annotations.h"
 #include "base/engine_handles.h"
-#include "file_identity.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document/annotations.h"
+#include "document/file_identity.h"
+#include "document/text_page.h"
+#include "document_exports.h"
 
 namespace {
 
@@ -37,36 +37,36 @@ struct CommentRow {
   QList<QRectF> markedAreas;  // the quads' middles, read in the text page afterwards
 };
 
-QString translated(const char* source) { return QCoreApplication::translate("PdfDocument", source); }
+QString translated(const char* source) { return QCoreApplication::translate("DocumentExports", source); }
 
 QString typeLabel(int type) {
   switch (type) {
   case KX_ANNOT_TEXT:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "메모"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "메모"));
   case KX_ANNOT_FREE_TEXT:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "텍스트 상자"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "텍스트 상자"));
   case KX_ANNOT_LINE:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "선"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "선"));
   case KX_ANNOT_SQUARE:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "사각형"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "사각형"));
   case KX_ANNOT_CIRCLE:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "원"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "원"));
   case KX_ANNOT_HIGHLIGHT:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "형광펜"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "형광펜"));
   case KX_ANNOT_UNDERLINE:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "밑줄"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "밑줄"));
   case KX_ANNOT_SQUIGGLY:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "물결 밑줄"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "물결 밑줄"));
   case KX_ANNOT_STRIKE_OUT:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "취소선"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "취소선"));
   case KX_ANNOT_REDACT:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "가리기"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "가리기"));
   case KX_ANNOT_STAMP:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "도장"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "도장"));
   case KX_ANNOT_INK:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "펜"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "펜"));
   case KX_ANNOT_FILE_ATTACHMENT:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "첨부 파일"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "첨부 파일"));
   default:
     return QString::fromUtf8(kx_annot_type_string(type));
   }
@@ -75,13 +75,13 @@ QString typeLabel(int type) {
 QString stateLabel(int code) {
   switch (code) {
   case 1:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "수락"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "수락"));
   case 2:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "거부"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "거부"));
   case 3:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "취소됨"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "취소됨"));
   case 4:
-    return translated(QT_TRANSLATE_NOOP("PdfDocument", "완료"));
+    return translated(QT_TRANSLATE_NOOP("DocumentExports", "완료"));
   default:
     return {};
   }
@@ -132,7 +132,7 @@ void appendReplies(KxDocument* doc, int page, int parent, int depth, QList<Comme
     CommentRow row;
     row.page = page + 1;
     row.depth = depth;
-    row.type = translated(QT_TRANSLATE_NOOP("PdfDocument", "답글"));
+    row.type = translated(QT_TRANSLATE_NOOP("DocumentExports", "답글"));
     row.author = takeEngineText(kx_annot_author(doc, page, id));
     // A reply is dated when it was written.
     row.date = dateText(kx_annot_creation_date(doc, page, id));
@@ -204,13 +204,14 @@ QByteArray textReport(const QString& fileName, const QList<CommentRow>& rows) {
   static const QLatin1String kEnd("\r\n");
   // The count goes in with the plural form, then the name: a "%1" or "%n"
   // in the file name stays as it is.
-  QString out = QCoreApplication::translate("PdfDocument", "%1 — 주석 %n개", nullptr, int(rows.size())).arg(fileName) +
-                kEnd + kEnd;
+  QString out =
+      QCoreApplication::translate("DocumentExports", "%1 — 주석 %n개", nullptr, int(rows.size())).arg(fileName) + kEnd +
+      kEnd;
   int page = 0;
   for (const CommentRow& row : rows) {
     if (row.page != page) {
       page = row.page;
-      out += translated(QT_TRANSLATE_NOOP("PdfDocument", "■ %1쪽")).arg(page) + kEnd;
+      out += translated(QT_TRANSLATE_NOOP("DocumentExports", "■ %1쪽")).arg(page) + kEnd;
     }
     const QString indent(4 * row.depth, QLatin1Char(' '));
     out += row.depth == 0 ? QStringLiteral("  [") : indent + QStringLiteral("  ↳ [");
@@ -236,31 +237,31 @@ QByteArray textReport(const QString& fileName, const QList<CommentRow>& rows) {
 
 }  // namespace
 
-int PdfDocument::exportComments(const QString& outPath) {
+int DocumentExports::exportComments(const QString& outPath) {
   KxDocumentPtr copy;
   QString fileName;
   QList<CommentRow> rows;
   int copiedAt = 0;
   {
-    QMutexLocker lock(&m_engineMutex);
-    if (!m_handle)
+    QMutexLocker lock(&m_document->engineMutex());
+    if (!m_document->handle())
       return -1;
     // The list moved over the document's own file would replace the file
     // the document still reads from.
-    if (!m_filePath.isEmpty() && sameFileOnDisk(m_filePath, outPath)) {
-      m_lastError = tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
+    if (const QString own = m_document->filePath(); !own.isEmpty() && sameFileOnDisk(own, outPath)) {
+      m_document->setLastError(tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요."));
       return -1;
     }
-    fileName = this->fileName();
-    copiedAt = revision();
+    fileName = m_document->fileName();
+    copiedAt = m_document->revision();
     // The rows are read from a copy, without the lock: the GUI thread waits
     // for the copy alone, not for thousands of reads (a worker reading under
     // the lock page by page takes it back before a waiting thread wakes).
     // Without a copy (an operation of this thread is open) they are read
     // here.
-    copy.reset(kx_doc_snapshot(m_handle.get()));
+    copy.reset(kx_doc_snapshot(m_document->handle()));
     if (!copy)
-      rows = documentRows(m_handle.get());
+      rows = documentRows(m_document->handle());
   }
   if (copy)
     rows = documentRows(copy.get());
@@ -274,8 +275,8 @@ int PdfDocument::exportComments(const QString& outPath) {
       continue;
     if (row.page != textOf) {
       textOf = row.page;
-      text = copy && revision() != copiedAt ? adoptTextPage(kx_doc_text_page(copy.get(), row.page - 1, 0))
-                                            : textPage(row.page - 1);
+      text = copy && m_document->revision() != copiedAt ? adoptTextPage(kx_doc_text_page(copy.get(), row.page - 1, 0))
+                                            : m_document->textPage(row.page - 1);
     }
     if (text)
       row.marked = textUnder(text.get(), row.markedAreas);
@@ -291,7 +292,6 @@ int PdfDocument::exportComments(const QString& outPath) {
     if (file.commit())
       return int(rows.size());
   }
-  QMutexLocker lock(&m_engineMutex);
-  m_lastError = tr("파일을 저장할 수 없습니다.");
+  m_document->setLastError(tr("파일을 저장할 수 없습니다."));
   return -1;
 }

@@ -8,8 +8,9 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
-#include "document/table_sheets.h"
-#include "pdf_fixture.h"
+#include "export/document_exports.h"
+#include "export/table_sheets.h"
+#include "document/tests/pdf_fixture.h"
 #include "writers/tests/office_readback.h"
 
 namespace {
@@ -118,7 +119,7 @@ private slots:
     QVERIFY(first);
     QCOMPARE(kx_textpage_table_count(first.get()), 1);
     const QString path = out("prices.xlsx");
-    QCOMPARE(doc.exportTables(path), 2);
+    QCOMPARE(doc.exports()->exportTables(path), 2);
     QVERIFY(unzipChecks(path));
     QCOMPARE(sheetNames(path), QStringList({"1쪽 표", "2쪽"}));
 
@@ -146,7 +147,7 @@ private slots:
              PdfDocument::Opened);
     QCOMPARE(kx_textpage_table_count(doc.textPage(0).get()), 2);
     const QString path = out("numbered.xlsx");
-    QCOMPARE(doc.exportTables(path), 3);
+    QCOMPARE(doc.exports()->exportTables(path), 3);
     QCOMPARE(sheetNames(path), QStringList({"1쪽 표1", "1쪽 표2", "2쪽 표"}));
   }
 
@@ -158,7 +159,7 @@ private slots:
                       {}),
              PdfDocument::Opened);
     const QString path = out("scan.xlsx");
-    QCOMPARE(doc.exportTables(path), -1);
+    QCOMPARE(doc.exports()->exportTables(path), -1);
     QCOMPARE(doc.lastError(), QString::fromUtf8(kOcrHint));
     QVERIFY(!QFileInfo::exists(path));
   }
@@ -167,7 +168,7 @@ private slots:
   void unwritableTarget() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({textAt(72, 720, "words")}), {}), PdfDocument::Opened);
-    QCOMPARE(doc.exportTables(out("missing/book.xlsx")), -1);
+    QCOMPARE(doc.exports()->exportTables(out("missing/book.xlsx")), -1);
     QVERIFY(!doc.lastError().isEmpty());
     QVERIFY(doc.lastError() != QString::fromUtf8(kOcrHint));
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "reading_orders.h"
+#include "document/reading_orders.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "pdf_document.h"
+#include "document_exports.h"
 #include "table_sheets.h"
 #include "writers/xlsx_writer.h"
 
@@ -33,11 +33,11 @@ std::optional<QList<QStringList>> tableSheetRows(KxTextPage* textPage, int table
 
 }  // namespace
 
-int PdfDocument::exportTables(const QString& outPath) {
+int DocumentExports::exportTables(const QString& outPath) {
   QList<XlsxSheet> sheets;
-  const int pages = pageCount();
+  const int pages = m_document->pageCount();
   for (int page = 0; page < pages; ++page) {
-    const TextPageRef textPage = this->textPage(page);
+    const TextPageRef textPage = m_document->textPage(page);
     if (!textPage)
       continue;
     const QString pageNumber = QString::number(page + 1);
@@ -59,12 +59,12 @@ int PdfDocument::exportTables(const QString& outPath) {
       sheets.append(XlsxSheet{tr("%1쪽").arg(pageNumber), std::move(rows)});
   }
   if (sheets.isEmpty()) {
-    setLastError(tr("내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요."));
+    m_document->setLastError(tr("내보낼 글자가 없습니다. 스캔 문서라면 먼저 글자 인식(OCR)을 하세요."));
     return -1;
   }
   QString error;
   if (!writeXlsx(outPath, sheets, &error)) {
-    setLastError(error);
+    m_document->setLastError(error);
     return -1;
   }
   return int(sheets.size());
