@@ -319,7 +319,6 @@ qt_add_qml_module(kestrel_qml
     # Page tools: header and footer, grayscale, copies laid on new sheets,
     # automatic bookmarks, and their pool job (which also runs the comment list)
     app/document/pdf_document_header_footer.cpp app/document/pdf_document_grayscale.cpp
-    app/document/pdf_document_imposition.cpp app/document/imposition.cpp app/document/imposition.h
     app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/bookmark_rows.h
     app/document/page_tool_job.cpp app/document/page_tool_job.h
@@ -397,8 +396,10 @@ qt_add_qml_module(kestrel_qml
     app/base/content_operators.cpp app/base/content_operators.h
     app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
     app/document/pdf_document_glyph_font.cpp
-    # Page operations and inserting PDF files
-    app/document/pdf_document_pages.cpp app/document/pdf_document_insert.cpp
+    # The pages family: page edits, files put in, pages written out and
+    # copies laid on new sheets
+    app/pages/document_pages.cpp app/pages/document_pages.h app/pages/page_edits.cpp app/pages/page_insert.cpp
+    app/pages/sheet_copies.cpp app/pages/imposition.cpp app/pages/imposition.h
     # Page numbers and watermarks
     app/document/pdf_document_page_stamps.cpp
     # Annotation queries, edits, creation, appearances and text-box styles
@@ -493,7 +494,8 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
-  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction" "${CMAKE_SOURCE_DIR}/app/export")
+  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction" "${CMAKE_SOURCE_DIR}/app/export"
+  "${CMAKE_SOURCE_DIR}/app/pages")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "export/document_exports.h"
+#include "pages/document_pages.h"
 
 namespace {
 
@@ -68,12 +69,12 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
     return done(doc, doc.convertToGrayscale(keepGoing));
   if (kind == QLatin1String("nup"))
     return done(doc,
-                doc.saveNUp(args.value(QStringLiteral("perSheet")).toInt(),
+                doc.pages()->saveNUp(args.value(QStringLiteral("perSheet")).toInt(),
                             path, keepGoing));
   if (kind == QLatin1String("booklet"))
-    return done(doc, doc.saveBooklet(path, keepGoing));
+    return done(doc, doc.pages()->saveBooklet(path, keepGoing));
   if (kind == QLatin1String("resize"))
-    return done(doc, doc.saveResized(
+    return done(doc, doc.pages()->saveResized(
                          args.value(QStringLiteral("paper")).toString(),
                          args.value(QStringLiteral("marginMm")).toDouble(),
                          path, keepGoing));

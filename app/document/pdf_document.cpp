@@ -7,6 +7,7 @@
 #include "forms/document_forms.h"
 #include "redaction/document_redaction.h"
 #include "export/document_exports.h"
+#include "pages/document_pages.h"
 #include "models/search_model.h"
 #include "signature_verifier.h"
 
@@ -47,6 +48,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_forms = new DocumentForms(this);
   m_redaction = new DocumentRedaction(this);
   m_exports = new DocumentExports(this);
+  m_pages = new DocumentPages(this);
   m_bookmarkPool = new QThreadPool(this);
   m_bookmarkPool->setMaxThreadCount(1);
   m_linkPool = new QThreadPool(this);

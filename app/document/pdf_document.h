@@ -42,6 +42,7 @@ class AnnotationModel;
 class DocumentForms;
 class DocumentRedaction;
 class DocumentExports;
+class DocumentPages;
 class QThreadPool;
 class SearchModel;
 class SignatureVerifier;
@@ -77,6 +78,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("redaction/document_redaction.h")
   Q_PROPERTY(DocumentExports* exports READ exports CONSTANT)
   Q_MOC_INCLUDE("export/document_exports.h")
+  Q_PROPERTY(DocumentPages* pages READ pages CONSTANT)
+  Q_MOC_INCLUDE("pages/document_pages.h")
 
 public:
   // Results of open and openRecovered.
@@ -128,6 +131,7 @@ public:
   DocumentForms* forms() const { return m_forms; }
   DocumentRedaction* redaction() const { return m_redaction; }
   DocumentExports* exports() const { return m_exports; }
+  DocumentPages* pages() const { return m_pages; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -170,26 +174,6 @@ public:
   Q_INVOKABLE QString editFont() const { return m_editFont; }
   Q_INVOKABLE int lastReplaceSteps() const { return m_lastReplaceSteps; }
 
-  // Page operations, each one undoable step (extraction writes a new file
-  // and leaves the document alone). Page lists come from QML in any order,
-  // with repeats and indexes outside the document; false with lastError.
-  Q_INVOKABLE bool deletePages(const QList<int>& pages);
-  Q_INVOKABLE bool duplicatePages(const QList<int>& pages);
-  Q_INVOKABLE bool movePages(const QList<int>& pages, int to);
-  Q_INVOKABLE bool rotatePages(const QList<int>& pages, int delta);
-  Q_INVOKABLE bool cropPages(const QList<int>& pages, double left, double top, double right, double bottom);
-  Q_INVOKABLE bool splitPagesInHalf(const QList<int>& pages, bool sideBySide, bool rightFirst);
-  Q_INVOKABLE bool insertBlankPage(int at);
-  Q_INVOKABLE bool extractPages(const QList<int>& pages, const QString& outPath);
-  // Writes the listed pages of source, in that order, as a new file at
-  // outPath; work on another thread passes a snapshot. The caller guards
-  // source and checks the target. False with *error set.
-  static bool writePages(KxDocument* source, const QList<int>& pages, const QString& outPath, QString* error);
-  // Why a target that an open document reads is refused.
-  static QString openFileTargetRefused();
-  // Inserts the pages of another PDF file before page `at`: their number, 0
-  // on failure with lastError.
-  Q_INVOKABLE int insertFile(const QString& path, int at);
   // Text on many pages, one undoable step: a number from the format ("{n}"
   // the page's number from startAt, "{total}" the last page's) on every page
   // at one of six positions (0 to 2 bottom centre, right, left; 3 to 5 the
@@ -344,6 +328,9 @@ public:
   // the layout.
   qint64 pageRevision(int page) const;
   KxMatrix pageTransform(int page) const;
+  // The page's box read from the engine while a long document's layout still
+  // holds guessed boxes (engineMutex held), else the cached one.
+  QRectF readPageBox(int page) const;
 
   // Page pixels (any thread): pixelRect of the page image at scale (device
   // pixels per point), luminance inverted when dark. cancel, when given, is
@@ -771,33 +758,6 @@ public:
   // PdfTools::enhanceScans): the pages enhanced, 0 with lastError.
   Q_INVOKABLE int enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
 
-  // ---- Copies on new sheets: N-up, booklet, one paper size
-  //      (pdf_document_imposition.cpp; the writer in imposition.cpp) ----
-  // Each writes a new file from a snapshot of the document (which stays as
-  // it is), with the visible annotations drawn as page content; outPath is
-  // replaced only by a complete file. False with lastError on failure;
-  // keepGoing is asked before each sheet (a stop writes nothing, lastError
-  // empty).
-  // 2, 4, 6 or 9 pages framed on each A4 sheet (else "지원하지 않는
-  // 배치입니다.").
-  Q_INVOKABLE bool saveNUp(int perSheet, const QString& outPath) { return saveNUp(perSheet, outPath, {}); }
-  bool saveNUp(int perSheet, const QString& outPath, const KeepGoing& keepGoing);
-  // Two pages side by side on landscape A4 sheets in the order that,
-  // printed on both sides and folded, reads as a booklet.
-  Q_INVOKABLE bool saveBooklet(const QString& outPath) { return saveBooklet(outPath, {}); }
-  bool saveBooklet(const QString& outPath, const KeepGoing& keepGoing);
-  // Every page fitted inside marginMm on one paper size ("A4", "A3", "A5",
-  // "B5", "Letter", "Legal"; any other name A4), landscape paper for pages
-  // more than 1.05 times wider than high.
-  Q_INVOKABLE bool saveResized(const QString& paper, double marginMm, const QString& outPath) {
-    return saveResized(paper, marginMm, outPath, {});
-  }
-  bool saveResized(const QString& paper, double marginMm, const QString& outPath, const KeepGoing& keepGoing);
-  // The booklet's sheet sides, two page indexes each (-1 an empty cell).
-  static QList<QList<int>> bookletSides(int pageCount);
-  // The portrait size of a paper name in points (A4 for unknown names).
-  static QSizeF paperSize(const QString& paper);
-
   // ---- Automatic bookmarks (pdf_document_auto_bookmarks.cpp) ----
   // A line that looks like a heading: its page, simplified text, mean size,
   // top (page points) and level 1 to 3.
@@ -1175,13 +1135,6 @@ private:
   // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
   void optimizeFontsStep();
   int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);
-  // Inside the caller's edit scope: a copy of page p right after it, sharing
-  // its contents and resources, with its comments but not its widgets or
-  // pop-ups.
-  bool duplicatePage(int page);
-  // The file insertFile copies from, opened on its own; null with *error
-  // saying why.
-  static KxDocumentPtr openInsertSource(const QString& path, QString* error);
 
   // One edit of an annotation that must be on the page, in its own scope;
   // the edit fails by returning false, with its reason or the engine's.
@@ -1214,9 +1167,6 @@ private:
   // The first of count consecutive new page stamps.
   static qint64 takePageStamps(int count);
   static KxRect enginePageBox(KxDocument* document, int page);
-  // The page's box read from the engine while a long document's layout still
-  // holds guessed boxes (engineMutex held), else the cached one.
-  QRectF readPageBox(int page) const;
   // Lays out every page, reading every box from the engine or, for a long
   // document, only the first and the others on a pool thread.
   void layOut(bool everyPage);
@@ -1269,6 +1219,7 @@ private:
   DocumentForms* m_forms = nullptr;
   DocumentRedaction* m_redaction = nullptr;
   DocumentExports* m_exports = nullptr;
+  DocumentPages* m_pages = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;

@@ -14,6 +14,7 @@
 
 #include "fonts/glyph_layout.h"
 #include "forms/document_forms.h"
+#include "pages/document_pages.h"
 #include "pdf_document.h"
 
 namespace {
@@ -486,7 +487,7 @@ int PdfDocument::addTextPages(int at, const QString& title, const QString& body)
   qsizetype next = 0;
   while (made == 0 || next < bodyLines.size()) {
     const int page = a + made;
-    if (!insertBlankPage(page))
+    if (!m_pages->insertBlankPage(page))
       break;
     {
       // Inside a step of the caller's the insertion is not laid out until

@@ -3,6 +3,7 @@
 // size probe is written from one snapshot taken when the job starts, so the
 // document's lock is held only for that copy and the parts show the content
 // their sizes were measured on; the document itself is not changed.
+#include "pages/document_pages.h"
 #include "pdf_tools.h"
 
 #include <QDir>
@@ -76,11 +77,11 @@ bool writePart(const SplitSource& source, KxDocument* snapshot, const QList<int>
                QString* error) {
   for (const QString& read : source.readPaths) {
     if (sameFileOnDisk(read, path)) {
-      *error = PdfDocument::openFileTargetRefused();
+      *error = DocumentPages::openFileTargetRefused();
       return false;
     }
   }
-  return PdfDocument::writePages(snapshot, pages, path, error);
+  return DocumentPages::writePages(snapshot, pages, path, error);
 }
 
 // The file sizes of page ranges of the snapshot saved as the parts would be.
@@ -101,7 +102,7 @@ public:
   // The size of pages first..last as one saved part; -1 when it cannot be
   // made (the engine's reason in lastError()).
   qint64 size(int first, int last) {
-    if (!PdfDocument::writePages(m_snapshot, pageRange(first, last), m_path, &m_lastError))
+    if (!DocumentPages::writePages(m_snapshot, pageRange(first, last), m_path, &m_lastError))
       return -1;
     return QFileInfo(m_path).size();
   }

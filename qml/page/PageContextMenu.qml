@@ -193,7 +193,7 @@ AppMenu {
         text: qsTr("쪽 회전")
         iconName: "rotate-cw"
         // A quarter turn clockwise; the document reports nothing here.
-        onTriggered: menu.pdf.rotatePages([menu.clickedPage], 90)
+        onTriggered: menu.pdf.pages.rotatePages([menu.clickedPage], 90)
     }
 
     AppMenuItem {

@@ -79,7 +79,7 @@ Rectangle {
         if (move && dragFrom >= 0 && dropAt >= 0 && pdf) {
             const moving = Array.from(win.pageSelection).sort((a, b) => a - b)
             const target = dropAt
-            if (pdf.movePages(moving, target)) {
+            if (pdf.pages.movePages(moving, target)) {
                 const start = target - moving.filter(p => p < target).length
                 win.pageSelection = moving.map((p, i) => start + i)
             }
@@ -90,14 +90,14 @@ Rectangle {
 
     function turn(index, degrees) {
         if (pdf)
-            pdf.rotatePages([index], degrees)
+            pdf.pages.rotatePages([index], degrees)
     }
 
     // The indexes of a selection would name other pages once one is gone.
     function trash(index) {
         if (!pdf)
             return
-        if (pdf.deletePages([index])) {
+        if (pdf.pages.deletePages([index])) {
             win.pageSelection = []
             win.toast(qsTr("페이지를 삭제했습니다"), qsTr("되돌리기"), win.undoAction())
         } else {

@@ -235,14 +235,14 @@ ListView {
             text: qsTr("오른쪽으로 회전")
             iconName: "rotate-cw"
             enabled: list.editable
-            onTriggered: win.doc.rotatePages(menu.pages, 90)
+            onTriggered: win.doc.pages.rotatePages(menu.pages, 90)
         }
 
         AppMenuItem {
             text: qsTr("왼쪽으로 회전")
             iconName: "rotate-ccw"
             enabled: list.editable
-            onTriggered: win.doc.rotatePages(menu.pages, -90)
+            onTriggered: win.doc.pages.rotatePages(menu.pages, -90)
         }
 
         AppMenuItem {
@@ -259,7 +259,7 @@ ListView {
             text: qsTr("뒤에 빈 페이지 삽입")
             iconName: "file-plus"
             enabled: list.editable
-            onTriggered: win.doc.insertBlankPage(Math.max(...menu.pages) + 1)
+            onTriggered: win.doc.pages.insertBlankPage(Math.max(...menu.pages) + 1)
         }
 
         AppMenuItem {

@@ -75,7 +75,7 @@ Item {
             verify(!save.enabled)
             verify(!undo.enabled)
             compare(undo.tip, "실행 취소")
-            verify(win.doc.rotatePages([0], 90))
+            verify(win.doc.pages.rotatePages([0], 90))
             verify(save.enabled)
             verify(undo.enabled)
             compare(undo.tip, "실행 취소: 페이지 회전")
@@ -183,12 +183,12 @@ Item {
         function test_undoFromTheToast(data) {
             const win = openWindow()
             const doc = win.doc
-            verify(doc.rotatePages([0], 90))
+            verify(doc.pages.rotatePages([0], 90))
             win.toast("페이지를 회전했습니다", "되돌리기", win.undoAction())
             const action = findChild(toastOf(win), "toastAction")
             tryVerify(() => action.width > 0 && toastOf(win).opacity === 1)
             if (data.newer)
-                verify(doc.rotatePages([0], 90))
+                verify(doc.pages.rotatePages([0], 90))
             const before = doc.undoPosition()
             mouseClick(action)
             if (data.newer) {

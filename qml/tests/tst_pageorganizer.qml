@@ -454,7 +454,7 @@ Item {
             compare(toast.actionText, "되돌리기")
             const undo = toast.action
             // A newer step is never undone in the deletion's place.
-            win.doc.rotatePages([0], 90)
+            win.doc.pages.rotatePages([0], 90)
             const steps = win.doc.undoPosition()
             undo()
             compare(win.doc.undoPosition(), steps)
@@ -540,7 +540,7 @@ Item {
             win.darkPages = true
             compare(address(2), "image://thumb/" + doc.docId + "/2/" + doc.revision + "/dark")
             const before = doc.revision
-            doc.rotatePages([0], 90)
+            doc.pages.rotatePages([0], 90)
             verify(doc.revision !== before)
             compare(address(0), "image://thumb/" + doc.docId + "/0/" + doc.revision + "/dark")
         }

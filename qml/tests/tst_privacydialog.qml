@@ -299,7 +299,7 @@ Item {
             const win = openWindow()
             const dialog = openDialog(win)
             const doc = win.doc
-            verify(doc.deletePages([0, 1]))
+            verify(doc.pages.deletePages([0, 1]))
             mouseClick(piece(dialog, "privacyMarkOnly"))
             tryCompare(dialog, "visible", false)
             compare(toastOf(win).message, "가릴 개인정보를 찾지 못했습니다")

@@ -196,7 +196,7 @@ Item {
             const toast = toastOf(win)
             tryCompare(toast, "message", "2개를 바꿨습니다")
             const undo = toast.action
-            verify(win.doc.insertBlankPage(1))
+            verify(win.doc.pages.insertBlankPage(1))
             undo()
             compare(toast.message, "그 뒤에 다른 편집이 있어 바꾸기를 되돌릴 수 없습니다. 편집 메뉴의 되돌리기를 쓰세요.")
             compare(pageTexts(win.doc), ["dog one\ndog two", ""])

@@ -444,7 +444,7 @@ Item {
             verify(preview.implicitHeight > preview.implicitWidth)
             const opened = card.thumb
             verify(App.openPath(file))
-            verify(App.current.rotatePages([0], 90))
+            verify(App.current.pages.rotatePages([0], 90))
             saves.clear()
             verify(App.saveCurrent())
             tryCompare(saves, "count", 1, 20000)

@@ -172,7 +172,7 @@ Item {
             const info = part(win, "infoLine")
             compare(info.textFormat, Text.PlainText)
             compare(info.text, App.formatSize(win.doc.fileSize) + "  ·  암호 보호됨")
-            verify(win.doc.rotatePages([0], 90))
+            verify(win.doc.pages.rotatePages([0], 90))
             compare(info.text, App.formatSize(win.doc.fileSize) + "  ·  암호 보호됨  ·  저장하지 않은 변경 사항")
         }
 

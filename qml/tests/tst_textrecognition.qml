@@ -414,7 +414,7 @@ Item {
             verify(win.docPage.imagePage)
             wait(500)
             compare(checked.count, 2)
-            win.doc.rotatePages([2], 90)
+            win.doc.pages.rotatePages([2], 90)
             tryCompare(checked, "count", 3, 5000)
             verify(win.docPage.imagePage)
         }

@@ -164,7 +164,7 @@ Item {
             compare(parts.image.source.toString(), "image://thumb/" + doc.docId + "/3/" + doc.revision + "/dark")
             // An edit anywhere gives every page a new address.
             const before = doc.revision
-            verify(doc.rotatePages([0], 90))
+            verify(doc.pages.rotatePages([0], 90))
             verify(doc.revision > before)
             compare(parts.image.source.toString(), "image://thumb/" + doc.docId + "/3/" + doc.revision + "/dark")
             tryCompare(parts.image, "status", Image.Ready, 20000)

@@ -78,7 +78,7 @@ QtObject {
          run: () => host.rotateSelected(90)},
         {name: qsTr("페이지 삭제"), icon: "trash", needsPdf: true, run: () => host.deleteSelected()},
         {name: qsTr("빈 페이지 삽입"), icon: "file-plus", needsPdf: true,
-         run: () => host.doc.insertBlankPage(host.view.currentPage + 1)},
+         run: () => host.doc.pages.insertBlankPage(host.view.currentPage + 1)},
         {name: qsTr("페이지 복제"), icon: "copy-plus", needsPdf: true, run: () => host.duplicateSelected()},
         {name: qsTr("즐겨찾기에 이 쪽 추가/해제"), icon: "star", key: "Ctrl+D", needsDoc: true,
          run: () => host.toggleFavorite()},

@@ -125,14 +125,14 @@ QtObject {
 
     function rotateSelected(delta) {
         if (host.doc)
-            host.doc.rotatePages(pagesToActOn(), delta)
+            host.doc.pages.rotatePages(pagesToActOn(), delta)
     }
 
     function deleteSelected() {
         if (!host.doc)
             return
         const pages = pagesToActOn()
-        if (host.doc.deletePages(pages)) {
+        if (host.doc.pages.deletePages(pages)) {
             host.pageSelection = []
             host.toast(qsTr("%n개 페이지를 삭제했습니다", "", pages.length), qsTr("되돌리기"), host.undoAction())
         } else {
@@ -144,7 +144,7 @@ QtObject {
         if (!host.doc)
             return
         const pages = pagesToActOn()
-        if (host.doc.splitPagesInHalf(pages, sideBySide, rightFirst)) {
+        if (host.doc.pages.splitPagesInHalf(pages, sideBySide, rightFirst)) {
             host.pageSelection = []
             host.toast(qsTr("%n개 페이지를 %1개로 나눴습니다", "", pages.length).arg(pages.length * 2), qsTr("되돌리기"),
                        host.undoAction())
@@ -156,7 +156,7 @@ QtObject {
     // Right after the last page to act on, in that page's size.
     function insertBlankAfterSelection() {
         const doc = host.doc
-        if (doc && !doc.insertBlankPage(Math.max(...pagesToActOn()) + 1))
+        if (doc && !doc.pages.insertBlankPage(Math.max(...pagesToActOn()) + 1))
             host.toast(doc.lastError())
     }
 
@@ -164,7 +164,7 @@ QtObject {
     // a page it would leave too small keeps its box.
     function cropSelected(points) {
         const doc = host.doc
-        if (doc && !doc.cropPages(pagesToActOn(), points, points, points, points))
+        if (doc && !doc.pages.cropPages(pagesToActOn(), points, points, points, points))
             host.toast(doc.lastError())
     }
 
@@ -172,7 +172,7 @@ QtObject {
         if (!host.doc)
             return
         const pages = pagesToActOn()
-        if (host.doc.duplicatePages(pages))
+        if (host.doc.pages.duplicatePages(pages))
             host.toast(qsTr("%n개 페이지를 복제했습니다", "", pages.length), qsTr("되돌리기"), host.undoAction())
         else
             host.toast(host.doc.lastError())
@@ -292,7 +292,7 @@ QtObject {
             return
         }
         const numbers = blanks.map(page => page + 1).join(", ")
-        if (doc.deletePages(blanks))
+        if (doc.pages.deletePages(blanks))
             toastEdit(doc, qsTr("빈 페이지 %n개를 삭제했습니다 (%1쪽)", "", blanks.length).arg(numbers))
         else
             host.toast(doc.lastError())

@@ -296,7 +296,7 @@ Item {
         onAccepted: {
             const host = choosers.host
             const at = host.view ? host.view.currentPage + 1 : 0
-            const n = host.doc.insertFile(App.localPath(selectedFile), at)
+            const n = host.doc.pages.insertFile(App.localPath(selectedFile), at)
             if (n > 0)
                 host.toast(qsTr("%n쪽을 삽입했습니다", "", n), qsTr("되돌리기"), host.undoAction())
             else
@@ -327,7 +327,7 @@ Item {
                 // Closed while the question was open.
                 if (App.indexOfDocument(doc) < 0)
                     return
-                if (doc.extractPages(pages, App.localPath(url)))
+                if (doc.pages.extractPages(pages, App.localPath(url)))
                     host.toast(qsTr("%n개 페이지를 새 파일로 저장했습니다", "", pages.length), qsTr("열기"),
                                () => App.openUrls([url]))
                 else

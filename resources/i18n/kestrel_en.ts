@@ -479,6 +479,33 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentPages</name>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>No document is open.</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>Cannot save the file. Check whether another program is using it.</translation>
+    </message>
+    <message>
+        <source>모든 페이지를 삭제할 수는 없습니다.</source>
+        <translation>You can&apos;t delete all pages.</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>Can&apos;t write over a file that an open document uses. Choose another file name.</translation>
+    </message>
+    <message>
+        <source>%1쪽을 그릴 수 없습니다.</source>
+        <translation>Can&apos;t draw page %1.</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 배치입니다.</source>
+        <translation>Unsupported layout.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentRedaction</name>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
@@ -703,14 +730,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>No font could be found to write the text with.</translation>
     </message>
     <message>
-        <source>모든 페이지를 삭제할 수는 없습니다.</source>
-        <translation>You can&apos;t delete all pages.</translation>
-    </message>
-    <message>
-        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
-        <translation>Can&apos;t write over a file that an open document uses. Choose another file name.</translation>
-    </message>
-    <message>
         <source>압축 파일에서 그림을 찾지 못했습니다.</source>
         <translation>No images were found in the archive.</translation>
     </message>
@@ -845,10 +864,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>넣을 문구가 없습니다.</source>
         <translation>There&apos;s no text to insert.</translation>
-    </message>
-    <message>
-        <source>지원하지 않는 배치입니다.</source>
-        <translation>Unsupported layout.</translation>
     </message>
     <message>
         <source>문서를 바꿀 수 없습니다.</source>

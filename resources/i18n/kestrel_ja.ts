@@ -477,6 +477,33 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentPages</name>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>開いている文書がありません。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>ファイルを保存できません。別のプログラムが使用していないか確認してください。</translation>
+    </message>
+    <message>
+        <source>모든 페이지를 삭제할 수는 없습니다.</source>
+        <translation>すべてのページを削除することはできません。</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>開いている文書のファイルには書き込めません。別のファイル名を選んでください。</translation>
+    </message>
+    <message>
+        <source>%1쪽을 그릴 수 없습니다.</source>
+        <translation>%1 ページを描画できません。</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 배치입니다.</source>
+        <translation>サポートされていないレイアウトです。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentRedaction</name>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
@@ -699,14 +726,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>文字を書くフォントが見つかりませんでした。</translation>
     </message>
     <message>
-        <source>모든 페이지를 삭제할 수는 없습니다.</source>
-        <translation>すべてのページを削除することはできません。</translation>
-    </message>
-    <message>
-        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
-        <translation>開いている文書のファイルには書き込めません。別のファイル名を選んでください。</translation>
-    </message>
-    <message>
         <source>압축 파일에서 그림을 찾지 못했습니다.</source>
         <translation>圧縮ファイルに画像が見つかりませんでした。</translation>
     </message>
@@ -839,10 +858,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>넣을 문구가 없습니다.</source>
         <translation>挿入するテキストがありません。</translation>
-    </message>
-    <message>
-        <source>지원하지 않는 배치입니다.</source>
-        <translation>サポートされていないレイアウトです。</translation>
     </message>
     <message>
         <source>문서를 바꿀 수 없습니다.</source>

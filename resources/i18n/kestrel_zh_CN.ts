@@ -477,6 +477,33 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentPages</name>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>没有打开的文档。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>无法保存文件。请检查是否有其他程序正在使用它。</translation>
+    </message>
+    <message>
+        <source>모든 페이지를 삭제할 수는 없습니다.</source>
+        <translation>无法删除所有页面。</translation>
+    </message>
+    <message>
+        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
+        <translation>无法写入已打开文档正在使用的文件。请选择其他文件名。</translation>
+    </message>
+    <message>
+        <source>%1쪽을 그릴 수 없습니다.</source>
+        <translation>无法绘制第 %1 页。</translation>
+    </message>
+    <message>
+        <source>지원하지 않는 배치입니다.</source>
+        <translation>不支持的排版方式。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentRedaction</name>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
@@ -699,14 +726,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>找不到用于书写文字的字体。</translation>
     </message>
     <message>
-        <source>모든 페이지를 삭제할 수는 없습니다.</source>
-        <translation>无法删除所有页面。</translation>
-    </message>
-    <message>
-        <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
-        <translation>无法写入已打开文档正在使用的文件。请选择其他文件名。</translation>
-    </message>
-    <message>
         <source>압축 파일에서 그림을 찾지 못했습니다.</source>
         <translation>在压缩文件中找不到图片。</translation>
     </message>
@@ -839,10 +858,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>넣을 문구가 없습니다.</source>
         <translation>没有要插入的文字。</translation>
-    </message>
-    <message>
-        <source>지원하지 않는 배치입니다.</source>
-        <translation>不支持的排版方式。</translation>
     </message>
     <message>
         <source>문서를 바꿀 수 없습니다.</source>

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
+#include "pages/document_pages.h"
 #include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
 
@@ -239,7 +240,7 @@ private slots:
     QVERIFY(!archive.isEmpty() && !picture.isEmpty());
     PdfDocument doc;
     QCOMPARE(doc.open(twoPagePdf(), {}), PdfDocument::Opened);
-    QCOMPARE(doc.insertFile(archive, 1), 3);
+    QCOMPARE(doc.pages()->insertFile(archive, 1), 3);
     QCOMPARE(doc.pageCount(), 5);
     const QList<double> widths{595, 75, 150, 225, 612};
     for (int i = 0; i < 5; ++i)
@@ -248,7 +249,7 @@ private slots:
     doc.undo();
     QCOMPARE(doc.pageCount(), 2);
     // At the resolution the picture records.
-    QCOMPARE(doc.insertFile(picture, 0), 1);
+    QCOMPARE(doc.pages()->insertFile(picture, 0), 1);
     QCOMPARE(doc.pageSize(0), QSizeF(720, 360));
     QCOMPARE(doc.pageSize(1).width(), 595.0);
     QVERIFY(doc.isPdf());
@@ -290,7 +291,7 @@ private slots:
 
     PdfDocument doc;
     QCOMPARE(doc.open(twoPagePdf(), {}), PdfDocument::Opened);
-    QCOMPARE(doc.insertFile(file, 1), 0);
+    QCOMPARE(doc.pages()->insertFile(file, 1), 0);
     QCOMPARE(doc.lastError(), message);
     QCOMPARE(doc.pageCount(), 2);
     QVERIFY(!doc.canUndo());

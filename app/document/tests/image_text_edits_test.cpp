@@ -12,6 +12,7 @@
 #include "document/image_edit_records.h"
 #include "document/pdf_document.h"
 #include "document/tests/image_edit_fixture.h"
+#include "pages/document_pages.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ private slots:
     blurred.insert("blur", 1.0);
     QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Shared", blurred));
     const QString id = doc.imageEditAt(0, kPictureWords).value("editId").toString();
-    QVERIFY(doc.duplicatePages({0}));
+    QVERIFY(doc.pages()->duplicatePages({0}));
     QCOMPARE(doc.pageCount(), 2);
     QVERIFY2(doc.removeImageEdit(0, id), qPrintable(doc.lastError()));
     const QString path = save(doc, "duplicated.pdf");

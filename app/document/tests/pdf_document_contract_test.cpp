@@ -44,6 +44,7 @@ private slots:
     QTest::newRow("forms") << "forms" << "DocumentForms*" << false << "";
     QTest::newRow("redaction") << "redaction" << "DocumentRedaction*" << false << "";
     QTest::newRow("exports") << "exports" << "DocumentExports*" << false << "";
+    QTest::newRow("pages") << "pages" << "DocumentPages*" << false << "";
   }
 
   void properties() {
@@ -88,15 +89,6 @@ private slots:
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
     QTest::newRow("editFont") << "editFont()" << "QString";
     QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
-    QTest::newRow("deletePages") << "deletePages(QList<int>)" << "bool";
-    QTest::newRow("duplicatePages") << "duplicatePages(QList<int>)" << "bool";
-    QTest::newRow("movePages") << "movePages(QList<int>,int)" << "bool";
-    QTest::newRow("rotatePages") << "rotatePages(QList<int>,int)" << "bool";
-    QTest::newRow("cropPages") << "cropPages(QList<int>,double,double,double,double)" << "bool";
-    QTest::newRow("splitPagesInHalf") << "splitPagesInHalf(QList<int>,bool,bool)" << "bool";
-    QTest::newRow("insertBlankPage") << "insertBlankPage(int)" << "bool";
-    QTest::newRow("extractPages") << "extractPages(QList<int>,QString)" << "bool";
-    QTest::newRow("insertFile") << "insertFile(QString,int)" << "int";
     QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
     QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
     QTest::newRow("addBookmark") << "addBookmark(QString,int)" << "bool";
@@ -133,9 +125,6 @@ private slots:
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
-    QTest::newRow("saveNUp") << "saveNUp(int,QString)" << "bool";
-    QTest::newRow("saveBooklet") << "saveBooklet(QString)" << "bool";
-    QTest::newRow("saveResized") << "saveResized(QString,double,QString)" << "bool";
     QTest::newRow("autoBookmarks") << "autoBookmarks(bool)" << "int";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
     QTest::newRow("signatures") << "signatures()" << "QVariantList";
@@ -168,7 +157,7 @@ private slots:
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
                              "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
-                             "writeHeadingOutline", "bookletSides", "paperSize", "createMeasureLine",
+                             "writeHeadingOutline", "createMeasureLine",
                              "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",
                              "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);

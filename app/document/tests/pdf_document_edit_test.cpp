@@ -8,6 +8,7 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
+#include "pages/document_pages.h"
 #include "pdf_fixture.h"
 #include "signal_log.h"
 
@@ -233,13 +234,13 @@ private slots:
       if (name == "edit") {
         QVERIFY(doc.setMetadata({{"title", "X"}}));
       } else if (name == "rotate") {
-        QVERIFY(doc.rotatePages({1}, 90));
+        QVERIFY(doc.pages()->rotatePages({1}, 90));
       } else if (name == "undo") {
         doc.undo();
       } else if (name == "redo") {
         doc.redo();
       } else if (name == "delete all") {
-        QVERIFY(!doc.deletePages({0, 1}));
+        QVERIFY(!doc.pages()->deletePages({0, 1}));
       } else if (name == "failed scope") {
         PdfDocument::EditScope scope(&doc, "fails");
         QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));

@@ -12,6 +12,7 @@
 #include "annot_files.h"
 #include "document/annotations.h"
 #include "document/tests/scan_fixture.h"
+#include "pages/document_pages.h"
 #include "tests/reference_pixels.h"
 #include "tests/scan_pages_fixture.h"
 
@@ -315,7 +316,7 @@ private slots:
     QPainter(&image).fillRect(QRect(0, 0, 200, 120), Qt::black);
     PdfDocument doc;
     QVERIFY(openScanned(doc, {pictureFile(image, true)}, 100));
-    QVERIFY(doc.rotatePages({0}, 90));
+    QVERIFY(doc.pages()->rotatePages({0}, 90));
     const auto look = [&](const QString& path) {
       return readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "10", "-gray", path}));
     };

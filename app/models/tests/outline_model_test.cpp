@@ -13,6 +13,7 @@
 #include "document/tests/bookmark_edits.h"
 #include "models/outline_model.h"
 #include "outline_fixture.h"
+#include "pages/document_pages.h"
 #include "tests/test_time.h"
 
 namespace {
@@ -424,7 +425,7 @@ private slots:
     QVERIFY(openRead(doc, fileOf(QStringLiteral("edit.pdf"), 4, {{0, "First", 0}, {0, "Last", 3, 50}})));
     OutlineModel* model = doc.outline();
     const int generation = model->generation();
-    QVERIFY(doc.deletePages({3}));
+    QVERIFY(doc.pages()->deletePages({3}));
     QTRY_COMPARE(model->generation(), generation + 1);
     QCOMPARE(model->data(model->index(1), OutlineModel::PageRole).toInt(), -1);
     doc.undo();

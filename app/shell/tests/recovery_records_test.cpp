@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "document/tests/pdf_fixture.h"
+#include "pages/document_pages.h"
 #include "shell/app_controller.h"
 #include "shell/recovery_manager.h"
 #include "tests/test_time.h"
@@ -72,7 +73,7 @@ private slots:
     QVERIFY(RecoveryManager::isRecordId(id));
     QSignalSpy written(recovery, &RecoveryManager::written);
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
-    QVERIFY(doc->rotatePages({1}, 90));
+    QVERIFY(doc->pages()->rotatePages({1}, 90));
     QVERIFY(recovery->writing(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
     QCOMPARE(written.first().at(0).value<PdfDocument*>(), doc);
@@ -130,7 +131,7 @@ private slots:
     auto app = std::make_unique<AppController>();
     QVERIFY(app->openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
     PdfDocument* doc = app->current();
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     QSignalSpy written(app->recovery(), &RecoveryManager::written);
     QVERIFY(app->recovery()->autosaveNow(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
@@ -153,7 +154,7 @@ private slots:
   void quitDuringACopy() {
     auto app = std::make_unique<AppController>();
     QVERIFY(app->openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    QVERIFY(app->current()->rotatePages({0}, 90));
+    QVERIFY(app->current()->pages()->rotatePages({0}, 90));
     QVERIFY(app->recovery()->autosaveNow(app->current()));
     QVERIFY(!app->recovery()->autosaveNow(app->current()));
     app.reset();
@@ -173,11 +174,11 @@ private slots:
       if (change == 10)
         doc->undo();
       else
-        QVERIFY(doc->rotatePages({0}, 90));
+        QVERIFY(doc->pages()->rotatePages({0}, 90));
       QVERIFY2(!recovery->writing(doc), qPrintable(QString::number(change)));
     }
     QCOMPARE(written.count(), 0);
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(recovery->writing(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.first().at(1).toBool());
@@ -224,12 +225,12 @@ private slots:
     recovery->setEnabled(false);
     QVERIFY(app.openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
     PdfDocument* doc = app.current();
-    QVERIFY(doc->rotatePages({0}, 90));
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(!recovery->writing(doc));
     QVERIFY(!recovery->autosaveNow(doc));
     recovery->setEnabled(true);
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(recovery->writing(doc));
     QSignalSpy written(recovery, &RecoveryManager::written);
     QVERIFY(written.wait(TestTime::ms(20000)));
@@ -248,7 +249,7 @@ private slots:
       QVERIFY(app.openPath(path, "u"));
       PdfDocument* doc = app.current();
       QVERIFY(doc->encrypted());
-      QVERIFY(doc->rotatePages({0}, 90));
+      QVERIFY(doc->pages()->rotatePages({0}, 90));
       QSignalSpy written(app.recovery(), &RecoveryManager::written);
       QVERIFY(app.recovery()->autosaveNow(doc));
       QVERIFY(written.wait(TestTime::ms(20000)));
@@ -355,7 +356,7 @@ private:
     QVERIFY(app.openPath(path));
     PdfDocument* doc = app.current();
     QSignalSpy written(recovery, &RecoveryManager::written);
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(recovery->autosaveNow(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.takeFirst().at(1).toBool());
@@ -366,7 +367,7 @@ private:
     QVERIFY(input.open(stdin, QIODevice::ReadOnly));
     input.readLine();
     fillDisk(qEnvironmentVariable("XDG_STATE_HOME") + "/filler");
-    QVERIFY(doc->rotatePages({1}, 90));
+    QVERIFY(doc->pages()->rotatePages({1}, 90));
     QVERIFY(recovery->autosaveNow(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(!written.takeFirst().at(1).toBool());
@@ -445,7 +446,7 @@ private:
     const QString copy = RecoveryManager::directory() + "/" + id + ".pdf";
     const QString json = RecoveryManager::directory() + "/" + id + ".json";
     QSignalSpy written(recovery, &RecoveryManager::written);
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(recovery->autosaveNow(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
     QVERIFY(written.takeFirst().at(1).toBool());
@@ -457,7 +458,7 @@ private:
     fillDisk(filler);
     for (int attempt = 0; attempt < 5; ++attempt) {
       QTest::qWait(1100);  // a new second: a rewritten record would show
-      QVERIFY(doc->rotatePages({1}, 90));
+      QVERIFY(doc->pages()->rotatePages({1}, 90));
       QVERIFY(recovery->autosaveNow(doc));
       QVERIFY(written.wait(TestTime::ms(20000)));
       QVERIFY2(!written.takeFirst().at(1).toBool(), qPrintable(QString::number(attempt)));

@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "document/tests/pdf_fixture.h"
+#include "pages/document_pages.h"
 #include "shell/app_controller.h"
 #include "shell/recovery_manager.h"
 #include "tests/test_time.h"
@@ -144,7 +145,7 @@ private slots:
     AppController app;
     QTemporaryDir dir;
     QVERIFY(app.openPath(writeFile(QDir(dir.path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    QVERIFY(app.current()->rotatePages({0}, 90));
+    QVERIFY(app.current()->pages()->rotatePages({0}, 90));
     QSignalSpy written(app.recovery(), &RecoveryManager::written);
     QVERIFY(app.recovery()->autosaveNow(app.current()));
     QVERIFY(written.wait(TestTime::ms(20000)));
@@ -202,7 +203,7 @@ private slots:
     RecoveryManager* recovery = app.recovery();
     QTemporaryDir dir;
     QVERIFY(app.openPath(writeFile(QDir(dir.path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    QVERIFY(app.current()->rotatePages({0}, 90));
+    QVERIFY(app.current()->pages()->rotatePages({0}, 90));
     QSignalSpy written(recovery, &RecoveryManager::written);
     QVERIFY(recovery->autosaveNow(app.current()));
     QVERIFY(written.wait(TestTime::ms(20000)));
@@ -299,7 +300,7 @@ private slots:
     QCOMPARE(doc->filePath(), path);
     QVERIFY(doc->modified());
     // Its next copy replaces the one it was read from.
-    QVERIFY(doc->rotatePages({2}, 90));
+    QVERIFY(doc->pages()->rotatePages({2}, 90));
     autosaveThenSave(app, doc);
     QVERIFY(qpdfChecks(path));
     const QByteArray qdf = runTool("qpdf", {"--qdf", "--object-streams=disable", path, "-"});
@@ -340,7 +341,7 @@ private slots:
     QCOMPARE(recovery->restore(id), 0);
     PdfDocument* doc = app.current();
     QCOMPARE(doc->filePath(), path);
-    QVERIFY(doc->rotatePages({0}, 90));
+    QVERIFY(doc->pages()->rotatePages({0}, 90));
     autosaveThenSave(app, doc);
     QVERIFY(qpdfChecks(path));
     const QByteArray text = runTool("pdftotext", {path, "-"});
@@ -394,7 +395,7 @@ private:
   static void editAndWait(const QString& path) {
     AppController app;
     QVERIFY(app.openPath(path));
-    QVERIFY(app.current()->rotatePages({0, 1}, 90));
+    QVERIFY(app.current()->pages()->rotatePages({0, 1}, 90));
     QSignalSpy written(app.recovery(), &RecoveryManager::written);
     QVERIFY(app.recovery()->autosaveNow(app.current()));
     QVERIFY(written.wait(TestTime::ms(20000)));

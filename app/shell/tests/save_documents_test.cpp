@@ -13,6 +13,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/signal_log.h"
 #include "models/recent_files_model.h"
+#include "pages/document_pages.h"
 #include "shell/app_controller.h"
 #include "tests/test_time.h"
 
@@ -211,7 +212,7 @@ private slots:
     QVERIFY(app.openPath(path));
     const QString opened = RecentFilesModel::thumbnailPath(path);
     QTRY_COMPARE_WITH_TIMEOUT(QImage(opened).size(), QSize(360, 509), 20000);
-    QVERIFY(app.current()->rotatePages({0}, 90));
+    QVERIFY(app.current()->pages()->rotatePages({0}, 90));
     const QString target = inPlace ? path : QDir(m_dir->path()).filePath("landscape.pdf");
     QSignalSpy finished(&app, &AppController::saveFinished);
     QVERIFY(inPlace ? app.saveCurrent() : app.saveCurrentAs(QUrl::fromLocalFile(target)));

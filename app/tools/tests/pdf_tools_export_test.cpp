@@ -16,6 +16,7 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/scan_fixture.h"
+#include "pages/document_pages.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -622,7 +623,7 @@ private slots:
     QList<int> rest;
     for (int page = 1; page < doc.pageCount(); ++page)
       rest.append(page);
-    QVERIFY(doc.deletePages(rest));
+    QVERIFY(doc.pages()->deletePages(rest));
     QCOMPARE(doc.pageCount(), 1);
     const Finished result = waitFinished(tools, finished);
     QVERIFY2(result.ok, qPrintable(result.message));

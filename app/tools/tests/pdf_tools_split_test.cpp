@@ -14,6 +14,7 @@
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "pages/document_pages.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
 
@@ -389,7 +390,7 @@ private slots:
       const Finished result = waitFinished(tools, finished);
       QVERIFY(!result.ok);
       QVERIFY(!result.message.isEmpty());
-      QVERIFY(!doc.extractPages({0}, QDir(missingDir).filePath(firstPart)));
+      QVERIFY(!doc.pages()->extractPages({0}, QDir(missingDir).filePath(firstPart)));
       QCOMPARE(result.message, doc.lastError());
       QVERIFY(result.outputPath.isEmpty());
     }

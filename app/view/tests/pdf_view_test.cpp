@@ -13,6 +13,7 @@
 
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
+#include "pages/document_pages.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -668,9 +669,9 @@ private slots:
     show(view, doc("edited"));
     QCOMPARE(pageRect(view, 1).size(), QSizeF(816, 1056));
     const double height = view.contentHeight();
-    QVERIFY(doc("edited")->rotatePages({1}, 90));
+    QVERIFY(doc("edited")->pages()->rotatePages({1}, 90));
     QCOMPARE(pageRect(view, 1).size(), QSizeF(1056, 816));
-    QVERIFY(doc("edited")->deletePages({0}));
+    QVERIFY(doc("edited")->pages()->deletePages({0}));
     QCOMPARE(pageRect(view, 0).size(), QSizeF(1056, 816));
     QVERIFY(view.contentHeight() < height - 1000);
     doc("edited")->undo();

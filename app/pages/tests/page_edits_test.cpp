@@ -10,7 +10,8 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
+#include "pages/document_pages.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ using Operation = std::function<bool(PdfDocument&)>;
 
 Q_DECLARE_METATYPE(Operation)
 
-class PdfDocumentPagesTest : public QObject {
+class PageEditsTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -120,48 +121,48 @@ private slots:
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("pages");
-    QTest::newRow("delete 3, 1 of 5") << 5 << Operation([](PdfDocument& d) { return d.deletePages({3, 1}); })
+    QTest::newRow("delete 3, 1 of 5") << 5 << Operation([](PdfDocument& d) { return d.pages()->deletePages({3, 1}); })
                                       << "페이지 삭제" << originals({0, 2, 4});
-    QTest::newRow("duplicate 2, 2") << 5 << Operation([](PdfDocument& d) { return d.duplicatePages({2, 2}); })
+    QTest::newRow("duplicate 2, 2") << 5 << Operation([](PdfDocument& d) { return d.pages()->duplicatePages({2, 2}); })
                                     << "페이지 복제" << originals({0, 1, 2, 2, 2, 3, 4});
     QTest::newRow("duplicate skips pages outside")
-        << 3 << Operation([](PdfDocument& d) { return d.duplicatePages({-1, 7, 0}); }) << "페이지 복제"
+        << 3 << Operation([](PdfDocument& d) { return d.pages()->duplicatePages({-1, 7, 0}); }) << "페이지 복제"
         << originals({0, 0, 1, 2});
-    QTest::newRow("move 1, 2 to 5 of 6") << 6 << Operation([](PdfDocument& d) { return d.movePages({2, 1, 2}, 5); })
+    QTest::newRow("move 1, 2 to 5 of 6") << 6 << Operation([](PdfDocument& d) { return d.pages()->movePages({2, 1, 2}, 5); })
                                          << "페이지 이동" << originals({0, 3, 4, 1, 2, 5});
-    QTest::newRow("move 4 to the start") << 5 << Operation([](PdfDocument& d) { return d.movePages({4}, -3); })
+    QTest::newRow("move 4 to the start") << 5 << Operation([](PdfDocument& d) { return d.pages()->movePages({4}, -3); })
                                          << "페이지 이동" << originals({4, 0, 1, 2, 3});
-    QTest::newRow("rotate -90") << 2 << Operation([](PdfDocument& d) { return d.rotatePages({0}, -90); })
+    QTest::newRow("rotate -90") << 2 << Operation([](PdfDocument& d) { return d.pages()->rotatePages({0}, -90); })
                                 << "페이지 회전" << QStringList({original(0, 270), original(1)});
-    QTest::newRow("rotate one page twice") << 2 << Operation([](PdfDocument& d) { return d.rotatePages({1, 1}, 90); })
+    QTest::newRow("rotate one page twice") << 2 << Operation([](PdfDocument& d) { return d.pages()->rotatePages({1, 1}, 90); })
                                            << "페이지 회전" << QStringList({original(0), original(1, 180)});
     // Margins on the page as shown: its top is the box's upper edge.
-    QTest::newRow("crop") << 2 << Operation([](PdfDocument& d) { return d.cropPages({1}, 10, 20, 30, 40); })
+    QTest::newRow("crop") << 2 << Operation([](PdfDocument& d) { return d.pages()->cropPages({1}, 10, 20, 30, 40); })
                           << "페이지 자르기" << QStringList({original(0), cropped(1, "10 40 280 380")});
     QTest::newRow("crop, one page too small")
-        << 2 << Operation([](PdfDocument& d) { return d.cropPages({0, 1}, 150, 0, 145, 0); }) << "페이지 자르기"
+        << 2 << Operation([](PdfDocument& d) { return d.pages()->cropPages({0, 1}, 150, 0, 145, 0); }) << "페이지 자르기"
         << QStringList({original(0), cropped(1, "150 0 165 400")});
     QTest::newRow("split, right half first")
-        << 2 << Operation([](PdfDocument& d) { return d.splitPagesInHalf({0}, true, true); })
+        << 2 << Operation([](PdfDocument& d) { return d.pages()->splitPagesInHalf({0}, true, true); })
         << "페이지 반으로 나누기"
         << QStringList({cropped(0, "150 0 300 400"), cropped(0, "0 0 150 400"), original(1)});
     QTest::newRow("split, top half first")
-        << 2 << Operation([](PdfDocument& d) { return d.splitPagesInHalf({1, 1}, false, true); })
+        << 2 << Operation([](PdfDocument& d) { return d.pages()->splitPagesInHalf({1, 1}, false, true); })
         << "페이지 반으로 나누기"
         << QStringList({original(0), cropped(1, "0 200 310 400"), cropped(1, "0 0 310 200")});
-    QTest::newRow("blank page at 0") << 2 << Operation([](PdfDocument& d) { return d.insertBlankPage(0); })
+    QTest::newRow("blank page at 0") << 2 << Operation([](PdfDocument& d) { return d.pages()->insertBlankPage(0); })
                                      << "빈 페이지 삽입" << QStringList({original(0), original(0), original(1)});
     QTest::newRow("blank page beyond the end")
-        << 5 << Operation([](PdfDocument& d) { return d.insertBlankPage(1000); }) << "빈 페이지 삽입"
+        << 5 << Operation([](PdfDocument& d) { return d.pages()->insertBlankPage(1000); }) << "빈 페이지 삽입"
         << originals({0, 1, 2, 3, 4, 4});
     QTest::newRow("insert a file at 1") << 2 << Operation([this](PdfDocument& d) {
-      return d.insertFile(fixture(distinctPages(4).mid(2)), 1) == 2;
+      return d.pages()->insertFile(fixture(distinctPages(4).mid(2)), 1) == 2;
     }) << "파일 삽입" << originals({0, 2, 3, 1});
     QTest::newRow("insert a file beyond the end") << 2 << Operation([this](PdfDocument& d) {
-      return d.insertFile(fixture(distinctPages(3).mid(2)), 9) == 1;
+      return d.pages()->insertFile(fixture(distinctPages(3).mid(2)), 9) == 1;
     }) << "파일 삽입" << originals({0, 1, 2});
     QTest::newRow("insert a file at a negative position") << 2 << Operation([this](PdfDocument& d) {
-      return d.insertFile(fixture(distinctPages(3).mid(2)), -4) == 1;
+      return d.pages()->insertFile(fixture(distinctPages(3).mid(2)), -4) == 1;
     }) << "파일 삽입" << originals({2, 0, 1});
   }
 
@@ -195,37 +196,37 @@ private slots:
     QTest::addColumn<QString>("error");  // the message, or a part of the engine's
     const QString earlier = QStringLiteral("earlier");
     const QString allPages = QStringLiteral("모든 페이지를 삭제할 수는 없습니다.");
-    QTest::newRow("delete every page") << Operation([](PdfDocument& d) { return d.deletePages({2, 0, 1}); })
+    QTest::newRow("delete every page") << Operation([](PdfDocument& d) { return d.pages()->deletePages({2, 0, 1}); })
                                        << false << allPages;
-    QTest::newRow("delete, repeats counted") << Operation([](PdfDocument& d) { return d.deletePages({0, 0, 1}); })
+    QTest::newRow("delete, repeats counted") << Operation([](PdfDocument& d) { return d.pages()->deletePages({0, 0, 1}); })
                                              << false << allPages;
-    QTest::newRow("delete nothing") << Operation([](PdfDocument& d) { return d.deletePages({}); }) << false
+    QTest::newRow("delete nothing") << Operation([](PdfDocument& d) { return d.pages()->deletePages({}); }) << false
                                     << allPages;
     QTest::newRow("delete a page outside, all or nothing")
-        << Operation([](PdfDocument& d) { return d.deletePages({1, 9}); }) << false << "out of range";
-    QTest::newRow("rotate by 45") << Operation([](PdfDocument& d) { return d.rotatePages({0}, 45); }) << false
+        << Operation([](PdfDocument& d) { return d.pages()->deletePages({1, 9}); }) << false << "out of range";
+    QTest::newRow("rotate by 45") << Operation([](PdfDocument& d) { return d.pages()->rotatePages({0}, 45); }) << false
                                   << "multiple of 90";
     QTest::newRow("rotate, the second page fails")
-        << Operation([](PdfDocument& d) { return d.rotatePages({0, 3}, 90); }) << false << "out of range";
-    QTest::newRow("move onto their place") << Operation([](PdfDocument& d) { return d.movePages({1, 2}, 1); })
+        << Operation([](PdfDocument& d) { return d.pages()->rotatePages({0, 3}, 90); }) << false << "out of range";
+    QTest::newRow("move onto their place") << Operation([](PdfDocument& d) { return d.pages()->movePages({1, 2}, 1); })
                                            << true << earlier;
-    QTest::newRow("move a page outside") << Operation([](PdfDocument& d) { return d.movePages({5}, 0); }) << false
+    QTest::newRow("move a page outside") << Operation([](PdfDocument& d) { return d.pages()->movePages({5}, 0); }) << false
                                          << "out of range";
-    QTest::newRow("crop too much") << Operation([](PdfDocument& d) { return d.cropPages({0}, 0, 200, 0, 195); })
+    QTest::newRow("crop too much") << Operation([](PdfDocument& d) { return d.pages()->cropPages({0}, 0, 200, 0, 195); })
                                    << true << earlier;
-    QTest::newRow("crop a page outside") << Operation([](PdfDocument& d) { return d.cropPages({4}, 1, 1, 1, 1); })
+    QTest::newRow("crop a page outside") << Operation([](PdfDocument& d) { return d.pages()->cropPages({4}, 1, 1, 1, 1); })
                                          << false << "out of range";
-    QTest::newRow("duplicate nothing") << Operation([](PdfDocument& d) { return d.duplicatePages({}); }) << false
+    QTest::newRow("duplicate nothing") << Operation([](PdfDocument& d) { return d.pages()->duplicatePages({}); }) << false
                                        << earlier;
-    QTest::newRow("move nothing") << Operation([](PdfDocument& d) { return d.movePages({}, 0); }) << false
+    QTest::newRow("move nothing") << Operation([](PdfDocument& d) { return d.pages()->movePages({}, 0); }) << false
                                   << earlier;
-    QTest::newRow("split nothing") << Operation([](PdfDocument& d) { return d.splitPagesInHalf({}, true, false); })
+    QTest::newRow("split nothing") << Operation([](PdfDocument& d) { return d.pages()->splitPagesInHalf({}, true, false); })
                                    << false << earlier;
     QTest::newRow("extract nothing") << Operation([this](PdfDocument& d) {
-      return d.extractPages({}, path("out.pdf"));
+      return d.pages()->extractPages({}, path("out.pdf"));
     }) << false << earlier;
     QTest::newRow("extract a page outside") << Operation([this](PdfDocument& d) {
-      return d.extractPages({0, 8}, path("out.pdf"));
+      return d.pages()->extractPages({0, 8}, path("out.pdf"));
     }) << false << "out of range";
   }
 
@@ -235,7 +236,7 @@ private slots:
     QFETCH(QString, error);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(3)), {}), PdfDocument::Opened);
-    QCOMPARE(doc.insertFile(path("earlier.pdf"), 0), 0);  // a message to keep
+    QCOMPARE(doc.pages()->insertFile(path("earlier.pdf"), 0), 0);  // a message to keep
     const QString earlierMessage = doc.lastError();
     const QStringList before = pdfinfoPages(savedCopy(doc, path("before.pdf")));
     QCOMPARE(operation(doc), result);
@@ -268,7 +269,7 @@ private slots:
                         "/P 3 0 R >>"}));
     PdfDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
-    QVERIFY(doc.duplicatePages({0}));
+    QVERIFY(doc.pages()->duplicatePages({0}));
     QCOMPARE(doc.pageCount(), 2);
     QMutexLocker lock(&doc.engineMutex());
     const KxObjPtr page(kx_doc_page_obj(doc.handle(), 1));
@@ -307,7 +308,7 @@ private slots:
     QFETCH(QString, crop);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({box}), {}), PdfDocument::Opened);
-    QVERIFY(doc.cropPages({0}, 56.7, 56.7, 56.7, 56.7));
+    QVERIFY(doc.pages()->cropPages({0}, 56.7, 56.7, 56.7, 56.7));
     const QStringList pages = pdfinfoPages(savedCopy(doc, path("cropped.pdf")));
     QCOMPARE(pages.size(), 1);
     QVERIFY2(pages[0].endsWith(QStringLiteral("crop %1 rot 0").arg(crop)), qPrintable(pages[0]));
@@ -322,7 +323,7 @@ private slots:
       PdfDocument doc;
       QCOMPARE(doc.open(fixture(boxes), {}), PdfDocument::Opened);
       QVERIFY(!doc.layoutComplete());
-      QVERIFY(split ? doc.splitPagesInHalf({17}, true, false) : doc.cropPages({17}, 10, 20, 30, 40));
+      QVERIFY(split ? doc.pages()->splitPagesInHalf({17}, true, false) : doc.pages()->cropPages({17}, 10, 20, 30, 40));
       const QStringList pages = pdfinfoPages(savedCopy(doc, path(split ? "split.pdf" : "crop.pdf")));
       const QString media = QStringLiteral("0 0 300 400");
       const QStringList expected = split ? QStringList{describe(media, "0 0 150 400", 0), describe(media, "150 0 300 400", 0)}
@@ -336,7 +337,7 @@ private slots:
   void extractInOrder() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(5)), {}), PdfDocument::Opened);
-    QVERIFY(doc.extractPages({2, 0, 2}, path("out.pdf")));
+    QVERIFY(doc.pages()->extractPages({2, 0, 2}, path("out.pdf")));
     QCOMPARE(qpdfPageCount(path("out.pdf")), 3);
     QCOMPARE(pdfinfoPages(path("out.pdf")), originals({2, 0, 2}));
     QVERIFY(!doc.modified());
@@ -374,7 +375,7 @@ private slots:
       out = otherFile;
     }
     const QByteArray hash = fileDigest(out);
-    QVERIFY(!doc.extractPages({1}, out));
+    QVERIFY(!doc.pages()->extractPages({1}, out));
     removeDocument(other.docId());
     QCOMPARE(doc.lastError(), QStringLiteral("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요."));
     QCOMPARE(fileDigest(out), hash);
@@ -404,7 +405,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(2)), {}), PdfDocument::Opened);
     QSignalSpy changes(&doc, &PdfDocument::pagesChanged);
-    QCOMPARE(doc.insertFile(file, 1), 0);
+    QCOMPARE(doc.pages()->insertFile(file, 1), 0);
     const QString expected = error.isEmpty() ? engineOpenError(file) : error;
     QVERIFY(!expected.isEmpty());
     QCOMPARE(doc.lastError(), expected);
@@ -422,7 +423,7 @@ private slots:
     QCOMPARE(fonts.size(), 6);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(1)), {}), PdfDocument::Opened);
-    QCOMPARE(doc.insertFile(source, 1), 3);
+    QCOMPARE(doc.pages()->insertFile(source, 1), 3);
     QCOMPARE(doc.pageCount(), 4);
     const QString result = savedCopy(doc, path("result.pdf"), "garbage=yes,dedup=no");
     QCOMPARE(qpdfPageCount(result), 4);
@@ -443,5 +444,5 @@ private:
   std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentPagesTest)
-#include "pdf_document_pages_test.moc"
+QTEST_GUILESS_MAIN(PageEditsTest)
+#include "page_edits_test.moc"

@@ -8,11 +8,11 @@
 
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
-#include "pdf_document.h"
+#include "document_pages.h"
 
-KxDocumentPtr PdfDocument::openInsertSource(const QString& path, QString* error) {
-  if (isPictureFile(path))
-    return openPictureFile(path, error);
+KxDocumentPtr DocumentPages::openInsertSource(const QString& path, QString* error) {
+  if (PdfDocument::isPictureFile(path))
+    return PdfDocument::openPictureFile(path, error);
   KxDocument* opened = nullptr;
   // No password is asked for: an encrypted file fails with the engine's
   // password message.
@@ -24,27 +24,27 @@ KxDocumentPtr PdfDocument::openInsertSource(const QString& path, QString* error)
   return KxDocumentPtr(opened);
 }
 
-int PdfDocument::insertFile(const QString& path, int at) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "파일 삽입"));
+int DocumentPages::insertFile(const QString& path, int at) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "파일 삽입"));
   if (!scope.active)
     return 0;
   scope.relayout = true;
-  discardTextPages();
+  m_document->discardTextPages();
   QString error;
   const KxDocumentPtr source = openInsertSource(path, &error);
   if (!source) {
-    m_lastError = error;
+    m_document->setLastError(error);
     scope.failed = true;
     return 0;
   }
-  KxGraftMap* map = kx_graft_map_new(m_handle.get(), source.get());
+  KxGraftMap* map = kx_graft_map_new(m_document->handle(), source.get());
   const int count = map ? std::max(0, kx_doc_page_count(source.get())) : 0;
-  const int start = std::max(0, std::min(kx_doc_page_count(m_handle.get()), at));
+  const int start = std::max(0, std::min(kx_doc_page_count(m_document->handle()), at));
   bool copied = map != nullptr;
   for (int i = 0; copied && i < count; ++i)
-    copied = graftPage(m_handle.get(), start + i, source.get(), i, map);
+    copied = graftPage(m_document->handle(), start + i, source.get(), i, map);
   if (!copied) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   kx_graft_map_free(map);

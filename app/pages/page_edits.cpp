@@ -10,8 +10,8 @@
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
 #include "document/document_leases.h"
-#include "file_identity.h"
-#include "pdf_document.h"
+#include "document/file_identity.h"
+#include "document_pages.h"
 
 namespace {
 
@@ -41,23 +41,22 @@ KxRect pageSpaceBox(const KxMatrix& transform, const QRectF& rect) {
 
 }  // namespace
 
-bool PdfDocument::deletePages(const QList<int>& pages) {
-  if (pages.isEmpty() || pages.size() >= pageCount()) {
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError = tr("모든 페이지를 삭제할 수는 없습니다.");
+bool DocumentPages::deletePages(const QList<int>& pages) {
+  if (pages.isEmpty() || pages.size() >= m_document->pageCount()) {
+    m_document->setLastError(tr("모든 페이지를 삭제할 수는 없습니다."));
     return false;
   }
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 삭제"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 삭제"));
   if (!scope.active)
     return false;
   scope.relayout = true;
   QList<int> order = sortedUnique(pages);
   std::reverse(order.begin(), order.end());
-  discardTextPages();
+  m_document->discardTextPages();
   // Highest first, so the lower indexes stay valid.
   for (int page : std::as_const(order)) {
-    if (kx_doc_delete_page(m_handle.get(), page) != KX_OK) {
-      m_lastError = engineErrorText();
+    if (kx_doc_delete_page(m_document->handle(), page) != KX_OK) {
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       break;
     }
@@ -65,10 +64,10 @@ bool PdfDocument::deletePages(const QList<int>& pages) {
   return !scope.failed;
 }
 
-bool PdfDocument::duplicatePages(const QList<int>& pages) {
+bool DocumentPages::duplicatePages(const QList<int>& pages) {
   if (pages.isEmpty())
     return false;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 복제"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 복제"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -78,10 +77,10 @@ bool PdfDocument::duplicatePages(const QList<int>& pages) {
   // lower indexes stay valid, and a repeated page is copied again.
   for (qsizetype i = order.size() - 1; i >= 0; --i) {
     const int page = order[i];
-    if (page < 0 || page >= kx_doc_page_count(m_handle.get()))
+    if (page < 0 || page >= kx_doc_page_count(m_document->handle()))
       continue;
     if (!duplicatePage(page)) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       break;
     }
@@ -89,8 +88,8 @@ bool PdfDocument::duplicatePages(const QList<int>& pages) {
   return !scope.failed;
 }
 
-bool PdfDocument::duplicatePage(int page) {
-  KxDocument* doc = m_handle.get();
+bool DocumentPages::duplicatePage(int page) {
+  KxDocument* doc = m_document->handle();
   if (!doc || page < 0 || page >= kx_doc_page_count(doc))
     return false;
   const KxObjPtr source(kx_doc_page_obj(doc, page));
@@ -141,8 +140,8 @@ bool PdfDocument::duplicatePage(int page) {
   return kx_doc_insert_page(doc, page + 1, added.get()) == KX_OK;
 }
 
-bool PdfDocument::movePages(const QList<int>& pages, int to) {
-  const int count = pageCount();
+bool DocumentPages::movePages(const QList<int>& pages, int to) {
+  const int count = m_document->pageCount();
   const QList<int> moved = sortedUnique(pages);
   if (moved.isEmpty())
     return false;
@@ -163,28 +162,28 @@ bool PdfDocument::movePages(const QList<int>& pages, int to) {
     unchanged = order[k] == k;
   if (unchanged)
     return true;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 이동"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 이동"));
   if (!scope.active)
     return false;
   scope.relayout = true;
-  discardTextPages();
-  if (kx_doc_rearrange_pages(m_handle.get(), order.constData(), int(order.size())) != KX_OK) {
-    m_lastError = engineErrorText();
+  m_document->discardTextPages();
+  if (kx_doc_rearrange_pages(m_document->handle(), order.constData(), int(order.size())) != KX_OK) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-bool PdfDocument::rotatePages(const QList<int>& pages, int delta) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 회전"));
+bool DocumentPages::rotatePages(const QList<int>& pages, int delta) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 회전"));
   if (!scope.active)
     return false;
   scope.relayout = true;
   for (int page : pages) {
-    const int current = std::max(0, kx_doc_page_rotation(m_handle.get(), page));
+    const int current = std::max(0, kx_doc_page_rotation(m_document->handle(), page));
     const int rotation = ((current + delta) % 360 + 360) % 360;
-    if (kx_doc_set_page_rotation(m_handle.get(), page, rotation) != KX_OK) {
-      m_lastError = engineErrorText();
+    if (kx_doc_set_page_rotation(m_document->handle(), page, rotation) != KX_OK) {
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       break;
     }
@@ -192,18 +191,18 @@ bool PdfDocument::rotatePages(const QList<int>& pages, int delta) {
   return !scope.failed;
 }
 
-bool PdfDocument::cropPages(const QList<int>& pages, double left, double top, double right, double bottom) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 자르기"));
+bool DocumentPages::cropPages(const QList<int>& pages, double left, double top, double right, double bottom) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 자르기"));
   if (!scope.active)
     return false;
   scope.relayout = true;
   for (int page : pages) {
-    const QRectF cropped = readPageBox(page).adjusted(left, top, -right, -bottom);
+    const QRectF cropped = m_document->readPageBox(page).adjusted(left, top, -right, -bottom);
     if (cropped.width() < kSmallestCroppedSide - kBoxSlack || cropped.height() < kSmallestCroppedSide - kBoxSlack)
       continue;
-    const KxRect box = pageSpaceBox(pageTransform(page), cropped);
-    if (kx_doc_set_page_box(m_handle.get(), page, 1, &box) != KX_OK) {
-      m_lastError = engineErrorText();
+    const KxRect box = pageSpaceBox(m_document->pageTransform(page), cropped);
+    if (kx_doc_set_page_box(m_document->handle(), page, 1, &box) != KX_OK) {
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       break;
     }
@@ -211,21 +210,21 @@ bool PdfDocument::cropPages(const QList<int>& pages, double left, double top, do
   return !scope.failed;
 }
 
-bool PdfDocument::splitPagesInHalf(const QList<int>& pages, bool sideBySide, bool rightFirst) {
+bool DocumentPages::splitPagesInHalf(const QList<int>& pages, bool sideBySide, bool rightFirst) {
   if (pages.isEmpty())
     return false;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 반으로 나누기"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 반으로 나누기"));
   if (!scope.active)
     return false;
   scope.relayout = true;
   const QList<int> order = sortedUnique(pages);
-  const int count = kx_doc_page_count(m_handle.get());
+  const int count = kx_doc_page_count(m_document->handle());
   // From the highest down: the cached boxes of the lower pages stay theirs.
   for (qsizetype i = order.size() - 1; i >= 0; --i) {
     const int page = order[i];
     if (page < 0 || page >= count)
       continue;
-    const QRectF box = readPageBox(page);
+    const QRectF box = m_document->readPageBox(page);
     QRectF first = box;
     QRectF second = box;
     if (sideBySide) {
@@ -237,12 +236,12 @@ bool PdfDocument::splitPagesInHalf(const QList<int>& pages, bool sideBySide, boo
       first.setBottom(box.center().y());
       second.setTop(box.center().y());
     }
-    const KxMatrix transform = pageTransform(page);
+    const KxMatrix transform = m_document->pageTransform(page);
     const KxRect firstBox = pageSpaceBox(transform, first);
     const KxRect secondBox = pageSpaceBox(transform, second);
-    if (!duplicatePage(page) || kx_doc_set_page_box(m_handle.get(), page, 1, &firstBox) != KX_OK ||
-        kx_doc_set_page_box(m_handle.get(), page + 1, 1, &secondBox) != KX_OK) {
-      m_lastError = engineErrorText();
+    if (!duplicatePage(page) || kx_doc_set_page_box(m_document->handle(), page, 1, &firstBox) != KX_OK ||
+        kx_doc_set_page_box(m_document->handle(), page + 1, 1, &secondBox) != KX_OK) {
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       break;
     }
@@ -250,51 +249,51 @@ bool PdfDocument::splitPagesInHalf(const QList<int>& pages, bool sideBySide, boo
   return !scope.failed;
 }
 
-bool PdfDocument::insertBlankPage(int at) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "빈 페이지 삽입"));
+bool DocumentPages::insertBlankPage(int at) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "빈 페이지 삽입"));
   if (!scope.active)
     return false;
   scope.relayout = true;
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   // The page before the insertion point, within the document.
-  const QSizeF size = pageSize(std::min(std::max(at - 1, 0), std::max(count - 1, 0)));
+  const QSizeF size = m_document->pageSize(std::min(std::max(at - 1, 0), std::max(count - 1, 0)));
   const KxObjPtr resources(kx_obj_new_dict());
-  const KxObjPtr page(kx_doc_new_page(m_handle.get(), float(size.width()), float(size.height()),
+  const KxObjPtr page(kx_doc_new_page(m_document->handle(), float(size.width()), float(size.height()),
                                       resources.get(), nullptr, 0));
-  if (!page || kx_doc_insert_page(m_handle.get(), std::clamp(at, 0, count), page.get()) != KX_OK) {
-    m_lastError = engineErrorText();
+  if (!page || kx_doc_insert_page(m_document->handle(), std::clamp(at, 0, count), page.get()) != KX_OK) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-bool PdfDocument::extractPages(const QList<int>& pages, const QString& outPath) {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || pages.isEmpty())
+bool DocumentPages::extractPages(const QList<int>& pages, const QString& outPath) {
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->handle() || pages.isEmpty())
     return false;
   // The save replaces the target: a document still reading that file would
   // lose what it has not read yet.
   QStringList readPaths = openDocumentPaths();
-  readPaths.append(m_filePath);
+  readPaths.append(m_document->filePath());
   for (const QString& read : std::as_const(readPaths)) {
     if (sameFileOnDisk(read, outPath)) {
-      m_lastError = openFileTargetRefused();
+      m_document->setLastError(openFileTargetRefused());
       return false;
     }
   }
   QString error;
-  if (!writePages(m_handle.get(), pages, outPath, &error)) {
-    m_lastError = error;
+  if (!writePages(m_document->handle(), pages, outPath, &error)) {
+    m_document->setLastError(error);
     return false;
   }
   return true;
 }
 
-QString PdfDocument::openFileTargetRefused() {
+QString DocumentPages::openFileTargetRefused() {
   return tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
 }
 
-bool PdfDocument::writePages(KxDocument* source, const QList<int>& pages, const QString& outPath, QString* error) {
+bool DocumentPages::writePages(KxDocument* source, const QList<int>& pages, const QString& outPath, QString* error) {
   KxDocument* created = nullptr;
   if (kx_doc_new(&created) != KX_OK) {
     *error = engineErrorText();

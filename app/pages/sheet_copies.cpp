@@ -13,9 +13,9 @@
 
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
-#include "file_identity.h"
+#include "document/file_identity.h"
 #include "imposition.h"
-#include "pdf_document.h"
+#include "document_pages.h"
 
 namespace {
 
@@ -70,13 +70,13 @@ bool writeCopy(PdfDocument& doc, const QString& outPath, const PdfDocument::Keep
   {
     QMutexLocker lock(&doc.engineMutex());
     if (!doc.handle()) {
-      *error = PdfDocument::tr("열린 문서가 없습니다.");
+      *error = DocumentPages::tr("열린 문서가 없습니다.");
       return false;
     }
     // The move over the target would replace a file an open document still
     // reads from.
     if (writesOverOpenFile(absolute, doc.filePath())) {
-      *error = PdfDocument::tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
+      *error = DocumentPages::tr("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.");
       return false;
     }
     source.reset(kx_doc_snapshot(doc.handle()));
@@ -112,7 +112,7 @@ bool writeCopy(PdfDocument& doc, const QString& outPath, const PdfDocument::Keep
     const bool stopped = keepGoing && !keepGoing(sheets, sheets);
     *error = stopped ? QString() : engineErrorText();
     if (!stopped && error->isEmpty())
-      *error = PdfDocument::tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
+      *error = DocumentPages::tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
     return false;
   }
   return true;
@@ -148,7 +148,7 @@ QList<QList<int>> runsOf(int pages, int perSheet) {
 
 }  // namespace
 
-bool PdfDocument::saveNUp(int perSheet, const QString& outPath, const KeepGoing& keepGoing) {
+bool DocumentPages::saveNUp(int perSheet, const QString& outPath, const KeepGoing& keepGoing) {
   SheetGrid grid;
   switch (perSheet) {
   case 2:
@@ -164,20 +164,18 @@ bool PdfDocument::saveNUp(int perSheet, const QString& outPath, const KeepGoing&
     grid = {3, 3, kA4Short, kA4Long, kNUpMargin, kNUpGap, true};
     break;
   default: {
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError = tr("지원하지 않는 배치입니다.");
+    m_document->setLastError(tr("지원하지 않는 배치입니다."));
     return false;
   }
   }
   const auto sheets = [perSheet](int pages) { return runsOf(pages, perSheet); };
   QString error;
-  const bool ok = writeCopy(*this, outPath, keepGoing, onGrid(sheets, grid, keepGoing), &error);
-  QMutexLocker lock(&m_engineMutex);
-  m_lastError = error;
+  const bool ok = writeCopy(*m_document, outPath, keepGoing, onGrid(sheets, grid, keepGoing), &error);
+  m_document->setLastError(error);
   return ok;
 }
 
-QList<QList<int>> PdfDocument::bookletSides(int pageCount) {
+QList<QList<int>> DocumentPages::bookletSides(int pageCount) {
   QList<QList<int>> sides;
   if (pageCount <= 0)
     return sides;
@@ -193,16 +191,15 @@ QList<QList<int>> PdfDocument::bookletSides(int pageCount) {
   return sides;
 }
 
-bool PdfDocument::saveBooklet(const QString& outPath, const KeepGoing& keepGoing) {
+bool DocumentPages::saveBooklet(const QString& outPath, const KeepGoing& keepGoing) {
   const SheetGrid grid{2, 1, kA4Long, kA4Short, kBookletMargin, kBookletGap, false};
   QString error;
-  const bool ok = writeCopy(*this, outPath, keepGoing, onGrid(bookletSides, grid, keepGoing), &error);
-  QMutexLocker lock(&m_engineMutex);
-  m_lastError = error;
+  const bool ok = writeCopy(*m_document, outPath, keepGoing, onGrid(bookletSides, grid, keepGoing), &error);
+  m_document->setLastError(error);
   return ok;
 }
 
-QSizeF PdfDocument::paperSize(const QString& paper) {
+QSizeF DocumentPages::paperSize(const QString& paper) {
   static const QHash<QString, QSizeF> papers{
       {QStringLiteral("A4"), {595.28, 841.89}}, {QStringLiteral("A3"), {841.89, 1190.55}},
       {QStringLiteral("A5"), {419.53, 595.28}}, {QStringLiteral("B5"), {498.9, 708.66}},
@@ -210,7 +207,7 @@ QSizeF PdfDocument::paperSize(const QString& paper) {
   return papers.value(paper, QSizeF(595.28, 841.89));
 }
 
-bool PdfDocument::saveResized(const QString& paper, double marginMm, const QString& outPath,
+bool DocumentPages::saveResized(const QString& paper, double marginMm, const QString& outPath,
                               const KeepGoing& keepGoing) {
   const QSizeF size = paperSize(paper);
   const float margin = std::isfinite(marginMm) && marginMm > 0 ? float(marginMm * kPointsPerMm) : 0.0f;
@@ -240,8 +237,7 @@ bool PdfDocument::saveResized(const QString& paper, double marginMm, const QStri
     return Imposed::All;
   };
   QString error;
-  const bool ok = writeCopy(*this, outPath, keepGoing, impose, &error);
-  QMutexLocker lock(&m_engineMutex);
-  m_lastError = error;
+  const bool ok = writeCopy(*m_document, outPath, keepGoing, impose, &error);
+  m_document->setLastError(error);
   return ok;
 }

@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
-#include "annotations.h"
+#include "document/annotations.h"
 #include "base/content_operators.h"
 #include "base/engine_handles.h"
 

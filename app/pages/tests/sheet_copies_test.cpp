@@ -13,11 +13,12 @@
 #include <thread>
 
 #include "document/annotations.h"
-#include "document/imposition.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
 #include "forms/tests/form_widgets.h"
-#include "pdf_fixture.h"
+#include "pages/document_pages.h"
+#include "pages/imposition.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
 
@@ -182,7 +183,7 @@ QString describe(const QRectF& r) {
 
 }  // namespace
 
-class PdfDocumentImpositionTest : public QObject {
+class SheetCopiesTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -215,7 +216,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(pages)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
-    QVERIFY2(doc.saveNUp(perSheet, copy), qPrintable(doc.lastError()));
+    QVERIFY2(doc.pages()->saveNUp(perSheet, copy), qPrintable(doc.lastError()));
     QVERIFY(doc.lastError().isEmpty());
     QVERIFY(qpdfClean(copy));
     const int sheets = (pages + perSheet - 1) / perSheet;
@@ -252,7 +253,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(3)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
-    QVERIFY(!doc.saveNUp(perSheet, copy));
+    QVERIFY(!doc.pages()->saveNUp(perSheet, copy));
     QCOMPARE(doc.lastError(), QStringLiteral("지원하지 않는 배치입니다."));
     QVERIFY(!QFile::exists(copy));
   }
@@ -375,7 +376,7 @@ private slots:
     const QString copy = out(QStringLiteral("resized.pdf"));
     // A4 without margin, turned with the page: the page as shown stands on
     // the sheet as it is.
-    QVERIFY2(doc.saveResized(QStringLiteral("A4"), 0, copy), qPrintable(doc.lastError()));
+    QVERIFY2(doc.pages()->saveResized(QStringLiteral("A4"), 0, copy), qPrintable(doc.lastError()));
     QVERIFY(qpdfClean(copy));
     QCOMPARE(annotationsIn(copy), 0);
     QCOMPARE(pageAnnotIds(doc.handle(), 0).size(), 4);
@@ -416,7 +417,7 @@ private slots:
     // Display space: 40 to 260 across, 200 to 260 down.
     QVERIFY(doc.createMarkup(0, QStringLiteral("highlight"), {QRectF(40, 200, 220, 60)}, QColor(255, 255, 0), 1) > 0);
     const QString copy = out(QStringLiteral("nup.pdf"));
-    QVERIFY2(doc.saveNUp(2, copy), qPrintable(doc.lastError()));
+    QVERIFY2(doc.pages()->saveNUp(2, copy), qPrintable(doc.lastError()));
     QVERIFY(qpdfClean(copy));
     QCOMPARE(annotationsIn(copy), 0);
     const QImage sheet = rendered(copy, 0, 72);
@@ -450,7 +451,7 @@ private slots:
              PdfDocument::Opened);
     QVERIFY(doc.encrypted());
     const QString copy = out(QStringLiteral("nup.pdf"));
-    QVERIFY2(doc.saveNUp(4, copy), qPrintable(doc.lastError()));
+    QVERIFY2(doc.pages()->saveNUp(4, copy), qPrintable(doc.lastError()));
     QVERIFY(qpdfClean(copy));
     QCOMPARE(qpdfPageCount(copy), (doc.pageCount() + 3) / 4);
     QVERIFY(runTool(QStringLiteral("qpdf"), {"--show-encryption", copy}).contains("File is not encrypted"));
@@ -471,13 +472,13 @@ private slots:
   void bookletSides() {
     QFETCH(int, pages);
     QFETCH(QList<QList<int>>, sides);
-    QCOMPARE(PdfDocument::bookletSides(pages), sides);
+    QCOMPARE(DocumentPages::bookletSides(pages), sides);
     if (pages == 0)
       return;
     PdfDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(pages)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("booklet.pdf"));
-    QVERIFY2(doc.saveBooklet(copy), qPrintable(doc.lastError()));
+    QVERIFY2(doc.pages()->saveBooklet(copy), qPrintable(doc.lastError()));
     QVERIFY(qpdfClean(copy));
     QCOMPARE(pageSizes(copy), QStringList(sides.size(), QStringLiteral("841.89 x 595.28")));
     const QRectF halves[] = {QRectF(0, 0, kA4Long / 2, kA4Short), QRectF(kA4Long / 2, 0, kA4Long / 2, kA4Short)};
@@ -517,7 +518,7 @@ private slots:
     QCOMPARE(doc.open(file(QStringLiteral("inked.pdf"), inkedPage(page.width(), page.height())), {}),
              PdfDocument::Opened);
     const QString copy = out(QStringLiteral("resized.pdf"));
-    QVERIFY2(doc.saveResized(paper, marginMm, copy), qPrintable(doc.lastError()));
+    QVERIFY2(doc.pages()->saveResized(paper, marginMm, copy), qPrintable(doc.lastError()));
     QVERIFY(qpdfClean(copy));
     const QStringList sizes = pageSizes(copy);
     QCOMPARE(sizes.size(), 1);
@@ -564,11 +565,11 @@ private slots:
     };
     bool ok = true;
     if (kind == QLatin1String("nup"))
-      ok = doc.saveNUp(2, copy, keepGoing);
+      ok = doc.pages()->saveNUp(2, copy, keepGoing);
     else if (kind == QLatin1String("booklet"))
-      ok = doc.saveBooklet(copy, keepGoing);
+      ok = doc.pages()->saveBooklet(copy, keepGoing);
     else
-      ok = doc.saveResized(QStringLiteral("A4"), 10, copy, keepGoing);
+      ok = doc.pages()->saveResized(QStringLiteral("A4"), 10, copy, keepGoing);
     QVERIFY(!ok);
     QCOMPARE(doc.lastError(), QString());
     QCOMPARE(fileDigest(copy), before);
@@ -591,21 +592,21 @@ private slots:
     const QString source = file(QStringLiteral("marked.pdf"), markedPages(3));
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QByteArray before = fileDigest(source);
-    QVERIFY(!doc.saveBooklet(source));
+    QVERIFY(!doc.pages()->saveBooklet(source));
     QCOMPARE(doc.lastError(), QStringLiteral("열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요."));
     QCOMPARE(fileDigest(source), before);
-    QVERIFY(!doc.saveNUp(4, out(QStringLiteral("no-such-folder/nup.pdf"))));
+    QVERIFY(!doc.pages()->saveNUp(4, out(QStringLiteral("no-such-folder/nup.pdf"))));
     QVERIFY(!doc.lastError().isEmpty());
-    QVERIFY(!doc.saveResized(QStringLiteral("A4"), 0, out(QStringLiteral("no-such-folder/resized.pdf"))));
+    QVERIFY(!doc.pages()->saveResized(QStringLiteral("A4"), 0, out(QStringLiteral("no-such-folder/resized.pdf"))));
     QVERIFY(!doc.lastError().isEmpty());
     // A later success says nothing and replaces the file that was there.
     const QString resized = file(QStringLiteral("resized.pdf"), markedPages(1));
-    QVERIFY(doc.saveResized(QStringLiteral("A4"), 0, resized));
+    QVERIFY(doc.pages()->saveResized(QStringLiteral("A4"), 0, resized));
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(qpdfClean(resized));
     QCOMPARE(qpdfPageCount(resized), 3);
     PdfDocument none;
-    QVERIFY(!none.saveNUp(2, out(QStringLiteral("none.pdf"))));
+    QVERIFY(!none.pages()->saveNUp(2, out(QStringLiteral("none.pdf"))));
     QVERIFY(!QFile::exists(out(QStringLiteral("none.pdf"))));
   }
 
@@ -619,7 +620,7 @@ private slots:
     std::atomic<bool> waiting{false}, edited{false};
     bool ok = false;
     std::thread worker([&] {
-      ok = doc.saveNUp(2, copy, [&](int done, int) {
+      ok = doc.pages()->saveNUp(2, copy, [&](int done, int) {
         if (done == 1) {
           waiting = true;
           for (const QDeadlineTimer bound(TestTime::ms(10000)); !edited && !bound.hasExpired();)
@@ -633,7 +634,7 @@ private slots:
     const bool lockFree = doc.engineMutex().tryLock(TestTime::ms(2000));
     if (lockFree)
       doc.engineMutex().unlock();
-    const bool deleted = doc.deletePages({0});
+    const bool deleted = doc.pages()->deletePages({0});
     edited = true;
     worker.join();
     QVERIFY(waiting);
@@ -681,5 +682,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentImpositionTest)
-#include "pdf_document_imposition_test.moc"
+QTEST_GUILESS_MAIN(SheetCopiesTest)
+#include "sheet_copies_test.moc"
