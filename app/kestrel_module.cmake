@@ -313,8 +313,11 @@ qt_add_qml_module(kestrel_qml
     app/document/document_pool_job.cpp app/document/document_pool_job.h
     app/document/sensitive_scan.cpp app/document/sensitive_scan.h
     app/document/pdf_document_sanitize.cpp
-    app/document/pdf_document_attachments.cpp
-    app/document/pdf_document_layers.cpp
+    # The attachments family: files attached, listed and saved, and the saver job
+    app/attachments/document_attachments.cpp app/attachments/document_attachments.h
+    app/attachments/attachment_saver.cpp app/attachments/attachment_saver.h
+    # The layers family: the optional-content rows and their switch
+    app/layers/document_layers.cpp app/layers/document_layers.h
     app/document/pdf_document_stamp_all.cpp
     # Page tools: header and footer, grayscale, copies laid on new sheets,
     # automatic bookmarks, and their pool job (which also runs the comment list)
@@ -368,7 +371,6 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_signing.cpp app/document/signature_verifier.cpp app/document/signature_verifier.h
     app/document/signature_summary.cpp app/document/signature_summary.h
     app/document/signature_appearance.cpp app/document/signature_appearance.h
-    app/document/attachment_saver.cpp app/document/attachment_saver.h
     app/document/image_source.cpp app/document/image_source.h
     app/document/pdf_document_rich_free_text.cpp
     app/document/pdf_document_text_tools.cpp app/document/text_tool_job.cpp app/document/text_tool_job.h
@@ -494,8 +496,9 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # name too.
 target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
-  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction" "${CMAKE_SOURCE_DIR}/app/export"
-  "${CMAKE_SOURCE_DIR}/app/pages")
+  "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
+  "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
+  "${CMAKE_SOURCE_DIR}/app/layers")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

@@ -8,6 +8,8 @@
 #include "redaction/document_redaction.h"
 #include "export/document_exports.h"
 #include "pages/document_pages.h"
+#include "attachments/document_attachments.h"
+#include "layers/document_layers.h"
 #include "models/search_model.h"
 #include "signature_verifier.h"
 
@@ -49,6 +51,8 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_redaction = new DocumentRedaction(this);
   m_exports = new DocumentExports(this);
   m_pages = new DocumentPages(this);
+  m_attachments = new DocumentAttachments(this);
+  m_layers = new DocumentLayers(this);
   m_bookmarkPool = new QThreadPool(this);
   m_bookmarkPool->setMaxThreadCount(1);
   m_linkPool = new QThreadPool(this);
@@ -89,6 +93,11 @@ int PdfDocument::pageCount() const {
 }
 
 bool PdfDocument::isPdf() const { return m_handle && m_isPdf; }
+
+std::pair<int, quint64> PdfDocument::contentStamp() const {
+  QReadLocker layout(&m_layoutLock);
+  return {m_revision.load(), m_layoutGeneration};
+}
 
 bool PdfDocument::makeEditable() {
   {

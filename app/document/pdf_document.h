@@ -39,7 +39,9 @@
 #include <vector>
 
 class AnnotationModel;
+class DocumentAttachments;
 class DocumentForms;
+class DocumentLayers;
 class DocumentRedaction;
 class DocumentExports;
 class DocumentPages;
@@ -80,6 +82,10 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("export/document_exports.h")
   Q_PROPERTY(DocumentPages* pages READ pages CONSTANT)
   Q_MOC_INCLUDE("pages/document_pages.h")
+  Q_PROPERTY(DocumentAttachments* attachments READ attachments CONSTANT)
+  Q_MOC_INCLUDE("attachments/document_attachments.h")
+  Q_PROPERTY(DocumentLayers* layers READ layers CONSTANT)
+  Q_MOC_INCLUDE("layers/document_layers.h")
 
 public:
   // Results of open and openRecovered.
@@ -116,6 +122,11 @@ public:
   bool encrypted() const;
   qlonglong fileSize() const;
   int revision() const { return m_revision; }
+  // The revision and the layout generation, read together (any thread):
+  // what the engine says of the document's content changes only when one of
+  // them moves (an edit, undo, open, reload, close), so an answer kept with
+  // the pair it was read at stays good while the pair is the same.
+  std::pair<int, quint64> contentStamp() const;
   int docId() const { return m_docId; }
   bool hasPageLabels() const;
   // The document's search, made with it and stopped before it closes.
@@ -132,6 +143,8 @@ public:
   DocumentRedaction* redaction() const { return m_redaction; }
   DocumentExports* exports() const { return m_exports; }
   DocumentPages* pages() const { return m_pages; }
+  DocumentAttachments* attachments() const { return m_attachments; }
+  DocumentLayers* layers() const { return m_layers; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -562,33 +575,6 @@ public:
   // failure nothing is written and the document stays as it was.
   Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
-  // ---- Attached files (pdf_document_attachments.cpp) ----
-  // A file attached at a point of a page (a paper-clip icon 18 x 24 points
-  // whose top-left corner is pt), one undoable step "파일 첨부"; the files
-  // the document carries (maps "index", "name", "size", "page" -1 for a
-  // document-level file), read once per revision; one listed file written
-  // to a path. saveAttachmentByKey finds the file by the key a listing gave
-  // (attachmentKey), so a list changed since still saves the same file; it
-  // may run on a worker. attachmentTarget proposes where to save a file of
-  // that name: its cleaned base name in the document's folder.
-  Q_INVOKABLE bool addAttachment(int page, QPointF pt, const QString& path);
-  Q_INVOKABLE QVariantList attachments();
-  Q_INVOKABLE bool saveAttachment(int index, const QString& outPath);
-  Q_INVOKABLE int attachmentKey(int index) const;
-  bool saveAttachmentByKey(int key, int index, const QString& outPath, QString* error);
-  Q_INVOKABLE QUrl attachmentTarget(const QString& name) const;
-  static QString safeAttachmentName(const QString& name);
-  // saveAttachmentByKey for a worker: asked before each piece of the write
-  // whether to go on; a stop leaves the target as it was, *error empty.
-  bool saveAttachmentByKey(int key, int index, const QString& outPath, QString* error, const KeepGoing& keepGoing);
-
-  // ---- Layers (pdf_document_layers.cpp) ----
-  // The optional-content rows in display order (maps "index", "text",
-  // "depth", "type" 0 label / 1 check box / 2 radio, "selected", "locked");
-  // toggleLayer switches one, an undoable step "레이어 전환", and emits
-  // layersChanged (as undo and redo do).
-  Q_INVOKABLE QVariantList layers() const;
-  Q_INVOKABLE bool toggleLayer(int index);
 
   // ---- Seals on every page (pdf_document_stamp_all.cpp) ----
   // The seal image (a data URL, file URL, "qrc:" or plain path) stamped on
@@ -1081,7 +1067,9 @@ public:
 signals:
   void fileChanged();
   void layoutChanged();
-  void layersChanged();
+  // After undo or redo: any step taken back or again may have been an edit
+  // of document-level state (a layer switch) that its family reads again.
+  void undoneOrRedone();
   void pagesChanged(const QList<int>& pages);
   void modifiedChanged();
   void overprintPreviewChanged();
@@ -1220,17 +1208,11 @@ private:
   DocumentRedaction* m_redaction = nullptr;
   DocumentExports* m_exports = nullptr;
   DocumentPages* m_pages = nullptr;
+  DocumentAttachments* m_attachments = nullptr;
+  DocumentLayers* m_layers = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;
-  // The last listing of attached files, its rows' keys (object numbers of
-  // their file dictionaries, 0 for a direct one) and the revision and layout
-  // it was read at; under m_attachmentsMutex, which never waits for the
-  // engine, so a binding asking again is answered at once.
-  mutable QMutex m_attachmentsMutex;
-  std::pair<int, quint64> m_attachmentsReadAt{-1, 0};
-  QVariantList m_attachmentRows;
-  QList<int> attachmentKeys;
   // The label ranges pageForLabel walks, with whether the document has any
   // (page_label_numbers.h), read at most once per revision and layout and
   // never inside an edit scope, which may still be taken back; under

@@ -190,8 +190,9 @@ void PdfDocument::undo() {
     ++m_historySerial;
     markChanged({}, true);
   }
-  // Any step may have been a layer switch; reading the rows again is cheap.
-  emit layersChanged();
+  // Any step may have been a layer switch; the layers family reads its rows
+  // again, which is cheap.
+  emit undoneOrRedone();
 }
 
 void PdfDocument::redo() {
@@ -202,7 +203,7 @@ void PdfDocument::redo() {
     ++m_historySerial;
     markChanged({}, true);
   }
-  emit layersChanged();
+  emit undoneOrRedone();
 }
 
 

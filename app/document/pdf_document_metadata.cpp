@@ -117,10 +117,6 @@ struct PdfDocument::PageLabelTable {
 };
 
 std::shared_ptr<const PdfDocument::PageLabelTable> PdfDocument::pageLabelTable() const {
-  const auto stamp = [this] {
-    QReadLocker layout(&m_layoutLock);
-    return std::pair<int, quint64>(m_revision.load(), m_layoutGeneration);
-  };
   // Only the thread of an open scope holds the engine lock while its edit is
   // unpublished; another thread that finds the lock taken is not inside it
   // and may take the stored table without waiting.
@@ -131,11 +127,11 @@ std::shared_ptr<const PdfDocument::PageLabelTable> PdfDocument::pageLabelTable()
   }
   if (!insideScope) {
     QMutexLocker cache(&m_pageLabelMutex);
-    if (m_pageLabelTable && m_pageLabelsReadAt == stamp())
+    if (m_pageLabelTable && m_pageLabelsReadAt == contentStamp())
       return m_pageLabelTable;
   }
   QMutexLocker lock(&m_engineMutex);
-  const std::pair<int, quint64> readAt = stamp();
+  const std::pair<int, quint64> readAt = contentStamp();
   auto table = std::make_shared<PageLabelTable>();
   KxPageLabelRange* ranges = nullptr;
   int count = 0;

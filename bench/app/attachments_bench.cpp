@@ -31,7 +31,8 @@
 #include <ctime>
 #include <memory>
 
-#include "document/attachment_saver.h"
+#include "attachments/attachment_saver.h"
+#include "attachments/document_attachments.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
@@ -105,7 +106,7 @@ QString makeThousandFiles(const QTemporaryDir& folder) {
     for (int i = 0; i < kIcons; ++i) {
       const QString source = folder.filePath(QStringLiteral("icon-%1.txt").arg(i));
       if (!writeBytes(source, source.toUtf8()) ||
-          !doc.addAttachment(i % kIconPages, QPointF(20 + 20 * (i / kIconPages), 40), source))
+          !doc.attachments()->addAttachment(i % kIconPages, QPointF(20 + 20 * (i / kIconPages), 40), source))
         return {};
     }
   }
@@ -126,8 +127,8 @@ void listRun(const QString& path, int run) {
     return;
   }
   qsizetype listed = 0;
-  const double first = harness::timedMs([&] { listed = doc.attachments().size(); });
-  const double again = harness::timedMs([&] { listed = std::min(listed, doc.attachments().size()); });
+  const double first = harness::timedMs([&] { listed = doc.attachments()->attachments().size(); });
+  const double again = harness::timedMs([&] { listed = std::min(listed, doc.attachments()->attachments().size()); });
   std::printf("# run %d, list\n", run);
   row("list: rows", double(listed), "1000");
   row("list: first read ms", first, "<= 20");
@@ -149,7 +150,7 @@ void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, c
     std::fprintf(stderr, "attachments_bench: cannot open %s\n", qPrintable(path));
     return;
   }
-  doc.attachments();
+  doc.attachments()->attachments();
   saver.setDocument(&doc);
   bool finished = false;
   bool saved = false;
@@ -160,11 +161,11 @@ void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, c
         if (!ok)
           std::fprintf(stderr, "attachments_bench: %s\n", qPrintable(message));
       });
-  harness::FrameRecording recording(window, [&] { doc.attachments(); });
+  harness::FrameRecording recording(window, [&] { doc.attachments()->attachments(); });
   harness::spin([] { return false; }, 200);
   const qsizetype framesBefore = recording.frameCount();
   const double begin = window.nowMs();
-  saver.start(doc.attachmentKey(0), 0, target);
+  saver.start(doc.attachments()->attachmentKey(0), 0, target);
   harness::spin([&] { return finished; }, 600000);
   const double elapsed = window.nowMs() - begin;
   harness::spin([] { return false; }, 100);

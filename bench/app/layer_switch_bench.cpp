@@ -24,6 +24,7 @@
 #include "../median.h"
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
+#include "layers/document_layers.h"
 #include "harness_figures.h"
 
 namespace {
@@ -66,14 +67,14 @@ int main(int argc, char* argv[]) {
   initEngineOnce();
   const QString book = QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + QString::fromUtf8(kBook);
   PdfDocument doc;
-  if (doc.open(book, {}) != PdfDocument::Opened || doc.layers().isEmpty()) {
+  if (doc.open(book, {}) != PdfDocument::Opened || doc.layers()->layers().isEmpty()) {
     std::fprintf(stderr, "layer_switch_bench: cannot open %s or it has no layers\n", qPrintable(book));
     return 1;
   }
   harness::spin([&doc] { return doc.layoutComplete(); }, 10000);
-  const QVariantMap layer = doc.layers().first().toMap();
+  const QVariantMap layer = doc.layers()->layers().first().toMap();
   std::fprintf(stderr, "%s: %d pages, layer \"%s\" (of %lld), %d runs\n", kBook, doc.pageCount(),
-               qPrintable(layer.value("text").toString()), qlonglong(doc.layers().size()), runs);
+               qPrintable(layer.value("text").toString()), qlonglong(doc.layers()->layers().size()), runs);
   std::printf("page\twhat\tms\n");
   for (const QString& pageText : pageList) {
     const int page = pageText.toInt() - 1;
@@ -85,7 +86,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < runs; ++i) {
       QElapsedTimer clock;
       clock.start();
-      const bool switched = doc.toggleLayer(0);
+      const bool switched = doc.layers()->toggleLayer(0);
       const double toggled = double(clock.nsecsElapsed()) / 1e6;
       QImage drawnAgain = doc.renderPage(page, kScale, false);
       const double total = double(clock.nsecsElapsed()) / 1e6;

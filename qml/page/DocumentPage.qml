@@ -299,7 +299,7 @@ Item {
         fileMode: FileDialog.OpenFile
         onAccepted: {
             const d = page.pdf
-            if (d.addAttachment(pageNo, point, App.localPath(selectedFile)))
+            if (d.attachments.addAttachment(pageNo, point, App.localPath(selectedFile)))
                 win.toast(qsTr("파일을 첨부했습니다"))
             else
                 win.toast(d.lastError())

@@ -17,7 +17,7 @@ Item {
     // Read again after every change of the document (its revision), so an
     // attachment just placed shows at once.
     readonly property var items: win.doc !== null && win.doc.revision >= 0 && win.doc.isPdf
-                                 ? win.doc.attachments() : []
+                                 ? win.doc.attachments.attachments() : []
     // What the last save button named: its document and the file's key,
     // taken at the click, since another tab may be current at the accept.
     property PdfDocument savingDoc: null
@@ -43,8 +43,8 @@ Item {
     function askWhereToSave(record) {
         savingDoc = win.doc
         savingIndex = record.index
-        savingKey = savingDoc.attachmentKey(record.index)
-        saveDialog.selectedFile = savingDoc.attachmentTarget(record.name)
+        savingKey = savingDoc.attachments.attachmentKey(record.index)
+        saveDialog.selectedFile = savingDoc.attachments.attachmentTarget(record.name)
         saveDialog.open()
     }
 

@@ -18,12 +18,12 @@ Item {
     // list again. The binding is never assigned: the panel outlives tab
     // switches, and an assigned list would stay the old document's.
     property int rev: 0
-    readonly property var items: rev >= 0 && win.doc !== null ? win.doc.layers() : []
+    readonly property var items: rev >= 0 && win.doc !== null ? win.doc.layers.layers() : []
 
     objectName: "layersPanel"
 
     Connections {
-        target: win.doc
+        target: win.doc !== null ? win.doc.layers : null
 
         function onLayersChanged() { ++panel.rev }
     }
@@ -127,7 +127,7 @@ Item {
 
             // The document answers with layersChanged, which reads every
             // row again (a radio layer turns the others of its group off).
-            onClicked: win.doc.toggleLayer(modelData.index)
+            onClicked: win.doc.layers.toggleLayer(modelData.index)
         }
     }
 }

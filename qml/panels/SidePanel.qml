@@ -31,7 +31,7 @@ Rectangle {
     // Read when the panel is made and when another document becomes
     // current, never on a layer switch: the rail keeps still while the
     // user works in the layers panel.
-    readonly property bool hasLayers: win.doc !== null && win.doc.layers().length > 0
+    readonly property bool hasLayers: win.doc !== null && win.doc.layers.layers().length > 0
     // The layers button (the last row) only for a document with layers.
     readonly property var railPanels: panels.filter(row => row.file !== "" && (row.key !== "layers" || hasLayers))
     // The row whose panel shows: the thumbnails' for a key outside the

@@ -205,7 +205,7 @@ Item {
             mouseClick(findChild(row, "attachmentSave"))
             const dialog = findChild(win, "attachmentSaveDialog")
             tryVerify(() => dialog.visible)
-            compare(dialog.selectedFile, doc.attachmentTarget(shown(row).name))
+            compare(dialog.selectedFile, doc.attachments.attachmentTarget(shown(row).name))
             saveThrough(win, row, target, data.replace)
             compare(toastOf(win).message, "첨부 파일을 저장했습니다")
             compare(toastOf(win).actionText, "폴더 열기")

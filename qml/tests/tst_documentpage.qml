@@ -575,14 +575,14 @@ Item {
             compare(win.tool, "select")
             if (data.toast !== "")
                 compare(toastOf(win).message, data.toast)
-            const listed = doc.attachments()
+            const listed = doc.attachments.attachments()
             compare(listed.length, data.attached)
             if (data.attached === 0)
                 return
             compare(listed[0].name, data.file)
             compare(listed[0].page, 1)
             doc.undo()
-            compare(doc.attachments().length, 0)
+            compare(doc.attachments.attachments().length, 0)
         }
 
         // ---- Erasing and capturing a picked box

@@ -165,7 +165,7 @@ Item {
             tryVerify(() => darkInLine(win) === 0)
             keyClick(Qt.Key_Z, Qt.ControlModifier)
             compare(rowsOf(panel).map(row => looks(row).box), ["on", "on", "off"])
-            compare(App.current.layers()[2].selected, false)
+            compare(App.current.layers.layers()[2].selected, false)
             tryVerify(() => darkInLine(win) === before)
         }
 
@@ -176,12 +176,12 @@ Item {
             const doc = App.current
             const panel = panelOf(win)
             const rows = rowsOf(panel)
-            const layers = doc.layers()
+            const layers = doc.layers.layers()
             compare(layers.map(l => l.depth).slice(0, 3), [0, 1, 2])
             for (const i of [1, 3]) {
                 verify(!rows[i].enabled, layers[i].text)
                 mouseClick(rows[i])
-                compare(doc.layers(), layers)
+                compare(doc.layers.layers(), layers)
                 verify(!doc.canUndo)
             }
             verify(Qt.colorEqual(findChild(rows[1], "layerName").color, Theme.textTertiary))

@@ -199,6 +199,17 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentAttachments</name>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <translation>Can&apos;t read the file.</translation>
+    </message>
+    <message>
+        <source>파일을 저장하지 못했습니다: %1</source>
+        <translation>Couldn&apos;t save the file: %1</translation>
+    </message>
+</context>
+<context>
     <name>DocumentExports</name>
     <message>
         <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
@@ -357,6 +368,13 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
         <translation>&apos;%1&apos; accepts only values of %2 or less.</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentLayers</name>
+    <message>
+        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
+        <translation>A locked layer can&apos;t be turned on or off.</translation>
     </message>
 </context>
 <context>
@@ -802,18 +820,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
             <numerusform>%n line couldn&apos;t be replaced.</numerusform>
             <numerusform>%n lines couldn&apos;t be replaced.</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>파일을 읽을 수 없습니다.</source>
-        <translation>Can&apos;t read the file.</translation>
-    </message>
-    <message>
-        <source>파일을 저장하지 못했습니다: %1</source>
-        <translation>Couldn&apos;t save the file: %1</translation>
-    </message>
-    <message>
-        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
-        <translation>A locked layer can&apos;t be turned on or off.</translation>
     </message>
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>

@@ -198,6 +198,17 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentAttachments</name>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <translation>ファイルを読み込めません。</translation>
+    </message>
+    <message>
+        <source>파일을 저장하지 못했습니다: %1</source>
+        <translation>ファイルを保存できませんでした: %1</translation>
+    </message>
+</context>
+<context>
     <name>DocumentExports</name>
     <message>
         <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
@@ -355,6 +366,13 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
         <translation>「%1」には %2 以下の値しか入力できません。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentLayers</name>
+    <message>
+        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
+        <translation>ロックされたレイヤーはオン・オフできません。</translation>
     </message>
 </context>
 <context>
@@ -796,18 +814,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>
             <numerusform>%n 行は置き換えられませんでした。</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>파일을 읽을 수 없습니다.</source>
-        <translation>ファイルを読み込めません。</translation>
-    </message>
-    <message>
-        <source>파일을 저장하지 못했습니다: %1</source>
-        <translation>ファイルを保存できませんでした: %1</translation>
-    </message>
-    <message>
-        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
-        <translation>ロックされたレイヤーはオン・オフできません。</translation>
     </message>
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>

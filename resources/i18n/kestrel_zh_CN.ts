@@ -198,6 +198,17 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentAttachments</name>
+    <message>
+        <source>파일을 읽을 수 없습니다.</source>
+        <translation>无法读取文件。</translation>
+    </message>
+    <message>
+        <source>파일을 저장하지 못했습니다: %1</source>
+        <translation>无法保存文件：%1</translation>
+    </message>
+</context>
+<context>
     <name>DocumentExports</name>
     <message>
         <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
@@ -355,6 +366,13 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>&apos;%1&apos; 칸에는 %2 이하의 값만 넣을 수 있습니다.</source>
         <translation>“%1”只能输入不大于 %2 的值。</translation>
+    </message>
+</context>
+<context>
+    <name>DocumentLayers</name>
+    <message>
+        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
+        <translation>锁定的图层无法打开或关闭。</translation>
     </message>
 </context>
 <context>
@@ -796,18 +814,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>
             <numerusform>有 %n 行无法替换。</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>파일을 읽을 수 없습니다.</source>
-        <translation>无法读取文件。</translation>
-    </message>
-    <message>
-        <source>파일을 저장하지 못했습니다: %1</source>
-        <translation>无法保存文件：%1</translation>
-    </message>
-    <message>
-        <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
-        <translation>锁定的图层无法打开或关闭。</translation>
     </message>
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>

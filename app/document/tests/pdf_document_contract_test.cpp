@@ -45,6 +45,8 @@ private slots:
     QTest::newRow("redaction") << "redaction" << "DocumentRedaction*" << false << "";
     QTest::newRow("exports") << "exports" << "DocumentExports*" << false << "";
     QTest::newRow("pages") << "pages" << "DocumentPages*" << false << "";
+    QTest::newRow("attachments") << "attachments" << "DocumentAttachments*" << false << "";
+    QTest::newRow("layers") << "layers" << "DocumentLayers*" << false << "";
   }
 
   void properties() {
@@ -64,7 +66,7 @@ private slots:
 
   void signalsInDeclaredOrder() {
     QCOMPARE(ownSignals(PdfDocument::staticMetaObject),
-             QStringList({"fileChanged()", "layoutChanged()", "layersChanged()", "pagesChanged(QList<int>)",
+             QStringList({"fileChanged()", "layoutChanged()", "undoneOrRedone()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
                           "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)",
@@ -112,13 +114,6 @@ private slots:
     QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
     QTest::newRow("markFound") << "markFound(QVariantList)" << "int";
     QTest::newRow("sanitizeTo") << "sanitizeTo(QString,QVariantMap)" << "bool";
-    QTest::newRow("addAttachment") << "addAttachment(int,QPointF,QString)" << "bool";
-    QTest::newRow("attachments") << "attachments()" << "QVariantList";
-    QTest::newRow("saveAttachment") << "saveAttachment(int,QString)" << "bool";
-    QTest::newRow("attachmentKey") << "attachmentKey(int)" << "int";
-    QTest::newRow("attachmentTarget") << "attachmentTarget(QString)" << "QUrl";
-    QTest::newRow("layers") << "layers()" << "QVariantList";
-    QTest::newRow("toggleLayer") << "toggleLayer(int)" << "bool";
     QTest::newRow("stampAllPages") << "stampAllPages(QString,int,QRectF)" << "int";
     QTest::newRow("addHeaderFooter") << "addHeaderFooter(QVariantMap)" << "bool";
     QTest::newRow("convertToGrayscale") << "convertToGrayscale()" << "bool";
@@ -155,7 +150,7 @@ private slots:
     QTest::addColumn<QString>("name");
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
-                             "applyFreeTextStyle", "searchSensitive", "saveAttachmentByKey", "safeAttachmentName",
+                             "applyFreeTextStyle", "searchSensitive",
                              "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
                              "writeHeadingOutline", "createMeasureLine",
                              "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",

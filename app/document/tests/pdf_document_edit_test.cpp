@@ -146,7 +146,7 @@ private slots:
     const qint64 beforeUndo = largestStamp(doc);
     doc.undo();
     // Any step may have switched a layer: the layer rows are read again.
-    QCOMPARE(log.names, QStringList({"layoutChanged"}) + kCommitWithoutPages + QStringList({"layersChanged"}));
+    QCOMPARE(log.names, QStringList({"layoutChanged"}) + kCommitWithoutPages + QStringList({"undoneOrRedone"}));
     QVERIFY(!doc.canUndo());
     QVERIFY(doc.canRedo());
     QCOMPARE(doc.undoLabel(), QString());  // empty though a redo step exists

@@ -8,12 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QReadLocker>
 #include <QSaveFile>
 #include <QTextBoundaryFinder>
 
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document_attachments.h"
 
 namespace {
 
@@ -96,22 +95,23 @@ QByteArray storedName(const QString& path) {
 
 }  // namespace
 
-bool PdfDocument::addAttachment(int page, QPointF pt, const QString& path) {
+DocumentAttachments::DocumentAttachments(PdfDocument* document) : QObject(document), m_document(document) {}
+
+bool DocumentAttachments::addAttachment(int page, QPointF pt, const QString& path) {
   QFile source(path);
   const QByteArray bytes = source.open(QIODevice::ReadOnly) ? source.readAll() : QByteArray();
   if (!source.isOpen() || source.error() != QFileDevice::NoError) {
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError = tr("파일을 읽을 수 없습니다.");
+    m_document->setLastError(tr("파일을 읽을 수 없습니다."));
     return false;
   }
   source.close();
   const QByteArray name = storedName(path);
 
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "파일 첨부"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "파일 첨부"));
   if (!scope.active)
     return false;
   scope.touch(page);
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   const KxObjPtr file(kx_doc_add_embedded_file(doc, name.constData(), nullptr, bytes.constData(),
                                                size_t(bytes.size()), 0));
   int id = 0;
@@ -123,30 +123,26 @@ bool PdfDocument::addAttachment(int page, QPointF pt, const QString& path) {
                         kx_annot_set_contents(doc, page, id, name.constData()) == KX_OK &&
                         kx_annot_update(doc, page, id, 0) == KX_OK;
   if (!attached) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return attached;
 }
 
-QVariantList PdfDocument::attachments() {
+QVariantList DocumentAttachments::attachments() {
   // The panel asks at every binding; only a new revision or layout (open,
   // reload, close, undo) can change what the engine would answer.
-  const auto stamp = [this] {
-    QReadLocker layout(&m_layoutLock);
-    return std::pair<int, quint64>(m_revision.load(), m_layoutGeneration);
-  };
   {
-    QMutexLocker cache(&m_attachmentsMutex);
-    if (m_attachmentsReadAt == stamp())
-      return m_attachmentRows;
+    QMutexLocker cache(&m_mutex);
+    if (m_readAt == m_document->contentStamp())
+      return m_rows;
   }
-  QMutexLocker lock(&m_engineMutex);
-  const std::pair<int, quint64> readAt = stamp();
+  QMutexLocker lock(&m_document->engineMutex());
+  const std::pair<int, quint64> readAt = m_document->contentStamp();
   QVariantList rows;
   QList<int> keys;
   EmbeddedFiles files;
-  if (m_handle && m_isPdf && files.read(m_handle.get())) {
+  if (m_document->isPdf() && files.read(m_document->handle())) {
     rows.reserve(files.count);
     keys.reserve(files.count);
     for (int i = 0; i < files.count; ++i) {
@@ -158,41 +154,39 @@ QVariantList PdfDocument::attachments() {
                               {QStringLiteral("page"), row.annot >= 1 ? row.page : -1}});
     }
   }
-  QMutexLocker cache(&m_attachmentsMutex);
-  m_attachmentsReadAt = readAt;
-  m_attachmentRows = rows;
-  attachmentKeys = std::move(keys);
+  QMutexLocker cache(&m_mutex);
+  m_readAt = readAt;
+  m_rows = rows;
+  m_keys = std::move(keys);
   return rows;
 }
 
-int PdfDocument::attachmentKey(int index) const {
-  QMutexLocker cache(&m_attachmentsMutex);
-  return attachmentKeys.value(index, 0);
+int DocumentAttachments::attachmentKey(int index) const {
+  QMutexLocker cache(&m_mutex);
+  return m_keys.value(index, 0);
 }
 
-bool PdfDocument::saveAttachment(int index, const QString& outPath) {
+bool DocumentAttachments::saveAttachment(int index, const QString& outPath) {
   int key = 0;
   bool listed = false;
   {
-    QMutexLocker cache(&m_attachmentsMutex);
-    listed = index >= 0 && index < attachmentKeys.size();
-    key = attachmentKeys.value(index, 0);
+    QMutexLocker cache(&m_mutex);
+    listed = index >= 0 && index < m_keys.size();
+    key = m_keys.value(index, 0);
   }
   QString error = tr("파일을 읽을 수 없습니다.");
   const bool saved = listed && saveAttachmentByKey(key, index, outPath, &error);
-  if (!saved) {
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError = error;
-  }
+  if (!saved)
+    m_document->setLastError(error);
   return saved;
 }
 
-bool PdfDocument::saveAttachmentByKey(int key, int index, const QString& outPath, QString* error) {
+bool DocumentAttachments::saveAttachmentByKey(int key, int index, const QString& outPath, QString* error) {
   return saveAttachmentByKey(key, index, outPath, error, nullptr);
 }
 
-bool PdfDocument::saveAttachmentByKey(int key, int index, const QString& outPath, QString* error,
-                                      const KeepGoing& keepGoing) {
+bool DocumentAttachments::saveAttachmentByKey(int key, int index, const QString& outPath, QString* error,
+                                              const PdfDocument::KeepGoing& keepGoing) {
   const auto fail = [error](const QString& reason) {
     if (error)
       *error = reason;
@@ -201,14 +195,14 @@ bool PdfDocument::saveAttachmentByKey(int key, int index, const QString& outPath
   KxBufferGuard data;
   {
     // Held only while the bytes are read: the write may take seconds.
-    QMutexLocker lock(&m_engineMutex);
+    QMutexLocker lock(&m_document->engineMutex());
     EmbeddedFiles files;
-    if (!m_handle || !m_isPdf || !files.read(m_handle.get()))
+    if (!m_document->isPdf() || !files.read(m_document->handle()))
       return fail(tr("파일을 읽을 수 없습니다."));
     const int position = key > 0 ? files.find(key) : index;
     if (position < 0 || position >= files.count)
       return fail(tr("파일을 읽을 수 없습니다."));
-    if (kx_doc_embedded_file_data(m_handle.get(), position, &data.buffer) != KX_OK)
+    if (kx_doc_embedded_file_data(m_document->handle(), position, &data.buffer) != KX_OK)
       return fail(engineErrorText());
   }
   const char* bytes = reinterpret_cast<const char*>(data.buffer.data);
@@ -238,13 +232,13 @@ bool PdfDocument::saveAttachmentByKey(int key, int index, const QString& outPath
   return true;
 }
 
-QUrl PdfDocument::attachmentTarget(const QString& name) const {
-  const QString path = filePath();
+QUrl DocumentAttachments::attachmentTarget(const QString& name) const {
+  const QString path = m_document->filePath();
   const QString folder = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
   return QUrl::fromLocalFile(folder + QLatin1Char('/') + safeAttachmentName(name));
 }
 
-QString PdfDocument::safeAttachmentName(const QString& name) {
+QString DocumentAttachments::safeAttachmentName(const QString& name) {
   // A stored name is the sender's text, not a path: only its base name
   // counts, and nothing of it may hide the file or read differently.
   const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));

@@ -3,13 +3,15 @@
 
 #include "attachment_saver.h"
 
+#include "document_attachments.h"
+
 void AttachmentSaver::start(int key, int index, const QString& path) {
   // Without a document there is no file to read.
-  const QVariant unreadable = QVariantList{false, PdfDocument::tr("파일을 읽을 수 없습니다.")};
+  const QVariant unreadable = QVariantList{false, DocumentAttachments::tr("파일을 읽을 수 없습니다.")};
   runOnPool(
       [key, index, path](PdfDocument& doc, const PdfDocument::KeepGoing& keepGoing) {
         QString error;
-        const bool saved = doc.saveAttachmentByKey(key, index, path, &error, keepGoing);
+        const bool saved = doc.attachments()->saveAttachmentByKey(key, index, path, &error, keepGoing);
         return QVariant(QVariantList{saved, error});
       },
       [this, path](const QVariant& answer) {

@@ -8,7 +8,8 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
+#include "layers/document_layers.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ struct Row {
 
 QList<Row> rows(const PdfDocument& doc) {
   QList<Row> out;
-  const QVariantList list = doc.layers();
+  const QVariantList list = doc.layers()->layers();
   for (qsizetype i = 0; i < list.size(); ++i) {
     const QVariantMap m = list[i].toMap();
     if (m.value("index").toInt() != i)
@@ -79,7 +80,7 @@ QString pdftotext(const QString& path) {
 
 Q_DECLARE_METATYPE(QList<Row>)
 
-class PdfDocumentLayersTest : public QObject {
+class LayersTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
@@ -100,10 +101,10 @@ private slots:
     const QImage original = doc.renderPage(0, 1, false);
     QVERIFY(!original.isNull());
     const qint64 stamp = doc.pageRevision(0);
-    QSignalSpy layers(&doc, &PdfDocument::layersChanged);
+    QSignalSpy layers(doc.layers(), &DocumentLayers::layersChanged);
     QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
 
-    QVERIFY2(doc.toggleLayer(2), qPrintable(doc.lastError()));
+    QVERIFY2(doc.layers()->toggleLayer(2), qPrintable(doc.lastError()));
     QCOMPARE(layers.size(), 1);
     QCOMPARE(pages.size(), 1);
     // Views and thumbnails draw the page again.
@@ -141,11 +142,11 @@ private slots:
     QCOMPARE(pdftotext(source), QStringLiteral("Shown"));
     PdfDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
-    QVERIFY2(doc.toggleLayer(0), qPrintable(doc.lastError()));
+    QVERIFY2(doc.layers()->toggleLayer(0), qPrintable(doc.lastError()));
     const QString on = m_dir.filePath(QStringLiteral("notes-on.pdf"));
     QVERIFY(doc.saveAs(on, {}));
     QCOMPARE(pdftotext(on), QStringLiteral("Hidden Shown"));
-    QVERIFY(doc.toggleLayer(0));
+    QVERIFY(doc.layers()->toggleLayer(0));
     const QString off = m_dir.filePath(QStringLiteral("notes-off.pdf"));
     QVERIFY(doc.saveAs(off, {}));
     QCOMPARE(pdftotext(off), QStringLiteral("Shown"));
@@ -184,7 +185,7 @@ private slots:
     if (!path.isEmpty())
       QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QCOMPARE(rows(doc), expected);
-    QVERIFY(!doc.toggleLayer(int(expected.size())));
+    QVERIFY(!doc.layers()->toggleLayer(int(expected.size())));
   }
 
   // A label row (refused by the engine), a locked group and rows that do
@@ -209,9 +210,9 @@ private slots:
     const QList<Row> before = rows(doc);
     QCOMPARE(before.size(), 3);
     const qint64 stamp = doc.pageRevision(0);
-    QSignalSpy layers(&doc, &PdfDocument::layersChanged);
+    QSignalSpy layers(doc.layers(), &DocumentLayers::layersChanged);
     QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
-    QVERIFY(!doc.toggleLayer(index));
+    QVERIFY(!doc.layers()->toggleLayer(index));
     if (reason.isEmpty())
       QVERIFY(doc.lastError().isEmpty());
     else
@@ -225,5 +226,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentLayersTest)
-#include "pdf_document_layers_test.moc"
+QTEST_GUILESS_MAIN(LayersTest)
+#include "layers_test.moc"

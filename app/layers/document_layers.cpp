@@ -5,7 +5,7 @@
 
 #include <QMutexLocker>
 
-#include "pdf_document.h"
+#include "document_layers.h"
 
 namespace {
 
@@ -22,11 +22,15 @@ bool readLayers(KxDocument* document, LayerRows& out) { return kx_doc_layers(doc
 
 }  // namespace
 
-QVariantList PdfDocument::layers() const {
-  QMutexLocker lock(&m_engineMutex);
+DocumentLayers::DocumentLayers(PdfDocument* document) : QObject(document), m_document(document) {
+  connect(document, &PdfDocument::undoneOrRedone, this, &DocumentLayers::layersChanged);
+}
+
+QVariantList DocumentLayers::layers() const {
+  QMutexLocker lock(&m_document->engineMutex());
   QVariantList list;
   LayerRows rows;
-  if (!m_handle || !m_isPdf || !readLayers(m_handle.get(), rows))
+  if (!m_document->isPdf() || !readLayers(m_document->handle(), rows))
     return list;
   list.reserve(rows.count);
   for (int i = 0; i < rows.count; ++i) {
@@ -41,14 +45,14 @@ QVariantList PdfDocument::layers() const {
   return list;
 }
 
-bool PdfDocument::toggleLayer(int index) {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || !m_isPdf)
+bool DocumentLayers::toggleLayer(int index) {
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->isPdf())
     return false;
-  KxDocument* document = m_handle.get();
+  KxDocument* document = m_document->handle();
   LayerRows rows;
   if (!readLayers(document, rows)) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   }
   if (index < 0 || index >= rows.count)
@@ -57,21 +61,21 @@ bool PdfDocument::toggleLayer(int index) {
   // The engine switches a locked group when asked; the document keeps the
   // lock the file's author set.
   if (row.type != KX_LAYER_LABEL && row.locked) {
-    m_lastError = tr("잠긴 레이어는 켜거나 끌 수 없습니다.");
+    m_document->setLastError(tr("잠긴 레이어는 켜거나 끌 수 없습니다."));
     return false;
   }
   {
-    EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "레이어 전환"));
+    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "레이어 전환"));
     if (!scope.active)
       return false;
     if (kx_doc_set_layer(document, index, row.selected ? 0 : 1) != KX_OK) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       return false;
     }
     // Content of any page may belong to the group: every page is drawn and
     // its text read again.
-    for (int page = 0, count = pageCount(); page < count; ++page)
+    for (int page = 0, count = m_document->pageCount(); page < count; ++page)
       scope.touch(page);
   }
   lock.unlock();

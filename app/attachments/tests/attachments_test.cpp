@@ -13,10 +13,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "annot_files.h"
-#include "document/attachment_saver.h"
+#include "attachments/attachment_saver.h"
+#include "attachments/document_attachments.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 
 namespace {
@@ -83,7 +84,7 @@ QString saveInChild(PdfDocument& doc, int key, const QString& target, bool sizeL
       ready = setgid(65534) == 0 && setuid(65534) == 0;
     }
     QString error = QStringLiteral("child not set up");
-    const bool saved = ready && doc.saveAttachmentByKey(key, 0, target, &error);
+    const bool saved = ready && doc.attachments()->saveAttachmentByKey(key, 0, target, &error);
     const QByteArray answer = saved ? QByteArray("ok") : error.toUtf8();
     const bool written = write(channel[1], answer.constData(), size_t(answer.size())) == answer.size();
     _exit(written ? 0 : 1);
@@ -101,7 +102,7 @@ QString saveInChild(PdfDocument& doc, int key, const QString& target, bool sizeL
 
 }  // namespace
 
-class PdfDocumentAttachmentsTest : public QObject {
+class AttachmentsTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
@@ -124,10 +125,10 @@ private slots:
     const QString source = file(QStringLiteral("보고서 #1.bin"), bytes);
     const int steps = historyCount(doc);
 
-    QVERIFY2(doc.addAttachment(0, QPointF(100, 200), source), qPrintable(doc.lastError()));
+    QVERIFY2(doc.attachments()->addAttachment(0, QPointF(100, 200), source), qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("파일 첨부"));
-    QCOMPARE(doc.attachments(), QVariantList({QVariantMap{
+    QCOMPARE(doc.attachments()->attachments(), QVariantList({QVariantMap{
                                     {"index", 0}, {"name", "보고서 #1.bin"}, {"size", qint64(5000)}, {"page", 0}}}));
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
@@ -138,18 +139,19 @@ private slots:
              QJsonDocument(annots[0].value("/Rect").toArray()).toJson().constData());
     QCOMPARE(annots[0].value("/Contents").toString(), QStringLiteral("u:보고서 #1.bin"));
     QCOMPARE(pdfdetachSaved(saved, 1, m_files.dir->filePath("detached")), bytes);
-    QCOMPARE(doc.attachmentTarget("../../x/보고서 #1.bin").toLocalFile(),
+    QCOMPARE(doc.attachments()->attachmentTarget("../../x/보고서 #1.bin").toLocalFile(),
              QFileInfo(saved).absolutePath() + "/보고서 #1.bin");
 
     doc.undo();
-    QCOMPARE(doc.attachments(), QVariantList());
+    QCOMPARE(doc.attachments()->attachments(), QVariantList());
     QCOMPARE(annotCount(doc, 0), 0);
     QVERIFY(!doc.canUndo());
     QVERIFY(runTool("pdfdetach", {"-list", m_files.saved(doc)}).startsWith("0 embedded files"));
 
     // A name this system allows but a stored file name may not hold.
-    QVERIFY2(doc.addAttachment(0, QPointF(10, 10), file("tab\tand\\slash.bin", "x")), qPrintable(doc.lastError()));
-    QCOMPARE(names(doc.attachments()), QStringList{"taband_slash.bin"});
+    QVERIFY2(doc.attachments()->addAttachment(0, QPointF(10, 10), file("tab\tand\\slash.bin", "x")),
+             qPrintable(doc.lastError()));
+    QCOMPARE(names(doc.attachments()->attachments()), QStringList{"taband_slash.bin"});
   }
 
   // Corpus files as the engine lists them, each row saved byte for byte
@@ -188,13 +190,13 @@ private slots:
     const QString pdf = corpus.isEmpty() ? m_files.fixture(fixture) : corpusFile(corpus);
     PdfDocument doc;
     QCOMPARE(doc.open(pdf, {}), PdfDocument::Opened);
-    const QVariantList rows = doc.attachments();
+    const QVariantList rows = doc.attachments()->attachments();
     QCOMPARE(names(rows), shown);
     QCOMPARE(pages(rows), onPages);
     for (int i = 0; i < rows.size(); ++i) {
       QCOMPARE(rows[i].toMap().value("index").toInt(), i);
       const QString out = m_files.dir->filePath(QStringLiteral("row%1").arg(i));
-      QVERIFY2(doc.saveAttachment(i, out), qPrintable(doc.lastError()));
+      QVERIFY2(doc.attachments()->saveAttachment(i, out), qPrintable(doc.lastError()));
       const QByteArray expected =
           treeKey.isEmpty() ? pdfdetachSaved(pdf, i + 1, m_files.dir->filePath(QStringLiteral("ref%1").arg(i)))
                             : runTool("qpdf", {"--show-attachment=" + treeKey, pdf});
@@ -212,26 +214,27 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792", "0 0 612 792"})), {}), PdfDocument::Opened);
     const QByteArray second = randomBytes(3000, 2);
-    QVERIFY(doc.addAttachment(1, QPointF(50, 50), file("second.bin", second)));
-    QVERIFY(doc.addAttachment(0, QPointF(50, 50), file("first.bin", randomBytes(2000, 3))));
-    QCOMPARE(names(doc.attachments()), QStringList({"first.bin", "second.bin"}));
-    const int firstKey = doc.attachmentKey(0);
-    const int secondKey = doc.attachmentKey(1);
+    QVERIFY(doc.attachments()->addAttachment(1, QPointF(50, 50), file("second.bin", second)));
+    QVERIFY(doc.attachments()->addAttachment(0, QPointF(50, 50), file("first.bin", randomBytes(2000, 3))));
+    QCOMPARE(names(doc.attachments()->attachments()), QStringList({"first.bin", "second.bin"}));
+    const int firstKey = doc.attachments()->attachmentKey(0);
+    const int secondKey = doc.attachments()->attachmentKey(1);
     QVERIFY(firstKey > 0 && secondKey > 0 && firstKey != secondKey);
 
     doc.undo();
     const QString out = m_files.dir->filePath("out.bin");
-    QVERIFY2(doc.saveAttachment(1, out), qPrintable(doc.lastError()));
+    QVERIFY2(doc.attachments()->saveAttachment(1, out), qPrintable(doc.lastError()));
     QCOMPARE(contents(out), second);
-    QVERIFY(!doc.saveAttachment(0, m_files.dir->filePath("gone.bin")));
+    QVERIFY(!doc.attachments()->saveAttachment(0, m_files.dir->filePath("gone.bin")));
     QCOMPARE(doc.lastError(), kUnreadable);
     QVERIFY(!QFile::exists(m_files.dir->filePath("gone.bin")));
-    QVERIFY(!doc.saveAttachment(2, out));
+    QVERIFY(!doc.attachments()->saveAttachment(2, out));
     QCOMPARE(doc.lastError(), kUnreadable);
 
     auto onWorker = std::async(std::launch::async, [&] {
       QString error;
-      const bool saved = doc.saveAttachmentByKey(secondKey, 1, m_files.dir->filePath("worker.bin"), &error);
+      const bool saved =
+          doc.attachments()->saveAttachmentByKey(secondKey, 1, m_files.dir->filePath("worker.bin"), &error);
       return std::make_pair(saved, error);
     });
     QCOMPARE(onWorker.get(), std::make_pair(true, QString()));
@@ -262,19 +265,19 @@ private slots:
   void saverCancelsAndNeedsADocument() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
-    QVERIFY(doc.addAttachment(0, QPointF(50, 50), file("a.bin", randomBytes(1000, 4))));
-    doc.attachments();
+    QVERIFY(doc.attachments()->addAttachment(0, QPointF(50, 50), file("a.bin", randomBytes(1000, 4))));
+    doc.attachments()->attachments();
     AttachmentSaver saver;
     QSignalSpy finished(&saver, &AttachmentSaver::finished);
-    saver.start(doc.attachmentKey(0), 0, m_files.dir->filePath("none.bin"));
+    saver.start(doc.attachments()->attachmentKey(0), 0, m_files.dir->filePath("none.bin"));
     QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(finished.takeFirst(), QVariantList({false, kUnreadable, m_files.dir->filePath("none.bin")}));
 
     saver.setDocument(&doc);
-    saver.start(doc.attachmentKey(0), 0, m_files.dir->filePath("dropped.bin"));
+    saver.start(doc.attachments()->attachmentKey(0), 0, m_files.dir->filePath("dropped.bin"));
     saver.cancel();
     QVERIFY(!saver.running());
-    saver.start(doc.attachmentKey(0), 0, m_files.dir->filePath("kept.bin"));
+    saver.start(doc.attachments()->attachmentKey(0), 0, m_files.dir->filePath("kept.bin"));
     QVERIFY(finished.wait(TestTime::ms(10000)));
     QTest::qWait(200);  // a second finished would show here
     QCOMPARE(finished.size(), 1);
@@ -312,10 +315,10 @@ private slots:
   void safeNamesForTheChooser() {
     QFETCH(QString, stored);
     QFETCH(QString, proposed);
-    QCOMPARE(PdfDocument::safeAttachmentName(stored), proposed);
+    QCOMPARE(DocumentAttachments::safeAttachmentName(stored), proposed);
     QVERIFY(proposed.toUtf8().size() <= 255);
     const PdfDocument unsaved;
-    const QUrl target = unsaved.attachmentTarget(stored);
+    const QUrl target = unsaved.attachments()->attachmentTarget(stored);
     QVERIFY(target.isLocalFile());
     QCOMPARE(target.toLocalFile(), QDir::homePath() + "/" + proposed);
     QCOMPARE(QUrl(target.toString()).toLocalFile(), target.toLocalFile());
@@ -334,8 +337,8 @@ private slots:
     QFETCH(bool, sizeLimit);
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
-    QVERIFY(doc.addAttachment(0, QPointF(50, 50), file("big.bin", randomBytes(64 * 1024, 5))));
-    doc.attachments();
+    QVERIFY(doc.attachments()->addAttachment(0, QPointF(50, 50), file("big.bin", randomBytes(64 * 1024, 5))));
+    doc.attachments()->attachments();
     QDir folder(m_files.dir->path());
     QVERIFY(folder.mkdir("target"));
     const QString target = writeFile(QDir(folder.filePath("target")), "old.bin", "the old bytes");
@@ -345,7 +348,7 @@ private slots:
       QFile::setPermissions(folder.filePath("target"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
                                                            QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
 
-    const QString answer = saveInChild(doc, doc.attachmentKey(0), target, sizeLimit);
+    const QString answer = saveInChild(doc, doc.attachments()->attachmentKey(0), target, sizeLimit);
     QFile::setPermissions(folder.filePath("target"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY2(answer.startsWith("파일을 저장하지 못했습니다: ") && answer.size() > 16, qPrintable(answer));
     QCOMPARE(fileDigest(target), before);
@@ -371,14 +374,14 @@ private slots:
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
     file("real.bin", "bytes");
     const int steps = historyCount(doc);
-    QVERIFY(!doc.addAttachment(page, QPointF(50, 50), m_files.dir->filePath(source)));
+    QVERIFY(!doc.attachments()->addAttachment(page, QPointF(50, 50), m_files.dir->filePath(source)));
     if (unreadable)
       QCOMPARE(doc.lastError(), kUnreadable);
     else
       QVERIFY(!doc.lastError().isEmpty() && doc.lastError() != kUnreadable);
     QCOMPARE(historyCount(doc), steps);
     QVERIFY(!doc.modified());
-    QCOMPARE(doc.attachments(), QVariantList());
+    QCOMPARE(doc.attachments()->attachments(), QVariantList());
     QCOMPARE(annotCount(doc, 0), 0);
   }
 
@@ -390,23 +393,23 @@ private slots:
   void listingIsReadOncePerRevision() {
     PdfDocument doc;
     QCOMPARE(doc.open(corpusFile("qpdf/attach-file/output.pdf"), {}), PdfDocument::Opened);
-    const QVariantList rows = doc.attachments();
+    const QVariantList rows = doc.attachments()->attachments();
     QCOMPARE(rows.size(), 2);
     QMutexLocker lock(&doc.engineMutex());
     QVERIFY(KxObjPtr(kx_doc_add_embedded_file(doc.handle(), "sneaked.txt", nullptr, "s", 1, 1)));
-    QCOMPARE(doc.attachments(), rows);
-    auto again = std::async(std::launch::async, [&] { return doc.attachments(); });
+    QCOMPARE(doc.attachments()->attachments(), rows);
+    auto again = std::async(std::launch::async, [&] { return doc.attachments()->attachments(); });
     // Released before any check fails, so the asking thread always ends.
     const bool answered = again.wait_for(std::chrono::milliseconds(TestTime::ms(20000))) == std::future_status::ready;
     lock.unlock();
     QVERIFY(answered);
     QCOMPARE(again.get(), rows);
     doc.markChanged({0}, false);
-    QCOMPARE(names(doc.attachments()), QStringList({"potato.png", "sneaked.txt", "potato.png"}));
+    QCOMPARE(names(doc.attachments()->attachments()), QStringList({"potato.png", "sneaked.txt", "potato.png"}));
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
-    QCOMPARE(doc.attachments(), QVariantList());
+    QCOMPARE(doc.attachments()->attachments(), QVariantList());
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentAttachmentsTest)
-#include "pdf_document_attachments_test.moc"
+QTEST_GUILESS_MAIN(AttachmentsTest)
+#include "attachments_test.moc"
