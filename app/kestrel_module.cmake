@@ -224,8 +224,10 @@ qt_add_qml_module(kestrel_qml
     app/document/page_label_numbers.h app/document/pdf_document_open.cpp
     # Pictures and picture archives opened or inserted as pages
     app/document/image_pages.cpp app/document/image_pages.h
-    # Bookmark edits: the outline read, changed as rows and written back
-    app/document/pdf_document_bookmarks.cpp
+    # The bookmarks family: the outline read, changed as rows and written
+    # back, and bookmarks made from the headings of the text
+    app/bookmarks/document_bookmarks.cpp app/bookmarks/document_bookmarks.h app/bookmarks/bookmarks_edits.cpp
+    app/bookmarks/bookmarks_headings.cpp app/bookmarks/bookmark_rows.h
     # Saving, Save As and making a picture document a PDF file
     app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
     app/document/document_leases.cpp app/document/document_leases.h
@@ -319,11 +321,11 @@ qt_add_qml_module(kestrel_qml
     # The layers family: the optional-content rows and their switch
     app/layers/document_layers.cpp app/layers/document_layers.h
     app/document/pdf_document_stamp_all.cpp
-    # Page tools: header and footer, grayscale, copies laid on new sheets,
-    # automatic bookmarks, and their pool job (which also runs the comment list)
+    # Page tools: header and footer, grayscale, and their pool job (which
+    # also runs the comment list, the copies on new sheets and the headings
+    # of automatic bookmarks)
     app/document/pdf_document_header_footer.cpp app/document/pdf_document_grayscale.cpp
-    app/document/pdf_document_auto_bookmarks.cpp app/document/reading_orders.h app/document/reading_orders.cpp
-    app/document/bookmark_rows.h
+    app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/page_tool_job.cpp app/document/page_tool_job.h
     # Text recognition of page regions, the system's recogniser, page kinds
     app/document/pdf_document_ocr.cpp app/document/ocr_lines.cpp app/document/ocr_lines.h
@@ -498,7 +500,7 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
-  "${CMAKE_SOURCE_DIR}/app/layers")
+  "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

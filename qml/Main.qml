@@ -487,7 +487,7 @@ ApplicationWindow {
     // A bookmark edit ends on its worker after the call that asked for it
     // has returned; whoever asked, its failure is told here.
     Connections {
-        target: win.doc
+        target: win.doc ? win.doc.bookmarks : null
 
         function onBookmarkEditFailed(message: string) {
             win.toast(message)

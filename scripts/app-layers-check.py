@@ -31,7 +31,7 @@ LAYERS = [
     ("base", ["base"]),
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
-    ("families", ["attachments", "export", "forms", "layers", "pages", "redaction"]),
+    ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "redaction"]),
     ("models", ["models"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "print", "reader"]),
@@ -65,8 +65,10 @@ TEST_HELPERS = {
 # document fill forms through the forms family; the clean copy asks the
 # redaction family for waiting marks, the image-text edits cover and blur
 # through its fills, and two document tests count marks and place images
-# through it. Listed by file and included name; an entry no longer met fails
-# the run, so the list only shrinks.
+# through it; the assistant adds bookmarks and the page tool job finds
+# headings and writes their outline through the bookmarks family. Listed by
+# file and included name; an entry no longer met fails the run, so the list
+# only shrinks.
 KNOWN_UPWARD = {
     ("document/pdf_document.h", "models/outline_model.h"),
     ("document/pdf_document.h", "forms/document_forms.h"),
@@ -96,6 +98,10 @@ KNOWN_UPWARD = {
     ("document/pdf_document.cpp", "attachments/document_attachments.h"),
     ("document/pdf_document.h", "layers/document_layers.h"),
     ("document/pdf_document.cpp", "layers/document_layers.h"),
+    ("document/pdf_document.h", "bookmarks/document_bookmarks.h"),
+    ("document/pdf_document.cpp", "bookmarks/document_bookmarks.h"),
+    ("document/pdf_document_ai.cpp", "bookmarks/document_bookmarks.h"),
+    ("document/page_tool_job.cpp", "bookmarks/document_bookmarks.h"),
     ("document/pdf_document.cpp", "models/annotation_model.h"),
     ("document/pdf_document.cpp", "models/search_model.h"),
     ("document/pdf_document_edit.cpp", "models/annotation_model.h"),

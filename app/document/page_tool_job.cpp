@@ -4,6 +4,8 @@
 
 #include "page_tool_job.h"
 
+#include "bookmarks/document_bookmarks.h"
+
 #include <QColor>
 #include <QMetaObject>
 #include <QPointer>
@@ -84,7 +86,7 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
   }
   // The headings travel to the GUI thread, where their outline is written.
   return QVariant::fromValue(
-      std::make_shared<QList<PdfDocument::Heading>>(doc.findHeadings(keepGoing)));
+      std::make_shared<QList<DocumentBookmarks::Heading>>(doc.bookmarks()->findHeadings(keepGoing)));
 }
 
 } // namespace
@@ -105,7 +107,7 @@ void PageToolJob::start(const QString &kind, const QVariantMap &args) {
         return runTool(doc, kind, args, keepGoing);
       },
       [this, kind, headings, replace](const QVariant &result) {
-        if (headings && result.canConvert<std::shared_ptr<QList<PdfDocument::Heading>>>())
+        if (headings && result.canConvert<std::shared_ptr<QList<DocumentBookmarks::Heading>>>())
           writeHeadings(kind, result, replace);
         else
           emit finished(kind, result.toMap());
@@ -116,13 +118,13 @@ void PageToolJob::start(const QString &kind, const QVariantMap &args) {
 void PageToolJob::writeHeadings(const QString &kind, const QVariant &found,
                                 bool replace) {
   PdfDocument *doc = document();
-  const auto list = found.value<std::shared_ptr<QList<PdfDocument::Heading>>>();
+  const auto list = found.value<std::shared_ptr<QList<DocumentBookmarks::Heading>>>();
   if (!doc || !list) {
     emit finished(kind, answer(false, 0, QString()));
     return;
   }
   const int count = int(list->size());
-  if (!doc->writeHeadingOutline(*list, replace)) {
+  if (!doc->bookmarks()->writeHeadingOutline(*list, replace)) {
     emit finished(kind, answer(false, 0, doc->lastError()));
     return;
   }
@@ -130,7 +132,7 @@ void PageToolJob::writeHeadings(const QString &kind, const QVariant &found,
   // the outline shows the new rows (or the failure that bookmarkEditFailed
   // tells the window).
   QPointer<PdfDocument> target(doc);
-  m_outlineWait = connect(doc, &PdfDocument::outlineEdited, this,
+  m_outlineWait = connect(doc->bookmarks(), &DocumentBookmarks::outlineEdited, this,
                           [this, target, kind, count](int reveal) {
                             disconnect(m_outlineWait);
                             if (!target)

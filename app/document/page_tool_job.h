@@ -4,8 +4,8 @@
 // watermark, page numbers, the page-label ranges the labels dialog edits,
 // grayscale, the comment list, the N-up, booklet and resized copies, and
 // the headings of the automatic bookmarks (their outline is then written by
-// the document's bookmark edit). The answer comes back on the GUI thread by
-// `finished`.
+// a bookmark edit of the document's bookmarks). The answer comes back on the
+// GUI thread by `finished`.
 
 #include <QString>
 #include <QVariant>

@@ -10,6 +10,7 @@
 #include "pages/document_pages.h"
 #include "attachments/document_attachments.h"
 #include "layers/document_layers.h"
+#include "bookmarks/document_bookmarks.h"
 #include "models/search_model.h"
 #include "signature_verifier.h"
 
@@ -53,8 +54,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_pages = new DocumentPages(this);
   m_attachments = new DocumentAttachments(this);
   m_layers = new DocumentLayers(this);
-  m_bookmarkPool = new QThreadPool(this);
-  m_bookmarkPool->setMaxThreadCount(1);
+  m_bookmarks = new DocumentBookmarks(this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
   m_signatureVerifier = std::make_shared<SignatureVerifier>(this);
@@ -68,8 +68,7 @@ PdfDocument::~PdfDocument() {
   m_searchModel->shutdown();
   m_annotationModel->shutdown();
   // A bookmark edit not yet begun is dropped, one under way ends.
-  m_bookmarkStop = true;
-  m_bookmarkPool->waitForDone();
+  m_bookmarks->shutdown();
   // Links read ahead are dropped, the read under way ends.
   m_linkStop = true;
   m_linkPool->clear();

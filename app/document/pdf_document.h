@@ -40,6 +40,7 @@
 
 class AnnotationModel;
 class DocumentAttachments;
+class DocumentBookmarks;
 class DocumentForms;
 class DocumentLayers;
 class DocumentRedaction;
@@ -86,6 +87,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("attachments/document_attachments.h")
   Q_PROPERTY(DocumentLayers* layers READ layers CONSTANT)
   Q_MOC_INCLUDE("layers/document_layers.h")
+  Q_PROPERTY(DocumentBookmarks* bookmarks READ bookmarks CONSTANT)
+  Q_MOC_INCLUDE("bookmarks/document_bookmarks.h")
 
 public:
   // Results of open and openRecovered.
@@ -145,6 +148,7 @@ public:
   DocumentPages* pages() const { return m_pages; }
   DocumentAttachments* attachments() const { return m_attachments; }
   DocumentLayers* layers() const { return m_layers; }
+  DocumentBookmarks* bookmarks() const { return m_bookmarks; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -744,31 +748,6 @@ public:
   // PdfTools::enhanceScans): the pages enhanced, 0 with lastError.
   Q_INVOKABLE int enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
 
-  // ---- Automatic bookmarks (pdf_document_auto_bookmarks.cpp) ----
-  // A line that looks like a heading: its page, simplified text, mean size,
-  // top (page points) and level 1 to 3.
-  struct Heading {
-    int page = 0;
-    QString text;
-    float size = 0;
-    float top = 0;
-    int level = 1;
-  };
-  // The headings of the document in order, found by size, weight and
-  // numbering; running heads repeated 3 times or more dropped. Reads text
-  // pages through the cache (any thread, under a lease); keepGoing is asked
-  // before each page (a stop answers an empty list).
-  QList<Heading> findHeadings(const KeepGoing& keepGoing) const;
-  // The headings written as the outline, closed, each leading 6 points
-  // above its line, as one bookmark edit "목차 자동 만들기" (answers and
-  // signals as the bookmark edits above). An outline that exists without
-  // replaceExisting fails with "이미 목차가 있습니다."; no headings with
-  // "제목으로 보이는 글자를 찾지 못했습니다." (false, nothing follows). A
-  // written outline's outlineEdited reveals its first row (node 0).
-  bool writeHeadingOutline(const QList<Heading>& headings, bool replaceExisting);
-  // Both at once on this thread: the headings' number when their write
-  // began, else 0 with lastError.
-  Q_INVOKABLE int autoBookmarks(bool replaceExisting);
 
   // ---- Signing (pdf_document_signing.cpp; the listing in signature_verifier.cpp) ----
   // Signs the document with a certificate into outPath: a visible box at
@@ -1014,29 +993,6 @@ public:
   // length; -1 for no document, a page out of range or no measurement.
   Q_INVOKABLE double measureValue(int page, int id, bool perimeter);
 
-  // ---- Bookmarks (pdf_document_bookmarks.cpp) ----
-  // Edits of the outline, each one undoable step under its label; GUI
-  // thread. node and target are row indexes of the outline in document
-  // order (the outline model's node numbers); position is 0 before the
-  // target, 1 after the target and its subtree, 2 as its last child. Every
-  // edit reads the whole outline and writes it back with each row's source
-  // item, so rows it leaves alone keep their destination, action and
-  // structure element as stored. The edit runs on a worker thread and the
-  // call answers whether it began: false without a document (nothing
-  // follows) or while another bookmark edit runs (bookmarkEditFailed says
-  // so). One that began ends with outlineEdited on this thread; when it
-  // failed, lastError says why, bookmarkEditFailed follows with the same
-  // text and the document is as before. Row numbers taken before an undo,
-  // reload or page edit that lands first fail the edit the same way. Inside
-  // an edit scope this thread holds open, the edit runs in it at once and
-  // the call answers whether it worked.
-  Q_INVOKABLE bool addBookmark(const QString& title, int page);
-  Q_INVOKABLE bool addBookmarkAt(const QString& title, int page, double y, double zoom);
-  Q_INVOKABLE bool deleteBookmark(int node);
-  Q_INVOKABLE bool moveBookmark(int node, int target, int position);
-  Q_INVOKABLE bool renameBookmark(int node, const QString& title);
-  Q_INVOKABLE bool setBookmarkStyle(int node, const QColor& color, bool bold, bool italic);
-
   // ---- Free-text styles (pdf_document_free_text_style.cpp) ----
   // The look of a text box as /DA, /Q, /IC, the border, /DS and /RC hold it.
   struct FreeTextStyle {
@@ -1063,6 +1019,12 @@ public:
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
   QRecursiveMutex& engineMutex() const { return m_engineMutex; }
+  // Whether this thread holds an edit scope open: a bookmark edit then joins
+  // it rather than wait on its worker for the lock this thread keeps.
+  bool insideOpenStep() const;
+  // Moves on with every change of the outline other than a bookmark edit,
+  // so that row numbers a bookmark edit took are known to be stale.
+  quint64 outlineEpoch() const { return m_outlineEpoch.load(); }
 
 signals:
   void fileChanged();
@@ -1079,14 +1041,6 @@ signals:
   void signaturesChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
-  // After a bookmark edit, successful or not, once the outline model shows
-  // the rows the edit wrote (or read, when it failed): the model reveals
-  // revealNode when it is 0 or more (the bookmark an addBookmarkAt or
-  // moveBookmark placed).
-  void outlineEdited(int revealNode);
-  // After outlineEdited of a failed bookmark edit, or at once for one
-  // refused because another still runs: the text the window shows.
-  void bookmarkEditFailed(const QString& message);
   // A page's links read by prepareLinks are at hand (emitted on the
   // reading thread).
   void linksRead(int page);
@@ -1094,24 +1048,6 @@ signals:
   void imagePageChecked(int page, bool hasText, bool imagePage);
 
 private:
-  // One bookmark edit in its own scope: the outline read as rows, zooms and
-  // source items, changed by change (false fails the edit; it may set the
-  // row to reveal), written back; outlineEdited follows.
-  struct BookmarkRows;
-  using BookmarkChange = std::function<bool(BookmarkRows&, int& reveal)>;
-  bool bookmarkEdit(const char* label, BookmarkChange change);
-  // An edit from the call to its rows shown; at most one runs at a time.
-  struct BookmarkJob;
-  // On the worker: the read, the change and the write in one step.
-  void runBookmarkJob(BookmarkJob& job);
-  // On this object's thread: the rows shown and the signals.
-  void finishBookmarkJob(BookmarkJob& job);
-  // Whether this thread holds an edit scope open.
-  bool insideOpenStep() const;
-  std::shared_ptr<BookmarkJob> m_bookmarkJob;
-  // One thread, so that the destructor can wait for the edit under way.
-  QThreadPool* m_bookmarkPool = nullptr;
-  std::atomic<bool> m_bookmarkStop{false};
   // Moves on with every change of the outline other than a bookmark edit
   // (undo, redo, page edits, reload, close).
   std::atomic<quint64> m_outlineEpoch{0};
@@ -1210,6 +1146,7 @@ private:
   DocumentPages* m_pages = nullptr;
   DocumentAttachments* m_attachments = nullptr;
   DocumentLayers* m_layers = nullptr;
+  DocumentBookmarks* m_bookmarks = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "bookmarks/document_bookmarks.h"
 #include "fonts/glyph_layout.h"
 #include "forms/document_forms.h"
 #include "pages/document_pages.h"
@@ -350,7 +351,7 @@ QVariantMap bookmark(const Action& a) {
   if (!page.refusal.isEmpty())
     return failure(page.refusal);
   const QString title = text(a.map, "title").trimmed();
-  if (title.isEmpty() || !a.doc.addBookmark(title, page.number))
+  if (title.isEmpty() || !a.doc.bookmarks()->addBookmark(title, page.number))
     return failure(QCoreApplication::translate("PdfDocument", "책갈피를 만들지 못했습니다."));
   return {{QStringLiteral("ok"), true}};
 }

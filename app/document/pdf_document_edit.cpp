@@ -87,6 +87,15 @@ void PdfDocument::EditScope::touch(int page) {
     document->m_scopePages.append(page);
 }
 
+bool PdfDocument::insideOpenStep() const {
+  // Free, or already ours: a step of another thread holds it.
+  if (!m_engineMutex.try_lock())
+    return false;
+  const bool inside = m_scopeDepth > 0;
+  m_engineMutex.unlock();
+  return inside;
+}
+
 void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
   QMutexLocker lock(&m_engineMutex);
   const bool wholeDocument = relayout || pages.isEmpty();

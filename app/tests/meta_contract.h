@@ -4,8 +4,11 @@
 
 #include <QMetaMethod>
 #include <QMetaObject>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QStringList>
 #include <QtTest>
+#include <memory>
 
 // The class's own signals, in declared order.
 inline QStringList ownSignals(const QMetaObject& meta) {
@@ -28,4 +31,21 @@ inline void verifyInvokable(const QMetaObject& meta, const QString& signature, c
 inline void verifyNotInvokable(const QMetaObject& meta, const QString& name) {
   for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
     QVERIFY2(QString::fromLatin1(meta.method(i).name()) != name, qPrintable(meta.method(i).methodSignature()));
+}
+
+// Compiles source against the module: with an expected error, checks that it
+// fails with that text and leaves object null; else puts the object made in
+// object. A failed check shows in QTest::currentTestFailed().
+inline void makeFromQml(const QByteArray& source, const QString& error, QQmlEngine& engine,
+                        std::unique_ptr<QObject>& object) {
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  QQmlComponent component(&engine);
+  component.setData(source, QUrl(QStringLiteral("file:///contract.qml")));
+  if (!error.isEmpty()) {
+    QVERIFY(component.isError());
+    QVERIFY2(component.errorString().contains(error), qPrintable(component.errorString()));
+    return;
+  }
+  object.reset(component.create());
+  QVERIFY2(object, qPrintable(component.errorString()));
 }

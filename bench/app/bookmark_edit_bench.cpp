@@ -28,6 +28,7 @@
 #include "../outline_shape.h"
 #include "../pdf_writer.h"
 #include "harness_figures.h"
+#include "bookmarks/document_bookmarks.h"
 #include "document/pdf_document.h"
 #include "models/outline_model.h"
 #include "base/engine_setup.h"
@@ -98,7 +99,7 @@ int main(int argc, char* argv[]) {
   OutlineModel* model = doc.outline();
   harness::StallMeter meter;
   bool edited = false;
-  QObject::connect(&doc, &PdfDocument::outlineEdited, [&] { edited = true; });
+  QObject::connect(doc.bookmarks(), &DocumentBookmarks::outlineEdited, [&] { edited = true; });
   for (int i = 0; i < runs; ++i) {
     reads.push_back(harness::timedMs([&] { return readOutline(doc) == kEntries; }));
     std::printf("read\t%.2f\t%d\n", reads.back(), kEntries);
@@ -109,7 +110,7 @@ int main(int argc, char* argv[]) {
     meter.start();
     harness::spin([] { return false; }, 5);
     renames.push_back(harness::timedMs([&] {
-      return doc.renameBookmark(kEntries / 2 + 7, QStringLiteral("Renamed %1").arg(i)) &&
+      return doc.bookmarks()->renameBookmark(kEntries / 2 + 7, QStringLiteral("Renamed %1").arg(i)) &&
              harness::spin([&] { return edited; }, 10000) && model->generation() == generation + 1 &&
              model->nodes().size() == kEntries;
     }));

@@ -205,7 +205,7 @@ AppMenu {
             const pdf = menu.pdf
             const page = menu.clickedPage
             menu.host.askInput(qsTr("책갈피 추가"), "", qsTr("%1쪽").arg(page + 1),
-                               text => pdf.addBookmark(text, page), "bookmark", qsTr("추가"))
+                               text => pdf.bookmarks.addBookmark(text, page), "bookmark", qsTr("추가"))
         }
     }
 

@@ -75,7 +75,7 @@ Item {
         const doc = win.doc
         const page = win.view.currentPage
         win.askInput(qsTr("책갈피 추가"), qsTr("%1쪽에 책갈피를 만듭니다").arg(page + 1), qsTr("%1쪽").arg(page + 1),
-                     text => doc.addBookmark(text, page), "bookmark", qsTr("추가"))
+                     text => doc.bookmarks.addBookmark(text, page), "bookmark", qsTr("추가"))
     }
 
     function renameBookmark() {
@@ -85,18 +85,18 @@ Item {
             return
         win.askInput(qsTr("책갈피 이름 바꾸기"), "", rowMenu.itemTitle, text => {
             if (panel.sameOutline(generation))
-                win.doc.renameBookmark(node, text)
+                win.doc.bookmarks.renameBookmark(node, text)
         }, "bookmark")
     }
 
     function setStyle(color: color, bold: bool, italic: bool) {
         if (sameOutline(rowMenu.generation))
-            win.doc.setBookmarkStyle(rowMenu.node, color, bold, italic)
+            win.doc.bookmarks.setBookmarkStyle(rowMenu.node, color, bold, italic)
     }
 
     function deleteBookmark() {
         if (sameOutline(rowMenu.generation))
-            win.doc.deleteBookmark(rowMenu.node)
+            win.doc.bookmarks.deleteBookmark(rowMenu.node)
     }
 
     // The pointer of a drag at (x, y) in item: the edge band it is in and
@@ -140,7 +140,7 @@ Item {
             const item = list.itemAtIndex(row)
             const target = item !== null ? item.node : -1
             if (target >= 0 && target !== node)
-                win.doc.moveBookmark(node, target, pos)
+                win.doc.bookmarks.moveBookmark(node, target, pos)
         }
     }
 

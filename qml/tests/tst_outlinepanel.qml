@@ -402,7 +402,7 @@ Item {
 
         function test_staleMenu(data) {
             const {win, panel, list} = open(6, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1}])
-            verify(win.doc.renameBookmark(list.itemAtIndex(0).node, "A2"))
+            verify(win.doc.bookmarks.renameBookmark(list.itemAtIndex(0).node, "A2"))
             tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).title === "A2")
             const menu = menuOn(panel, list, 1)
             const undo = () => {
@@ -802,7 +802,7 @@ Item {
         function test_dragAcrossRebuild() {
             const {win, panel, list} = open(3, [{level: 0, title: "A", page: 0}, {level: 0, title: "B", page: 1},
                                                 {level: 0, title: "C", page: 2}])
-            verify(win.doc.renameBookmark(list.itemAtIndex(0).node, "A2"))
+            verify(win.doc.bookmarks.renameBookmark(list.itemAtIndex(0).node, "A2"))
             tryVerify(() => list.itemAtIndex(0) !== null && list.itemAtIndex(0).title === "A2")
             const a = list.itemAtIndex(0)
             dragTo(list, 2, a.y - list.contentY + 16)

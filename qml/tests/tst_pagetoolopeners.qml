@@ -676,7 +676,7 @@ Item {
             const win = openWindow(headingsPdf("chapters.pdf", ["Introduction", "Methods"]))
             const doc = win.doc
             if (data.before) {
-                verify(doc.addBookmark("Old", 1))
+                verify(doc.bookmarks.addBookmark("Old", 1))
                 tryCompare(doc.outline, "count", 1)
             }
             win.leftPanelOpen = false

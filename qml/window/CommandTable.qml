@@ -217,7 +217,7 @@ QtObject {
         {name: qsTr("책갈피 추가"), icon: "bookmark", needsPdf: true, run: () => {
             const doc = host.doc
             const page = host.view.currentPage
-            host.askInput(qsTr("책갈피 추가"), "", qsTr("%1쪽").arg(page + 1), text => doc.addBookmark(text, page),
+            host.askInput(qsTr("책갈피 추가"), "", qsTr("%1쪽").arg(page + 1), text => doc.bookmarks.addBookmark(text, page),
                           "bookmark", qsTr("추가"))
         }},
         {name: qsTr("현재 위치로 책갈피 추가"), icon: "bookmark-plus", needsPdf: true, run: () => host.addBookmarkHere()},

@@ -119,7 +119,7 @@ QtObject {
         host.askInput(qsTr("현재 위치로 책갈피 추가"),
                       qsTr("%1쪽의 지금 보이는 위치와 배율(%2%)로 이동하는 책갈피를 만듭니다")
                           .arg(loc.page + 1).arg(Math.round(loc.zoom * 100)),
-                      qsTr("%1쪽").arg(loc.page + 1), text => doc.addBookmarkAt(text, loc.page, loc.y, loc.zoom),
+                      qsTr("%1쪽").arg(loc.page + 1), text => doc.bookmarks.addBookmarkAt(text, loc.page, loc.y, loc.zoom),
                       "bookmark", qsTr("추가"))
     }
 

@@ -210,6 +210,25 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentBookmarks</name>
+    <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>The bookmarks changed; try again.</translation>
+    </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>A bookmark cannot be moved into itself.</translation>
+    </message>
+    <message>
+        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
+        <translation>No text that looks like headings was found.</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있습니다.</source>
+        <translation>Bookmarks already exist.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentExports</name>
     <message>
         <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
@@ -678,10 +697,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
 <context>
     <name>PdfDocument</name>
     <message>
-        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
-        <translation>The bookmarks changed; try again.</translation>
-    </message>
-    <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
         <translation>This format is no longer supported (EPUB·XPS·FB2)</translation>
     </message>
@@ -754,10 +769,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>Only pictures, signatures and seals can be rotated.</translation>
-    </message>
-    <message>
-        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
-        <translation>A bookmark cannot be moved into itself.</translation>
     </message>
     <message>
         <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
@@ -858,14 +869,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>%1쪽을 그릴 수 없습니다.</source>
         <translation>Can&apos;t draw page %1.</translation>
-    </message>
-    <message>
-        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
-        <translation>No text that looks like headings was found.</translation>
-    </message>
-    <message>
-        <source>이미 목차가 있습니다.</source>
-        <translation>Bookmarks already exist.</translation>
     </message>
     <message>
         <source>넣을 문구가 없습니다.</source>

@@ -209,6 +209,25 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentBookmarks</name>
+    <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>しおりの一覧が変わりました。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>しおりをそれ自身の中へ移動することはできません。</translation>
+    </message>
+    <message>
+        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
+        <translation>見出しらしい文字が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있습니다.</source>
+        <translation>しおりはすでにあります。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentExports</name>
     <message>
         <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
@@ -674,10 +693,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
 <context>
     <name>PdfDocument</name>
     <message>
-        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
-        <translation>しおりの一覧が変わりました。もう一度お試しください。</translation>
-    </message>
-    <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
         <translation>この形式はサポートを終了しました (EPUB·XPS·FB2)</translation>
     </message>
@@ -750,10 +765,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>回転できるのは写真・署名・印鑑だけです。</translation>
-    </message>
-    <message>
-        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
-        <translation>しおりをそれ自身の中へ移動することはできません。</translation>
     </message>
     <message>
         <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
@@ -852,14 +863,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>%1쪽을 그릴 수 없습니다.</source>
         <translation>%1 ページを描画できません。</translation>
-    </message>
-    <message>
-        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
-        <translation>見出しらしい文字が見つかりませんでした。</translation>
-    </message>
-    <message>
-        <source>이미 목차가 있습니다.</source>
-        <translation>しおりはすでにあります。</translation>
     </message>
     <message>
         <source>넣을 문구가 없습니다.</source>

@@ -209,6 +209,25 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentBookmarks</name>
+    <message>
+        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
+        <translation>书签列表已更改，请重试。</translation>
+    </message>
+    <message>
+        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
+        <translation>不能将书签移到其自身之中。</translation>
+    </message>
+    <message>
+        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
+        <translation>未找到看起来像标题的文字。</translation>
+    </message>
+    <message>
+        <source>이미 목차가 있습니다.</source>
+        <translation>已有书签。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentExports</name>
     <message>
         <source>열려 있는 문서의 파일에는 쓸 수 없습니다. 다른 파일 이름을 고르세요.</source>
@@ -674,10 +693,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
 <context>
     <name>PdfDocument</name>
     <message>
-        <source>책갈피 목록이 바뀌었습니다. 다시 시도하세요.</source>
-        <translation>书签列表已更改，请重试。</translation>
-    </message>
-    <message>
         <source>이 형식은 더 이상 지원하지 않습니다 (EPUB·XPS·FB2)</source>
         <translation>不再支持此格式 (EPUB·XPS·FB2)</translation>
     </message>
@@ -750,10 +765,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>사진·서명·도장만 돌릴 수 있습니다.</source>
         <translation>只能旋转图片、签名和印章。</translation>
-    </message>
-    <message>
-        <source>책갈피를 자기 안으로 옮길 수 없습니다.</source>
-        <translation>不能将书签移到其自身之中。</translation>
     </message>
     <message>
         <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>
@@ -852,14 +863,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>%1쪽을 그릴 수 없습니다.</source>
         <translation>无法绘制第 %1 页。</translation>
-    </message>
-    <message>
-        <source>제목으로 보이는 글자를 찾지 못했습니다.</source>
-        <translation>未找到看起来像标题的文字。</translation>
-    </message>
-    <message>
-        <source>이미 목차가 있습니다.</source>
-        <translation>已有书签。</translation>
     </message>
     <message>
         <source>넣을 문구가 없습니다.</source>

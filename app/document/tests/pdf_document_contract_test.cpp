@@ -47,6 +47,7 @@ private slots:
     QTest::newRow("pages") << "pages" << "DocumentPages*" << false << "";
     QTest::newRow("attachments") << "attachments" << "DocumentAttachments*" << false << "";
     QTest::newRow("layers") << "layers" << "DocumentLayers*" << false << "";
+    QTest::newRow("bookmarks") << "bookmarks" << "DocumentBookmarks*" << false << "";
   }
 
   void properties() {
@@ -69,8 +70,7 @@ private slots:
              QStringList({"fileChanged()", "layoutChanged()", "undoneOrRedone()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
-                          "outlineEdited(int)", "bookmarkEditFailed(QString)", "linksRead(int)",
-                          "imagePageChecked(int,bool,bool)"}));
+                          "linksRead(int)", "imagePageChecked(int,bool,bool)"}));
   }
 
   void invokables_data() {
@@ -93,12 +93,6 @@ private slots:
     QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
     QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
     QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
-    QTest::newRow("addBookmark") << "addBookmark(QString,int)" << "bool";
-    QTest::newRow("addBookmarkAt") << "addBookmarkAt(QString,int,double,double)" << "bool";
-    QTest::newRow("deleteBookmark") << "deleteBookmark(int)" << "bool";
-    QTest::newRow("moveBookmark") << "moveBookmark(int,int,int)" << "bool";
-    QTest::newRow("renameBookmark") << "renameBookmark(int,QString)" << "bool";
-    QTest::newRow("setBookmarkStyle") << "setBookmarkStyle(int,QColor,bool,bool)" << "bool";
     QTest::newRow("annotInfo") << "annotInfo(int,int)" << "QVariantMap";
     QTest::newRow("setAnnotProperty") << "setAnnotProperty(int,int,QString,QVariant)" << "bool";
     QTest::newRow("deleteAnnot") << "deleteAnnot(int,int)" << "bool";
@@ -120,7 +114,6 @@ private slots:
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
-    QTest::newRow("autoBookmarks") << "autoBookmarks(bool)" << "int";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
     QTest::newRow("signatures") << "signatures()" << "QVariantList";
     QTest::newRow("signatureSummary") << "signatureSummary(QVariantList)" << "QVariantMap";
@@ -151,8 +144,7 @@ private slots:
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "searchSensitive",
-                             "signDocument", "signatureVerifications", "appendTextBox", "findHeadings",
-                             "writeHeadingOutline", "createMeasureLine",
+                             "signDocument", "signatureVerifications", "appendTextBox", "createMeasureLine",
                              "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",
                              "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);

@@ -10,7 +10,7 @@
 #include <QtTest>
 
 #include "document/pdf_document.h"
-#include "document/tests/bookmark_edits.h"
+#include "bookmarks/tests/bookmark_edits.h"
 #include "models/outline_model.h"
 #include "outline_fixture.h"
 #include "pages/document_pages.h"
@@ -346,13 +346,13 @@ private slots:
     const int generation = model->generation();
     QSignalSpy revealed(model, &OutlineModel::revealed);
     // A1a becomes B's last child: B opens to show it.
-    QVERIFY(awaitEdit(doc, [&] { return doc.moveBookmark(2, 3, 2); }));
+    QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->moveBookmark(2, 3, 2); }));
     QCOMPARE(model->generation(), generation + 1);
     QCOMPARE(rowTitles(*model), (QStringList{"A", "B", "B1", "A1a"}));
     QCOMPARE(revealed.size(), 1);
     QCOMPARE(revealed.at(0).at(0).toInt(), 3);
     // A rename: the renamed node is new, the others keep their state.
-    QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(0, QStringLiteral("A renamed")); }));
+    QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(0, QStringLiteral("A renamed")); }));
     QCOMPARE(model->generation(), generation + 2);
     QCOMPARE(rowTitles(*model), (QStringList{"A renamed", "B", "B1", "A1a"}));
     QCOMPARE(revealed.size(), 1);
@@ -411,9 +411,9 @@ private slots:
     PdfDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("drop.pdf"), 1, {{0, "A", 0}, {0, "B", 0}})));
     OutlineModel* model = doc.outline();
-    QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(0, QStringLiteral("A2")); }));
+    QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(0, QStringLiteral("A2")); }));
     doc.undo();
-    QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(1, QStringLiteral("B2")); }));
+    QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(1, QStringLiteral("B2")); }));
     QCOMPARE(rowTitles(*model), (QStringList{"A", "B2"}));
     QTest::qWait(200);  // the dropped read's rows would show here
     QCOMPARE(rowTitles(*model), (QStringList{"A", "B2"}));

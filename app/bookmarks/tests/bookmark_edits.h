@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "bookmarks/document_bookmarks.h"
 #include "document/pdf_document.h"
 #include "tests/test_time.h"
 
@@ -15,8 +16,8 @@
 // worked.
 template <typename Start>
 bool awaitEdit(PdfDocument& doc, Start&& start) {
-  QSignalSpy ended(&doc, &PdfDocument::outlineEdited);
-  QSignalSpy failed(&doc, &PdfDocument::bookmarkEditFailed);
+  QSignalSpy ended(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
+  QSignalSpy failed(doc.bookmarks(), &DocumentBookmarks::bookmarkEditFailed);
   if (!start())
     return false;
   if (ended.isEmpty() && !ended.wait(TestTime::ms(20000)))
@@ -26,18 +27,19 @@ bool awaitEdit(PdfDocument& doc, Start&& start) {
 
 inline bool startEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
   if (op == "add")
-    return doc.addBookmark(a.value(0).toString(), a.value(1).toInt());
+    return doc.bookmarks()->addBookmark(a.value(0).toString(), a.value(1).toInt());
   if (op == "addAt")
-    return doc.addBookmarkAt(a.value(0).toString(), a.value(1).toInt(), a.value(2).toDouble(), a.value(3).toDouble());
+    return doc.bookmarks()->addBookmarkAt(a.value(0).toString(), a.value(1).toInt(), a.value(2).toDouble(),
+                                          a.value(3).toDouble());
   if (op == "delete")
-    return doc.deleteBookmark(a.value(0).toInt());
+    return doc.bookmarks()->deleteBookmark(a.value(0).toInt());
   if (op == "move")
-    return doc.moveBookmark(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    return doc.bookmarks()->moveBookmark(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
   if (op == "rename")
-    return doc.renameBookmark(a.value(0).toInt(), a.value(1).toString());
+    return doc.bookmarks()->renameBookmark(a.value(0).toInt(), a.value(1).toString());
   if (op == "style")
-    return doc.setBookmarkStyle(a.value(0).toInt(), a.value(1).value<QColor>(), a.value(2).toBool(),
-                                a.value(3).toBool());
+    return doc.bookmarks()->setBookmarkStyle(a.value(0).toInt(), a.value(1).value<QColor>(), a.value(2).toBool(),
+                                             a.value(3).toBool());
   qFatal("unknown edit");
 }
 

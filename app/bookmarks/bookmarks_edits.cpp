@@ -18,7 +18,7 @@
 #include "base/engine_handles.h"
 #include "bookmark_rows.h"
 #include "document/document_leases.h"
-#include "pdf_document.h"
+#include "document_bookmarks.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ struct ReadOutline {
 // One edit from the call to the rows shown: what it asks, and what the
 // worker read, wrote and met. The rows borrow the read outline's texts, so
 // both live as long as the edit.
-struct PdfDocument::BookmarkJob {
+struct DocumentBookmarks::BookmarkJob {
   const char* label = nullptr;
   BookmarkChange change;
   // The outline's epoch when the edit was asked for: its row numbers name
@@ -56,37 +56,30 @@ struct PdfDocument::BookmarkJob {
 namespace {
 
 QString outlineChangedText() {
-  return QCoreApplication::translate("PdfDocument", "책갈피 목록이 바뀌었습니다. 다시 시도하세요.");
+  return QCoreApplication::translate("DocumentBookmarks", "책갈피 목록이 바뀌었습니다. 다시 시도하세요.");
 }
 
 }  // namespace
 
-bool PdfDocument::insideOpenStep() const {
-  // Free, or already ours: a step of another thread holds it.
-  if (!m_engineMutex.try_lock())
-    return false;
-  const bool inside = m_scopeDepth > 0;
-  m_engineMutex.unlock();
-  return inside;
-}
-
-void PdfDocument::runBookmarkJob(BookmarkJob& job) {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle)
+void DocumentBookmarks::runBookmarkJob(BookmarkJob& job) {
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->handle())
     return;
-  if (m_outlineEpoch.load() != job.epoch) {
-    job.error = m_lastError = outlineChangedText();
+  if (m_document->outlineEpoch() != job.epoch) {
+    job.error = outlineChangedText();
+    m_document->setLastError(job.error);
     return;
   }
   BookmarkRows& edit = job.edit;
   ReadOutline& read = job.read;
   {
-    EditScope scope(this, job.label);
+    PdfDocument::EditScope scope(m_document, job.label);
     if (!scope.active) {
-      job.error = m_lastError = engineErrorText();
+      job.error = engineErrorText();
+      m_document->setLastError(job.error);
       return;
     }
-    KxDocument* doc = m_handle.get();
+    KxDocument* doc = m_document->handle();
     job.ok = job.readRows = kx_doc_outline(doc, &read.items, &read.count) == KX_OK;
     if (job.ok) {
       edit.rows.assign(read.items, read.items + read.count);
@@ -112,39 +105,41 @@ void PdfDocument::runBookmarkJob(BookmarkJob& job) {
     scope.keepsPages = true;
   }
   if (!job.ok)
-    m_lastError = job.error;
+    m_document->setLastError(job.error);
 }
 
-void PdfDocument::finishBookmarkJob(BookmarkJob& job) {
+void DocumentBookmarks::finishBookmarkJob(BookmarkJob& job) {
   if (m_bookmarkJob.get() == &job)
     m_bookmarkJob.reset();
   // An undo, reload or page edit since the edit ran already reads the
   // outline again; rows shown now would hide what it finds.
-  const bool current = m_handle && job.epoch == m_outlineEpoch.load();
+  const bool current = m_document->handle() && job.epoch == m_document->outlineEpoch();
+  OutlineModel* const outline = m_document->outline();
+  const int pages = m_document->pageCount();
   // The rows are shown as written, or as read when nothing changed, without
   // reading the outline once more on this thread. The placed bookmark is
   // revealed in the rows just shown, where its node is found.
   if (current && job.ok) {
-    m_outlineModel->adoptWritten(job.edit.rows.data(), job.edit.zooms.data(), job.edit.size(), pageCount());
+    outline->adoptWritten(job.edit.rows.data(), job.edit.zooms.data(), job.edit.size(), pages);
     if (job.reveal >= 0)
-      m_outlineModel->reveal(job.reveal);
+      outline->reveal(job.reveal);
   } else if (current && job.readRows) {
-    m_outlineModel->adoptWritten(job.read.items, job.readZooms.data(), job.read.count, pageCount());
+    outline->adoptWritten(job.read.items, job.readZooms.data(), job.read.count, pages);
   } else {
-    m_outlineModel->rebuildLater(this);
+    outline->rebuildLater(m_document);
   }
   emit outlineEdited(current && job.ok ? job.reveal : -1);
   if (!job.ok && !job.error.isEmpty())
     emit bookmarkEditFailed(job.error);
 }
 
-bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
-  if (!m_handle)
+bool DocumentBookmarks::bookmarkEdit(const char* label, BookmarkChange change) {
+  if (!m_document->handle())
     return false;
   auto job = std::make_shared<BookmarkJob>();
   job->label = label;
   job->change = std::move(change);
-  job->epoch = m_outlineEpoch.load();
+  job->epoch = m_document->outlineEpoch();
   // A second edit would read the rows before the first one's are shown,
   // and its row numbers may name other bookmarks then.
   if (m_bookmarkJob) {
@@ -153,7 +148,7 @@ bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
   }
   // Inside a step this thread holds open the edit joins it here: a worker
   // would wait for the lock this thread keeps.
-  if (insideOpenStep()) {
+  if (m_document->insideOpenStep()) {
     runBookmarkJob(*job);
     finishBookmarkJob(*job);
     return job->ok;
@@ -163,7 +158,7 @@ bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
     // Held while the edit runs: a tab closed meanwhile deletes the document
     // once the edit ends, rather than the GUI thread waiting for it in the
     // destructor. A document closed before the edit began skips it.
-    const DocumentLease lease(this, m_docId);
+    const DocumentLease lease(m_document, m_document->docId());
     if (!m_bookmarkStop.load() && lease.document())
       runBookmarkJob(*job);
     // Queued while the lease still holds the document; one deleted before
@@ -173,16 +168,16 @@ bool PdfDocument::bookmarkEdit(const char* label, BookmarkChange change) {
   return true;
 }
 
-bool PdfDocument::addBookmark(const QString& title, int page) {
+bool DocumentBookmarks::addBookmark(const QString& title, int page) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [title, page](BookmarkRows& edit, int&) {
     edit.insertNew(title, page, std::nanf(""), 0);
     return true;
   });
 }
 
-bool PdfDocument::addBookmarkAt(const QString& title, int page, double y, double zoom) {
+bool DocumentBookmarks::addBookmarkAt(const QString& title, int page, double y, double zoom) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 추가"), [this, title, page, y, zoom](BookmarkRows& edit, int& reveal) {
-    if (page < 0 || page >= pageCount()) {
+    if (page < 0 || page >= m_document->pageCount()) {
       // Named like the bad rows, so the window's toast says what was wrong.
       edit.error = QStringLiteral("page");
       return false;
@@ -194,7 +189,7 @@ bool PdfDocument::addBookmarkAt(const QString& title, int page, double y, double
   });
 }
 
-bool PdfDocument::deleteBookmark(int node) {
+bool DocumentBookmarks::deleteBookmark(int node) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 삭제"), [node](BookmarkRows& edit, int&) {
     if (!edit.known(node))
       return false;
@@ -203,7 +198,7 @@ bool PdfDocument::deleteBookmark(int node) {
   });
 }
 
-bool PdfDocument::moveBookmark(int node, int target, int position) {
+bool DocumentBookmarks::moveBookmark(int node, int target, int position) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 옮기기"), [node, target, position](BookmarkRows& edit, int& reveal) {
     if (!edit.holds(node) || !edit.holds(target) || position < 0 || position > 2) {
       edit.error = badBookmark();
@@ -211,7 +206,7 @@ bool PdfDocument::moveBookmark(int node, int target, int position) {
     }
     const int end = edit.subtreeEnd(node);
     if (target >= node && target < end) {
-      edit.error = QCoreApplication::translate("PdfDocument", "책갈피를 자기 안으로 옮길 수 없습니다.");
+      edit.error = QCoreApplication::translate("DocumentBookmarks", "책갈피를 자기 안으로 옮길 수 없습니다.");
       return false;
     }
     const int shift = edit.rows[size_t(target)].level + (position == 2 ? 1 : 0) - edit.rows[size_t(node)].level;
@@ -236,7 +231,7 @@ bool PdfDocument::moveBookmark(int node, int target, int position) {
   });
 }
 
-bool PdfDocument::renameBookmark(int node, const QString& title) {
+bool DocumentBookmarks::renameBookmark(int node, const QString& title) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 이름 바꾸기"), [node, title](BookmarkRows& edit, int&) {
     if (!edit.known(node))
       return false;
@@ -246,7 +241,7 @@ bool PdfDocument::renameBookmark(int node, const QString& title) {
   });
 }
 
-bool PdfDocument::setBookmarkStyle(int node, const QColor& color, bool bold, bool italic) {
+bool DocumentBookmarks::setBookmarkStyle(int node, const QColor& color, bool bold, bool italic) {
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "책갈피 모양"), [node, color, bold, italic](BookmarkRows& edit, int&) {
     if (!edit.known(node))
       return false;

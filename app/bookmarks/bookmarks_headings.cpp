@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -15,9 +14,9 @@
 #include <set>
 
 #include "bookmark_rows.h"
-#include "char_line.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document/char_line.h"
+#include "document/text_page.h"
+#include "document_bookmarks.h"
 
 namespace {
 
@@ -59,24 +58,24 @@ float bodySize(const std::map<long, qint64>& characters) {
 
 // The larger the size, the higher the heading: the largest is level 1, the
 // next level 2, every smaller one level 3.
-void giveLevels(QList<PdfDocument::Heading>& headings) {
+void giveLevels(QList<DocumentBookmarks::Heading>& headings) {
   std::set<long, std::greater<>> sizes;
-  for (const PdfDocument::Heading& heading : std::as_const(headings))
+  for (const DocumentBookmarks::Heading& heading : std::as_const(headings))
     sizes.insert(std::lround(double(heading.size)));
-  for (PdfDocument::Heading& heading : headings) {
+  for (DocumentBookmarks::Heading& heading : headings) {
     const auto at = sizes.find(std::lround(double(heading.size)));
     heading.level = std::min(3, 1 + int(std::distance(sizes.begin(), at)));
   }
 }
 
 QString noHeadingsText() {
-  return QCoreApplication::translate("PdfDocument", "제목으로 보이는 글자를 찾지 못했습니다.");
+  return QCoreApplication::translate("DocumentBookmarks", "제목으로 보이는 글자를 찾지 못했습니다.");
 }
 
 }  // namespace
 
-QList<PdfDocument::Heading> PdfDocument::findHeadings(const KeepGoing& keepGoing) const {
-  const int pages = pageCount();
+QList<DocumentBookmarks::Heading> DocumentBookmarks::findHeadings(const PdfDocument::KeepGoing& keepGoing) const {
+  const int pages = m_document->pageCount();
   // Only lines short, level and long enough to be headings are kept; every
   // line counts towards the body size.
   std::vector<std::vector<LineLook>> looks(size_t(std::max(0, pages)));
@@ -84,7 +83,7 @@ QList<PdfDocument::Heading> PdfDocument::findHeadings(const KeepGoing& keepGoing
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return {};
-    for (CharLine& line : pageCharLines(textPage(page).get())) {
+    for (CharLine& line : pageCharLines(m_document->textPage(page).get())) {
       characters[sizeKey(line.averageSize)] += line.text.size();
       QString text = line.text.simplified();
       if (text.size() < 2 || text.size() > 70 || std::abs(line.direction.y()) > 0.1)
@@ -117,24 +116,21 @@ QList<PdfDocument::Heading> PdfDocument::findHeadings(const KeepGoing& keepGoing
   return headings;
 }
 
-bool PdfDocument::writeHeadingOutline(const QList<Heading>& headings, bool replaceExisting) {
-  if (!m_handle)
+bool DocumentBookmarks::writeHeadingOutline(const QList<Heading>& headings, bool replaceExisting) {
+  if (!m_document->handle())
     return false;
-  {
-    // A refusal because another bookmark edit runs is told by
-    // bookmarkEditFailed; no older text may stand for it.
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError = headings.isEmpty() ? noHeadingsText() : QString();
-    if (headings.isEmpty())
-      return false;
-  }
+  // A refusal because another bookmark edit runs is told by
+  // bookmarkEditFailed; no older text may stand for it.
+  m_document->setLastError(headings.isEmpty() ? noHeadingsText() : QString());
+  if (headings.isEmpty())
+    return false;
   // Run on the bookmark thread over the outline as it is then.
   BookmarkChange change = [this, headings, replaceExisting](BookmarkRows& edit, int& reveal) {
     if (edit.size() > 0 && !replaceExisting) {
-      edit.error = QCoreApplication::translate("PdfDocument", "이미 목차가 있습니다.");
+      edit.error = QCoreApplication::translate("DocumentBookmarks", "이미 목차가 있습니다.");
       return false;
     }
-    const int pages = pageCount();
+    const int pages = m_document->pageCount();
     const size_t count = size_t(headings.size());
     edit.newTitles.clear();
     edit.newTitles.reserve(count);
@@ -171,7 +167,7 @@ bool PdfDocument::writeHeadingOutline(const QList<Heading>& headings, bool repla
   return bookmarkEdit(QT_TRANSLATE_NOOP("Undo", "목차 자동 만들기"), std::move(change));
 }
 
-int PdfDocument::autoBookmarks(bool replaceExisting) {
+int DocumentBookmarks::autoBookmarks(bool replaceExisting) {
   const QList<Heading> headings = findHeadings({});
   return writeHeadingOutline(headings, replaceExisting) ? int(headings.size()) : 0;
 }

@@ -17,11 +17,12 @@
 #include <memory>
 #include <vector>
 
-#include "annot_files.h"
 #include "bookmark_edits.h"
+#include "bookmarks/document_bookmarks.h"
+#include "document/tests/annot_files.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 
 namespace {
@@ -94,9 +95,9 @@ QByteArray headingsPdf(const QList<QList<Line>>& pages, bool withOutline = false
 // The lines given over the body text on one page.
 QByteArray pageWith(const QList<Line>& lines) { return headingsPdf({body() + lines}); }
 
-QStringList headingTexts(const QList<PdfDocument::Heading>& headings) {
+QStringList headingTexts(const QList<DocumentBookmarks::Heading>& headings) {
   QStringList out;
-  for (const PdfDocument::Heading& heading : headings)
+  for (const DocumentBookmarks::Heading& heading : headings)
     out << heading.text;
   return out;
 }
@@ -158,7 +159,7 @@ bool saveCopy(PdfDocument& doc, const QString& path) {
 // autoBookmarks and the end of the edit it began; its answer.
 int autoBookmarksDone(PdfDocument& doc, bool replace) {
   int count = 0;
-  const bool began = awaitEdit(doc, [&] { return (count = doc.autoBookmarks(replace)) > 0; });
+  const bool began = awaitEdit(doc, [&] { return (count = doc.bookmarks()->autoBookmarks(replace)) > 0; });
   return began ? count : 0;
 }
 
@@ -203,7 +204,7 @@ private slots:
     QFETCH(bool, heading);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("one.pdf", pageWith({{size, bold, 700, text}})), {}), PdfDocument::Opened);
-    const QStringList found = headingTexts(doc.findHeadings({}));
+    const QStringList found = headingTexts(doc.bookmarks()->findHeadings({}));
     QCOMPARE(found, heading ? QStringList{QString::fromLatin1(text)} : QStringList());
   }
 
@@ -213,7 +214,7 @@ private slots:
     const QByteArray pdf = pageWith({{16, false, 700, "Spaced    out   title"}, {16, false, 200, "Sideways title", true}});
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("spaced.pdf", pdf), {}), PdfDocument::Opened);
-    QCOMPARE(headingTexts(doc.findHeadings({})), QStringList{"Spaced out title"});
+    QCOMPARE(headingTexts(doc.bookmarks()->findHeadings({})), QStringList{"Spaced out title"});
   }
 
   // Heading sizes give levels, the largest level 1, the next level 2, all
@@ -242,9 +243,9 @@ private slots:
       lines.append({sizes[i], false, 760 - 50.0 * double(i % 6), "H" + QByteArray::number(i)});
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("levels.pdf", headingsPdf({lines})), {}), PdfDocument::Opened);
-    const QList<PdfDocument::Heading> headings = doc.findHeadings({});
+    const QList<DocumentBookmarks::Heading> headings = doc.bookmarks()->findHeadings({});
     QList<int> found;
-    for (const PdfDocument::Heading& heading : headings)
+    for (const DocumentBookmarks::Heading& heading : headings)
       found << heading.level;
     QCOMPARE(found, levels);
 
@@ -280,7 +281,7 @@ private slots:
                                           {18, false, 700, "Section " + QByteArray::number(page + 1)}});
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("heads.pdf", headingsPdf(content)), {}), PdfDocument::Opened);
-    const QStringList found = headingTexts(doc.findHeadings({}));
+    const QStringList found = headingTexts(doc.bookmarks()->findHeadings({}));
     QCOMPARE(found.count(QString::fromLatin1(head)), kept);
     QCOMPARE(found.size(), pages + kept);
   }
@@ -305,7 +306,7 @@ private slots:
       pages.append(body() + QList<Line>{{20, false, baselines[i], "Heading " + QByteArray::number(i + 1)}});
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("dest.pdf", headingsPdf(pages, false, cropBox)), {}), PdfDocument::Opened);
-    const QList<PdfDocument::Heading> headings = doc.findHeadings({});
+    const QList<DocumentBookmarks::Heading> headings = doc.bookmarks()->findHeadings({});
     QCOMPARE(headingTexts(headings), (QStringList{"Heading 1", "Heading 2", "Heading 3"}));
     // The line's top lies between half and all of the 20 pt size above its
     // baseline, in the shown page (y down from the view's top).
@@ -344,8 +345,8 @@ private slots:
     const QStringList old{"0 Old one page 0", "0 Old two page 0"};
     QCOMPARE(rowTitles(doc), old);
 
-    QSignalSpy failed(&doc, &PdfDocument::bookmarkEditFailed);
-    QVERIFY(!awaitEdit(doc, [&] { return doc.autoBookmarks(false) > 0; }));
+    QSignalSpy failed(doc.bookmarks(), &DocumentBookmarks::bookmarkEditFailed);
+    QVERIFY(!awaitEdit(doc, [&] { return doc.bookmarks()->autoBookmarks(false) > 0; }));
     QCOMPARE(doc.lastError(), QStringLiteral("이미 목차가 있습니다."));
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().first().toString(), QStringLiteral("이미 목차가 있습니다."));
@@ -372,10 +373,10 @@ private slots:
   void noHeadings() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("flat.pdf", headingsPdf({body(), body(700)})), {}), PdfDocument::Opened);
-    QSignalSpy edited(&doc, &PdfDocument::outlineEdited);
-    QCOMPARE(doc.autoBookmarks(true), 0);
+    QSignalSpy edited(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
+    QCOMPARE(doc.bookmarks()->autoBookmarks(true), 0);
     QCOMPARE(doc.lastError(), QStringLiteral("제목으로 보이는 글자를 찾지 못했습니다."));
-    QVERIFY(!doc.writeHeadingOutline({}, true));
+    QVERIFY(!doc.bookmarks()->writeHeadingOutline({}, true));
     QTest::qWait(50);  // an edit's end would show here
     QCOMPARE(edited.size(), 0);
     QCOMPARE(historyCount(doc), 0);
@@ -390,13 +391,13 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("four.pdf", headingsPdf(pages)), {}), PdfDocument::Opened);
     QList<QPair<int, int>> asked;
-    const QList<PdfDocument::Heading> stopped = doc.findHeadings([&](int done, int total) {
+    const QList<DocumentBookmarks::Heading> stopped = doc.bookmarks()->findHeadings([&](int done, int total) {
       asked.append({done, total});
       return done < 2;
     });
     QVERIFY(stopped.isEmpty());
     QCOMPARE(asked, (QList<QPair<int, int>>{{0, 4}, {1, 4}, {2, 4}}));
-    QCOMPARE(doc.findHeadings([](int, int) { return true; }).size(), 4);
+    QCOMPARE(doc.bookmarks()->findHeadings([](int, int) { return true; }).size(), 4);
   }
 
   // The pool job: headings found on a pool thread, the outline written by
@@ -467,4 +468,4 @@ private:
 };
 
 QTEST_MAIN(AutoBookmarksTest)
-#include "pdf_document_auto_bookmarks_test.moc"
+#include "bookmarks_headings_test.moc"

@@ -1,7 +1,7 @@
 #pragma once
 // The outline as a bookmark edit changes it: the rows the engine handed
 // out, each with its zoom and the item it was read from, and the few helpers
-// the edits share (pdf_document_bookmarks.cpp runs the edits).
+// the edits share (bookmarks_edits.cpp runs the edits).
 
 #include <kxengine.h>
 
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "pdf_document.h"
+#include "document_bookmarks.h"
 
 // Row indexes out of range, this literal text as the other edits of the
 // outline give it.
@@ -18,7 +18,7 @@ inline QString badBookmark() { return QStringLiteral("bookmark"); }
 
 // The editable copy: rows, one zoom (0 for none) and one source item (0 for
 // a new row) each, moved together.
-struct PdfDocument::BookmarkRows {
+struct DocumentBookmarks::BookmarkRows {
   std::vector<KxOutlineItem> rows;
   std::vector<float> zooms;
   std::vector<int> sources;

@@ -14,11 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "annot_files.h"
 #include "bookmark_edits.h"
+#include "bookmarks/document_bookmarks.h"
+#include "document/tests/annot_files.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 
 namespace {
@@ -209,7 +210,7 @@ private slots:
     const QStringList objectsBefore = objectTexts(doc, 1, 14);
     const qint64 stamp = doc.pageRevision(0);
     const int revision = doc.revision();
-    QSignalSpy edited(&doc, &PdfDocument::outlineEdited);
+    QSignalSpy edited(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
     QSignalSpy modified(&doc, &PdfDocument::modifiedChanged);
 
     QVERIFY2(runEdit(doc, op, args), qPrintable(doc.lastError()));
@@ -265,7 +266,7 @@ private slots:
     QFETCH(QString, row);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
-    QVERIFY(awaitEdit(doc, [&] { return doc.addBookmarkAt("Here", 1, y, zoom); }));
+    QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->addBookmarkAt("Here", 1, y, zoom); }));
     QCOMPARE(outlineRows(doc).value(5), "0 Here " + row);
   }
 
@@ -284,7 +285,8 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QStringList before = objectTexts(doc, 1, 14);
-    QVERIFY2(awaitEdit(doc, [&] { return doc.renameBookmark(node, "Renamed"); }), qPrintable(doc.lastError()));
+    QVERIFY2(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(node, "Renamed"); }),
+             qPrintable(doc.lastError()));
     const QStringList after = objectTexts(doc, 1, 14);
     const int renamed = 8 + node - 1;  // list index of its object
     for (int i = 0; i < before.size(); ++i) {
@@ -328,7 +330,7 @@ private slots:
       for (int num : sources)
         before << targetText(doc.handle(), num);
     }
-    QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(node, "책갈피 renamed"); }));
+    QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(node, "책갈피 renamed"); }));
     {
       QMutexLocker lock(&doc.engineMutex());
       for (size_t i = 0; i < sources.size(); ++i)
@@ -380,7 +382,7 @@ private slots:
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QStringList objects = objectTexts(doc, 1, 14);
     const QStringList rows = outlineRows(doc);
-    QSignalSpy edited(&doc, &PdfDocument::outlineEdited);
+    QSignalSpy edited(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
     QSignalSpy history(&doc, &PdfDocument::historyChanged);
 
     QVERIFY(!runEdit(doc, op, args));
@@ -425,14 +427,14 @@ private slots:
     const QStringList original = outlineRows(*doc);
     if (meanwhile == "undo")
       QVERIFY(runEdit(*doc, "style", {1, QColor(Qt::red), true, true}));
-    QSignalSpy edited(doc.get(), &PdfDocument::outlineEdited);
-    QSignalSpy failed(doc.get(), &PdfDocument::bookmarkEditFailed);
+    QSignalSpy edited(doc->bookmarks(), &DocumentBookmarks::outlineEdited);
+    QSignalSpy failed(doc->bookmarks(), &DocumentBookmarks::bookmarkEditFailed);
     {
       QMutexLocker hold(&doc->engineMutex());
-      QVERIFY(doc->renameBookmark(0, "Renamed"));
+      QVERIFY(doc->bookmarks()->renameBookmark(0, "Renamed"));
       QCOMPARE(edited.size(), 0);
       if (meanwhile == "second") {
-        QVERIFY(!doc->deleteBookmark(1));
+        QVERIFY(!doc->bookmarks()->deleteBookmark(1));
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.takeFirst().first().toString(), "책갈피 목록이 바뀌었습니다. 다시 시도하세요.");
       } else if (meanwhile == "undo") {
@@ -477,7 +479,7 @@ private slots:
     QPointer<PdfDocument> alive(doc);
     {
       QMutexLocker hold(&doc->engineMutex());
-      QVERIFY(doc->renameBookmark(0, "Renamed"));
+      QVERIFY(doc->bookmarks()->renameBookmark(0, "Renamed"));
       // The edit waits for the engine with the document leased.
       QTRY_VERIFY(documentLeased(id));
       deleteWhenUnleased(doc);
@@ -494,11 +496,11 @@ private slots:
     QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     registerDocument(doc);
     const QStringList original = outlineRows(*doc);
-    QSignalSpy edited(doc, &PdfDocument::outlineEdited);
+    QSignalSpy edited(doc->bookmarks(), &DocumentBookmarks::outlineEdited);
     {
       QMutexLocker hold(&doc->engineMutex());
       removeDocument(doc->docId());
-      QVERIFY(doc->renameBookmark(0, "Renamed"));
+      QVERIFY(doc->bookmarks()->renameBookmark(0, "Renamed"));
       // Nothing waits for the engine: the edit ends without it.
       QVERIFY(edited.wait(TestTime::ms(20000)));
     }
@@ -509,9 +511,9 @@ private slots:
   // Without a document nothing begins: false, no rebuild, lastError kept.
   void noDocumentNoEdit() {
     PdfDocument doc;
-    QSignalSpy edited(&doc, &PdfDocument::outlineEdited);
-    QVERIFY(!doc.addBookmark("x", 0));
-    QVERIFY(!doc.renameBookmark(0, "x"));
+    QSignalSpy edited(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
+    QVERIFY(!doc.bookmarks()->addBookmark("x", 0));
+    QVERIFY(!doc.bookmarks()->renameBookmark(0, "x"));
     QCOMPARE(edited.size(), 0);
     QCOMPARE(doc.lastError(), QString());
   }
@@ -524,8 +526,8 @@ private slots:
     {
       PdfDocument::EditScope scope(&doc, "outer");
       QVERIFY(scope.active);
-      QVERIFY(awaitEdit(doc, [&] { return doc.renameBookmark(0, "One"); }));
-      QVERIFY(awaitEdit(doc, [&] { return doc.deleteBookmark(5); }));
+      QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(0, "One"); }));
+      QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->deleteBookmark(5); }));
       scope.touch(0);
     }
     QCOMPARE(historyCount(doc), 1);
@@ -541,4 +543,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(BookmarksTest)
-#include "bookmarks_test.moc"
+#include "bookmarks_edits_test.moc"
