@@ -4,7 +4,6 @@
 
 #include <QMetaMethod>
 #include <QMetaProperty>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -168,16 +167,10 @@ private slots:
     QFETCH(QByteArray, source);
     QFETCH(QString, error);
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(source, QUrl(QStringLiteral("file:///contract.qml")));
-    if (!error.isEmpty()) {
-      QVERIFY(component.isError());
-      QVERIFY2(component.errorString().contains(error), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> object;
+    makeFromQml(source, error, engine, object);
+    if (QTest::currentTestFailed() || !error.isEmpty())
       return;
-    }
-    std::unique_ptr<QObject> object(component.create());
-    QVERIFY2(object, qPrintable(component.errorString()));
     PdfDocument doc;
     QVERIFY(object->setProperty("doc", QVariant::fromValue(&doc)));
     QCOMPARE(object->property("doc").value<PdfDocument*>(), &doc);
