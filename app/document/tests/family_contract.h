@@ -4,14 +4,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QString>
-#include <QUrl>
 #include <QtTest>
 #include <memory>
 
 #include "document/pdf_document.h"
+#include "tests/meta_contract.h"
 
 // typeName is the family's QML name, property the document's property that
 // holds it, member its C++ accessor, refusal the text QML gives when asked
@@ -20,24 +19,20 @@ template <typename Family>
 void verifyFamilyOfDocument(const char* typeName, const char* property, Family* (PdfDocument::*member)() const,
                             const QString& refusal) {
   QQmlEngine engine;
-  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-  QQmlComponent made(&engine);
-  made.setData(QByteArray("import Kestrel\n") + typeName + " {}\n", QUrl(QStringLiteral("file:///made.qml")));
-  QVERIFY(made.isError());
-  QVERIFY2(made.errorString().contains(refusal), qPrintable(made.errorString()));
-
-  QQmlComponent held(&engine);
-  held.setData(QStringLiteral("import QtQml\nimport Kestrel\nQtObject { property PdfDocument doc\n"
-                              "  property %1 family: doc ? doc.%2 : null }\n")
-                   .arg(QLatin1String(typeName), QLatin1String(property))
-                   .toUtf8(),
-               QUrl(QStringLiteral("file:///held.qml")));
-  std::unique_ptr<QObject> object(held.create());
-  QVERIFY2(object, qPrintable(held.errorString()));
+  std::unique_ptr<QObject> made;
+  makeFromQml(QByteArray("import Kestrel\n") + typeName + " {}\n", refusal, engine, made);
+  std::unique_ptr<QObject> held;
+  makeFromQml(QStringLiteral("import QtQml\nimport Kestrel\nQtObject { property PdfDocument doc\n"
+                             "  property %1 family: doc ? doc.%2 : null }\n")
+                  .arg(QLatin1String(typeName), QLatin1String(property))
+                  .toUtf8(),
+              QString(), engine, held);
+  if (QTest::currentTestFailed())
+    return;
   PdfDocument doc;
   Family* family = (doc.*member)();
   QVERIFY(family);
   QCOMPARE(family->parent(), &doc);
-  QVERIFY(object->setProperty("doc", QVariant::fromValue(&doc)));
-  QCOMPARE(object->property("family").value<Family*>(), family);
+  QVERIFY(held->setProperty("doc", QVariant::fromValue(&doc)));
+  QCOMPARE(held->property("family").value<Family*>(), family);
 }
