@@ -62,7 +62,7 @@ std::optional<uint16_t> FontProgram::glyph_for_char(char32_t c) const {
 bool FontProgram::has_glyph_for_char(char32_t c) const { return glyph_for_char(c).has_value(); }
 
 std::optional<char32_t> FontProgram::char_for_glyph(uint32_t glyph_id) const {
-  return lookups_->glyph_char_map(*this).find(glyph_id);
+  return lookups_->glyph_char_map(*this).find(*this, glyph_id);
 }
 
 std::optional<uint16_t> FontProgram::glyph_for_code(uint32_t code_argument) const {

@@ -85,48 +85,7 @@ const GlyphLookupTables::UnicodeMap& GlyphLookupTables::unicode_glyph_map(const 
 }
 
 const GlyphCharMap& GlyphLookupTables::glyph_char_map(const FontProgram& program) const {
-  build_once(chars_once_, chars_built_, [&] {
-    // A character is answered by the first source that gives it a glyph of
-    // the font, as glyph_for_char() asks them; later sources never see it.
-    std::vector<uint64_t> answered(0x10000 / 64, 0);
-    const uint32_t count = walked_glyphs(program);
-    std::vector<uint16_t>& chars = chars_.chars_;
-    const auto offer = [&](uint32_t c, uint32_t glyph) {
-      if (glyph == 0 || glyph >= count) return;
-      uint64_t& word = answered[c / 64];
-      const uint64_t bit = uint64_t{1} << (c % 64);
-      if (word & bit) return;
-      word |= bit;
-      if (chars.empty()) chars.assign(count, 0);
-      // The lowest character of each glyph (sources come in no order of characters).
-      if (chars[glyph] == 0 || c < chars[glyph]) chars[glyph] = uint16_t(c);
-    };
-    // The characters asked: U+0020..U+FFFF without the surrogates.
-    const auto each_char = [](uint32_t first, uint32_t last, auto&& f) {
-      first = std::max<uint32_t>(first, 0x20);
-      last = std::min<uint32_t>(last, 0xFFFF);
-      for (uint32_t c = first; c <= last; ++c) {
-        if (c < 0xD800 || c > 0xDFFF) f(c);
-      }
-    };
-    std::vector<std::pair<uint32_t, uint16_t>> mapped;
-    for (const CmapSubtable& s : program.unicode_subtables()) {
-      for (const auto& [first, last] : s.code_ranges()) {
-        if (first > 0xFFFF || last < 0x20) continue;
-        mapped.clear();
-        s.glyphs_in(std::max<uint32_t>(first, 0x20), std::min<uint32_t>(last, 0xFFFF), mapped);
-        for (const auto& [c, glyph] : mapped) {
-          if (c < 0xD800 || c > 0xDFFF) offer(c, glyph);
-        }
-      }
-    }
-    if (const std::optional<CmapSubtable>& symbol = program.symbol_subtable()) {
-      each_char(0, 0xFF, [&](uint32_t c) { offer(c, symbol->glyph(0xF000 + c)); });
-    }
-    unicode_glyph_map(program).for_each([&](char32_t c, uint16_t glyph) {
-      if (c >= 0x20 && c <= 0xFFFF && (c < 0xD800 || c > 0xDFFF)) offer(c, glyph);
-    });
-  });
+  build_once(chars_once_, chars_built_, [&] { chars_.build(program, unicode_glyph_map(program)); });
   return chars_;
 }
 

@@ -280,6 +280,47 @@ void CmapSubtable::glyphs_in(uint32_t first, uint32_t last, std::vector<std::pai
   }
 }
 
+void CmapSubtable::runs_and_ranges(std::vector<CmapRun>& runs,
+                                   std::vector<std::pair<uint32_t, uint32_t>>& other) const {
+  const Bytes d = data_;
+  if (format_ == 4) {
+    const uint32_t seg_x2 = sfnt::be16(d.data() + 6) & ~1u;
+    const uint8_t* ends = d.data() + 14;
+    const uint8_t* starts = ends + seg_x2 + 2;
+    for (uint32_t i = 0; i < seg_x2 / 2; ++i) {
+      const uint32_t start = sfnt::be16(starts + 2 * i), end = sfnt::be16(ends + 2 * i);
+      if (start > end) continue;
+      if (sfnt::be16(d.data() + 16 + 3 * uint64_t{seg_x2} + 2 * i) != 0) {
+        other.emplace_back(start, end);
+        continue;
+      }
+      // The glyph is (code + delta) mod 65536: two runs where it wraps.
+      const uint32_t glyph = (start + sfnt::be16(starts + seg_x2 + 2 * i)) & 0xFFFF;
+      const uint32_t wrap = start + (0xFFFF - glyph);  // the code of glyph 65535
+      if (wrap >= end) {
+        runs.push_back({start, end, glyph});
+      } else {
+        runs.push_back({start, wrap, glyph});
+        runs.push_back({wrap + 1, end, 0});
+      }
+    }
+    return;
+  }
+  if (format_ == 12) {
+    const uint8_t* base = d.data() + 16;
+    const uint64_t groups = format12_groups(d);
+    for (uint64_t i = 0; i < groups; ++i) {
+      const uint8_t* group = base + 12 * i;
+      const uint32_t start = sfnt::be32(group), end = sfnt::be32(group + 4), glyph = sfnt::be32(group + 8);
+      if (start > end || glyph > 0xFFFF) continue;  // glyphs beyond 65535 read as none
+      runs.push_back({start, uint32_t(std::min<uint64_t>(end, uint64_t{start} + (0xFFFF - glyph))), glyph});
+    }
+    return;
+  }
+  const std::vector<std::pair<uint32_t, uint32_t>> ranges = code_ranges();
+  other.insert(other.end(), ranges.begin(), ranges.end());
+}
+
 bool CmapSubtable::is_unicode() const {
   if (platform_id_ == 0) return true;
   if (platform_id_ != 3) return false;

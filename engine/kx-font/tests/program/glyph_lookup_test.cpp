@@ -3,7 +3,9 @@
 // vertical metric rules.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -198,6 +200,107 @@ TEST(GlyphLookup, CharForGlyphFollowsTheLookupOrder) {
     }
   }
   EXPECT_TRUE(p->lookup_tables().glyph_char_map_built());
+}
+
+// A format 4 subtable of segments (start, end, delta, glyph array: empty
+// for none), in the order given, the end segment after them.
+struct Segment4 {
+  uint16_t start, end, delta;
+  std::vector<uint16_t> glyphs;
+};
+std::vector<uint8_t> format4_segments(std::vector<Segment4> segments) {
+  segments.push_back({0xFFFF, 0xFFFF, 1, {}});
+  const auto n = uint16_t(segments.size());
+  std::vector<uint8_t> t;
+  push_u16(t, 4);
+  push_u16(t, 0);  // length, set below
+  push_u16(t, 0);
+  push_u16(t, uint16_t(2 * n));
+  for (int i = 0; i < 3; ++i) push_u16(t, 0);
+  for (const Segment4& s : segments) push_u16(t, s.end);
+  push_u16(t, 0);
+  for (const Segment4& s : segments) push_u16(t, s.start);
+  for (const Segment4& s : segments) push_u16(t, s.delta);
+  // Glyph arrays follow the range offsets, in segment order.
+  size_t array_at = t.size() + 2 * n;
+  for (const Segment4& s : segments) {
+    const size_t here = t.size();
+    push_u16(t, s.glyphs.empty() ? 0 : uint16_t(array_at - here));
+    array_at += 2 * s.glyphs.size();
+  }
+  for (const Segment4& s : segments) {
+    for (uint16_t g : s.glyphs) push_u16(t, g);
+  }
+  put_u16(t, 2, uint16_t(t.size()));
+  return t;
+}
+
+std::vector<uint8_t> format13(const std::vector<std::array<uint32_t, 3>>& groups) {
+  std::vector<uint8_t> t = format12({});
+  put_u16(t, 0, 13);
+  put_u32(t, 4, uint32_t(16 + 12 * groups.size()));
+  put_u32(t, 12, uint32_t(groups.size()));
+  for (const auto& g : groups) {
+    for (uint32_t v : g) push_u32(t, v);
+  }
+  return t;
+}
+
+// What char_for_glyph() must give: for each glyph, the lowest character of
+// U+0020..U+FFFF (no surrogates) that glyph_for_char() answers with it.
+std::vector<std::optional<char32_t>> lowest_chars(const FontProgram& p) {
+  std::vector<std::optional<char32_t>> want(p.glyph_count() + 1);
+  for (char32_t c = 0xFFFF; c >= 0x20; --c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    if (auto g = p.glyph_for_char(c)) want[*g] = c;
+  }
+  return want;
+}
+
+// The reverse lookup against every character's forward lookup: segments
+// that overlap (the search reads the first that ends at or above a code),
+// deltas that wrap past 65535, glyph arrays, runs across the surrogates and
+// past the basic plane, format 13's one glyph for many codes, glyphs
+// beyond the font, and installed faces of many glyphs.
+TEST(GlyphLookup, CharForGlyphIsTheLowestCharacterGlyphForCharGives) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<uint16_t, uint16_t, std::vector<uint8_t>>> cmap;
+  };
+  const std::vector<Case> cases = {
+      {"overlapping segments", {{3, 1, format4_segments({{'A', 'Z', uint16_t(1 - 'A'), {}},
+                                                          {'M', 'z', uint16_t(100 - 'M'), {}},
+                                                          {'x', 'x', uint16_t(5 - 'x'), {}}})}}},
+      {"falling ends", {{3, 1, format4_segments({{'a', 'z', uint16_t(30 - 'a'), {}}, {'A', 'C', uint16_t(30 - 'A'), {}}})}}},
+      {"delta wraps", {{3, 1, format4_segments({{0xFF00, 0xFF20, uint16_t(0x10000 - 0xFF00 - 8), {}}})}}},
+      {"glyph arrays", {{3, 1, format4_segments({{'0', '4', 10, {7, 0, 7, 3, 200}}, {'a', 'b', 0, {}}})}}},
+      {"surrogates", {{3, 1, format4_segments({{0xD7F0, 0xE010, uint16_t(1 - 0xD7F0), {}}})}}},
+      {"format 12 past the plane",
+       {{3, 10, format12({{0xFFFE, 40}, {0x10000, 41}})}, {3, 1, format4({{0xFFFE, 42}, {'q', 40}})}}},
+      {"format 13", {{3, 10, format13({{0x4E00, 0x4FFF, 9}, {0x30, 0x39, 9}, {0x3A, 0x3A, 300}})}}},
+      {"beyond the font", {{3, 1, format4_segments({{'A', 'Z', 200, {}}, {'a', 'z', uint16_t(1 - 'a'), {}}})},
+                           {3, 0, format4({{0xF041, 250}, {0xF042, 2}})}}},
+  };
+  const auto compare = [](const std::string& what, const FontProgram& p) {
+    const std::vector<std::optional<char32_t>> want = lowest_chars(p);
+    size_t differ = 0;
+    for (uint32_t g = 0; g < want.size(); ++g) {
+      if (p.char_for_glyph(g) != want[g] && differ++ < 3) ADD_FAILURE() << what << ": glyph " << g;
+    }
+    EXPECT_EQ(differ, 0u) << what;
+  };
+  for (const Case& c : cases) {
+    auto p = load(font_of(260, c.cmap).bytes());
+    ASSERT_TRUE(p) << c.name;
+    compare(c.name, *p);
+  }
+  for (const char* path : {"/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
+    if (!std::filesystem::exists(path)) continue;
+    auto p = FontProgram::from_file(path, 0);
+    ASSERT_TRUE(p.ok()) << path;
+    compare(path, **p);
+  }
 }
 
 TEST(GlyphLookup, NamesKeepTheirLowestGlyph) {

@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <filesystem>
 
 #include "kx/font/sfnt_directory.h"
@@ -178,6 +179,57 @@ TEST(SfntCmap, GlyphsInARangeAreEachCodesGlyph) {
       compare(std::string(path) + " format " + std::to_string(s.format()), s, 0, 0x2FFFF);
     }
   }
+}
+
+// Every code glyph() maps lies in a run that gives it that glyph or in one
+// of the other ranges, and a run's codes past a wrap of the delta restart
+// at glyph 0.
+TEST(SfntCmap, RunsAndRangesCoverEveryMappedCode) {
+  std::vector<uint8_t> wrapping = cmap_format4_subtable({{0xFF00, 0xFFF0}});
+  put_u16(wrapping, 14, 0xFF20);  // the segment now runs to 0xFF20, past glyph 65535
+  std::vector<uint8_t> falling4 = cmap_format4_subtable({{'A', 3}, {'b', 9}, {'c', 11}});
+  put_u16(falling4, 14, 'z');
+  const std::pair<const char*, std::vector<uint8_t>> cases[] = {
+      {"format 0", format0()},
+      {"format 2", format2()},
+      {"format 4", cmap_format4_subtable({{'A', 3}, {'B', 4}, {'b', 9}, {0xFFF0, 2}})},
+      {"format 4 wrapping", wrapping},
+      {"format 4 with falling ends", falling4},
+      {"format 6", format6()},
+      {"format 12", format12or13(12, {{0x41, 0x43, 10}, {0x100, 0x100, 20}, {0xFFFE, 0x10002, 30}})},
+      {"format 12 past glyph 65535", format12or13(12, {{0x41, 0x50, 65530}, {0x60, 0x61, 70000}})},
+      {"format 13", format12or13(13, {{0x4E00, 0x4EFF, 3}})},
+  };
+  for (const auto& [name, subtable] : cases) {
+    const auto table = cmap_table({{3, 1, subtable}});
+    const std::vector<CmapSubtable> subs = read_cmap(table);
+    ASSERT_EQ(subs.size(), 1u) << name;
+    std::vector<CmapRun> runs;
+    std::vector<std::pair<uint32_t, uint32_t>> other;
+    subs[0].runs_and_ranges(runs, other);
+    for (const CmapRun& r : runs) {
+      EXPECT_LE(r.glyph_first + (r.code_last - r.code_first), 0xFFFFu) << name;
+    }
+    size_t mapped = 0;
+    for (uint32_t c = 0; c <= 0x1FFFF; ++c) {
+      const uint16_t g = subs[0].glyph(c);
+      if (g == 0) continue;
+      ++mapped;
+      const bool in_run = std::any_of(runs.begin(), runs.end(), [&](const CmapRun& r) {
+        return c >= r.code_first && c <= r.code_last && r.glyph_first + (c - r.code_first) == g;
+      });
+      const bool in_other =
+          std::any_of(other.begin(), other.end(), [&](const auto& r) { return c >= r.first && c <= r.second; });
+      EXPECT_TRUE(in_run || in_other) << name << " code " << c;
+    }
+    EXPECT_GT(mapped, 0u) << name;
+  }
+  std::vector<CmapRun> runs;
+  std::vector<std::pair<uint32_t, uint32_t>> other;
+  read_cmap(cmap_table({{3, 1, wrapping}}))[0].runs_and_ranges(runs, other);
+  ASSERT_EQ(runs.size(), 3u);  // two parts of the segment, then the end segment
+  EXPECT_EQ(runs[1].code_first, 0xFF10u);
+  EXPECT_EQ(runs[1].glyph_first, 0u);
 }
 
 TEST(SfntCmap, ViewsAndWalk) {

@@ -89,20 +89,31 @@ class LowestGlyphMap {
   std::vector<Entry> entries_;
 };
 
-// Glyph ids to characters of the basic plane, each glyph to one character:
-// one 16-bit slot a glyph of the program, 0 where none (the characters
-// asked start at U+0020). Sorted pairs would take 4 bytes a mapped glyph,
-// and a font's cmap most often maps most of its glyphs.
+// Glyph ids to characters of the basic plane, each glyph to one character
+// (the characters asked start at U+0020), answered glyph by glyph: a load
+// asks for a few hundred glyphs of a face subset that maps 17,000, and a
+// table of every glyph cost more than the load's other work. Segments and
+// groups that map codes to rising glyphs are kept as runs (one character
+// per glyph each, checked against the lookup order when asked); the other
+// sources' characters fill one 16-bit slot a glyph, built with the runs.
 class GlyphCharMap {
  public:
-  std::optional<char32_t> find(uint32_t glyph) const {
-    if (glyph >= chars_.size() || chars_[glyph] == 0) return std::nullopt;
-    return char32_t(chars_[glyph]);
-  }
+  std::optional<char32_t> find(const FontProgram& program, uint32_t glyph) const;
 
  private:
   friend class GlyphLookupTables;
-  std::vector<uint16_t> chars_;  // empty when no glyph has a character
+  void build(const FontProgram& program, const LowestGlyphMap<char32_t>& named);
+  // Codes code_first + (glyph - glyph_first) of a Unicode subtable
+  // (`source`, its index in the lookup order).
+  struct Run {
+    uint32_t glyph_first;
+    uint32_t glyph_last;
+    uint32_t code_first;
+    uint32_t source;
+  };
+  std::vector<Run> runs_;        // glyph_first rising
+  std::vector<uint32_t> reach_;  // the highest glyph_last of runs_[0..i]
+  std::vector<uint16_t> chars_;  // empty when no other source has a character
 };
 
 class GlyphLookupTables {
@@ -124,7 +135,7 @@ class GlyphLookupTables {
   const UnicodeMap& unicode_glyph_map(const FontProgram& program) const;
   // Each glyph above 0 to the lowest character of U+0020..U+FFFF (no
   // surrogates) that FontProgram::glyph_for_char() answers with it: read
-  // from the cmap subtables' covered ranges and the glyph-name map, in
+  // from the cmap subtables' segments and the glyph-name map, in
   // glyph_for_char()'s order, without asking glyph_for_char() per character.
   const GlyphCharMap& glyph_char_map(const FontProgram& program) const;
   // CID to lowest glyph id (kNoGlyph where none); empty unless the program

@@ -17,6 +17,14 @@ namespace kx {
 class CmapSubtable;
 std::vector<CmapSubtable> read_cmap(Bytes cmap_table);
 
+// Codes code_first..code_last that a segment or group maps to consecutive
+// glyphs from glyph_first (at most 65535 at code_last).
+struct CmapRun {
+  uint32_t code_first;
+  uint32_t code_last;
+  uint32_t glyph_first;
+};
+
 class CmapSubtable {
  public:
   CmapSubtable() = default;
@@ -38,6 +46,12 @@ class CmapSubtable {
   // pass over the segments of format 4 and the groups of 12 and 13 (when
   // their ends rise, as the search assumes).
   void glyphs_in(uint32_t first, uint32_t last, std::vector<std::pair<uint32_t, uint16_t>>& out) const;
+  // code_ranges() parted in two: the runs of format 4 segments without a
+  // glyph array and of format 12 groups, and the ranges of everything else
+  // (`other`). A run says what its own segment gives a code; where segments
+  // overlap, glyph() may read another, so a caller checks the codes it
+  // takes from a run.
+  void runs_and_ranges(std::vector<CmapRun>& runs, std::vector<std::pair<uint32_t, uint32_t>>& other) const;
 
   // Platform 0 (any encoding), 3/1, or 3/10 in format 12 or 13.
   bool is_unicode() const;
