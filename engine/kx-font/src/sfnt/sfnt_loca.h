@@ -23,14 +23,27 @@ inline bool loca_fits(Bytes loca, bool long_format, uint64_t max_index, uint64_t
   uint64_t count = loca_entry_count(loca, long_format);
   if (count < 2) return false;
   uint64_t last = std::min(count - 1, max_index);
-  // Every entry up to `last` lies inside the table: read without checks
-  // (a face of 17,000 glyphs is walked whole at every load).
+  // Every entry up to `last` lies inside the table: read without checks (a
+  // face of 17,000 glyphs is walked whole at every load), in blocks whose
+  // checks are gathered without a branch, so that the compiler may widen them.
   const uint8_t* p = loca.data();
-  uint64_t previous = 0;
-  for (uint64_t i = 0; i <= last; ++i) {
-    const uint64_t v = long_format ? be32(p + 4 * i) : uint64_t{be16(p + 2 * i)} * 2;
-    if (v < previous || v > limit) return false;
-    previous = v;
+  if ((long_format ? uint64_t{be32(p)} : uint64_t{be16(p)} * 2) > limit) return false;
+  constexpr uint64_t kBlock = 64;
+  for (uint64_t from = 1; from <= last; from += kBlock) {
+    const uint64_t to = std::min(last + 1, from + kBlock);
+    bool bad = false;
+    if (long_format) {
+      for (uint64_t i = from; i < to; ++i) {
+        const uint32_t v = be32(p + 4 * i);
+        bad |= (v < be32(p + 4 * (i - 1))) | (v > limit);
+      }
+    } else {
+      for (uint64_t i = from; i < to; ++i) {
+        const uint32_t v = be16(p + 2 * i);
+        bad |= (v < be16(p + 2 * (i - 1))) | (uint64_t{v} * 2 > limit);
+      }
+    }
+    if (bad) return false;
   }
   return true;
 }

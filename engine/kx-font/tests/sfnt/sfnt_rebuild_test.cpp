@@ -115,6 +115,64 @@ TEST(SfntRebuild, LocaFormatChosenByTheData) {
   EXPECT_EQ(parsed->format, FontFormat::OpenTypeCff);
 }
 
+// The loca check reads every entry of a face of many glyphs: one entry that
+// falls or passes the end of glyf, anywhere in the table and in either
+// format, leaves the face without TrueType outlines (so the load rebuilds
+// it); a falling entry past maxp's glyph count is not read.
+TEST(SfntRebuild, LocaCheckedToTheLastGlyph) {
+  constexpr uint16_t kGlyphs = 200;
+  testing::TestGlyph box{{{{0, 0}, {100, 0}, {100, 100}}}, 100};
+  struct Case {
+    const char* name;
+    int entry;       // the entry set to 0 (-1: none)
+    bool past_glyf;  // set past the end of glyf instead
+    bool outlines;
+  };
+  const Case cases[] = {
+      {"intact", -1, false, true},
+      {"entry 2 falls", 2, false, false},
+      {"entry 64 falls", 64, false, false},
+      {"entry 65 falls", 65, false, false},
+      {"entry 131 falls", 131, false, false},
+      {"the last entry falls", kGlyphs, false, false},
+      {"the last entry past glyf", kGlyphs, true, false},
+  };
+  for (bool long_loca : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.name) + (long_loca ? ", long" : ", short");
+      TestFont font = testing::make_truetype_font(std::vector<testing::TestGlyph>(kGlyphs, box), {{'A', 1}}, 1000, long_loca);
+      std::vector<uint8_t> loca = *font.find(sfnt_tag("loca"));
+      ASSERT_EQ(loca.size(), size_t{kGlyphs + 1} * (long_loca ? 4 : 2)) << what;
+      if (c.entry >= 0) {
+        const auto at = size_t(c.entry) * (long_loca ? 4 : 2);
+        const uint32_t v = c.past_glyf ? 0xFFF0 : 0;
+        if (long_loca) {
+          testing::put_u32(loca, at, v);
+        } else {
+          put_u16(loca, at, uint16_t(v / 2));
+        }
+      }
+      font.set(sfnt_tag("loca"), loca);
+      const std::vector<uint8_t> bytes = font.bytes();
+      const std::unique_ptr<SfntFace> face = SfntFace::parse(Bytes(bytes), 0);
+      ASSERT_TRUE(face) << what;
+      EXPECT_EQ(face->has_truetype_outlines(), c.outlines) << what;
+    }
+  }
+  // A falling entry after the glyphs maxp counts is not read.
+  TestFont font = testing::make_truetype_font(std::vector<testing::TestGlyph>(kGlyphs, box), {{'A', 1}}, 1000, false);
+  std::vector<uint8_t> maxp = *font.find(sfnt_tag("maxp"));
+  put_u16(maxp, 4, 150);
+  font.set(sfnt_tag("maxp"), maxp);
+  std::vector<uint8_t> loca = *font.find(sfnt_tag("loca"));
+  put_u16(loca, 2 * 160, 0);
+  font.set(sfnt_tag("loca"), loca);
+  const std::vector<uint8_t> bytes = font.bytes();
+  const std::unique_ptr<SfntFace> face = SfntFace::parse(Bytes(bytes), 0);
+  ASSERT_TRUE(face);
+  EXPECT_TRUE(face->has_truetype_outlines());
+}
+
 TEST(SfntRebuild, UnitsPerEmRepaired) {
   TestFont font = make_small_font();
   put_u16(*font.find(sfnt_tag("head")), 18, 0);
