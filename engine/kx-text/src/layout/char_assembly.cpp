@@ -6,106 +6,11 @@
 
 #include "kx/text/assemble_layout.h"
 #include "kx/text/text_unicode.h"
+#include "duplicate_grid.h"
 
 namespace kx::text {
 
 namespace {
-
-// A spatial hash of the characters entered so far: 16-unit cells, buckets
-// keyed by (code point, cell), each chaining its entries newest first.
-class DuplicateGrid {
- public:
-  static constexpr float kCell = 16;
-  static constexpr int kMaxWalk = 64;
-
-  explicit DuplicateGrid(size_t expected) {
-    size_t cap = 64;
-    while (cap < expected * 2) cap <<= 1;
-    slots_.assign(cap, Slot{});
-    entries_.reserve(expected);
-  }
-
-  static int32_t cell(float v) {
-    float q = std::floor(v / kCell);
-    if (std::isnan(q)) return 0;
-    q = std::clamp(q, -1000000.0f, 1000000.0f);
-    return static_cast<int32_t>(q);
-  }
-
-  // Whether a character `c` lies within `t` of (x, y) on both axes; if not,
-  // (c, x, y) is entered. The home cell of (x, y) is one of those searched:
-  // its slot is found once for the search and the entry both.
-  bool check_and_insert(uint32_t c, float x, float y, float t) {
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const int32_t cx0 = cell(x - t), cx1 = cell(x + t), cy0 = cell(y - t), cy1 = cell(y + t);
-    const int32_t hx = cx0 == cx1 ? cx0 : cell(x);
-    const int32_t hy = cy0 == cy1 ? cy0 : cell(y);
-    const uint64_t home_key = key(c, hx, hy);
-    Slot& home = find_slot(home_key);
-    for (int32_t cx = cx0; cx <= cx1; ++cx) {
-      for (int32_t cy = cy0; cy <= cy1; ++cy) {
-        int32_t e = cx == hx && cy == hy ? home.head : head(key(c, cx, cy));
-        for (int walked = 0; e >= 0 && walked < kMaxWalk; ++walked) {
-          const Entry& entry = entries_[static_cast<size_t>(e)];
-          if (entry.c == c && std::fabs(entry.x - x) < t && std::fabs(entry.y - y) < t) return true;
-          e = entry.next;
-        }
-      }
-    }
-    if (home.head < 0) {
-      home.key = home_key;
-      ++used_;
-    }
-    entries_.push_back({c, x, y, home.head});
-    home.head = static_cast<int32_t>(entries_.size() - 1);
-    return false;
-  }
-
- private:
-  struct Entry {
-    uint32_t c;
-    float x, y;
-    int32_t next;
-  };
-  struct Slot {
-    uint64_t key = 0;
-    int32_t head = -1;
-  };
-
-  static uint64_t key(uint32_t c, int32_t cx, int32_t cy) {
-    return (uint64_t{c & 0x1FFFFF} << 42) | (uint64_t(uint32_t(cx + 1000000)) << 21) | uint64_t(uint32_t(cy + 1000000));
-  }
-  static uint64_t mix(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    return k;
-  }
-  Slot& find_slot(uint64_t k) {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = mix(k) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].head < 0 || slots_[i].key == k) return slots_[i];
-    }
-  }
-  int32_t head(uint64_t k) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = mix(k) & mask;; i = (i + 1) & mask) {
-      if (slots_[i].head < 0) return -1;
-      if (slots_[i].key == k) return slots_[i].head;
-    }
-  }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.size() * 2, Slot{});
-    for (const Slot& s : old) {
-      if (s.head >= 0) find_slot(s.key) = s;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::vector<Entry> entries_;
-  size_t used_ = 0;
-};
 
 Rect page_box_of(const GlyphRecord& g) {
   const Point d = g.direction;
@@ -141,7 +46,7 @@ std::vector<LayoutChar> assemble_chars(std::span<const GlyphRecord> glyphs, std:
                                        const Rect& page, bool keep_ligatures) {
   std::vector<LayoutChar> out;
   out.reserve(glyphs.size());
-  DuplicateGrid grid(glyphs.size());
+  DuplicateGrid grid(glyphs.size(), page);
   std::vector<char32_t> rewritten;
   char32_t one[16];
   for (size_t gi = 0; gi < glyphs.size(); ++gi) {

@@ -2,6 +2,9 @@
 // column reading order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "kx/core/text_string.h"
@@ -160,6 +163,57 @@ TEST(CharAssembly, DuplicatesAreSuppressedNearby) {
     for (int i = 0; i <= between; ++i) page.add(U"a", 0.2f * static_cast<float>(i), 5, 6, 1);
     page.add(U"a", 0, 5, 6, 1);
     EXPECT_EQ(page.chars().size(), static_cast<size_t>(between + 1 + (between == 64 ? 1 : 0))) << between;
+  }
+}
+
+// The duplicates dropped are those a search of every character kept so far
+// finds (within the tolerance on both axes, same code point): random pages
+// of glyphs over the page, at its edges and partly off it, repeats near
+// earlier glyphs across cell edges, and a spot where dozens of code points
+// share a cell.
+TEST(CharAssembly, DuplicatesAreThoseOfAFullSearch) {
+  std::mt19937 rng(11);
+  const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  for (int round = 0; round < 12; ++round) {
+    Page page;
+    for (int i = 0; i < 3000; ++i) {
+      const int kind = static_cast<int>(rng() % 10);
+      char32_t c = U'a' + static_cast<char32_t>(rng() % 12);
+      float x = uniform(-40, 640), y = uniform(-40, 840);
+      float advance = kind == 0 ? 50.0f : 6.0f;  // wide glyphs reach onto the page from off it
+      const float size = rng() % 4 == 0 ? 40.0f : 10.0f;
+      if (kind >= 7 && !page.glyphs.empty()) {
+        // A repeat of an earlier glyph, nearly at its place.
+        const GlyphRecord& earlier = page.glyphs[rng() % page.glyphs.size()];
+        c = page.text[earlier.text_start];
+        x = earlier.origin.x + uniform(-2.5f, 2.5f);
+        y = earlier.origin.y + uniform(-2.5f, 2.5f);
+        advance = earlier.advance;
+      } else if (kind == 6) {
+        c = U'A' + static_cast<char32_t>(rng() % 40);
+        x = 300 + uniform(0, 6);
+        y = 400 + uniform(0, 6);
+      }
+      page.add(std::u32string(1, c), x, y, advance, size);
+    }
+    std::vector<std::pair<char32_t, Point>> want;
+    for (size_t i = 0; i < page.glyphs.size(); ++i) {
+      const GlyphRecord& g = page.glyphs[i];
+      if (!overlaps_page(g.box, page.rect)) continue;
+      const char32_t c = page.text[g.text_start];
+      const float t = std::clamp(std::min(std::fabs(g.advance) * 0.3f, g.along_size * 0.1f), 0.0f, 4.0f) + 0.001f;
+      const bool seen = std::any_of(want.begin(), want.end(), [&](const auto& kept) {
+        return kept.first == c && std::fabs(kept.second.x - g.origin.x) < t && std::fabs(kept.second.y - g.origin.y) < t;
+      });
+      if (!seen) want.emplace_back(c, g.origin);
+    }
+    const std::vector<LayoutChar> got = page.chars();
+    ASSERT_EQ(got.size(), want.size()) << "round " << round;
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(char32_t(got[i].c), want[i].first) << "round " << round << " char " << i;
+      ASSERT_EQ(got[i].origin.x, want[i].second.x) << "round " << round << " char " << i;
+      ASSERT_EQ(got[i].origin.y, want[i].second.y) << "round " << round << " char " << i;
+    }
   }
 }
 
