@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "kx/core/shared_bytes.h"
 #include "sfnt_read.h"
@@ -17,6 +20,56 @@ inline uint64_t loca_entry(Bytes loca, bool long_format, uint64_t i) {
   return uint64_t{u16(loca, 2 * i).value_or(0)} * 2;
 }
 
+#if defined(__SSE2__)
+// Entries 1.. of a short loca (entry 0 checked), eight at a time while a
+// whole group of eight lies at or below `last`: the first entry left to
+// check, or 0 when one falls or passes `limit`.
+inline uint64_t loca_short_rises(const uint8_t* p, uint64_t last, uint64_t limit) {
+  const __m128i sign = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  // v * 2 > limit exactly when v > limit / 2; no 16-bit value passes 0x1FFFF.
+  const uint64_t half = std::min<uint64_t>(limit / 2, 0xFFFF);
+  const __m128i bound = _mm_xor_si128(_mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(half))), sign);
+  __m128i bad = _mm_setzero_si128();
+  uint64_t i = 1;
+  const auto swapped = [&](const uint8_t* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return _mm_xor_si128(_mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8)), sign);
+  };
+  for (; i + 7 <= last; i += 8) {
+    const __m128i v = swapped(p + 2 * i);
+    const __m128i previous = swapped(p + 2 * (i - 1));
+    bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpgt_epi16(previous, v), _mm_cmpgt_epi16(v, bound)));
+  }
+  return _mm_movemask_epi8(bad) != 0 ? 0 : i;
+}
+
+// The same for a long loca, four entries at a time.
+inline uint64_t loca_long_rises(const uint8_t* p, uint64_t last, uint64_t limit) {
+  const __m128i sign = _mm_set1_epi32(static_cast<int32_t>(0x80000000u));
+  const uint64_t capped = std::min<uint64_t>(limit, 0xFFFFFFFF);
+  const __m128i bound = _mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(capped))), sign);
+  const __m128i low = _mm_set1_epi32(0xFF);
+  __m128i bad = _mm_setzero_si128();
+  uint64_t i = 1;
+  const auto swapped = [&](const uint8_t* at) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b0 = _mm_and_si128(x, low);
+    const __m128i b1 = _mm_and_si128(_mm_srli_epi32(x, 8), low);
+    const __m128i b2 = _mm_and_si128(_mm_srli_epi32(x, 16), low);
+    const __m128i b3 = _mm_srli_epi32(x, 24);
+    const __m128i v = _mm_or_si128(_mm_or_si128(_mm_slli_epi32(b0, 24), _mm_slli_epi32(b1, 16)),
+                                   _mm_or_si128(_mm_slli_epi32(b2, 8), b3));
+    return _mm_xor_si128(v, sign);
+  };
+  for (; i + 3 <= last; i += 4) {
+    const __m128i v = swapped(p + 4 * i);
+    const __m128i previous = swapped(p + 4 * (i - 1));
+    bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpgt_epi32(previous, v), _mm_cmpgt_epi32(v, bound)));
+  }
+  return _mm_movemask_epi8(bad) != 0 ? 0 : i;
+}
+#endif
+
 // At least two entries, and entries 0..min(count - 1, max_index) never
 // decrease and stay at or below `limit`.
 inline bool loca_fits(Bytes loca, bool long_format, uint64_t max_index, uint64_t limit) {
@@ -24,26 +77,23 @@ inline bool loca_fits(Bytes loca, bool long_format, uint64_t max_index, uint64_t
   if (count < 2) return false;
   uint64_t last = std::min(count - 1, max_index);
   // Every entry up to `last` lies inside the table: read without checks (a
-  // face of 17,000 glyphs is walked whole at every load), in blocks whose
-  // checks are gathered without a branch, so that the compiler may widen them.
+  // face of 17,000 glyphs is walked whole at every load), several entries
+  // at a time where the instruction set allows.
   const uint8_t* p = loca.data();
   if ((long_format ? uint64_t{be32(p)} : uint64_t{be16(p)} * 2) > limit) return false;
-  constexpr uint64_t kBlock = 64;
-  for (uint64_t from = 1; from <= last; from += kBlock) {
-    const uint64_t to = std::min(last + 1, from + kBlock);
-    bool bad = false;
-    if (long_format) {
-      for (uint64_t i = from; i < to; ++i) {
-        const uint32_t v = be32(p + 4 * i);
-        bad |= (v < be32(p + 4 * (i - 1))) | (v > limit);
-      }
-    } else {
-      for (uint64_t i = from; i < to; ++i) {
-        const uint32_t v = be16(p + 2 * i);
-        bad |= (v < be16(p + 2 * (i - 1))) | (uint64_t{v} * 2 > limit);
-      }
-    }
-    if (bad) return false;
+  uint64_t i = 1;
+#if defined(__SSE2__)
+  if (!long_format) {
+    i = loca_short_rises(p, last, limit);
+  } else {
+    i = loca_long_rises(p, last, limit);
+  }
+  if (i == 0) return false;
+#endif
+  for (; i <= last; ++i) {
+    const uint64_t v = long_format ? be32(p + 4 * i) : uint64_t{be16(p + 2 * i)} * 2;
+    const uint64_t previous = long_format ? be32(p + 4 * (i - 1)) : uint64_t{be16(p + 2 * (i - 1))} * 2;
+    if (v < previous || v > limit) return false;
   }
   return true;
 }

@@ -118,7 +118,7 @@ TEST(SfntRebuild, LocaFormatChosenByTheData) {
 // The loca check reads every entry of a face of many glyphs: one entry that
 // falls or passes the end of glyf, anywhere in the table and in either
 // format, leaves the face without TrueType outlines (so the load rebuilds
-// it); a falling entry past maxp's glyph count is not read.
+// it); entries past maxp's glyph count are not read.
 TEST(SfntRebuild, LocaCheckedToTheLastGlyph) {
   constexpr uint16_t kGlyphs = 200;
   testing::TestGlyph box{{{{0, 0}, {100, 0}, {100, 100}}}, 100};
@@ -159,18 +159,21 @@ TEST(SfntRebuild, LocaCheckedToTheLastGlyph) {
       EXPECT_EQ(face->has_truetype_outlines(), c.outlines) << what;
     }
   }
-  // A falling entry after the glyphs maxp counts is not read.
-  TestFont font = testing::make_truetype_font(std::vector<testing::TestGlyph>(kGlyphs, box), {{'A', 1}}, 1000, false);
-  std::vector<uint8_t> maxp = *font.find(sfnt_tag("maxp"));
-  put_u16(maxp, 4, 150);
-  font.set(sfnt_tag("maxp"), maxp);
-  std::vector<uint8_t> loca = *font.find(sfnt_tag("loca"));
-  put_u16(loca, 2 * 160, 0);
-  font.set(sfnt_tag("loca"), loca);
-  const std::vector<uint8_t> bytes = font.bytes();
-  const std::unique_ptr<SfntFace> face = SfntFace::parse(Bytes(bytes), 0);
-  ASSERT_TRUE(face);
-  EXPECT_TRUE(face->has_truetype_outlines());
+  // With maxp counting 150 glyphs, entries up to 150 are read (the last
+  // few one by one) and a falling entry after them is not.
+  for (const auto& [entry, outlines] : {std::pair{160, true}, std::pair{148, false}, std::pair{150, false}}) {
+    TestFont font = testing::make_truetype_font(std::vector<testing::TestGlyph>(kGlyphs, box), {{'A', 1}}, 1000, false);
+    std::vector<uint8_t> maxp = *font.find(sfnt_tag("maxp"));
+    put_u16(maxp, 4, 150);
+    font.set(sfnt_tag("maxp"), maxp);
+    std::vector<uint8_t> loca = *font.find(sfnt_tag("loca"));
+    put_u16(loca, 2 * size_t(entry), 0);
+    font.set(sfnt_tag("loca"), loca);
+    const std::vector<uint8_t> bytes = font.bytes();
+    const std::unique_ptr<SfntFace> face = SfntFace::parse(Bytes(bytes), 0);
+    ASSERT_TRUE(face) << entry;
+    EXPECT_EQ(face->has_truetype_outlines(), outlines) << "entry " << entry << " falls";
+  }
 }
 
 TEST(SfntRebuild, UnitsPerEmRepaired) {
