@@ -32,6 +32,17 @@ const GlyphListRow* find_row(std::string_view name) {
   return nullptr;
 }
 
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Whether the glyph list may hold the name: no row is "uni", "u" or "g"
+// followed by hex digits alone (a test checks the table), the names of
+// subset and TeX fonts that spare the table's search.
+bool may_be_listed(std::string_view name) {
+  if (name.size() < 2 || (name[0] != 'u' && name[0] != 'g')) return true;
+  const size_t digits = name.size() > 3 && name.substr(0, 3) == "uni" ? 3 : 1;
+  return !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(digits), name.end(), is_hex_digit);
+}
+
 // The part of a glyph name before its first '.'.
 std::string_view base_of(std::string_view glyph_name) {
   return glyph_name.substr(0, glyph_name.find('.'));
@@ -68,7 +79,7 @@ std::optional<char32_t> u_form(std::string_view name) {
 
 // Appends the text of one ligature component; false when it gives nothing.
 bool append_component(std::string& out, std::string_view component) {
-  if (const GlyphListRow* row = find_row(component)) {
+  if (const GlyphListRow* row = may_be_listed(component) ? find_row(component) : nullptr) {
     out += row_text(*row);
     return true;
   }
@@ -119,7 +130,7 @@ std::optional<std::string_view> glyph_list_lookup(std::string_view glyph_name) {
 std::optional<char32_t> char_for_glyph_name(std::string_view glyph_name) {
   std::string_view base = base_of(glyph_name);
   if (base.empty() || base.find('_') != std::string_view::npos) return std::nullopt;
-  if (const GlyphListRow* row = find_row(base)) {
+  if (const GlyphListRow* row = may_be_listed(base) ? find_row(base) : nullptr) {
     if (row->scalar_count != 1) return std::nullopt;
     return static_cast<char32_t>(row->first);
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <string>
@@ -75,6 +77,15 @@ TEST(GlyphList, SortedByBytesUniqueAndWellFormed) {
       EXPECT_LT(glyph_list_entry(i - 1).name, e.name) << i;
     }
     if (!char_for_glyph_name(e.name)) ++several;  // rows with more than one scalar
+    // No row is "uni", "u" or "g" and hex digits alone: the name rules skip
+    // the table's search for those forms.
+    for (std::string_view prefix : {"uni", "u", "g"}) {
+      if (e.name.size() > prefix.size() && e.name.substr(0, prefix.size()) == prefix) {
+        const std::string_view rest = e.name.substr(prefix.size());
+        EXPECT_FALSE(std::all_of(rest.begin(), rest.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
+            << e.name;
+      }
+    }
   }
   // 76 rows of two scalars (Hebrew letters with points and the like), 4 of
   // three and 1 of four.
