@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "kx/core/document.h"
@@ -27,7 +28,7 @@ constexpr uint32_t kFlagSymbolic = 4;
 constexpr uint32_t kFlagItalic = 64;
 constexpr uint32_t kFlagForceBold = 262144;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // "a" followed by one to three digits: the Dingbats names.
@@ -75,6 +76,22 @@ constexpr NameChar kTexNames[] = {
     {"harpoonleftdown", 0x21BD}, {"supersetsqequal", 0x2292}, {"lessorapproxeql", 0x2A85},
     {"harpoonrightdown", 0x21C1}, {"greaterorsimilar", 0x2273}, {"greaterorapproxeql", 0x2A86}};
 
+// Whether a TeX name holds no digit but a final '1' (pi1, theta1...).
+constexpr bool digits_only_final_one(std::string_view n) {
+  for (size_t i = 0; i < n.size(); ++i) {
+    if (is_digit(n[i]) && (n[i] != '1' || i + 1 != n.size())) return false;
+  }
+  return true;
+}
+
+constexpr bool every_tex_name_digits_only_final_one() {
+  for (const NameChar& entry : kTexNames) {
+    if (!digits_only_final_one(entry.name)) return false;
+  }
+  return true;
+}
+static_assert(every_tex_name_digits_only_final_one(), "tex_name_char() rejects other digits without a search");
+
 // TeX math glyph names with a size suffix (parenleftbigg, summationdisplay...).
 std::optional<uint32_t> tex_name_char(std::string_view n) {
   static constexpr std::string_view kSuffixes[] = {"Bigg", "bigg", "Big", "big", "display", "text", "wide",
@@ -85,6 +102,8 @@ std::optional<uint32_t> tex_name_char(std::string_view n) {
       break;
     }
   }
+  // Glyph-number names (g123, glyph45) are none of them.
+  if (!digits_only_final_one(n)) return std::nullopt;
   for (const NameChar& entry : kTexNames) {
     if (entry.name == n) return entry.c;
   }
@@ -177,9 +196,13 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   }
   const float width_scale = type3 ? font_matrix.a : 0.001f;
 
-  // Encoding entry: a base encoding and differences.
+  // Encoding entry: a base encoding and differences. The names stay in the
+  // Differences array, held to the end of the load, and are copied once,
+  // into the encoding (a face subset names all 256 codes so).
   std::optional<BaseEncoding> base;
-  std::vector<std::pair<uint8_t, Name>> differences;
+  std::optional<Object> differences_array;
+  std::deque<Name> referenced_names;  // names reached through references
+  std::vector<std::pair<uint8_t, const Name*>> differences;
   if (std::optional<Object> enc = reader.get(dict, "Encoding")) {
     if (const auto n = enc->as_name()) {
       base = BaseEncoding::from_name(*n);
@@ -187,8 +210,9 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
       if (std::optional<Object> be = reader.get(*enc_dict, "BaseEncoding"); be && be->is_name()) {
         base = BaseEncoding::from_name(*be->as_name());
       }
-      if (std::optional<Object> diffs = reader.get(*enc_dict, "Differences"); diffs && diffs->is_array()) {
-        const Array& items = *diffs->as_array();
+      differences_array = reader.get(*enc_dict, "Differences");
+      if (differences_array && differences_array->is_array()) {
+        const Array& items = *differences_array->as_array();
         int64_t code = 0;
         for (size_t i = 0; i < std::min(items.size(), kMaxDifferences); ++i) {
           // Direct items are read in place; only references are resolved.
@@ -202,7 +226,11 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
           if (item->is_number()) {
             code = truncated(*item);
           } else if (item->is_name()) {
-            if (code >= 0 && code <= 255) differences.emplace_back(static_cast<uint8_t>(code), *item->bytes_payload());
+            if (code >= 0 && code <= 255) {
+              const Name* glyph = item->bytes_payload();
+              if (held) glyph = &referenced_names.emplace_back(*glyph);
+              differences.emplace_back(static_cast<uint8_t>(code), glyph);
+            }
             if (code < INT64_MAX) ++code;
           }
         }
@@ -236,7 +264,7 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   } else {
     encoding = Encoding::builtin(BaseEncoding::Standard);
   }
-  for (const auto& [code, glyph] : differences) encoding.set(code, glyph);
+  for (const auto& [code, glyph] : differences) encoding.set(code, *glyph);
 
   // Each code's glyph in the program, looked up once for the code texts
   // and the glyph table both (two cmap searches a code for every subset
