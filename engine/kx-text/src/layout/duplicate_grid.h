@@ -28,20 +28,24 @@ class DuplicateGrid {
   // `expected` characters on `page`.
   DuplicateGrid(size_t expected, const Rect& page) {
     entries_.reserve(expected);
-    blocks_.reserve(expected / 4);
     const int64_t x0 = int64_t{cell(page.x0)} - 1, x1 = int64_t{cell(page.x1)} + 1;
     const int64_t y0 = int64_t{cell(page.y0)} - 1, y1 = int64_t{cell(page.y1)} + 1;
-    // An array of cells up to four a character (and at least a Letter
-    // page's), else every bucket in the hash.
-    const int64_t limit = std::max<int64_t>(4096, static_cast<int64_t>(std::min<size_t>(expected, 1 << 24)) * 4);
-    if (x0 <= x1 && y0 <= y1 && (x1 - x0 + 1) * (y1 - y0 + 1) <= limit) {
+    // An array of at most four cells a character: pages of a few hundred
+    // characters keep the hash alone (clearing the array would cost them
+    // more than their probes).
+    const int64_t cells = x0 <= x1 && y0 <= y1 ? (x1 - x0 + 1) * (y1 - y0 + 1) : 0;
+    if (cells > 0 && cells <= static_cast<int64_t>(std::min<size_t>(expected, 1 << 24)) * 4) {
       gx0_ = static_cast<int32_t>(x0);
       gy0_ = static_cast<int32_t>(y0);
       width_ = static_cast<uint32_t>(x1 - x0 + 1);
       height_ = static_cast<uint32_t>(y1 - y0 + 1);
-      cells_.assign(size_t{width_} * height_, kNone);
+      cells_.assign(static_cast<size_t>(cells), kNone);
+      blocks_.reserve(expected / 4);
+      expected = 0;  // the hash holds only crowded cells and those off the page
     }
-    slots_.assign(64, Slot{});
+    size_t slots = 64;
+    while (slots < expected * 2) slots <<= 1;
+    slots_.assign(slots, Slot{});
   }
 
   // floor(v / kCell), clamped to +-1,000,000 (NaN: 0), without a call to

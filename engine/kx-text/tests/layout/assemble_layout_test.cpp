@@ -170,13 +170,15 @@ TEST(CharAssembly, DuplicatesAreSuppressedNearby) {
 // finds (within the tolerance on both axes, same code point): random pages
 // of glyphs over the page, at its edges and partly off it, repeats near
 // earlier glyphs across cell edges, and a spot where dozens of code points
-// share a cell.
+// share a cell, on crowded pages and sparse ones.
 TEST(CharAssembly, DuplicatesAreThoseOfAFullSearch) {
   std::mt19937 rng(11);
   const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   for (int round = 0; round < 12; ++round) {
     Page page;
-    for (int i = 0; i < 3000; ++i) {
+    // Crowded pages and sparse ones (whose cells are all hashed).
+    const int glyphs = round % 2 == 0 ? 3000 : 300;
+    for (int i = 0; i < glyphs; ++i) {
       const int kind = static_cast<int>(rng() % 10);
       char32_t c = U'a' + static_cast<char32_t>(rng() % 12);
       float x = uniform(-40, 640), y = uniform(-40, 840);
