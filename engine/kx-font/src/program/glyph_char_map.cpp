@@ -1,5 +1,6 @@
 // Glyph to character, answered per glyph from the cmap's runs and a table
-// of what the other sources give.
+// of what the other sources give, then from a table of every glyph once a
+// program is asked often.
 #include <algorithm>
 
 #include "kx/font/font_program.h"
@@ -102,7 +103,49 @@ void GlyphCharMap::build(const FontProgram& program, const LowestGlyphMap<char32
   for (size_t k = 0; k < runs_.size(); ++k) reach_[k] = reach = std::max(reach, runs_[k].glyph_last);
 }
 
+void GlyphCharMap::build_whole(const FontProgram& program) const {
+  // A character is answered by the first source that gives it a glyph of
+  // the font, as glyph_for_char() asks them; later sources never see it.
+  std::vector<uint64_t> answered(0x10000 / 64, 0);
+  const uint32_t count = std::min<uint32_t>(program.glyph_count(), 65536);
+  const auto offer = [&](uint32_t c, uint32_t glyph) {
+    if (glyph == 0 || glyph >= count || !asked(c)) return;
+    uint64_t& word = answered[c / 64];
+    const uint64_t bit = uint64_t{1} << (c % 64);
+    if (word & bit) return;
+    word |= bit;
+    if (whole_.empty()) whole_.assign(count, 0);
+    // The lowest character of each glyph (sources come in no order of characters).
+    if (whole_[glyph] == 0 || c < whole_[glyph]) whole_[glyph] = uint16_t(c);
+  };
+  std::vector<std::pair<uint32_t, uint16_t>> mapped;
+  for (const CmapSubtable& s : program.unicode_subtables()) {
+    for (const auto& [first, last] : s.code_ranges()) {
+      if (first > 0xFFFF || last < 0x20) continue;
+      mapped.clear();
+      s.glyphs_in(std::max<uint32_t>(first, 0x20), std::min<uint32_t>(last, 0xFFFF), mapped);
+      for (const auto& [c, glyph] : mapped) offer(c, glyph);
+    }
+  }
+  if (const std::optional<CmapSubtable>& symbol = program.symbol_subtable()) {
+    for (uint32_t c = 0x20; c <= 0xFF; ++c) offer(c, symbol->glyph(0xF000 + c));
+  }
+  program.lookup_tables().unicode_glyph_map(program).for_each(
+      [&](char32_t c, uint16_t glyph) { offer(uint32_t(c), glyph); });
+}
+
 std::optional<char32_t> GlyphCharMap::find(const FontProgram& program, uint32_t glyph) const {
+  if (!whole_built_.load(std::memory_order_acquire) &&
+      questions_.fetch_add(1, std::memory_order_relaxed) >= kRunQuestions) {
+    std::call_once(whole_once_, [&] {
+      build_whole(program);
+      whole_built_.store(true, std::memory_order_release);
+    });
+  }
+  if (whole_built_.load(std::memory_order_acquire)) {
+    if (glyph >= whole_.size() || whole_[glyph] == 0) return std::nullopt;
+    return char32_t(whole_[glyph]);
+  }
   uint32_t best = glyph < chars_.size() ? chars_[glyph] : 0;  // 0: none yet
   // The runs that may hold the glyph: those starting at or below it whose
   // reach gets to it.

@@ -281,11 +281,19 @@ TEST(GlyphLookup, CharForGlyphIsTheLowestCharacterGlyphForCharGives) {
       {"beyond the font", {{3, 1, format4_segments({{'A', 'Z', 200, {}}, {'a', 'z', uint16_t(1 - 'a'), {}}})},
                            {3, 0, format4({{0xF041, 250}, {0xF042, 2}})}}},
   };
+  // Every glyph asked again and again, so that the answers from the runs
+  // and those from the table of every glyph (built after the first
+  // questions) are both compared.
   const auto compare = [](const std::string& what, const FontProgram& p) {
     const std::vector<std::optional<char32_t>> want = lowest_chars(p);
+    const GlyphCharMap& map = p.lookup_tables().glyph_char_map(p);
     size_t differ = 0;
-    for (uint32_t g = 0; g < want.size(); ++g) {
-      if (p.char_for_glyph(g) != want[g] && differ++ < 3) ADD_FAILURE() << what << ": glyph " << g;
+    uint32_t asked = 0;
+    for (int pass = 0; pass < 3 || !map.whole_table_built(); ++pass) {
+      for (uint32_t g = 0; g < want.size(); ++g, ++asked) {
+        EXPECT_EQ(map.whole_table_built(), asked > GlyphCharMap::kRunQuestions) << what;
+        if (p.char_for_glyph(g) != want[g] && differ++ < 3) ADD_FAILURE() << what << ": glyph " << g << " pass " << pass;
+      }
     }
     EXPECT_EQ(differ, 0u) << what;
   };

@@ -90,19 +90,26 @@ class LowestGlyphMap {
 };
 
 // Glyph ids to characters of the basic plane, each glyph to one character
-// (the characters asked start at U+0020), answered glyph by glyph: a load
-// asks for a few hundred glyphs of a face subset that maps 17,000, and a
-// table of every glyph cost more than the load's other work. Segments and
-// groups that map codes to rising glyphs are kept as runs (one character
-// per glyph each, checked against the lookup order when asked); the other
-// sources' characters fill one 16-bit slot a glyph, built with the runs.
+// (the characters asked start at U+0020). The first questions are answered
+// glyph by glyph: a load asks for a few hundred glyphs of a face subset that
+// maps 17,000, and a table of every glyph cost more than the load's other
+// work. Segments and groups that map codes to rising glyphs are kept as
+// runs (one character per glyph each, checked against the lookup order when
+// asked); the other sources' characters fill one 16-bit slot a glyph, built
+// with the runs. A program asked more (a composite font's text asks at every
+// glyph shown) builds the table of every glyph once and reads that.
 class GlyphCharMap {
  public:
+  // Questions answered from the runs before the whole table is built.
+  static constexpr uint32_t kRunQuestions = 512;
+
   std::optional<char32_t> find(const FontProgram& program, uint32_t glyph) const;
+  bool whole_table_built() const { return whole_built_.load(std::memory_order_acquire); }
 
  private:
   friend class GlyphLookupTables;
   void build(const FontProgram& program, const LowestGlyphMap<char32_t>& named);
+  void build_whole(const FontProgram& program) const;
   // Codes code_first + (glyph - glyph_first) of a Unicode subtable
   // (`source`, its index in the lookup order).
   struct Run {
@@ -114,6 +121,10 @@ class GlyphCharMap {
   std::vector<Run> runs_;        // glyph_first rising
   std::vector<uint32_t> reach_;  // the highest glyph_last of runs_[0..i]
   std::vector<uint16_t> chars_;  // empty when no other source has a character
+  mutable std::atomic<uint32_t> questions_{0};
+  mutable std::once_flag whole_once_;
+  mutable std::atomic<bool> whole_built_{false};
+  mutable std::vector<uint16_t> whole_;  // every source; empty when no glyph has a character
 };
 
 class GlyphLookupTables {
