@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <deque>
 #include <optional>
 
 #include "kx/core/document.h"
@@ -201,7 +200,9 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
   // into the encoding (a face subset names all 256 codes so).
   std::optional<BaseEncoding> base;
   std::optional<Object> differences_array;
-  std::deque<Name> referenced_names;  // names reached through references
+  // Names reached through references; reserved for every item at the
+  // first, so that the pointers to them stay.
+  std::vector<Name> referenced_names;
   std::vector<std::pair<uint8_t, const Name*>> differences;
   if (std::optional<Object> enc = reader.get(dict, "Encoding")) {
     if (const auto n = enc->as_name()) {
@@ -228,7 +229,10 @@ std::shared_ptr<LoadedFont> load_simple_font(FontReader& reader, const Dict& dic
           } else if (item->is_name()) {
             if (code >= 0 && code <= 255) {
               const Name* glyph = item->bytes_payload();
-              if (held) glyph = &referenced_names.emplace_back(*glyph);
+              if (held) {
+                if (referenced_names.empty()) referenced_names.reserve(std::min(items.size(), kMaxDifferences));
+                glyph = &referenced_names.emplace_back(*glyph);
+              }
               differences.emplace_back(static_cast<uint8_t>(code), glyph);
             }
             if (code < INT64_MAX) ++code;

@@ -154,6 +154,9 @@ TEST(SimpleFonts, CodeTextCascade) {
       {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 /G65] >>", 65, "A"},
       {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 /cid065] >>", 65, "A"},
       {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 /G300] >>", 65, ""},
+      {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 /g66] >>", 65, "B"},
+      {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 /pi1big] >>", 65, "\xCF\x96"},
+      {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 /pi2big] >>", 65, ""},
       {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [250 /a /b /c /d /e /f /g] >>", 255, "f"},
       {"/Subtype /Type1 /BaseFont /X /Encoding << /Differences [300 /A /B] >>", 0x41, "A"},
       {"/Subtype /Type3 /Encoding << /Differences [] >>", 0x42, "B"},
@@ -164,6 +167,18 @@ TEST(SimpleFonts, CodeTextCascade) {
     ASSERT_TRUE(font->simple());
     EXPECT_EQ(code_text(*font, c.code), c.text) << c.font << " code " << int(c.code);
   }
+}
+
+// Differences items reached through references name their codes as
+// direct ones do, among direct names and numbers.
+TEST(SimpleFonts, DifferencesThroughReferences) {
+  auto doc = object_document(
+      "{{object 3 0}} << /Type /Font /Subtype /Type1 /BaseFont /X /Encoding << /Differences [65 4 0 R /B 5 0 R 6 0 R /E] >> >> endobj\n"
+      "{{object 4 0}} /C endobj\n{{object 5 0}} /D endobj\n{{object 6 0}} 90 endobj\n");
+  auto font = load3(doc);
+  ASSERT_TRUE(font->simple());
+  const std::pair<uint8_t, const char*> want[] = {{65, "C"}, {66, "B"}, {67, "D"}, {90, "E"}};
+  for (const auto& [code, text] : want) EXPECT_EQ(code_text(*font, code), text) << int(code);
 }
 
 // An embedded Type 1 program is parsed once, by the load, for its glyph
