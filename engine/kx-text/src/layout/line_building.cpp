@@ -45,8 +45,11 @@ bool joins_line(const LayoutLine& line, const LayoutChar& c) {
   return false;
 }
 
-LayoutLine open_line(const LayoutChar& c) {
+// A line opened by `c`, its characters gathered in `buffer` (emptied).
+LayoutLine open_line(const LayoutChar& c, std::vector<LayoutChar>&& buffer) {
   LayoutLine line;
+  line.chars = std::move(buffer);
+  line.chars.clear();
   line.chars.push_back(c);
   line.direction = c.direction;
   line.baseline = perp(c);
@@ -107,22 +110,32 @@ namespace {
 
 std::vector<LayoutLine> gather_lines(std::span<const LayoutChar> chars) {
   std::vector<LayoutLine> lines;
+  // The open line grows in one buffer kept from line to line, and a
+  // finished line takes an exact copy: each line growing a vector of its own
+  // and then shrinking it copied its characters several times.
+  std::vector<LayoutChar> buffer;
   LayoutLine open;
   bool has_open = false;
+  const auto finish = [&] {
+    std::vector<LayoutChar> exact(open.chars.begin(), open.chars.end());
+    std::swap(exact, open.chars);
+    buffer = std::move(exact);
+    push_finished_line(lines, std::move(open));
+  };
   for (const LayoutChar& c : chars) {
     if (has_open && joins_line(open, c)) {
       open.push_char(c);
       continue;
     }
     if (has_open) {
-      push_finished_line(lines, std::move(open));
+      finish();
       has_open = false;
     }
     if (is_layout_space(c.c)) continue;
-    open = open_line(c);
+    open = open_line(c, std::move(buffer));
     has_open = true;
   }
-  if (has_open) push_finished_line(lines, std::move(open));
+  if (has_open) finish();
   return lines;
 }
 
