@@ -5,9 +5,9 @@
 // Cells on the page (and one around it) are an array indexed by position,
 // each holding its buckets in one block: the page's characters come in
 // drawing order, so the cells asked one after another lie side by side in
-// memory (a hash of every bucket spread them over a quarter of a megabyte a
-// page, and most probes missed the cache). A cell of more than kCellBuckets
-// code points, and cells off the page, keep their buckets in a hash table.
+// memory, where a hash of every bucket spread them over a quarter of a
+// megabyte a page. A cell of more than kCellBuckets code points, and cells
+// off the page, keep their buckets in a hash table.
 #pragma once
 
 #include <algorithm>
@@ -40,7 +40,7 @@ class DuplicateGrid {
       width_ = static_cast<uint32_t>(x1 - x0 + 1);
       height_ = static_cast<uint32_t>(y1 - y0 + 1);
       cells_.assign(static_cast<size_t>(cells), kNone);
-      blocks_.reserve(expected / 4);
+      blocks_.reserve(std::min(expected / 4, static_cast<size_t>(cells)));
       expected = 0;  // the hash holds only crowded cells and those off the page
     }
     size_t slots = 64;
