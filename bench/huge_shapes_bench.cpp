@@ -8,7 +8,9 @@
 // from far out (16- and 32-bit coordinates, Decode to 1e25 and 1e30). Each render runs in a
 // child process of its own on one thread, for its time and its resident
 // peak; mutool draws the same file (`/usr/bin/time` for its peak). The files
-// are left in the temporary directory (kx_huge_*.pdf) for comparisons.
+// are left in the temporary directory (kx_huge_*.pdf) for comparisons;
+// with KX_HUGE_SHAPES_PPM set to a directory, each render is written there
+// too (page_N.ppm), to compare the pixels of two builds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -215,6 +217,18 @@ const Scene& scene(int64_t which) {
   return scenes[which];
 }
 
+// The pixmap as a binary PPM (its first three channels), after the timing.
+void write_ppm(const kx::Pixmap& pm, int64_t page) {
+  const char* dir = std::getenv("KX_HUGE_SHAPES_PPM");
+  if (!dir || pm.channels < 3) return;
+  std::ofstream out(std::filesystem::path(dir) / ("page_" + std::to_string(page) + ".ppm"), std::ios::binary);
+  out << "P6\n" << pm.width << " " << pm.height << "\n255\n";
+  for (uint32_t y = 0; y < pm.height; ++y) {
+    const uint8_t* row = pm.data.data() + y * pm.stride;
+    for (uint32_t x = 0; x < pm.width; ++x) out.write(reinterpret_cast<const char*>(row + x * pm.channels), 3);
+  }
+}
+
 struct Figures {
   double ms = -1;
   double peak_mib = -1;
@@ -236,7 +250,9 @@ void BM_Ours(benchmark::State& state) {
         options.scale = 150.0f / 72;
         const auto start = std::chrono::steady_clock::now();
         const kx::Result<kx::Pixmap> pm = renderer.render_page(0, options);
-        if (pm) out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (!pm) return;
+        out.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        write_ppm(*pm, state.range(0));
       });
       return out;
     });
