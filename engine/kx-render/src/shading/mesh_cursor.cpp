@@ -251,13 +251,8 @@ bool MeshCursor::next_patch(MeshPart& part) {
       first_point = 4;
       first_colour = 2;
     }
-    bool ok = true;
-    for (size_t k = first_point; k < point_count && ok; ++k) {
-      const std::optional<Point> p = reader_.read_point();
-      if (p) points[k] = *p;
-      ok = p.has_value();
-    }
-    for (size_t k = first_colour; k < 4 && ok; ++k) ok = reader_.read_colour(colours.data() + k * n_);
+    bool ok = reader_.read_points(points.data() + first_point, point_count - first_point);
+    ok = ok && reader_.read_colours(colours.data() + first_colour * n_, 4 - first_colour);
     reader_.align();
     if (!ok) return false;
     patch_points_ = points;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -95,13 +97,34 @@ class MeshReader {
     if (!take(bits_per_coordinate_, x) || !take(bits_per_coordinate_, y)) return std::nullopt;
     return Point{steps_[0].at(x), steps_[1].at(y)};
   }
+  // `count` (at most 16) points into `out`; false at the end of the data.
+  // The fields are taken first and decoded after, so that the decoding of
+  // one point does not wait on the bits of the next.
+  bool read_points(Point* out, size_t count) {
+    std::array<uint32_t, 32> fields;
+    if (!take_fields(bits_per_coordinate_, fields.data(), 2 * count)) return false;
+    const Step sx = steps_[0], sy = steps_[1];
+    for (size_t k = 0; k < count; ++k) out[k] = Point{sx.at(fields[2 * k]), sy.at(fields[2 * k + 1])};
+    return true;
+  }
   // The colour's colour_count() components into `out`; false at the end of
   // the data.
-  bool read_colour(float* out) {
-    for (uint32_t k = 0; k < colour_count_; ++k) {
+  bool read_colour(float* out) { return read_colours(out, 1); }
+  // `count` colours one after another (as many read_colour calls).
+  bool read_colours(float* out, size_t count) {
+    std::array<uint32_t, 16> fields;
+    const size_t n = colour_count_;
+    if (n * count <= fields.size()) {
+      if (!take_fields(bits_per_component_, fields.data(), n * count)) return false;
+      for (size_t c = 0; c < count; ++c) {
+        for (size_t k = 0; k < n; ++k) out[c * n + k] = steps_[2 + k].at(fields[c * n + k]);
+      }
+      return true;
+    }
+    for (size_t i = 0; i < n * count; ++i) {
       uint32_t v;
       if (!take(bits_per_component_, v)) return false;
-      out[k] = steps_[2 + k].at(v);
+      out[i] = steps_[2 + i % n].at(v);
     }
     return true;
   }
@@ -141,6 +164,42 @@ class MeshReader {
     accumulator_ <<= count;
     bit_count_ -= count;
     return true;
+  }
+  // `count` fields of `bits` (at most 32) each, as take() reads them one
+  // by one (false at the end of the data, some read), with the reader's
+  // place in locals: kept in the members, each field would wait on the
+  // store of the one before.
+  bool take_fields(uint32_t bits, uint32_t* out, size_t count) {
+    uint64_t acc = accumulator_;
+    uint32_t have = bit_count_;
+    size_t pos = pos_;
+    bool ok = true;
+    for (size_t k = 0; k < count; ++k) {
+      if (have < bits) {
+        if (length_ - pos >= 8) {
+          // refill()'s eight bytes at once.
+          uint64_t word;
+          std::memcpy(&word, bytes_ + pos, 8);
+          if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+          acc |= word >> have;
+          pos += (63 - have) / 8;
+          have |= 56;
+        } else {
+          accumulator_ = acc, bit_count_ = have, pos_ = pos;
+          refill();
+          acc = accumulator_, have = bit_count_, pos = pos_;
+          if (have < bits) {
+            ok = false;
+            break;
+          }
+        }
+      }
+      out[k] = static_cast<uint32_t>((acc >> 1) >> (63 - bits));
+      acc <<= bits;
+      have -= bits;
+    }
+    accumulator_ = acc, bit_count_ = have, pos_ = pos;
+    return ok;
   }
   std::optional<uint64_t> read_wide(uint32_t count);
   void refill();
