@@ -11,8 +11,19 @@ namespace {
 // exactly representable as a float.
 constexpr float kPixelCoordLimit = 16777216.0f;
 
-int32_t to_pixel_coord(float v) {
-  return static_cast<int32_t>(std::clamp(v, -kPixelCoordLimit, kPixelCoordLimit));
+// floor and ceil of a number (not NaN), then limited to +-kPixelCoordLimit:
+// limited first, the truncation is exact and a step rounds it, without the
+// library calls (a long sequence without SSE4.1, and boxes are rounded for
+// every part of a large mesh).
+int32_t floor_pixel_coord(float v) {
+  const float c = std::clamp(v, -kPixelCoordLimit, kPixelCoordLimit);
+  const auto i = static_cast<int32_t>(c);
+  return i - (c < static_cast<float>(i));
+}
+int32_t ceil_pixel_coord(float v) {
+  const float c = std::clamp(v, -kPixelCoordLimit, kPixelCoordLimit);
+  const auto i = static_cast<int32_t>(c);
+  return i + (c > static_cast<float>(i));
 }
 
 }  // namespace
@@ -20,8 +31,7 @@ int32_t to_pixel_coord(float v) {
 IRect Rect::round_out() const {
   // A non-empty rectangle has no NaN coordinate, so the clamps below see numbers only.
   if (is_empty()) return IRect::zero();
-  return {to_pixel_coord(std::floor(x0)), to_pixel_coord(std::floor(y0)), to_pixel_coord(std::ceil(x1)),
-          to_pixel_coord(std::ceil(y1))};
+  return {floor_pixel_coord(x0), floor_pixel_coord(y0), ceil_pixel_coord(x1), ceil_pixel_coord(y1)};
 }
 
 IRect IRect::intersect(const IRect& a, const IRect& b) {

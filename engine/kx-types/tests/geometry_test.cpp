@@ -29,6 +29,8 @@ TEST(RectTest, RoundOut) {
   const Case cases[] = {
       {"floor low, ceil high", {0.2f, 0.7f, 10.1f, 10.0f}, {0, 0, 11, 10}},
       {"negative coordinates", {-1.5f, -0.2f, -0.5f, 3.0f}, {-2, -1, 0, 3}},
+      {"whole negatives stay", {-3, -7, -1, -2}, {-3, -7, -1, -2}},
+      {"halves near 2^23", {-8388607.5f, 0, 8388607.5f, 1}, {-8388608, 0, 8388608, 1}},
       {"clamped to 2^24", {-1e30f, 0, 1e30f, 1}, {-16777216, 0, 16777216, 1}},
       {"infinite clamps too", Rect::infinite(), {-16777216, -16777216, 16777216, 16777216}},
       {"zero width is empty", {3, 0, 3, 5}, {0, 0, 0, 0}},
