@@ -426,9 +426,21 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
     }
     return true;
   };
+  // False once the render stopped.
+  auto draw_patch = [&](const DevicePatch& patch) {
+    if (!meets(patch.box, area)) return true;
+    if (patch.steps == 1) {
+      // As cut_patch draws it (a patch of one step is far below a cut's
+      // largest piece), without the scratch list: a fine mesh has a
+      // million of them.
+      work += kTriangleWork;
+      for (const PreparedTriangle& t : corner_triangles(patch)) draw(t);
+      return !stop_here();
+    }
+    return cut_patch(patch, area, cut, draw_cut);
+  };
   for (const DevicePatch& patch : mesh.patches) {
-    if (!meets(patch.box, area)) continue;
-    if (!cut_patch(patch, area, cut, draw_cut)) return;
+    if (!draw_patch(patch)) return;
   }
   if (mesh.streamed) {
     mesh.streamed->walk(area, [&](const PreparedTriangle* t, const DevicePatch* patch) {
@@ -436,8 +448,7 @@ void Canvas::draw_mesh(const MeshItem& mesh) {
         draw(*t);
         return !stop_here();
       }
-      if (!meets(patch->box, area)) return true;
-      return cut_patch(*patch, area, cut, draw_cut);
+      return draw_patch(*patch);
     });
   }
 }

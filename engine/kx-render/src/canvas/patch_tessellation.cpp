@@ -32,16 +32,22 @@ PreparedTriangle make_triangle(const std::array<Point, 3>& p, const std::array<C
   return t;
 }
 
+std::array<PreparedTriangle, 2> corner_triangles(const DevicePatch& patch) {
+  // The surface passes through the corners, and the weights of the grid
+  // below are exactly 0 and 1 there.
+  const std::array<Point, 16>& p = patch.points;
+  const std::array<Colour3, 4>& corner = patch.corners;
+  return {make_triangle({p[0], p[12], p[15]}, {corner[0], corner[3], corner[2]}),
+          make_triangle({p[0], p[15], p[3]}, {corner[0], corner[2], corner[1]})};
+}
+
 void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& out) {
   const size_t n = std::clamp<size_t>(patch.steps, 1, kMaxSide - 1);
   const std::array<Point, 16>& p = patch.points;
   const std::array<Colour3, 4>& corner = patch.corners;
   if (n == 1) {
-    // A patch of one step (a few pixels or less, as the patches of a fine
-    // mesh are) is its corners: the surface passes through them, and the
-    // weights of the grid below are exactly 0 and 1 there.
-    out.push_back(make_triangle({p[0], p[12], p[15]}, {corner[0], corner[3], corner[2]}));
-    out.push_back(make_triangle({p[0], p[15], p[3]}, {corner[0], corner[2], corner[1]}));
+    const std::array<PreparedTriangle, 2> two = corner_triangles(patch);
+    out.insert(out.end(), two.begin(), two.end());
     return;
   }
 

@@ -123,6 +123,10 @@ struct DevicePatch {
   uint32_t steps = 2;
 };
 
+// The two triangles of a patch of one step (a few pixels or less, as the
+// patches of a fine mesh are): its corners.
+std::array<PreparedTriangle, 2> corner_triangles(const DevicePatch& patch);
+
 // Appends the patch's 2 x steps x steps triangles to `out`.
 void tessellate_patch(const DevicePatch& patch, std::vector<PreparedTriangle>& out);
 
