@@ -36,6 +36,11 @@ struct VertexColours {
   }
 };
 
+// The larger and the smaller of two numbers, neither NaN (what fmax and
+// fmin give them, without the calls those make for NaN's sake).
+float larger(float a, float b) { return a > b ? a : b; }
+float smaller(float a, float b) { return a < b ? a : b; }
+
 // Float bounds of some device points; NaN coordinates are left out.
 struct PointBox {
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
@@ -47,9 +52,9 @@ struct PointBox {
     if (p.y < y0) y0 = p.y;
     if (p.y > y1) y1 = p.y;
   }
-  // Within `area` (pixels), or empty.
+  // Within `area` (pixels), or empty. Neither has a NaN bound.
   Rect within(const Rect& area) const {
-    return {std::fmax(x0, area.x0), std::fmax(y0, area.y0), std::fmin(x1, area.x1), std::fmin(y1, area.y1)};
+    return {larger(x0, area.x0), larger(y0, area.y0), smaller(x1, area.x1), smaller(y1, area.y1)};
   }
 };
 
@@ -69,7 +74,7 @@ constexpr float kOneStepExtent = 2;
 
 // Steps a side for a patch measuring `w` x `h` device pixels.
 uint32_t patch_steps(float w, float h) {
-  const float extent = std::fmax(w > 0 ? w : 0.0f, h > 0 ? h : 0.0f);
+  const float extent = larger(w > 0 ? w : 0.0f, h > 0 ? h : 0.0f);
   if (extent <= kOneStepExtent) return 1;
   return static_cast<uint32_t>(std::clamp(std::ceil(double{extent} / kPixelsPerStep), 2.0, kMaxSteps));
 }
@@ -140,8 +145,8 @@ struct DeviceMapper {
     if (out.seen.is_empty()) return false;
     d.steps = patch_steps(box.x1 - box.x0, box.y1 - box.y0);
     // The box is limited to the int range; only its meeting the area counts.
-    const Rect limited{std::fmax(box.x0, -1e9f), std::fmax(box.y0, -1e9f), std::fmin(box.x1 + 1, 1e9f),
-                       std::fmin(box.y1 + 1, 1e9f)};
+    const Rect limited{larger(box.x0, -1e9f), larger(box.y0, -1e9f), smaller(box.x1 + 1, 1e9f),
+                       smaller(box.y1 + 1, 1e9f)};
     d.box = limited.round_out();
     if (with_colours) {
       for (uint32_t k = 0; k < 4; ++k) d.corners[k] = colour(k);
@@ -165,9 +170,16 @@ IRect unite(const IRect& a, const IRect& b) {
 // cursor at its first part (none: the mesh's start).
 struct MeshChunk {
   IRect box;
+  uint64_t first = 0;  // the index of its first part in the mesh
   uint64_t parts = 0;
   std::shared_ptr<const MeshCursor> mark;
 };
+
+// Parts a block holds: the mesh's parts in blocks of this many, each with
+// the box of those kept, tell a band where in a chunk its parts lie. It
+// reads a chunk only as far as the last block meeting it and maps only the
+// parts of blocks meeting it (a band's edge falls inside a chunk).
+constexpr uint64_t kBlockParts = 256;
 
 // Marks a streamed mesh keeps: at most this many, within this many bytes.
 // A band reads the chunks its rows meet from their marks: with 32 chunks a
@@ -181,9 +193,14 @@ constexpr uint64_t kFirstChunkParts = 1024;
 class StreamedMesh final : public MeshParts {
  public:
   StreamedMesh(std::shared_ptr<const MeshData> data, const Shading& shading, const Shading::Mesh& mesh,
-               const Matrix& matrix, std::vector<MeshChunk> chunks)
-      : data_(std::move(data)), shading_(shading), mesh_(mesh), matrix_(matrix), chunks_(std::move(chunks)) {
-    held_ = sizeof(*this) + chunks_.capacity() * sizeof(MeshChunk);
+               const Matrix& matrix, std::vector<MeshChunk> chunks, std::vector<IRect> blocks)
+      : data_(std::move(data)),
+        shading_(shading),
+        mesh_(mesh),
+        matrix_(matrix),
+        chunks_(std::move(chunks)),
+        blocks_(std::move(blocks)) {
+    held_ = sizeof(*this) + chunks_.capacity() * sizeof(MeshChunk) + blocks_.capacity() * sizeof(IRect);
     for (const MeshChunk& c : chunks_) {
       if (c.mark) held_ += c.mark->copy_bytes();
     }
@@ -205,28 +222,51 @@ class StreamedMesh final : public MeshParts {
     DevicePart device;
     for (size_t i = 0; i < chunks_.size(); ++i) {
       const MeshChunk& chunk = chunks_[i];
-      if (IRect::intersect(chunk.box, area).is_empty()) continue;
+      if (!meets(chunk.box, area)) continue;
+      const uint64_t end = chunk.first + chunk.parts;
+      const uint64_t stop = reading_end(chunk, area);
+      if (stop == chunk.first) continue;
       if (at != i) {
         Result<MeshCursor> c = chunk.mark ? chunk.mark->copy() : MeshCursor::open(*data_);
         if (!c) return;
         cursor.emplace(std::move(*c));
       }
-      for (uint64_t k = 0; k < chunk.parts; ++k) {
+      for (uint64_t k = chunk.first; k < stop; ++k) {
         if (!cursor->next(part)) return;
+        if (!meets(block(k), area)) continue;
         if (!mapper.map(part, data_->colour_count, device)) continue;
         const bool go_on = device.patch ? visit(nullptr, &device.device_patch) : visit(&device.triangle, nullptr);
         if (!go_on) return;
       }
-      at = i + 1;
+      at = stop == end ? i + 1 : SIZE_MAX;
     }
   }
 
  private:
+  static bool meets(const IRect& box, const IRect& area) { return !IRect::intersect(box, area).is_empty(); }
+
+  // The box of the block holding part `k` (everything past the blocks
+  // known: none are missing unless memory ran out).
+  IRect block(uint64_t k) const {
+    const uint64_t b = k / kBlockParts;
+    return b < blocks_.size() ? blocks_[b] : IRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  }
+
+  // One past the chunk's last part in a block meeting `area`.
+  uint64_t reading_end(const MeshChunk& chunk, const IRect& area) const {
+    const uint64_t end = chunk.first + chunk.parts;
+    for (uint64_t b = (end - 1) / kBlockParts + 1; b-- > chunk.first / kBlockParts;) {
+      if (meets(block(b * kBlockParts), area)) return std::min(end, (b + 1) * kBlockParts);
+    }
+    return chunk.first;
+  }
+
   std::shared_ptr<const MeshData> data_;
   Shading shading_;  // the colour space and function; the mesh data is data_
   Shading::Mesh mesh_;
   Matrix matrix_;
   std::vector<MeshChunk> chunks_;
+  std::vector<IRect> blocks_;
   uint64_t held_ = 0;
 };
 
@@ -243,14 +283,19 @@ class ChunkMarks {
     if (cursor.copy_bytes() * kMaxMarks > kMarkBytes) return;  // too large to mark: the chunk goes on
     Result<MeshCursor> mark = cursor.copy();
     if (!mark) return;
-    chunks_.push_back({IRect{}, 0, std::make_shared<const MeshCursor>(std::move(*mark))});
+    chunks_.push_back({IRect{}, read_, 0, std::make_shared<const MeshCursor>(std::move(*mark))});
   }
   void read(const std::optional<IRect>& kept) {
     MeshChunk& c = chunks_.back();
     ++c.parts;
-    if (kept) c.box = unite(c.box, *kept);
+    if (wanted_ && read_ % kBlockParts == 0) blocks_.emplace_back();
+    ++read_;
+    if (!kept) return;
+    c.box = unite(c.box, *kept);
+    if (wanted_) blocks_.back() = unite(blocks_.back(), *kept);
   }
-  std::vector<MeshChunk> take() { return std::move(chunks_); }
+  std::vector<MeshChunk> take_chunks() { return std::move(chunks_); }
+  std::vector<IRect> take_blocks() { return std::move(blocks_); }
 
  private:
   // Pairs of chunks become one; later chunks are twice as long.
@@ -270,6 +315,8 @@ class ChunkMarks {
 
   bool wanted_;
   std::vector<MeshChunk> chunks_;
+  std::vector<IRect> blocks_;
+  uint64_t read_ = 0;  // parts read so far
   uint64_t chunk_parts_ = kFirstChunkParts;
 };
 
@@ -342,7 +389,8 @@ PreparedMesh prepare_mesh(const Shading& shading, const Shading::Mesh& mesh, con
     }
   }
   if (streamed) {
-    out.streamed = std::make_shared<const StreamedMesh>(mesh.data, shading, mesh, matrix, marks.take());
+    out.streamed =
+        std::make_shared<const StreamedMesh>(mesh.data, shading, mesh, matrix, marks.take_chunks(), marks.take_blocks());
   }
   return out;
 }
