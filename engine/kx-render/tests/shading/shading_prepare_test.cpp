@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -330,6 +331,67 @@ TEST(ShadingPrepare, PatchesAreCulledAndMeasuredNearTheArea) {
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(std::get<PreparedMesh>(*p).patches.size(), 2u);
   EXPECT_TRUE(std::get<PreparedMesh>(*p).cut_short);
+}
+
+
+TEST(ShadingPrepare, StreamedMeshesGiveEachAreaEveryPartThatReachesIt) {
+  // A grid of 64 x 64 Coons patches over 256 x 256 units, row by row: too
+  // large to keep, so each area reads the parts again from the marks of
+  // the chunks it meets, and only as far into a chunk as it needs. Every
+  // area gets, in the mesh's order, just the parts whose points' box
+  // reaches it (a pixel wider), however its edges fall on the chunks.
+  constexpr int kSide = 64;
+  BitWriter w;
+  auto coordinate = [&](int g) { w.put(static_cast<uint64_t>(g) * 65535 / (3 * kSide), 16); };
+  for (int row = 0; row < kSide; ++row) {
+    for (int col = 0; col < kSide; ++col) {
+      w.put(0, 8);
+      const int pts[12][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {3, 2}, {3, 1}, {3, 0}, {2, 0}, {1, 0}};
+      for (const auto& q : pts) coordinate(3 * col + q[0]), coordinate(3 * row + q[1]);
+      for (int k = 0; k < 4; ++k) w.put(static_cast<uint64_t>((row + col) % 256), 8);
+    }
+  }
+  Result<Shading> s = parse_mesh("/ShadingType 6 /ColorSpace /DeviceGray /BitsPerCoordinate 16 /BitsPerComponent 8 "
+                                 "/BitsPerFlag 8 /Decode [0 256 0 256 0 1]",
+                                 w.bytes());
+  ASSERT_TRUE(s.ok()) << s.error().to_string();
+  const PreparedMesh m = prepare_mesh(*s, std::get<Shading::Mesh>(s->geometry), Matrix::identity(),
+                                      {.area = IRect{0, 0, 256, 256}, .keep_bytes = 0});
+  ASSERT_TRUE(m.streamed);
+  auto walk = [&](const IRect& area) {
+    std::vector<DevicePatch> out;
+    m.streamed->walk(area, [&](const PreparedTriangle*, const DevicePatch* patch) {
+      if (patch) out.push_back(*patch);
+      return true;
+    });
+    return out;
+  };
+  const std::vector<DevicePatch> all = walk(IRect{-10, -10, 300, 300});
+  ASSERT_EQ(all.size(), size_t{kSide * kSide});
+  auto reaches = [](const DevicePatch& patch, const IRect& area) {
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Point& p : patch.points) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    return std::max(x0, area.x0 - 1.0f) < std::min(x1, area.x1 + 1.0f) &&
+           std::max(y0, area.y0 - 1.0f) < std::min(y1, area.y1 + 1.0f);
+  };
+  const IRect areas[] = {
+      {0, 0, 256, 37},     // the first chunk's top rows
+      {0, 37, 256, 101},   // from inside the first chunk to inside the second
+      {0, 101, 256, 256},  // inside the second chunk to the end
+      {10, 150, 20, 155},  // a few rows and columns inside the third chunk
+      {0, 63, 256, 66},    // across the first chunks' meeting
+      {0, 300, 256, 400},  // beyond the mesh
+  };
+  for (const IRect& area : areas) {
+    std::vector<Point> expected, got;
+    for (const DevicePatch& patch : all) {
+      if (reaches(patch, area)) expected.push_back(patch.points[0]);
+    }
+    for (const DevicePatch& patch : walk(area)) got.push_back(patch.points[0]);
+    EXPECT_EQ(got, expected) << "rows " << area.y0 << " to " << area.y1;
+  }
 }
 
 }  // namespace
