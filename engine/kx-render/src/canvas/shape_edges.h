@@ -22,8 +22,9 @@ inline const uint8_t* mask_row(const MaskShape& m, int32_t y, int32_t x) {
   return m.mask->bytes.data() + static_cast<size_t>(y - m.y) * m.mask->width + static_cast<size_t>(x - m.x);
 }
 
-// Edges added between two looks at the render's stop.
+// Edges added between two looks at the render's stop: whole runs.
 inline constexpr size_t kEdgesPerStopLook = 65536;
+static_assert(kEdgesPerStopLook % kEdgeRunLength == 0);
 // Paths of this many edges go through the raster's batched walk
 // (CoverageRaster::add_lines); smaller ones, most of a page's, edge by edge,
 // which spares them the batch's bookkeeping.
@@ -41,11 +42,16 @@ bool add_edges_in_area(CoverageRaster& raster, const EdgeList& list, const IRect
   const float bottom = static_cast<float>(area.y1);
   const float left = static_cast<float>(area.x0);
   const std::vector<Edge>& edges = list.edges;
+  const std::span<const EdgeRun> runs = list.edge_runs();
   for (size_t start = 0; start < edges.size(); start += kEdgesPerStopLook) {
     if (start != 0 && stop()) return false;
     const size_t end = std::min(edges.size(), start + kEdgesPerStopLook);
     if (edges.size() >= kBatchedPathEdges) {
-      raster.add_lines(std::span<const Edge>(edges).subspan(start, end - start), left);
+      // The slice's runs, which start with it.
+      const size_t first_run = start / kEdgeRunLength;
+      const std::span<const EdgeRun> slice_runs =
+          runs.empty() ? runs : runs.subspan(first_run, (end - 1) / kEdgeRunLength + 1 - first_run);
+      raster.add_lines(std::span<const Edge>(edges).subspan(start, end - start), left, slice_runs);
       continue;
     }
     for (size_t i = start; i < end; ++i) {

@@ -186,7 +186,7 @@ constexpr int64_t kExactRows = int64_t{1} << 24;
 
 }  // namespace
 
-void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
+void CoverageRaster::add_lines(std::span<const Edge> edges, float left, std::span<const EdgeRun> runs) {
   raster::CrossingBatch batch;
   // The first few edges of the batch as placed: a batch too small to fill
   // four lanes walks them edge by edge, which gives each row the same
@@ -233,22 +233,31 @@ void CoverageRaster::add_lines(std::span<const Edge> edges, float left) {
     if (batch.count < kCrossingEdges - 1) first_edges[batch.count] = *p;
     batch.push({p->ystart, p->yend, p->ymin, p->x_top, p->slope, p->sign}, p->row, last_row);
   };
-  for (const Edge& e : edges) {
-    // Most edges of a band's path lie above or below it.
-    if ((e.y0 < area_top && e.y1 < area_top) || (e.y0 >= area_bottom && e.y1 >= area_bottom)) continue;
-    const float x0 = e.x0 - left;
-    const float x1 = e.x1 - left;
-    const std::optional<raster::PlacedEdge> p = raster::place_edge(x0, e.y0, x1, e.y1, top_, height_);
-    if (!p) continue;
-    // A vertical edge's whole rows become a run; its partial rows go on as
-    // short edges in their place.
-    raster::PlacedEdge parts[2];
-    const int n = take_vertical_run(*p, parts);
-    if (n < 0) {
-      take(*p);
-      continue;
+  // A run passed over holds only edges that the test below passes over.
+  const bool by_runs = !runs.empty() && runs.size() == (edges.size() + kEdgeRunLength - 1) / kEdgeRunLength;
+  const size_t run_length = by_runs ? kEdgeRunLength : edges.size();
+  for (size_t start = 0; start < edges.size(); start += run_length) {
+    if (by_runs) {
+      const EdgeRun& run = runs[start / kEdgeRunLength];
+      if (run.y_max < area_top || run.y_min >= area_bottom) continue;
     }
-    for (int k = 0; k < n; ++k) take(parts[k]);
+    for (const Edge& e : edges.subspan(start, std::min(run_length, edges.size() - start))) {
+      // Most edges of a band's path lie above or below it.
+      if ((e.y0 < area_top && e.y1 < area_top) || (e.y0 >= area_bottom && e.y1 >= area_bottom)) continue;
+      const float x0 = e.x0 - left;
+      const float x1 = e.x1 - left;
+      const std::optional<raster::PlacedEdge> p = raster::place_edge(x0, e.y0, x1, e.y1, top_, height_);
+      if (!p) continue;
+      // A vertical edge's whole rows become a run; its partial rows go on as
+      // short edges in their place.
+      raster::PlacedEdge parts[2];
+      const int n = take_vertical_run(*p, parts);
+      if (n < 0) {
+        take(*p);
+        continue;
+      }
+      for (int k = 0; k < n; ++k) take(parts[k]);
+    }
   }
   flush();
 }

@@ -239,6 +239,20 @@ Result<EdgeList> EdgeBuilder::finish() && {
   const size_t len = edges_.size();
   if (edges_.capacity() > len + len / 8 + 8) edges_.shrink_to_fit();
   out.edges = std::move(edges_);
+  // Lists of a few runs are looked at edge by edge anyway.
+  if (len >= 4 * kEdgeRunLength) {
+    out.runs.reserve((len + kEdgeRunLength - 1) / kEdgeRunLength);
+    for (size_t start = 0; start < len; start += kEdgeRunLength) {
+      EdgeRun run{kInf, -kInf};
+      for (size_t i = start; i < std::min(len, start + kEdgeRunLength); ++i) {
+        const Edge& e = out.edges[i];
+        run.y_min = std::min({run.y_min, e.y0, e.y1});
+        run.y_max = std::max({run.y_max, e.y0, e.y1});
+      }
+      out.runs.push_back(run);
+    }
+    out.run_edges = len;
+  }
   return out;
 }
 

@@ -36,7 +36,7 @@ Result<CoverageMask> rasterize_mask_in(const EdgeList& list, const IRect& area, 
   raster.reset(mask.width, mask.height, area.y0);
   const float left = static_cast<float>(area.x0);
   if (mask.height > kKeptRasterSide) {
-    raster.add_lines(list.edges, left);
+    raster.add_lines(list.edges, left, list.edge_runs());
   } else {
     // A glyph's few short edges gain nothing from batching.
     const float top = static_cast<float>(area.y0);

@@ -66,7 +66,9 @@ class CoverageRaster {
   // written at a time where edge by edge a band's would be: a path of a
   // million edges crossing the page writes far more cells than the
   // first-level cache holds.
-  void add_lines(std::span<const Edge> edges, float left = 0);
+  // With `runs` (those of `edges`, from its first edge), the runs wholly
+  // above or below the area are passed over whole.
+  void add_lines(std::span<const Edge> edges, float left = 0, std::span<const EdgeRun> runs = {});
 
   // The per-row step of add_line: a piece of edge from x0 to x1 (0 <= x0 <=
   // x1 <= width; other values are clamped into it) covering signed height d

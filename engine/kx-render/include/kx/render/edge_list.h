@@ -29,8 +29,26 @@ struct Edge {
   bool operator==(const Edge&) const = default;
 };
 
+// The rows that kEdgeRunLength consecutive edges of a list span: a band of
+// a page skips the runs wholly above or below it instead of looking at each
+// of a long path's edges.
+struct EdgeRun {
+  float y_min = 0;
+  float y_max = 0;
+};
+inline constexpr size_t kEdgeRunLength = 256;
+
 struct EdgeList {
   std::vector<Edge> edges;
+  // The runs of the edges from the first, made by EdgeBuilder::finish for
+  // long lists; they hold only while the edges are the run_edges it made
+  // them for (a list changed since, or made otherwise, has none).
+  std::vector<EdgeRun> runs;
+  size_t run_edges = 0;
+  // The runs when they hold for the edges, else none.
+  std::span<const EdgeRun> edge_runs() const {
+    return run_edges == edges.size() ? std::span<const EdgeRun>(runs) : std::span<const EdgeRun>();
+  }
   // Every end point of every line, horizontal ones included, and of every
   // edge (a point given only to move_to does not count); the zero
   // rectangle without lines. Cut to the drawn area when there is one (see
