@@ -245,8 +245,8 @@ class StreamedMesh final : public MeshParts {
  private:
   static bool meets(const IRect& box, const IRect& area) { return !IRect::intersect(box, area).is_empty(); }
 
-  // The box of the block holding part `k` (everything past the blocks
-  // known: none are missing unless memory ran out).
+  // The box of the block holding part `k`; every part read has its block,
+  // and one past them (there is none) would meet every area.
   IRect block(uint64_t k) const {
     const uint64_t b = k / kBlockParts;
     return b < blocks_.size() ? blocks_[b] : IRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
