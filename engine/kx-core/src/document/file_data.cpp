@@ -54,6 +54,14 @@ struct Identity {
   bool operator==(const Identity&) const = default;
 };
 
+uint64_t page_size() {
+  static const uint64_t size = [] {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    return page > 0 ? static_cast<uint64_t>(page) : uint64_t{4096};
+  }();
+  return size;
+}
+
 Error changed_error() { return Error::io("the file changed on disk"); }
 
 // Reads the rest of the descriptor into one buffer, sized from `st` but read
@@ -214,6 +222,7 @@ class FileData::Lazy {
     if (changed_on_disk()) return changed_error();
     const uint64_t from = first * kBlockSize;
     const uint64_t to = std::min(size_, end * kBlockSize);
+    commit_pages(from, to);
     for (uint64_t done = from; done < to;) {
       ssize_t got = ::pread(fd_, base_ + done, static_cast<size_t>(to - done), static_cast<off_t>(done));
       if (got < 0) {
@@ -228,6 +237,21 @@ class FileData::Lazy {
     }
     if (changed_on_disk()) return changed_error();
     return {};
+  }
+
+  // Gives [from, to) its pages in one call before the read fills them: a
+  // read into untouched pages takes a fault per page, which costs more
+  // than the copy. Kernels without the call leave the faults to the read.
+  void commit_pages(uint64_t from, uint64_t to) const {
+#ifdef MADV_POPULATE_WRITE
+    const uint64_t page = page_size();
+    const uint64_t begin = from / page * page;
+    const uint64_t end = std::min(reserved_, (to + page - 1) / page * page);
+    ::madvise(base_ + begin, static_cast<size_t>(end - begin), MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
   }
 
   int fd_;
@@ -253,9 +277,8 @@ Result<FileData> FileData::open(const std::string& path) {
   // is read to its end now.
   if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kLazyFloor &&
       static_cast<uint64_t>(st.st_size) <= SIZE_MAX / 2) {
-    const long page = ::sysconf(_SC_PAGESIZE);
-    const uint64_t page_size = page > 0 ? static_cast<uint64_t>(page) : 4096;
-    const uint64_t reserved = (static_cast<uint64_t>(st.st_size) + page_size - 1) / page_size * page_size;
+    const uint64_t page = page_size();
+    const uint64_t reserved = (static_cast<uint64_t>(st.st_size) + page - 1) / page * page;
     // Reserved, not committed: a page takes memory once a block is read into it.
     void* base = ::mmap(nullptr, static_cast<size_t>(reserved), PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
