@@ -369,10 +369,11 @@ qt_add_qml_module(kestrel_qml
     app/export/page_items.cpp app/export/page_items.h
     # Length, area and perimeter measurements
     app/document/pdf_document_measure.cpp
-    # Signing with a certificate and the signatures' verdicts
-    app/document/pdf_document_signing.cpp app/document/signature_verifier.cpp app/document/signature_verifier.h
-    app/document/signature_summary.cpp app/document/signature_summary.h
-    app/document/signature_appearance.cpp app/document/signature_appearance.h
+    # The signing family: signing with a certificate and the signatures' verdicts
+    app/signatures/document_signing.cpp app/signatures/document_signing.h app/signatures/sign_document.cpp
+    app/signatures/signature_verifier.cpp app/signatures/signature_verifier.h
+    app/signatures/signature_summary.cpp app/signatures/signature_summary.h
+    app/signatures/signature_appearance.cpp app/signatures/signature_appearance.h
     app/document/image_source.cpp app/document/image_source.h
     app/document/pdf_document_rich_free_text.cpp
     app/document/pdf_document_text_tools.cpp app/document/text_tool_job.cpp app/document/text_tool_job.h
@@ -501,6 +502,7 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
   "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks")
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/signatures")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

@@ -12,7 +12,7 @@
 #include "layers/document_layers.h"
 #include "bookmarks/document_bookmarks.h"
 #include "models/search_model.h"
-#include "signature_verifier.h"
+#include "signatures/document_signing.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -55,14 +55,14 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_attachments = new DocumentAttachments(this);
   m_layers = new DocumentLayers(this);
   m_bookmarks = new DocumentBookmarks(this);
+  m_signing = new DocumentSigning(this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
-  m_signatureVerifier = std::make_shared<SignatureVerifier>(this);
 }
 
 PdfDocument::~PdfDocument() {
-  // Its readings use this object's members: they end first.
-  m_signatureVerifier->stop();
+  // The signature readings use this object's members: they end first.
+  m_signing->stop();
   // Its worker reads this document's pages: it ends before the engine
   // document does.
   m_searchModel->shutdown();

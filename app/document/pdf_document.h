@@ -46,9 +46,9 @@ class DocumentLayers;
 class DocumentRedaction;
 class DocumentExports;
 class DocumentPages;
+class DocumentSigning;
 class QThreadPool;
 class SearchModel;
-class SignatureVerifier;
 
 class PdfDocument : public QObject {
   Q_OBJECT
@@ -74,7 +74,6 @@ class PdfDocument : public QObject {
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
   Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
-  Q_PROPERTY(int signatureEpoch READ signatureEpoch NOTIFY signaturesChanged)
   Q_PROPERTY(DocumentForms* forms READ forms CONSTANT)
   Q_MOC_INCLUDE("forms/document_forms.h")
   Q_PROPERTY(DocumentRedaction* redaction READ redaction CONSTANT)
@@ -89,6 +88,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("layers/document_layers.h")
   Q_PROPERTY(DocumentBookmarks* bookmarks READ bookmarks CONSTANT)
   Q_MOC_INCLUDE("bookmarks/document_bookmarks.h")
+  Q_PROPERTY(DocumentSigning* signing READ signing CONSTANT)
+  Q_MOC_INCLUDE("signatures/document_signing.h")
 
 public:
   // Results of open and openRecovered.
@@ -149,6 +150,7 @@ public:
   DocumentAttachments* attachments() const { return m_attachments; }
   DocumentLayers* layers() const { return m_layers; }
   DocumentBookmarks* bookmarks() const { return m_bookmarks; }
+  DocumentSigning* signing() const { return m_signing; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -277,6 +279,26 @@ public:
   // Whether the catalog's /AcroForm /SigFlags says signatures exist
   // (engineMutex held).
   bool hasSignatures() const;
+  // Whether a signature field holds a signature, which a copy written
+  // whole (compressed, protected) leaves invalid and so drops.
+  Q_INVOKABLE bool isSigned() const;
+  // Why a signed document that must be written whole is not: the way is a
+  // copy without its signatures, which the copying dialogs make.
+  static QString signedRewriteRefusal();
+  // For work that appends one update to a file of the document's (a
+  // signature), with engineMutex held: whether its own file can take one
+  // (the engine can append to it and no edit must leave the file whole);
+  // when not, the document written whole to path with a save's clean-up
+  // and opened from there as an engine document of its own, to append to
+  // instead (null with lastError the engine's reason). Either way the work
+  // runs optimizeFontsStep first, as a save does.
+  bool canAppendUpdate() const;
+  KxDocumentPtr wholeCopy(const QString& path);
+  // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
+  void optimizeFontsStep();
+  // The file was written by another engine document than this one's: the
+  // next reload reads it anew even when it is the document's own file.
+  void markFileReplaced() { m_needsFullRewrite = true; }
   // A new engine document with the current content, for work on another
   // thread; the caller closes it with kx_close. Null without a document or
   // while an engine operation is open.
@@ -749,52 +771,6 @@ public:
   Q_INVOKABLE int enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
 
 
-  // ---- Signing (pdf_document_signing.cpp; the listing in signature_verifier.cpp) ----
-  // Signs the document with a certificate into outPath: a visible box at
-  // rect (page points) on page with "디지털 서명", the signer's name and the
-  // date with the reason and location, in a new signature field, written as
-  // the document's bytes with one update appended. The certificate (the
-  // store's entry of that thumbprint when pfxPath is empty, else the PFX
-  // file) is opened before anything is written; unsaved changes go into the
-  // signed update, and a document the engine cannot append to is saved
-  // first (refused when it already holds signatures). On success this
-  // object describes the signed file; on failure lastError says why, and
-  // the document and any file that was at outPath stay as they were. The
-  // password is wiped before the call returns. Blocks for the whole write:
-  // the save thread calls it under a lease (AppController::signDocument).
-  // A document certified to allow no change is refused unless
-  // breakCertification says the user chose to sign it anyway.
-  bool signDocument(int page, const QRectF& rect, const QString& thumbprint, const QString& pfxPath,
-                    QString pfxPassword, const QString& reason, const QString& location, const QString& outPath,
-                    bool breakCertification = false);
-  // The signature fields that lie on a page, in the engine's order: maps of
-  // "page", "name", "signed"; a signed one also "reason", "location",
-  // "date" (yyyy-MM-dd, only when readable), "changedAfter", and either
-  // "checking" true while its verification runs, or "intact", "trusted",
-  // "selfSigned", "doubts" (the names of every reason the certificate is not
-  // trusted, empty when it is: doubtNames in signature_summary.h),
-  // "trustNote" (those reasons as one note) and, when the signer's
-  // certificate is in the signature, "signer" and "org". Answered at once from the last reading
-  // (GUI thread); a new reading runs on a worker when the document changed
-  // and signaturesChanged follows it. Verdicts are kept by the file's
-  // device, inode, size and modification time and the signature's byte
-  // range, so an edit verifies nothing again.
-  Q_INVOKABLE QVariantList signatures();
-  // The permission of the document's certification: 1 allows no change
-  // (a signature breaks it), 2 filling forms and signing, 3 also
-  // commenting; 0 when the document is not certified.
-  Q_INVOKABLE int certification() const;
-  // Whether a signature field holds a signature, which a copy written
-  // whole (compressed, protected) leaves invalid and so drops.
-  Q_INVOKABLE bool isSigned() const;
-  // What the banner over the page says of rows as signatures() hands them
-  // out: "state" and "text" (signatureSummary in signature_summary.h).
-  Q_INVOKABLE QVariantMap signatureSummary(const QVariantList& rows) const;
-  // Moves on with every reading signatures() hands out (its notify).
-  int signatureEpoch() const;
-  // Signatures verified since this object was made (tests, benchmarks).
-  int signatureVerifications() const;
-
   // ---- Links (pdf_document_links.cpp) ----
   // One link of a page: its area (page points), and where it leads: a page
   // of this document (x and y on it, NaN where the link leaves one as it
@@ -1038,7 +1014,6 @@ signals:
   void historyChanged();
   void annotationsChanged();
   void pageLabelsChanged();
-  void signaturesChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
   // A page's links read by prepareLinks are at hand (emitted on the
@@ -1053,11 +1028,6 @@ private:
   std::atomic<quint64> m_outlineEpoch{0};
   // The signals of a successful plain save, on the document's thread.
   void publishSaved();
-  // Why a signed document that must be written whole is not: the way is a
-  // copy without its signatures, which the copying dialogs make.
-  static QString signedRewriteRefusal();
-  // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
-  void optimizeFontsStep();
   int openPdfFile(const QString& path, const QString& password, KxDocument** out, QString* message);
 
   // One edit of an annotation that must be on the page, in its own scope;
@@ -1147,6 +1117,7 @@ private:
   DocumentAttachments* m_attachments = nullptr;
   DocumentLayers* m_layers = nullptr;
   DocumentBookmarks* m_bookmarks = nullptr;
+  DocumentSigning* m_signing = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   int m_lastReplaceSteps = 0;
@@ -1159,8 +1130,6 @@ private:
   mutable QMutex m_pageLabelMutex;
   mutable std::shared_ptr<const PageLabelTable> m_pageLabelTable;
   mutable std::pair<int, quint64> m_pageLabelsReadAt{-1, 0};
-  // The signature listing and its verdicts (signature_verifier.h).
-  std::shared_ptr<SignatureVerifier> m_signatureVerifier;
   // lineFontAt, with the object number of that font's dictionary (0 when
   // it is direct) into *fontObject when given.
   KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;

@@ -126,6 +126,34 @@ bool PdfDocument::hasSignatures() const {
   return form && kx_obj_is_dict(form.get()) > 0 && (kx_dict_get_int(form.get(), "SigFlags", 0) & 1) != 0;
 }
 
+bool PdfDocument::isSigned() const {
+  QMutexLocker lock(&m_engineMutex);
+  if (!m_handle || !m_isPdf)
+    return false;
+  KxSignature* rows = nullptr;
+  int count = 0;
+  if (kx_doc_signatures(m_handle.get(), &rows, &count) != KX_OK)
+    return false;
+  const bool found = std::any_of(rows, rows + count, [](const KxSignature& row) { return row.is_signed != 0; });
+  kx_free_signatures(rows, count);
+  return found;
+}
+
+bool PdfDocument::canAppendUpdate() const {
+  return !m_needsFullRewrite && kx_doc_can_save_incrementally(m_handle.get()) > 0;
+}
+
+KxDocumentPtr PdfDocument::wholeCopy(const QString& path) {
+  const QByteArray native = QDir::toNativeSeparators(path).toUtf8();
+  KxDocument* copy = nullptr;
+  if (kx_doc_save(m_handle.get(), native.constData(), saveOptionsString(SaveSettings()).constData()) != KX_OK ||
+      kx_open(native.constData(), m_password.toUtf8().constData(), &copy) != KX_OK) {
+    m_lastError = engineErrorText();
+    return nullptr;
+  }
+  return KxDocumentPtr(copy);
+}
+
 bool PdfDocument::save(const SaveProgress& progress) {
   QMutexLocker lock(&m_engineMutex);
   if (!m_handle || !m_isPdf || m_pictureSource) {

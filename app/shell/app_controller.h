@@ -264,7 +264,7 @@ public:
   // The certificates of the program's store, for the signing dialog
   // (listSigningCertificates).
   Q_INVOKABLE QVariantList certificates() const;
-  // Starts PdfDocument::signDocument of doc on the save thread; request
+  // Starts DocumentSigning::signDocument of doc on the save thread; request
   // holds "thumbprint", "pfx", "password", "reason", "location" and
   // "breakCertification" (sign a document certified against changes). False,
   // with nothing started, for a null document, while a save runs, or when

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "app_controller.h"
+#include "signatures/document_signing.h"
 #include "signing/cert_store.h"
 #include "view/render_queue.h"
 
@@ -41,11 +42,11 @@ bool AppController::signDocument(PdfDocument* doc, int page, const QRectF& rect,
   startSave(
       doc,
       [page, rect, thumbprint, pfx, password = std::move(password), reason, location, target, breakCertification](
-          PdfDocument* signing, const PdfDocument::SaveProgress&, QString* message) mutable {
-        const bool done = signing->signDocument(page, rect, thumbprint, pfx, std::move(password), reason, location,
-                                                target, breakCertification);
+          PdfDocument* document, const PdfDocument::SaveProgress&, QString* message) mutable {
+        const bool done = document->signing()->signDocument(page, rect, thumbprint, pfx, std::move(password), reason,
+                                                            location, target, breakCertification);
         if (!done)
-          *message = signing->lastError();
+          *message = document->lastError();
         return done;
       },
       [this](PdfDocument* signedDoc, bool ok, const QString& message) {

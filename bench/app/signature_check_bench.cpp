@@ -35,6 +35,7 @@
 #include "large_attachment.h"
 #include "scene_window.h"
 #include "shell/steady_animation_driver.h"
+#include "signatures/document_signing.h"
 #include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"
 
@@ -94,14 +95,14 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
   bool asking = false;
   harness::FrameRecording recording(window, [&] {
     if (asking)
-      rows = doc.signatures();
+      rows = doc.signing()->signatures();
   });
   harness::spin([] { return false; }, 200);
   const qsizetype framesBefore = recording.frameCount();
   const double begin = window.nowMs();
-  const double firstCallMs = harness::timedMs([&] { rows = doc.signatures(); });
+  const double firstCallMs = harness::timedMs([&] { rows = doc.signing()->signatures(); });
   asking = true;
-  const bool finished = harness::spin([&] { return verdictsIn(rows = doc.signatures()); }, 600000);
+  const bool finished = harness::spin([&] { return verdictsIn(rows = doc.signing()->signatures()); }, 600000);
   const double elapsed = window.nowMs() - begin;
   harness::spin([] { return false; }, 100);
 
@@ -109,7 +110,7 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
   std::printf("# run %d, check%s\n", run, finished ? "" : " (timed out)");
   row("check: file MB", double(QFileInfo(path).size()) / 1e6, "");
   row("check: intact signatures", intactCount(rows), "2");
-  row("check: verifications", doc.signatureVerifications(), "2");
+  row("check: verifications", doc.signing()->signatureVerifications(), "2");
   row("check: first signatures() call ms", firstCallMs, "");
   row("check: signatures() to verdicts ms", elapsed, "");
   row("check: pdfsig -nocert ms", peerMs, "");
@@ -117,14 +118,17 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
   harness::printFrameRows("check", frames, {.budgetMs = kFrameBudgetMs});
 
   // An edit of the unchanged file: a new reading, no verification.
-  const int verifiedBefore = doc.signatureVerifications();
-  const int epochBefore = doc.signatureEpoch();
+  const int verifiedBefore = doc.signing()->signatureVerifications();
+  const int epochBefore = doc.signing()->signatureEpoch();
   const double editBegin = window.nowMs();
   doc.createNote(0, QPointF(300, 300), QStringLiteral("memo"), Qt::yellow);
   const bool read = harness::spin(
-      [&] { return verdictsIn(rows = doc.signatures()) && doc.signatureEpoch() > epochBefore; }, 60000);
+      [&] {
+        return verdictsIn(rows = doc.signing()->signatures()) && doc.signing()->signatureEpoch() > epochBefore;
+      },
+      60000);
   row("edit: edit to new rows ms", read ? window.nowMs() - editBegin : -1, "");
-  row("edit: verifications", doc.signatureVerifications() - verifiedBefore, "0");
+  row("edit: verifications", doc.signing()->signatureVerifications() - verifiedBefore, "0");
 }
 
 // The same bytes put in place of the opened file (a new inode, as a copy
@@ -142,8 +146,8 @@ void fallbackRun(const QString& path, const QTemporaryDir& folder, int run) {
   }
   QVariantList rows;
   const double elapsed = harness::timedMs([&] {
-    rows = doc.signatures();
-    harness::spin([&] { return verdictsIn(rows = doc.signatures()); }, 600000);
+    rows = doc.signing()->signatures();
+    harness::spin([&] { return verdictsIn(rows = doc.signing()->signatures()); }, 600000);
   });
   std::printf("# run %d, replaced file\n", run);
   row("replaced: intact signatures", intactCount(rows), "2");

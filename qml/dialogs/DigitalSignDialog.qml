@@ -83,7 +83,7 @@ AppDialog {
     onAboutToShow: {
         certs = App.certificates()
         selected = certs.length > 0 ? 0 : -1
-        certifiedAgainstChanges = win.doc !== null && win.doc.certification() === 1
+        certifiedAgainstChanges = win.doc !== null && win.doc.signing.certification() === 1
     }
 
     // The platform's own open dialog, untitled.

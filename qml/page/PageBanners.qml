@@ -19,10 +19,11 @@ Item {
 
     // Read again at every change of the document and whenever a
     // verification finishes (the epoch).
-    property var sigs: pdf && pdf.isPdf && pdf.revision >= 0 && pdf.signatureEpoch >= 0 ? pdf.signatures() : []
+    property var sigs: pdf && pdf.isPdf && pdf.revision >= 0 && pdf.signing.signatureEpoch >= 0
+                       ? pdf.signing.signatures() : []
     // What the banner says of them, and in which form: "none", "checking",
     // "good" (intact, over the whole file, trusted) or "doubt".
-    readonly property var summary: pdf ? pdf.signatureSummary(sigs) : ({state: "none", text: ""})
+    readonly property var summary: pdf ? pdf.signing.signatureSummary(sigs) : ({state: "none", text: ""})
     readonly property bool sigsChecking: summary.state === "checking"
     readonly property bool sigsOk: summary.state === "good"
 

@@ -16,8 +16,8 @@ Item {
     // Read again at every change of the document and whenever a verification
     // finishes (the epoch), so a verdict shows as soon as it is known. Set
     // directly, the list stands in for the document's.
-    property var sigs: doc !== null && doc.isPdf && doc.revision >= 0 && doc.signatureEpoch >= 0
-                       ? doc.signatures() : []
+    property var sigs: doc !== null && doc.isPdf && doc.revision >= 0 && doc.signing.signatureEpoch >= 0
+                       ? doc.signing.signatures() : []
 
     objectName: "signaturePanel"
 

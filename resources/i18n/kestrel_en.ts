@@ -554,6 +554,55 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentSigning</name>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>Page %1 is not in this document.</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>Cannot save the file. Check whether another program is using it.</translation>
+    </message>
+    <message>
+        <source>서명자</source>
+        <translation>Signer</translation>
+    </message>
+    <message>
+        <source>디지털 서명</source>
+        <translation>Digital signature</translation>
+    </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
+        <translation>This document is certified against any change; signing it would break the certification.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>Signed and saved to &apos;%1&apos;, but couldn&apos;t read that file again.
+%2</translation>
+    </message>
+    <message>
+        <source>자체 서명 인증서</source>
+        <translation>Self-signed certificate</translation>
+    </message>
+    <message>
+        <source>발급자를 신뢰할 수 없는 인증서</source>
+        <translation>Certificate from an untrusted issuer</translation>
+    </message>
+    <message>
+        <source>기간이 지난 인증서</source>
+        <translation>Expired certificate</translation>
+    </message>
+    <message>
+        <source>서명용이 아닌 인증서</source>
+        <translation>Certificate not meant for signing</translation>
+    </message>
+    <message>
+        <source>확인할 수 없는 인증서</source>
+        <translation>Certificate that can&apos;t be verified</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -837,36 +886,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Can&apos;t read the seal image.</translation>
     </message>
     <message>
-        <source>서명자</source>
-        <translation>Signer</translation>
-    </message>
-    <message>
-        <source>디지털 서명</source>
-        <translation>Digital signature</translation>
-    </message>
-    <message>
-        <source>자체 서명 인증서</source>
-        <translation>Self-signed certificate</translation>
-    </message>
-    <message>
-        <source>발급자를 신뢰할 수 없는 인증서</source>
-        <translation>Certificate from an untrusted issuer</translation>
-    </message>
-    <message>
-        <source>기간이 지난 인증서</source>
-        <translation>Expired certificate</translation>
-    </message>
-    <message>
-        <source>서명용이 아닌 인증서</source>
-        <translation>Certificate not meant for signing</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
-%2</source>
-        <translation>Signed and saved to &apos;%1&apos;, but couldn&apos;t read that file again.
-%2</translation>
-    </message>
-    <message>
         <source>%1쪽을 그릴 수 없습니다.</source>
         <translation>Can&apos;t draw page %1.</translation>
     </message>
@@ -1001,14 +1020,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>%1개 적용, %2개는 하지 못했습니다</source>
         <translation>%1 applied, %2 could not be done</translation>
-    </message>
-    <message>
-        <source>확인할 수 없는 인증서</source>
-        <translation>Certificate that can&apos;t be verified</translation>
-    </message>
-    <message>
-        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
-        <translation>This document is certified against any change; signing it would break the certification.</translation>
     </message>
     <message>
         <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>

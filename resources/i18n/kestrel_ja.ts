@@ -552,6 +552,55 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentSigning</name>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>%1ページはこの文書にありません。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>ファイルを保存できません。別のプログラムが使用していないか確認してください。</translation>
+    </message>
+    <message>
+        <source>서명자</source>
+        <translation>署名者</translation>
+    </message>
+    <message>
+        <source>디지털 서명</source>
+        <translation>デジタル署名</translation>
+    </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
+        <translation>この文書は変更できないように認証されているため、署名すると認証が壊れます。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>&apos;%1&apos; に署名して保存しましたが、そのファイルを読み直せませんでした。
+%2</translation>
+    </message>
+    <message>
+        <source>자체 서명 인증서</source>
+        <translation>自己署名証明書</translation>
+    </message>
+    <message>
+        <source>발급자를 신뢰할 수 없는 인증서</source>
+        <translation>発行者を信頼できない証明書</translation>
+    </message>
+    <message>
+        <source>기간이 지난 인증서</source>
+        <translation>期限切れの証明書</translation>
+    </message>
+    <message>
+        <source>서명용이 아닌 인증서</source>
+        <translation>署名用ではない証明書</translation>
+    </message>
+    <message>
+        <source>확인할 수 없는 인증서</source>
+        <translation>確認できない証明書</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -831,36 +880,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>印影の画像を読み込めません。</translation>
     </message>
     <message>
-        <source>서명자</source>
-        <translation>署名者</translation>
-    </message>
-    <message>
-        <source>디지털 서명</source>
-        <translation>デジタル署名</translation>
-    </message>
-    <message>
-        <source>자체 서명 인증서</source>
-        <translation>自己署名証明書</translation>
-    </message>
-    <message>
-        <source>발급자를 신뢰할 수 없는 인증서</source>
-        <translation>発行者を信頼できない証明書</translation>
-    </message>
-    <message>
-        <source>기간이 지난 인증서</source>
-        <translation>期限切れの証明書</translation>
-    </message>
-    <message>
-        <source>서명용이 아닌 인증서</source>
-        <translation>署名用ではない証明書</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
-%2</source>
-        <translation>&apos;%1&apos; に署名して保存しましたが、そのファイルを読み直せませんでした。
-%2</translation>
-    </message>
-    <message>
         <source>%1쪽을 그릴 수 없습니다.</source>
         <translation>%1 ページを描画できません。</translation>
     </message>
@@ -991,14 +1010,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>%1개 적용, %2개는 하지 못했습니다</source>
         <translation>%1 件適用、%2 件はできませんでした</translation>
-    </message>
-    <message>
-        <source>확인할 수 없는 인증서</source>
-        <translation>確認できない証明書</translation>
-    </message>
-    <message>
-        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
-        <translation>この文書は変更できないように認証されているため、署名すると認証が壊れます。</translation>
     </message>
     <message>
         <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>

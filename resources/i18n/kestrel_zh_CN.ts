@@ -552,6 +552,55 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentSigning</name>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>本文档中没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>无法保存文件。请检查是否有其他程序正在使用它。</translation>
+    </message>
+    <message>
+        <source>서명자</source>
+        <translation>签名人</translation>
+    </message>
+    <message>
+        <source>디지털 서명</source>
+        <translation>数字签名</translation>
+    </message>
+    <message>
+        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
+        <translation>此文档已被认证为不允许任何更改，签名会破坏该认证。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>已签名并保存到“%1”，但无法重新读取该文件。
+%2</translation>
+    </message>
+    <message>
+        <source>자체 서명 인증서</source>
+        <translation>自签名证书</translation>
+    </message>
+    <message>
+        <source>발급자를 신뢰할 수 없는 인증서</source>
+        <translation>颁发者不受信任的证书</translation>
+    </message>
+    <message>
+        <source>기간이 지난 인증서</source>
+        <translation>已过期的证书</translation>
+    </message>
+    <message>
+        <source>서명용이 아닌 인증서</source>
+        <translation>非签名用证书</translation>
+    </message>
+    <message>
+        <source>확인할 수 없는 인증서</source>
+        <translation>无法验证的证书</translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -831,36 +880,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>无法读取印章图像。</translation>
     </message>
     <message>
-        <source>서명자</source>
-        <translation>签名人</translation>
-    </message>
-    <message>
-        <source>디지털 서명</source>
-        <translation>数字签名</translation>
-    </message>
-    <message>
-        <source>자체 서명 인증서</source>
-        <translation>自签名证书</translation>
-    </message>
-    <message>
-        <source>발급자를 신뢰할 수 없는 인증서</source>
-        <translation>颁发者不受信任的证书</translation>
-    </message>
-    <message>
-        <source>기간이 지난 인증서</source>
-        <translation>已过期的证书</translation>
-    </message>
-    <message>
-        <source>서명용이 아닌 인증서</source>
-        <translation>非签名用证书</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos;에 서명해 저장했지만 그 파일을 다시 읽지 못했습니다.
-%2</source>
-        <translation>已签名并保存到“%1”，但无法重新读取该文件。
-%2</translation>
-    </message>
-    <message>
         <source>%1쪽을 그릴 수 없습니다.</source>
         <translation>无法绘制第 %1 页。</translation>
     </message>
@@ -991,14 +1010,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>%1개 적용, %2개는 하지 못했습니다</source>
         <translation>已应用 %1 项，%2 项未能完成</translation>
-    </message>
-    <message>
-        <source>확인할 수 없는 인증서</source>
-        <translation>无法验证的证书</translation>
-    </message>
-    <message>
-        <source>이 문서는 변경할 수 없도록 인증되어 있어 서명하면 인증이 깨집니다.</source>
-        <translation>此文档已被认证为不允许任何更改，签名会破坏该认证。</translation>
     </message>
     <message>
         <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>

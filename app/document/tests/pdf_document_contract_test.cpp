@@ -39,7 +39,6 @@ private slots:
     QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
-    QTest::newRow("signatureEpoch") << "signatureEpoch" << "int" << false << "signaturesChanged";
     QTest::newRow("forms") << "forms" << "DocumentForms*" << false << "";
     QTest::newRow("redaction") << "redaction" << "DocumentRedaction*" << false << "";
     QTest::newRow("exports") << "exports" << "DocumentExports*" << false << "";
@@ -47,6 +46,7 @@ private slots:
     QTest::newRow("attachments") << "attachments" << "DocumentAttachments*" << false << "";
     QTest::newRow("layers") << "layers" << "DocumentLayers*" << false << "";
     QTest::newRow("bookmarks") << "bookmarks" << "DocumentBookmarks*" << false << "";
+    QTest::newRow("signing") << "signing" << "DocumentSigning*" << false << "";
   }
 
   void properties() {
@@ -68,7 +68,7 @@ private slots:
     QCOMPARE(ownSignals(PdfDocument::staticMetaObject),
              QStringList({"fileChanged()", "layoutChanged()", "undoneOrRedone()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
-                          "pageLabelsChanged()", "signaturesChanged()", "errorOccurred(QString)", "notice(QString)",
+                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
                           "linksRead(int)", "imagePageChecked(int,bool,bool)"}));
   }
 
@@ -90,6 +90,7 @@ private slots:
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
     QTest::newRow("editFont") << "editFont()" << "QString";
     QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
+    QTest::newRow("isSigned") << "isSigned()" << "bool";
     QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
     QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
     QTest::newRow("annotInfo") << "annotInfo(int,int)" << "QVariantMap";
@@ -114,8 +115,6 @@ private slots:
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
-    QTest::newRow("signatures") << "signatures()" << "QVariantList";
-    QTest::newRow("signatureSummary") << "signatureSummary(QVariantList)" << "QVariantMap";
     QTest::newRow("ocrRegion") << "ocrRegion(int,QRectF)" << "QString";
     QTest::newRow("pageHasText") << "pageHasText(int)" << "bool";
     QTest::newRow("pageIsBlank") << "pageIsBlank(int)" << "bool";
@@ -143,7 +142,7 @@ private slots:
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "searchSensitive",
-                             "signDocument", "signatureVerifications", "appendTextBox", "createMeasureLine",
+                             "appendTextBox", "createMeasureLine",
                              "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",
                              "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);

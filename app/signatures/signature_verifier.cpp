@@ -23,7 +23,8 @@
 
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
-#include "pdf_document.h"
+#include "document/pdf_document.h"
+#include "document_signing.h"
 #include "signature_summary.h"
 #include "signing/der_element.h"
 #include "signing/signature_check.h"
@@ -436,12 +437,13 @@ void verifyPending(Core& core, Reading& reading) {
 }
 
 // Hands rows to the document's thread; final ones say the reading is done.
-void deliver(const std::shared_ptr<Core>& core, PdfDocument* doc, QVariantList rows, const Stamp& stamp, bool final) {
-  // The document outlives every reading (its destructor stops them), and
-  // a call queued to it is dropped with it.
+void deliver(const std::shared_ptr<Core>& core, DocumentSigning* signing, QVariantList rows, const Stamp& stamp,
+             bool final) {
+  // The family outlives every reading (its document's destructor stops
+  // them), and a call queued to it is dropped with it.
   QMetaObject::invokeMethod(
-      doc,
-      [core, doc, rows = std::move(rows), stamp, final] {
+      signing,
+      [core, signing, rows = std::move(rows), stamp, final] {
         {
           QMutexLocker lock(&core->mutex);
           if (core->stop.load())
@@ -451,12 +453,13 @@ void deliver(const std::shared_ptr<Core>& core, PdfDocument* doc, QVariantList r
             core->readAt = stamp;
           ++core->epoch;
         }
-        emit doc->signaturesChanged();
+        emit signing->signaturesChanged();
       },
       Qt::QueuedConnection);
 }
 
-void runReading(const std::shared_ptr<Core>& core, PdfDocument* doc, int docId, const Stamp& stamp) {
+void runReading(const std::shared_ptr<Core>& core, PdfDocument* doc, DocumentSigning* signing, int docId,
+                const Stamp& stamp) {
   FileStamp opened;
   {
     QMutexLocker lock(&core->mutex);
@@ -477,20 +480,20 @@ void runReading(const std::shared_ptr<Core>& core, PdfDocument* doc, int docId, 
   const bool pending = std::any_of(reading.rows.cbegin(), reading.rows.cend(),
                                    [](const SignatureRow& row) { return row.isSigned && !row.verdict; });
   if (pending) {
-    deliver(core, doc, rowMaps(reading), stamp, false);
+    deliver(core, signing, rowMaps(reading), stamp, false);
     verifyPending(*core, reading);
     if (core->stop.load())
       return;
   }
-  deliver(core, doc, rowMaps(reading), stamp, true);
+  deliver(core, signing, rowMaps(reading), stamp, true);
 }
 
 }  // namespace
 
-SignatureVerifier::SignatureVerifier(PdfDocument* document)
-    : m_document(document), m_core(std::make_shared<Core>()) {
+SignatureVerifier::SignatureVerifier(PdfDocument* document, DocumentSigning* signing)
+    : m_document(document), m_signing(signing), m_core(std::make_shared<Core>()) {
   m_pool.setMaxThreadCount(1);
-  QObject::connect(document, &PdfDocument::fileChanged, document, [this] { fileChanged(); });
+  QObject::connect(document, &PdfDocument::fileChanged, signing, [this] { fileChanged(); });
 }
 
 SignatureVerifier::~SignatureVerifier() { stop(); }
@@ -524,7 +527,7 @@ void SignatureVerifier::fileChanged() {
       return;
     ++m_core->epoch;
   }
-  emit m_document->signaturesChanged();
+  emit m_signing->signaturesChanged();
 }
 
 QVariantList SignatureVerifier::rows() {
@@ -535,8 +538,9 @@ QVariantList SignatureVerifier::rows() {
   if (!(m_core->readAt == now) && !(m_core->queuedAt == now) && !m_core->stop.load()) {
     m_core->queuedAt = now;
     PdfDocument* const doc = m_document;
+    DocumentSigning* const signing = m_signing;
     const int docId = doc->docId();
-    m_pool.start([core = m_core, doc, docId, now] { runReading(core, doc, docId, now); });
+    m_pool.start([core = m_core, doc, signing, docId, now] { runReading(core, doc, signing, docId, now); });
   }
   return m_core->rows;
 }
@@ -547,13 +551,3 @@ int SignatureVerifier::epoch() const {
 }
 
 int SignatureVerifier::verifications() const { return m_core->verifications.load(); }
-
-QVariantList PdfDocument::signatures() { return m_signatureVerifier ? m_signatureVerifier->rows() : QVariantList(); }
-
-QVariantMap PdfDocument::signatureSummary(const QVariantList& rows) const { return ::signatureSummary(rows); }
-
-int PdfDocument::signatureEpoch() const { return m_signatureVerifier ? m_signatureVerifier->epoch() : 0; }
-
-int PdfDocument::signatureVerifications() const {
-  return m_signatureVerifier ? m_signatureVerifier->verifications() : 0;
-}

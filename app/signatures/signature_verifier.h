@@ -12,12 +12,14 @@
 #include <atomic>
 #include <memory>
 
+class DocumentSigning;
 class PdfDocument;
 
 class SignatureVerifier {
  public:
-  // Follows the document's fileChanged from then on (GUI thread).
-  explicit SignatureVerifier(PdfDocument* document);
+  // Follows the document's fileChanged from then on and tells signing's
+  // signaturesChanged of every reading (GUI thread).
+  SignatureVerifier(PdfDocument* document, DocumentSigning* signing);
   ~SignatureVerifier();
   Q_DISABLE_COPY_MOVE(SignatureVerifier)
 
@@ -43,6 +45,7 @@ class SignatureVerifier {
   void fileChanged();
 
   PdfDocument* m_document;
+  DocumentSigning* m_signing;
   // Shared with the readings, which may outlive the lease they began with.
   std::shared_ptr<Core> m_core;
   QThreadPool m_pool;

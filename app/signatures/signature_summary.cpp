@@ -15,11 +15,11 @@ struct DoubtWords {
 // The notes keep the document's context, where the signature list has
 // always found them.
 constexpr std::array<DoubtWords, 5> kDoubts{{
-    {TrustDoubt::SelfSigned, "selfSigned", QT_TRANSLATE_NOOP("PdfDocument", "자체 서명 인증서")},
-    {TrustDoubt::UnknownIssuer, "unknownIssuer", QT_TRANSLATE_NOOP("PdfDocument", "발급자를 신뢰할 수 없는 인증서")},
-    {TrustDoubt::Expired, "expired", QT_TRANSLATE_NOOP("PdfDocument", "기간이 지난 인증서")},
-    {TrustDoubt::NotForSigning, "notForSigning", QT_TRANSLATE_NOOP("PdfDocument", "서명용이 아닌 인증서")},
-    {TrustDoubt::Unverified, "unverified", QT_TRANSLATE_NOOP("PdfDocument", "확인할 수 없는 인증서")},
+    {TrustDoubt::SelfSigned, "selfSigned", QT_TRANSLATE_NOOP("DocumentSigning", "자체 서명 인증서")},
+    {TrustDoubt::UnknownIssuer, "unknownIssuer", QT_TRANSLATE_NOOP("DocumentSigning", "발급자를 신뢰할 수 없는 인증서")},
+    {TrustDoubt::Expired, "expired", QT_TRANSLATE_NOOP("DocumentSigning", "기간이 지난 인증서")},
+    {TrustDoubt::NotForSigning, "notForSigning", QT_TRANSLATE_NOOP("DocumentSigning", "서명용이 아닌 인증서")},
+    {TrustDoubt::Unverified, "unverified", QT_TRANSLATE_NOOP("DocumentSigning", "확인할 수 없는 인증서")},
 }};
 
 }  // namespace
@@ -37,7 +37,7 @@ QStringList doubtNotes(const QStringList& names) {
   QStringList notes;
   for (const DoubtWords& words : kDoubts) {
     if (names.contains(QLatin1String(words.name)))
-      notes.append(QCoreApplication::translate("PdfDocument", words.note));
+      notes.append(QCoreApplication::translate("DocumentSigning", words.note));
   }
   return notes;
 }

@@ -12,9 +12,10 @@
 #include <memory>
 
 #include "document/pdf_document.h"
-#include "document/signature_appearance.h"
+#include "document/tests/pdf_fixture.h"
 #include "fonts/glyph_layout.h"
-#include "pdf_fixture.h"
+#include "signatures/document_signing.h"
+#include "signatures/signature_appearance.h"
 #include "signing/tests/signing_fixture.h"
 #include "tests/test_time.h"
 
@@ -138,7 +139,7 @@ double inkHeight(KxFont* font, const QString& text, float size) {
 
 }  // namespace
 
-class PdfDocumentSigningTest : public QObject {
+class SignDocumentTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -346,7 +347,7 @@ private slots:
                         : failure == "big"   ? m_oversized.pfxPath
                                              : m_signing.kim.pfxPath;
     const QString password = failure == "password" ? QStringLiteral("wrong") : m_signing.certificates.password;
-    QVERIFY(!doc.signDocument(failure == "page" ? 1 : 0, kBox, {}, pfx, password, {}, {}, out));
+    QVERIFY(!doc.signing()->signDocument(failure == "page" ? 1 : 0, kBox, {}, pfx, password, {}, {}, out));
 
     QVERIFY2(doc.lastError().contains(message), qPrintable(doc.lastError()));
     QCOMPARE(readBytes(source), bytes);
@@ -522,8 +523,8 @@ private slots:
 
 private:
   bool sign(PdfDocument& doc, const QString& out, int page = 0, const QRectF& box = kBox) {
-    return doc.signDocument(page, box, {}, m_signing.kim.pfxPath, m_signing.certificates.password,
-                            QStringLiteral("검토 후 승인"), QStringLiteral("서울"), out);
+    return doc.signing()->signDocument(page, box, {}, m_signing.kim.pfxPath, m_signing.certificates.password,
+                                       QStringLiteral("검토 후 승인"), QStringLiteral("서울"), out);
   }
   QString path(const QString& name) const { return m_signing.folder().filePath(name); }
   QString write(const QString& name, const QByteArray& bytes) const {
@@ -534,5 +535,5 @@ private:
   TestIdentity m_oversized;
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentSigningTest)
-#include "pdf_document_signing_test.moc"
+QTEST_GUILESS_MAIN(SignDocumentTest)
+#include "sign_document_test.moc"

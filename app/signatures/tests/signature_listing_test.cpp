@@ -17,7 +17,8 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
+#include "signatures/document_signing.h"
 #include "signing/tests/made_certificate.h"
 #include "signing/tests/signed_file.h"
 #include "signing/tests/signing_fixture.h"
@@ -56,13 +57,13 @@ bool hasChecking(const QVariantList& rows) {
 
 // The rows of the reading the call starts, once its verdicts are in.
 QVariantList rowsOfNewReading(PdfDocument& doc) {
-  QSignalSpy changed(&doc, &PdfDocument::signaturesChanged);
-  QVariantList rows = doc.signatures();
+  QSignalSpy changed(doc.signing(), &DocumentSigning::signaturesChanged);
+  QVariantList rows = doc.signing()->signatures();
   for (const QDeadlineTimer bound(TestTime::ms(30000)); !bound.hasExpired();) {
     if (!changed.isEmpty() && !hasChecking(rows))
       return rows;
     changed.wait(100);  // a step of the bounded loop
-    rows = doc.signatures();
+    rows = doc.signing()->signatures();
   }
   return {{QStringLiteral("timed out")}};
 }
@@ -74,7 +75,7 @@ QString copyOf(const QString& source, const QString& target) {
 
 }  // namespace
 
-class PdfDocumentSignaturesTest : public QObject {
+class SignatureListingTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -124,8 +125,8 @@ class PdfDocumentSignaturesTest : public QObject {
     // then a note saved after the signature.
     PdfDocument doc;
     QCOMPARE(doc.open(m_blank, {}), PdfDocument::Opened);
-    QVERIFY2(doc.signDocument(0, QRectF(72, 72, 200, 50), {}, self.pfxPath, m_certs.password, "승인", "서울",
-                              signedFixture("program")),
+    QVERIFY2(doc.signing()->signDocument(0, QRectF(72, 72, 200, 50), {}, self.pfxPath, m_certs.password, "승인",
+                                         "서울", signedFixture("program")),
              qPrintable(doc.lastError()));
     PdfDocument later;
     QCOMPARE(later.open(copyOf(signedFixture("program"), signedFixture("changed")), {}), PdfDocument::Opened);
@@ -165,7 +166,7 @@ class PdfDocumentSignaturesTest : public QObject {
       QVERIFY(!row.value("trustNote").toString().isEmpty());
     }
     QCOMPARE(rows.constLast().toMap().value("date").toString(), date);
-    QCOMPARE(doc.signatureVerifications(), count);
+    QCOMPARE(doc.signing()->signatureVerifications(), count);
   }
 
   void unsignedFieldHasOnlyItsPlace() {
@@ -177,8 +178,8 @@ class PdfDocumentSignaturesTest : public QObject {
     QCOMPARE(row.keys(), (QStringList{"name", "page", "signed"}));
     QCOMPARE(row.value("name").toString(), QStringLiteral("Signature1"));
     QCOMPARE(row.value("signed").toBool(), false);
-    QCOMPARE(doc.signatureSummary(rows).value("state").toString(), QStringLiteral("none"));
-    QCOMPARE(doc.signatureVerifications(), 0);
+    QCOMPARE(doc.signing()->signatureSummary(rows).value("state").toString(), QStringLiteral("none"));
+    QCOMPARE(doc.signing()->signatureVerifications(), 0);
   }
 
   // The GUI thread's first answer holds nothing; the worker's rows come
@@ -188,16 +189,18 @@ class PdfDocumentSignaturesTest : public QObject {
     PdfDocument doc;
     QCOMPARE(doc.open(signedFixture("self"), {}), PdfDocument::Opened);
     QList<QVariantList> delivered;
-    connect(&doc, &PdfDocument::signaturesChanged, &doc, [&] { delivered.append(doc.signatures()); });
-    const int epoch = doc.signatureEpoch();
-    QCOMPARE(doc.signatures(), QVariantList());
+    connect(doc.signing(), &DocumentSigning::signaturesChanged, &doc,
+            [&] { delivered.append(doc.signing()->signatures()); });
+    const int epoch = doc.signing()->signatureEpoch();
+    QCOMPARE(doc.signing()->signatures(), QVariantList());
     QTRY_COMPARE(delivered.size(), 2);
-    QCOMPARE(doc.signatureEpoch(), epoch + 2);
+    QCOMPARE(doc.signing()->signatureEpoch(), epoch + 2);
     const QVariantMap checking = delivered[0].value(0).toMap();
     QCOMPARE(checking.value("checking").toBool(), true);
     QVERIFY(!checking.contains("intact") && !checking.contains("signer"));
-    QCOMPARE(doc.signatureSummary(delivered[0]).value("state").toString(), QStringLiteral("checking"));
-    QCOMPARE(doc.signatureSummary(delivered[0]).value("text").toString(), QStringLiteral("서명을 확인하는 중…"));
+    QCOMPARE(doc.signing()->signatureSummary(delivered[0]).value("state").toString(), QStringLiteral("checking"));
+    QCOMPARE(doc.signing()->signatureSummary(delivered[0]).value("text").toString(),
+             QStringLiteral("서명을 확인하는 중…"));
     QCOMPARE(checking.value("reason").toString(), QStringLiteral("Approval"));
     const QVariantMap verdict = delivered[1].value(0).toMap();
     QVERIFY(!verdict.contains("checking"));
@@ -207,10 +210,10 @@ class PdfDocumentSignaturesTest : public QObject {
     QCOMPARE(verdict.value("changedAfter").toBool(), false);
     QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2}$").match(verdict.value("date").toString()).hasMatch());
     // Asked again with nothing changed: the same rows, no new reading.
-    QCOMPARE(doc.signatures(), delivered[1]);
+    QCOMPARE(doc.signing()->signatures(), delivered[1]);
     QTest::qWait(50);  // a new reading would show here
     QCOMPARE(delivered.size(), 2);
-    QCOMPARE(doc.signatureVerifications(), 1);
+    QCOMPARE(doc.signing()->signatureVerifications(), 1);
   }
 
   // An edit reads the rows again but verifies nothing; a save changes the
@@ -220,19 +223,19 @@ class PdfDocumentSignaturesTest : public QObject {
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QVariantList before = rowsOfNewReading(doc);
-    QCOMPARE(doc.signatureVerifications(), 1);
+    QCOMPARE(doc.signing()->signatureVerifications(), 1);
     QVERIFY(doc.createNote(0, QPointF(40, 40), QStringLiteral("memo"), Qt::yellow) > 0);
     const QVariantList edited = rowsOfNewReading(doc);
     QCOMPARE(edited, before);
-    QCOMPARE(doc.signatureVerifications(), 1);
+    QCOMPARE(doc.signing()->signatureVerifications(), 1);
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
     // Until the new reading lands the row says it is being checked, not
     // what the file before the save said.
-    const QVariantMap meanwhile = doc.signatures().value(0).toMap();
+    const QVariantMap meanwhile = doc.signing()->signatures().value(0).toMap();
     QVERIFY(meanwhile.value("checking").toBool());
     QVERIFY(!meanwhile.contains("intact") && !meanwhile.contains("trusted") && !meanwhile.contains("signer"));
     const QVariantList saved = rowsOfNewReading(doc);
-    QCOMPARE(doc.signatureVerifications(), 2);
+    QCOMPARE(doc.signing()->signatureVerifications(), 2);
     QCOMPARE(saved.size(), 1);
     QCOMPARE(saved[0].toMap().value("intact").toBool(), true);
     QCOMPARE(saved[0].toMap().value("changedAfter").toBool(), true);
@@ -318,7 +321,7 @@ class PdfDocumentSignaturesTest : public QObject {
       QCOMPARE(rows[i].toMap().value("intact").toBool(), pdfsig[i].valid);
       QCOMPARE(rows[i].toMap().value("changedAfter").toBool(), !pdfsig[i].whole);
     }
-    const QVariantMap summary = doc.signatureSummary(rows);
+    const QVariantMap summary = doc.signing()->signatureSummary(rows);
     QCOMPARE(summary.value("state").toString(), state);
     QCOMPARE(summary.value("text").toString(), text);
   }
@@ -372,8 +375,8 @@ class PdfDocumentSignaturesTest : public QObject {
       QCOMPARE(row.value("intact").toBool(), false);
       QCOMPARE(row.value("signer").toString(), QStringLiteral("Park Signer"));
       // Not green, though its signer is trusted.
-      QCOMPARE(doc.signatureSummary(rows).value("state").toString(), QStringLiteral("doubt"));
-      QCOMPARE(doc.signatureSummary(rows).value("text").toString(),
+      QCOMPARE(doc.signing()->signatureSummary(rows).value("state").toString(), QStringLiteral("doubt"));
+      QCOMPARE(doc.signing()->signatureSummary(rows).value("text").toString(),
                QStringLiteral("디지털 서명 1개 · 손상된 서명 있음 · 문서 전체에 서명됨"));
     }
     // The last length grown past the end, its digits as many as before.
@@ -411,16 +414,16 @@ class PdfDocumentSignaturesTest : public QObject {
   void closedDocumentsAreSafe() {
     auto* doc = new PdfDocument;
     QCOMPARE(doc->open(signedFixture("self"), {}), PdfDocument::Opened);
-    (void)doc->signatures();
+    (void)doc->signing()->signatures();
     delete doc;
     PdfDocument closed;
     QCOMPARE(closed.open(signedFixture("self"), {}), PdfDocument::Opened);
     registerDocument(&closed);
     removeDocument(closed.docId());
-    QSignalSpy changed(&closed, &PdfDocument::signaturesChanged);
-    QCOMPARE(closed.signatures(), QVariantList());
+    QSignalSpy changed(closed.signing(), &DocumentSigning::signaturesChanged);
+    QCOMPARE(closed.signing()->signatures(), QVariantList());
     QVERIFY(!changed.wait(300));
-    QCOMPARE(closed.signatureVerifications(), 0);
+    QCOMPARE(closed.signing()->signatureVerifications(), 0);
   }
 
  private:
@@ -432,5 +435,5 @@ class PdfDocumentSignaturesTest : public QObject {
   QString m_blank;
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentSignaturesTest)
-#include "pdf_document_signatures_test.moc"
+QTEST_GUILESS_MAIN(SignatureListingTest)
+#include "signature_listing_test.moc"

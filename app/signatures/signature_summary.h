@@ -1,7 +1,7 @@
 #pragma once
 // What is said of a document's signatures: the names a signature row gives
 // its signer's doubts, the note each doubt is shown as, and the banner over
-// the page, made from the rows PdfDocument::signatures() hands out.
+// the page, made from the rows DocumentSigning::signatures() hands out.
 
 #include <QStringList>
 #include <QVariantList>
