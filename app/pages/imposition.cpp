@@ -71,7 +71,7 @@ private:
       return fail(error);
     if (!formBounds(form.get(), &formMatrix, &formBox)) {
       if (error)
-        *error = QCoreApplication::translate("PdfDocument", "%1쪽을 그릴 수 없습니다.").arg(page + 1);
+        *error = QCoreApplication::translate("DocumentPages", "%1쪽을 그릴 수 없습니다.").arg(page + 1);
       return false;
     }
     const KxMatrix placed = rectToRectMatrix(formBox, cell);

@@ -886,10 +886,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Can&apos;t read the seal image.</translation>
     </message>
     <message>
-        <source>%1쪽을 그릴 수 없습니다.</source>
-        <translation>Can&apos;t draw page %1.</translation>
-    </message>
-    <message>
         <source>넣을 문구가 없습니다.</source>
         <translation>There&apos;s no text to insert.</translation>
     </message>

@@ -880,10 +880,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>印影の画像を読み込めません。</translation>
     </message>
     <message>
-        <source>%1쪽을 그릴 수 없습니다.</source>
-        <translation>%1 ページを描画できません。</translation>
-    </message>
-    <message>
         <source>넣을 문구가 없습니다.</source>
         <translation>挿入するテキストがありません。</translation>
     </message>

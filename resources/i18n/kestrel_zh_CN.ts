@@ -880,10 +880,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>无法读取印章图像。</translation>
     </message>
     <message>
-        <source>%1쪽을 그릴 수 없습니다.</source>
-        <translation>无法绘制第 %1 页。</translation>
-    </message>
-    <message>
         <source>넣을 문구가 없습니다.</source>
         <translation>没有要插入的文字。</translation>
     </message>
