@@ -376,9 +376,11 @@ qt_add_qml_module(kestrel_qml
     app/signatures/signature_appearance.cpp app/signatures/signature_appearance.h
     app/document/image_source.cpp app/document/image_source.h
     app/document/pdf_document_rich_free_text.cpp
-    app/document/pdf_document_text_tools.cpp app/document/text_tool_job.cpp app/document/text_tool_job.h
-    app/document/pdf_document_text_edit.cpp app/document/glyph_redaction.h
-    app/document/pdf_document_paragraphs.cpp
+    # The text family: lines retyped, paragraphs rewritten and the tools
+    # over the whole text, with their pool job
+    app/textedit/document_text.cpp app/textedit/document_text.h app/textedit/text_lines.cpp
+    app/textedit/text_paragraphs.cpp app/textedit/text_tools.cpp app/textedit/text_tool_job.cpp
+    app/textedit/text_tool_job.h app/document/glyph_redaction.h
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp
@@ -501,8 +503,8 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
-  "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks")
-target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/signatures")
+  "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks" "${CMAKE_SOURCE_DIR}/app/signatures"
+  "${CMAKE_SOURCE_DIR}/app/textedit")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

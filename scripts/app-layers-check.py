@@ -31,7 +31,8 @@ LAYERS = [
     ("base", ["base"]),
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
-    ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "redaction", "signatures"]),
+    ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "redaction", "signatures",
+                  "textedit"]),
     ("models", ["models"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "print", "reader"]),
@@ -66,7 +67,8 @@ TEST_HELPERS = {
 # redaction family for waiting marks, the image-text edits cover and blur
 # through its fills, and two document tests count marks and place images
 # through it; the assistant adds bookmarks and the page tool job finds
-# headings and writes their outline through the bookmarks family. Listed by
+# headings and writes their outline through the bookmarks family; the
+# assistant's replacement goes through the text family. Listed by
 # file and included name; an entry no longer met fails the run, so the list
 # only shrinks.
 KNOWN_UPWARD = {
@@ -104,6 +106,9 @@ KNOWN_UPWARD = {
     ("document/page_tool_job.cpp", "bookmarks/document_bookmarks.h"),
     ("document/pdf_document.h", "signatures/document_signing.h"),
     ("document/pdf_document.cpp", "signatures/document_signing.h"),
+    ("document/pdf_document.h", "textedit/document_text.h"),
+    ("document/pdf_document.cpp", "textedit/document_text.h"),
+    ("document/pdf_document_ai.cpp", "textedit/document_text.h"),
     ("document/pdf_document.cpp", "models/annotation_model.h"),
     ("document/pdf_document.cpp", "models/search_model.h"),
     ("document/pdf_document_edit.cpp", "models/annotation_model.h"),

@@ -11,6 +11,7 @@
 #include "attachments/document_attachments.h"
 #include "layers/document_layers.h"
 #include "bookmarks/document_bookmarks.h"
+#include "textedit/document_text.h"
 #include "models/search_model.h"
 #include "signatures/document_signing.h"
 
@@ -56,6 +57,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_layers = new DocumentLayers(this);
   m_bookmarks = new DocumentBookmarks(this);
   m_signing = new DocumentSigning(this);
+  m_textEdits = new DocumentText(this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
 }

@@ -41,6 +41,7 @@
 class AnnotationModel;
 class DocumentAttachments;
 class DocumentBookmarks;
+class DocumentText;
 class DocumentForms;
 class DocumentLayers;
 class DocumentRedaction;
@@ -90,6 +91,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("bookmarks/document_bookmarks.h")
   Q_PROPERTY(DocumentSigning* signing READ signing CONSTANT)
   Q_MOC_INCLUDE("signatures/document_signing.h")
+  Q_PROPERTY(DocumentText* textEdits READ textEdits CONSTANT)
+  Q_MOC_INCLUDE("textedit/document_text.h")
 
 public:
   // Results of open and openRecovered.
@@ -151,6 +154,7 @@ public:
   DocumentLayers* layers() const { return m_layers; }
   DocumentBookmarks* bookmarks() const { return m_bookmarks; }
   DocumentSigning* signing() const { return m_signing; }
+  DocumentText* textEdits() const { return m_textEdits; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -186,12 +190,11 @@ public:
   // step.
   int stepState(int serial) const;
   Q_INVOKABLE QString lastError() const;
-  // Font keys chosen by the user and the replace-text count, kept for the
-  // text-writing members; plain values, no lock.
+  // Font keys chosen by the user, kept for the text-writing members; plain
+  // values, no lock.
   Q_INVOKABLE void setFreeTextFont(const QString& family) { m_freeTextFont = family; }
   Q_INVOKABLE void setEditFont(const QString& key) { m_editFont = key; }
   Q_INVOKABLE QString editFont() const { return m_editFont; }
-  Q_INVOKABLE int lastReplaceSteps() const { return m_lastReplaceSteps; }
 
   // Text on many pages, one undoable step: a number from the format ("{n}"
   // the page's number from startAt, "{total}" the last page's) on every page
@@ -474,95 +477,6 @@ public:
   // on the first and the body across all of them, each page one step of its
   // own after its insertion; the pages made, at most 201, 0 for none.
   Q_INVOKABLE int addTextPages(int at, const QString& title, const QString& body);
-
-  // ---- Editing text lines (pdf_document_text_edit.cpp) ----
-  // One line of the page retyped in place, one undoable step: the old glyphs
-  // removed and the new text written on the old baseline, in the old
-  // direction and, where the page allows it, the old font; size 0 or less
-  // and an invalid colour keep the line's. An empty text deletes the line.
-  // *notice, when given, says which characters came from another font and
-  // whether a mixed-style line became uniform (empty when neither). False
-  // for a line not found (no step, no error) or with lastError when the
-  // engine failed; a failure leaves the page as it was.
-  bool editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
-                    const QColor& color);
-  // The font of the first character of the first text line whose box holds
-  // the point, as a new reference the caller drops; null for none. For a
-  // font text writing embedded since the open, the whole font it came from.
-  KxFont* lineFontAt(int page, QPointF point) const;
-  // Text the program inserted earlier rewritten, one undoable step: the
-  // characters of oldSize (within 0.6 pt) whose centre lies in the box
-  // removed, and newText (when not empty) written at origin in fontKey's
-  // font. Fails with "고칠 글자를 찾지 못했습니다." when the box holds no such
-  // character, and with the engine's reason when it fails; then the page
-  // stays as it was.
-  bool replaceTextInRegion(int page, QRectF box, float oldSize, QPointF origin, const QString& newText, float size,
-                           const QColor& color, const QString& fontKey);
-
-  // ---- Paragraph blocks (pdf_document_paragraphs.cpp) ----
-  // The run of neighbouring horizontal lines under a point that look like
-  // one paragraph (same size and colour, regular line spacing, overlapping
-  // across), its text rebuilt into paragraphs (line feeds between them) and
-  // how it was set: the first line's look, the mean baseline pitch, the
-  // alignment (0 left, 1 centred, 2 right) and per paragraph the x of its
-  // first line and of its other lines. The view may change fontSize,
-  // lineSpacing and color before handing it to editBlock.
-  struct TextBlock {
-    bool found = false;
-    QRectF rect;
-    QList<TextLine> lines;
-    QString text;
-    float fontSize = 12;
-    float lineSpacing = 15;
-    QColor color = Qt::black;
-    bool bold = false;
-    bool serif = false;
-    int alignment = 0;
-    QList<QPointF> indents;
-  };
-  // One line of a text page with its characters' boxes and its look; not
-  // found for a line without characters.
-  static TextLine readTextLine(KxTextPage* textPage, int block, int line);
-  // The block whose nearest line lies within a weighted distance of 4
-  // points (vertical distance counted double); not found otherwise.
-  TextBlock blockAt(int page, const QPointF& point) const;
-  // One undoable step "문단 편집": the block's glyphs redacted and the new
-  // text laid out into its width, indents and alignment; an empty text only
-  // removes it, and a block of one line goes to editTextLine. On failure the
-  // page stays as it was and lastError says why; *notice, when given, tells
-  // what a successful write could not keep.
-  bool editBlock(int page, const TextBlock& block, const QString& newText, QString* notice = nullptr);
-
-  // ---- Text tools: links, counts, replacing, blank pages, reversing (pdf_document_text_tools.cpp) ----
-  // Web and e-mail addresses printed in the page text turned into link
-  // annotations in one step "링크 자동 만들기"; an address already under a
-  // link is left alone. The links added, 0 for none and on an engine
-  // failure (lastError, no link of the call kept).
-  Q_INVOKABLE int autoLinkUrls() { return autoLinkUrls({}); }
-  int autoLinkUrls(const KeepGoing& keepGoing);
-  // Occurrences of find in the text lines of the first maxPages pages
-  // (every page for 0), overlapping ones included; never across two lines.
-  Q_INVOKABLE int countText(const QString& find, bool matchCase, int maxPages = 0) const {
-    return countText(find, matchCase, maxPages, {});
-  }
-  int countText(const QString& find, bool matchCase, int maxPages, const KeepGoing& keepGoing) const;
-  // Every line holding find retyped through editTextLine with each
-  // occurrence, left to right without overlaps, replaced: all of them one
-  // undoable step "찾아 바꾸기" (also when keepGoing stops it), lastReplaceSteps
-  // 1, or 0 when nothing was written. The replacements written (lines that
-  // failed not counted nor kept, lastError "%1줄은 바꾸지 못했습니다.";
-  // otherwise the last substitution notice or empty).
-  Q_INVOKABLE int replaceText(const QString& find, const QString& replacement, bool matchCase) {
-    return replaceText(find, replacement, matchCase, {});
-  }
-  int replaceText(const QString& find, const QString& replacement, bool matchCase, const KeepGoing& keepGoing);
-  // The pages without text on which at most 0.3 % of the pixels (rendered at
-  // a quarter of their size) are darker than 235 in any channel, ascending.
-  Q_INVOKABLE QList<int> findBlankPages() const { return findBlankPages({}); }
-  QList<int> findBlankPages(const KeepGoing& keepGoing) const;
-  // The pages in the opposite order, one step "페이지 역순 정렬"; false for
-  // fewer than two pages (lastError untouched) and on an engine failure.
-  Q_INVOKABLE bool reversePages();
 
   // ---- Styled text box appearances (pdf_document_rich_free_text.cpp) ----
   // The text box's appearance drawn from its style (freeTextStyle) inside
@@ -998,6 +912,9 @@ public:
   // Whether this thread holds an edit scope open: a bookmark edit then joins
   // it rather than wait on its worker for the lock this thread keeps.
   bool insideOpenStep() const;
+  // Whether the edit scope this thread holds open is its outermost, a step
+  // of its own rather than part of a caller's; asked with the scope open.
+  bool inOwnStep() const { return m_scopeDepth == 1; }
   // Moves on with every change of the outline other than a bookmark edit,
   // so that row numbers a bookmark edit took are known to be stale.
   quint64 outlineEpoch() const { return m_outlineEpoch.load(); }
@@ -1118,9 +1035,9 @@ private:
   DocumentLayers* m_layers = nullptr;
   DocumentBookmarks* m_bookmarks = nullptr;
   DocumentSigning* m_signing = nullptr;
+  DocumentText* m_textEdits = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
-  int m_lastReplaceSteps = 0;
   // The label ranges pageForLabel walks, with whether the document has any
   // (page_label_numbers.h), read at most once per revision and layout and
   // never inside an edit scope, which may still be taken back; under
@@ -1130,9 +1047,6 @@ private:
   mutable QMutex m_pageLabelMutex;
   mutable std::shared_ptr<const PageLabelTable> m_pageLabelTable;
   mutable std::pair<int, quint64> m_pageLabelsReadAt{-1, 0};
-  // lineFontAt, with the object number of that font's dictionary (0 when
-  // it is direct) into *fontObject when given.
-  KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;
   QString m_editFont;
   QString m_freeTextFont;
   const int m_docId;

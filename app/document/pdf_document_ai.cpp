@@ -17,6 +17,7 @@
 #include "forms/document_forms.h"
 #include "pages/document_pages.h"
 #include "pdf_document.h"
+#include "textedit/document_text.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ QVariantMap replace(const Action& a) {
   const QString find = text(a.map, "find");
   if (find.trimmed().isEmpty())
     return failure(QCoreApplication::translate("PdfDocument", "바꿀 글자가 없습니다."));
-  const int count = a.doc.replaceText(find, text(a.map, "replace"), true);
+  const int count = a.doc.textEdits()->replaceText(find, text(a.map, "replace"), true);
   if (count <= 0)
     return failure(notFoundIn(find));
   return {{QStringLiteral("ok"), true},

@@ -13,6 +13,7 @@
 
 #include "document/pdf_document.h"
 #include "forms/document_forms.h"
+#include "textedit/document_text.h"
 #include "tile_key.h"
 
 #include <QBasicTimer>
@@ -298,7 +299,7 @@ public:
     QString fontKey;
     int replaceIndex = -1;
     PdfDocument::TextLine line;    // kind "edittext"
-    PdfDocument::TextBlock block;  // kind "editblock"
+    DocumentText::TextBlock block;  // kind "editblock"
   };
   // A text written with the "addtext" tool, as it was written.
   struct AddedText {

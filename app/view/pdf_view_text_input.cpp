@@ -79,7 +79,7 @@ void PdfView::releaseTextTool(const QPointF& position) {
 // Image text waits for its own tool: the release goes straight to the page's
 // text.
 void PdfView::releaseEditText() {
-  const PdfDocument::TextBlock block = m_document->blockAt(pressPage, pressPagePos);
+  const DocumentText::TextBlock block = m_document->textEdits()->blockAt(pressPage, pressPagePos);
   if (block.found && block.lines.size() > 1 && block.rect.contains(pressPagePos)) {
     openTextInput(QStringLiteral("editblock"), pressPage, block.rect);
     textInput.block = block;
@@ -235,8 +235,8 @@ void PdfView::commitAddedText(const TextInput& input, const QString& typed, doub
       std::abs(origin.x() - added.x) <= 0.05 && std::abs(origin.y() - added.y) <= 0.05)
     return;
   const bool blank = text.trimmed().isEmpty();
-  if (!m_document->replaceTextInRegion(input.page, added.box, float(added.size), origin, blank ? QString() : text, f,
-                                       color, key)) {
+  if (!m_document->textEdits()->replaceTextInRegion(input.page, added.box, float(added.size), origin,
+                                                    blank ? QString() : text, f, color, key)) {
     // Without its words on the page the record is stale (an undo took
     // them): kept, it would lay the next rewrite over the page's own text.
     const QString error = m_document->lastError();
@@ -260,25 +260,25 @@ void PdfView::commitLineEdit(const TextInput& input, const QString& typed, doubl
   const bool restyled = !sameSize(size, line.fontSize) || color != line.color;
   if (typed == line.text && !restyled)
     return;
-  if (!m_document->editTextLine(input.page, line, typed, message, restyled ? float(size) : 0,
-                                restyled ? color : QColor()))
+  if (!m_document->textEdits()->editTextLine(input.page, line, typed, message, restyled ? float(size) : 0,
+                                             restyled ? color : QColor()))
     emit notice(tr("텍스트를 편집하지 못했습니다: %1").arg(m_document->lastError()));
 }
 
 void PdfView::commitBlockEdit(const TextInput& input, const QString& typed, double size, const QColor& color,
                               QString* message) {
-  const PdfDocument::TextBlock& block = input.block;
+  const DocumentText::TextBlock& block = input.block;
   const bool restyled = !sameSize(size, block.fontSize) || color != block.color;
   if (typed.trimmed() == block.text && !restyled)
     return;
-  PdfDocument::TextBlock edited = block;
+  DocumentText::TextBlock edited = block;
   if (restyled) {
     // The lines keep their spacing in proportion to the new size.
     edited.lineSpacing = float(block.lineSpacing * size / std::max(double(block.fontSize), 0.1));
     edited.fontSize = float(size);
     edited.color = color;
   }
-  if (!m_document->editBlock(input.page, edited, typed, message))
+  if (!m_document->textEdits()->editBlock(input.page, edited, typed, message))
     emit notice(tr("문단을 편집하지 못했습니다: %1").arg(m_document->lastError()));
 }
 

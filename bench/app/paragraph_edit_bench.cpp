@@ -38,6 +38,7 @@
 
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
+#include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
 #include "harness_figures.h"
 
@@ -76,7 +77,7 @@ bool findLongBlock(PdfDocument& doc, int first, bool mixed, int* page, QPointF* 
   qsizetype best = 0;
   for (int p = first; p < std::min(first + 50, doc.pageCount()) && best != kLines; ++p)
     for (const PdfDocument::TextBox& line : doc.pageLines(p)) {
-      const PdfDocument::TextBlock block = doc.blockAt(p, line.box.center());
+      const DocumentText::TextBlock block = doc.textEdits()->blockAt(p, line.box.center());
       const qsizetype count = block.lines.size();
       const bool hasMixed = std::any_of(block.lines.cbegin(), block.lines.cend(),
                                         [](const PdfDocument::TextLine& l) { return l.mixedStyle; });
@@ -100,15 +101,15 @@ struct Figures {
 bool measure(PdfDocument& doc, int page, QPointF point, const std::function<QString(const QString&)>& newText,
              int runs, Figures& figures) {
   for (int i = 0; i < runs; ++i) {
-    PdfDocument::TextBlock block;
-    figures.find.append(harness::timedMs([&] { block = doc.blockAt(page, point); }));
+    DocumentText::TextBlock block;
+    figures.find.append(harness::timedMs([&] { block = doc.textEdits()->blockAt(page, point); }));
     if (!block.found)
       return false;
     figures.lines = int(block.lines.size());
     const QString text = newText(block.text);
     QString notice;
     const int before = doc.textPageExtractions();
-    const double ms = harness::timedMs([&] { return doc.editBlock(page, block, text, &notice); });
+    const double ms = harness::timedMs([&] { return doc.textEdits()->editBlock(page, block, text, &notice); });
     if (ms < 0) {
       std::fprintf(stderr, "editBlock failed: %s\n", qPrintable(doc.lastError()));
       return false;

@@ -31,6 +31,7 @@
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
+#include "textedit/document_text.h"
 #include "harness_figures.h"
 
 namespace {
@@ -48,7 +49,7 @@ struct Figures {
 double editMs(PdfDocument& doc, const PdfDocument::TextLine& line, const QString& text, QString* notice) {
   QElapsedTimer timer;
   timer.start();
-  const bool edited = doc.editTextLine(0, line, text, notice, 0, QColor());
+  const bool edited = doc.textEdits()->editTextLine(0, line, text, notice, 0, QColor());
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   return edited ? ms : -1;
 }

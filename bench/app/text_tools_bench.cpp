@@ -30,7 +30,8 @@
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
-#include "document/text_tool_job.h"
+#include "textedit/document_text.h"
+#include "textedit/text_tool_job.h"
 #include "harness_figures.h"
 
 namespace {

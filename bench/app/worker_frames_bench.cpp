@@ -33,7 +33,7 @@
 
 #include "book_of_500_pages.h"
 #include "document/sensitive_scan.h"
-#include "document/text_tool_job.h"
+#include "textedit/text_tool_job.h"
 #include "event_timing.h"
 #include "frame_recording.h"
 #include "frame_window.h"

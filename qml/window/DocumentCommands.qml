@@ -199,7 +199,7 @@ QtObject {
     // leaves the order and says nothing.
     function reverseAll() {
         const doc = host.doc
-        if (doc && doc.reversePages())
+        if (doc && doc.textEdits.reversePages())
             host.toast(qsTr("페이지 순서를 거꾸로 바꿨습니다"), qsTr("되돌리기"), host.undoAction())
     }
 

@@ -603,6 +603,43 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentText</name>
+    <message>
+        <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
+        <translation>Some characters weren&apos;t in the original font, so a similar font was used.</translation>
+    </message>
+    <message>
+        <source>원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.</source>
+        <translation>Characters the original font lacks (%1) were set in a similar font.</translation>
+    </message>
+    <message>
+        <source>굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다.</source>
+        <translation>The paragraph mixed characters of different weight, size or colour and now has one style.</translation>
+    </message>
+    <message numerus="yes">
+        <source>고친 문단이 원래보다 %n줄 길어져 아래 내용과 겹칠 수 있습니다.</source>
+        <translation>
+            <numerusform>The edited paragraph is %n line longer than before and may overlap what follows.</numerusform>
+            <numerusform>The edited paragraph is %n lines longer than before and may overlap what follows.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.</source>
+        <translation>The line mixed characters of different weight, size or colour and now has one style.</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 찾지 못했습니다.</source>
+        <translation>Couldn&apos;t find the text to fix.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n줄은 바꾸지 못했습니다.</source>
+        <translation>
+            <numerusform>%n line couldn&apos;t be replaced.</numerusform>
+            <numerusform>%n lines couldn&apos;t be replaced.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -836,29 +873,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>There are redaction marks not yet applied. Apply the redactions first.</translation>
     </message>
     <message>
-        <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
-        <translation>Some characters weren&apos;t in the original font, so a similar font was used.</translation>
-    </message>
-    <message>
-        <source>원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.</source>
-        <translation>Characters the original font lacks (%1) were set in a similar font.</translation>
-    </message>
-    <message>
-        <source>굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다.</source>
-        <translation>The paragraph mixed characters of different weight, size or colour and now has one style.</translation>
-    </message>
-    <message numerus="yes">
-        <source>고친 문단이 원래보다 %n줄 길어져 아래 내용과 겹칠 수 있습니다.</source>
-        <translation>
-            <numerusform>The edited paragraph is %n line longer than before and may overlap what follows.</numerusform>
-            <numerusform>The edited paragraph is %n lines longer than before and may overlap what follows.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.</source>
-        <translation>The line mixed characters of different weight, size or colour and now has one style.</translation>
-    </message>
-    <message>
         <source>고칠 글자를 찾지 못했습니다.</source>
         <translation>Couldn&apos;t find the text to fix.</translation>
     </message>
@@ -873,13 +887,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>글자를 덮을 배경을 만들지 못했습니다.</source>
         <translation>Couldn&apos;t rebuild the background to cover the text.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n줄은 바꾸지 못했습니다.</source>
-        <translation>
-            <numerusform>%n line couldn&apos;t be replaced.</numerusform>
-            <numerusform>%n lines couldn&apos;t be replaced.</numerusform>
-        </translation>
     </message>
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>

@@ -601,6 +601,41 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentText</name>
+    <message>
+        <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
+        <translation>元のフォントにない文字があったため、似たフォントに置き換えました。</translation>
+    </message>
+    <message>
+        <source>원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.</source>
+        <translation>元のフォントにない文字 (%1) は似たフォントで入れました。</translation>
+    </message>
+    <message>
+        <source>굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다.</source>
+        <translation>太さ・サイズ・色の異なる文字が混在していた段落のため、1 つのスタイルに統一されました。</translation>
+    </message>
+    <message numerus="yes">
+        <source>고친 문단이 원래보다 %n줄 길어져 아래 내용과 겹칠 수 있습니다.</source>
+        <translation>
+            <numerusform>編集した段落が元より %n 行長くなり、下の内容と重なる可能性があります。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.</source>
+        <translation>太さ・サイズ・色の異なる文字が混在していた行のため、1 つのスタイルに統一されました。</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 찾지 못했습니다.</source>
+        <translation>修正する文字が見つかりませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n줄은 바꾸지 못했습니다.</source>
+        <translation>
+            <numerusform>%n 行は置き換えられませんでした。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -832,28 +867,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>適用していない墨消しマークがあります。先に墨消しを適用してください。</translation>
     </message>
     <message>
-        <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
-        <translation>元のフォントにない文字があったため、似たフォントに置き換えました。</translation>
-    </message>
-    <message>
-        <source>원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.</source>
-        <translation>元のフォントにない文字 (%1) は似たフォントで入れました。</translation>
-    </message>
-    <message>
-        <source>굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다.</source>
-        <translation>太さ・サイズ・色の異なる文字が混在していた段落のため、1 つのスタイルに統一されました。</translation>
-    </message>
-    <message numerus="yes">
-        <source>고친 문단이 원래보다 %n줄 길어져 아래 내용과 겹칠 수 있습니다.</source>
-        <translation>
-            <numerusform>編集した段落が元より %n 行長くなり、下の内容と重なる可能性があります。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.</source>
-        <translation>太さ・サイズ・色の異なる文字が混在していた行のため、1 つのスタイルに統一されました。</translation>
-    </message>
-    <message>
         <source>고칠 글자를 찾지 못했습니다.</source>
         <translation>修正する文字が見つかりませんでした。</translation>
     </message>
@@ -868,12 +881,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>글자를 덮을 배경을 만들지 못했습니다.</source>
         <translation>文字を覆う背景を作成できませんでした。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n줄은 바꾸지 못했습니다.</source>
-        <translation>
-            <numerusform>%n 行は置き換えられませんでした。</numerusform>
-        </translation>
     </message>
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>

@@ -601,6 +601,41 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentText</name>
+    <message>
+        <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
+        <translation>部分字符在原字体中不存在，已替换为相似字体。</translation>
+    </message>
+    <message>
+        <source>원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.</source>
+        <translation>原字体中没有的字符（%1）已使用相似字体输入。</translation>
+    </message>
+    <message>
+        <source>굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다.</source>
+        <translation>该段落混有粗细、大小或颜色不同的文字，现已统一为一种样式。</translation>
+    </message>
+    <message numerus="yes">
+        <source>고친 문단이 원래보다 %n줄 길어져 아래 내용과 겹칠 수 있습니다.</source>
+        <translation>
+            <numerusform>编辑后的段落比原来长 %n 行，可能与下方内容重叠。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.</source>
+        <translation>该行混有粗细、大小或颜色不同的文字，现已统一为一种样式。</translation>
+    </message>
+    <message>
+        <source>고칠 글자를 찾지 못했습니다.</source>
+        <translation>找不到要修改的文字。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n줄은 바꾸지 못했습니다.</source>
+        <translation>
+            <numerusform>有 %n 行无法替换。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>DropHint</name>
     <message>
         <source>여기에 놓아 열기</source>
@@ -832,28 +867,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>有尚未应用的涂黑标记。请先应用涂黑。</translation>
     </message>
     <message>
-        <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
-        <translation>部分字符在原字体中不存在，已替换为相似字体。</translation>
-    </message>
-    <message>
-        <source>원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.</source>
-        <translation>原字体中没有的字符（%1）已使用相似字体输入。</translation>
-    </message>
-    <message>
-        <source>굵기·크기·색이 다른 글자가 섞여 있던 문단이라 한 가지 모양으로 바뀌었습니다.</source>
-        <translation>该段落混有粗细、大小或颜色不同的文字，现已统一为一种样式。</translation>
-    </message>
-    <message numerus="yes">
-        <source>고친 문단이 원래보다 %n줄 길어져 아래 내용과 겹칠 수 있습니다.</source>
-        <translation>
-            <numerusform>编辑后的段落比原来长 %n 行，可能与下方内容重叠。</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>굵기·크기·색이 다른 글자가 섞여 있던 줄이라 한 가지 모양으로 바뀌었습니다.</source>
-        <translation>该行混有粗细、大小或颜色不同的文字，现已统一为一种样式。</translation>
-    </message>
-    <message>
         <source>고칠 글자를 찾지 못했습니다.</source>
         <translation>找不到要修改的文字。</translation>
     </message>
@@ -868,12 +881,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>글자를 덮을 배경을 만들지 못했습니다.</source>
         <translation>无法生成覆盖文字的背景。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n줄은 바꾸지 못했습니다.</source>
-        <translation>
-            <numerusform>有 %n 行无法替换。</numerusform>
-        </translation>
     </message>
     <message>
         <source>도장 이미지를 읽을 수 없습니다.</source>

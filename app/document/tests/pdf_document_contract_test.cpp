@@ -47,6 +47,7 @@ private slots:
     QTest::newRow("layers") << "layers" << "DocumentLayers*" << false << "";
     QTest::newRow("bookmarks") << "bookmarks" << "DocumentBookmarks*" << false << "";
     QTest::newRow("signing") << "signing" << "DocumentSigning*" << false << "";
+    QTest::newRow("textEdits") << "textEdits" << "DocumentText*" << false << "";
   }
 
   void properties() {
@@ -89,7 +90,6 @@ private slots:
     QTest::newRow("setFreeTextFont") << "setFreeTextFont(QString)" << "void";
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
     QTest::newRow("editFont") << "editFont()" << "QString";
-    QTest::newRow("lastReplaceSteps") << "lastReplaceSteps()" << "int";
     QTest::newRow("isSigned") << "isSigned()" << "bool";
     QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
     QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";

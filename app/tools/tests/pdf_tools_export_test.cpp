@@ -14,6 +14,7 @@
 
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
+#include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/scan_fixture.h"
 #include "pages/document_pages.h"
@@ -294,10 +295,11 @@ private slots:
         writeFile(QDir(m_dir.path()), QStringLiteral("editable-%1.pdf").arg(format), editablePagePdf());
     PdfDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
-    const PdfDocument::TextBlock paragraph = doc.blockAt(0, QPointF(100, 257));
+    const DocumentText::TextBlock paragraph = doc.textEdits()->blockAt(0, QPointF(100, 257));
     QCOMPARE(paragraph.lines.size(), 2);
-    QVERIFY2(doc.editBlock(0, paragraph, QStringLiteral("Rewritten paragraph words")), qPrintable(doc.lastError()));
-    QCOMPARE(doc.replaceText(QStringLiteral("harbour"), QStringLiteral("meadow"), true), 1);
+    QVERIFY2(doc.textEdits()->editBlock(0, paragraph, QStringLiteral("Rewritten paragraph words")),
+             qPrintable(doc.lastError()));
+    QCOMPARE(doc.textEdits()->replaceText(QStringLiteral("harbour"), QStringLiteral("meadow"), true), 1);
     QVERIFY(doc.createFreeText(0, QRectF(72, 40, 300, 24), QStringLiteral("Boxed note above it all"), 12,
                                Qt::black) > 0);
     QImage stamp(8, 4, QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 
 #include "document/annotations.h"
 #include "document/pdf_document.h"
+#include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/tests/text_fixture.h"
 #include "tests/test_time.h"
@@ -399,7 +400,7 @@ private slots:
     QCOMPARE(requested.at(0).at(4).toBool(), multiline);
     const PdfView::TextInput& input = scene.view.currentTextInput();
     const QRectF expected = kind == QLatin1String("edittext") ? scene.document.lineAt(0, at).box
-                                                              : scene.document.blockAt(0, at).rect;
+                                                              : scene.document.textEdits()->blockAt(0, at).rect;
     QCOMPARE(input.rect, expected);
     QVERIFY(input.rect.contains(at));
     QCOMPARE(scene.view.inputRect(), QRectF(scene.view.pageToView(0, expected.topLeft()), expected.size() * kPx));

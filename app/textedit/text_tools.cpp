@@ -6,9 +6,9 @@
 // one step).
 
 #include "base/engine_handles.h"
-#include "char_line.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document/char_line.h"
+#include "document/text_page.h"
+#include "document_text.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -77,28 +77,28 @@ int separateOccurrences(const QString& text, const QString& find, Qt::CaseSensit
 
 }  // namespace
 
-int PdfDocument::autoLinkUrls(const KeepGoing& keepGoing) {
+int DocumentText::autoLinkUrls(const KeepGoing& keepGoing) {
   {
-    QMutexLocker lock(&m_engineMutex);
-    if (!m_handle)
+    QMutexLocker lock(&m_document->engineMutex());
+    if (!m_document->handle())
       return 0;
   }
   QList<LinkCandidate> candidates;
-  const int pages = pageCount();
+  const int pages = m_document->pageCount();
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return 0;
-    const QList<Link> existing = links(page);
-    for (const CharLine& line : pageCharLines(textPage(page).get()))
+    const QList<PdfDocument::Link> existing = m_document->links(page);
+    for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
       collectAddresses(page, line, existing, candidates);
   }
   if (candidates.isEmpty())
     return 0;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "링크 자동 만들기"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "링크 자동 만들기"));
   if (!scope.active)
     return 0;
-  KxDocument* const doc = m_handle.get();
-  const int count = pageCount();
+  KxDocument* const doc = m_document->handle();
+  const int count = m_document->pageCount();
   int added = 0;
   for (const LinkCandidate& candidate : std::as_const(candidates)) {
     if (candidate.page < 0 || candidate.page >= count)
@@ -107,7 +107,7 @@ int PdfDocument::autoLinkUrls(const KeepGoing& keepGoing) {
                    float(candidate.rect.bottom())};
     if (kx_page_add_link(doc, candidate.page, &r, candidate.uri.toUtf8().constData()) < 0) {
       // The links added before go back with the step.
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       return 0;
     }
@@ -117,35 +117,35 @@ int PdfDocument::autoLinkUrls(const KeepGoing& keepGoing) {
   return added;
 }
 
-int PdfDocument::countText(const QString& find, bool matchCase, int maxPages, const KeepGoing& keepGoing) const {
+int DocumentText::countText(const QString& find, bool matchCase, int maxPages, const KeepGoing& keepGoing) const {
   if (find.isEmpty())
     return 0;
   const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   const int pages = maxPages > 0 && maxPages < count ? maxPages : count;
   int found = 0;
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return found;
-    for (const CharLine& line : pageCharLines(textPage(page).get()))
+    for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
       found += int(line.text.count(find, cs));
   }
   return found;
 }
 
-int PdfDocument::replaceText(const QString& find, const QString& replacement, bool matchCase,
-                             const KeepGoing& keepGoing) {
+int DocumentText::replaceText(const QString& find, const QString& replacement, bool matchCase,
+                              const KeepGoing& keepGoing) {
   bool open = false;
   {
-    QMutexLocker lock(&m_engineMutex);
-    m_lastError.clear();
+    QMutexLocker lock(&m_document->engineMutex());
+    m_document->setLastError(QString());
     m_lastReplaceSteps = 0;
-    open = bool(m_handle);
+    open = m_document->handle() != nullptr;
   }
   if (!open || find.isEmpty())
     return 0;
   const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  const int pages = pageCount();
+  const int pages = m_document->pageCount();
   // A line the engine refuses takes the whole step back with it, so the
   // replacement runs again without the lines refused so far (by page and
   // place among the page's matching lines) until no new one is refused;
@@ -159,9 +159,9 @@ int PdfDocument::replaceText(const QString& find, const QString& replacement, bo
     int replaced = 0;
     bool wrote = false;
     QString latestNotice;
-    EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "찾아 바꾸기"));
+    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "찾아 바꾸기"));
     if (!scope.active) {
-      m_lastError = scope.whyNotBegun();
+      m_document->setLastError(scope.whyNotBegun());
       return 0;
     }
     for (int page = 0; page < endPage; ++page) {
@@ -174,13 +174,13 @@ int PdfDocument::replaceText(const QString& find, const QString& replacement, bo
       // Found before anything changes; each line is then read again as the
       // page is now, after the rewrites of the lines above it.
       QList<QPointF> centres;
-      for (const CharLine& line : pageCharLines(textPage(page).get()))
+      for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
         if (line.text.contains(find, cs))
           centres.append(line.lineRect.center());
       for (int place = 0; place < centres.size(); ++place) {
         if (refused.contains({page, place}))
           continue;
-        const TextLine line = lineAt(page, centres[place]);
+        const TextLine line = m_document->lineAt(page, centres[place]);
         if (!line.found || !line.text.contains(find, cs))
           continue;
         const int occurrences = separateOccurrences(line.text, find, cs);
@@ -196,29 +196,29 @@ int PdfDocument::replaceText(const QString& find, const QString& replacement, bo
         }
       }
     }
-    if (refused.size() > refusedBefore && m_scopeDepth == 1)
+    if (refused.size() > refusedBefore && m_document->inOwnStep())
       continue;
     // Nothing written is nothing to publish (a caller's step decides for
     // itself).
-    if (!wrote && m_scopeDepth == 1)
+    if (!wrote && m_document->inOwnStep())
       scope.failed = true;
     m_lastReplaceSteps = wrote ? 1 : 0;
-    m_lastError = refused.isEmpty() ? latestNotice
-                                    : tr("%n줄은 바꾸지 못했습니다.", nullptr, int(refused.size()));
+    m_document->setLastError(refused.isEmpty() ? latestNotice
+                                               : tr("%n줄은 바꾸지 못했습니다.", nullptr, int(refused.size())));
     return replaced;
   }
 }
 
-QList<int> PdfDocument::findBlankPages(const KeepGoing& keepGoing) const {
+QList<int> DocumentText::findBlankPages(const KeepGoing& keepGoing) const {
   QList<int> blank;
-  const int pages = pageCount();
+  const int pages = m_document->pageCount();
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return blank;
     // Text makes a page worth keeping however faint it is drawn.
-    if (!pageText(page).trimmed().isEmpty())
+    if (!m_document->pageText(page).trimmed().isEmpty())
       continue;
-    const QImage image = renderPage(page, 0.25, false).convertToFormat(QImage::Format_RGB32);
+    const QImage image = m_document->renderPage(page, 0.25, false).convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
       continue;
     qint64 marked = 0;
@@ -235,21 +235,21 @@ QList<int> PdfDocument::findBlankPages(const KeepGoing& keepGoing) const {
   return blank;
 }
 
-bool PdfDocument::reversePages() {
-  const int count = pageCount();
+bool DocumentText::reversePages() {
+  const int count = m_document->pageCount();
   if (count < 2)
     return false;
   QList<int> order;
   order.reserve(count);
   for (int page = count - 1; page >= 0; --page)
     order.append(page);
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "페이지 역순 정렬"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 역순 정렬"));
   if (!scope.active)
     return false;
-  discardTextPages();
+  m_document->discardTextPages();
   scope.relayout = true;
-  if (kx_doc_rearrange_pages(m_handle.get(), order.constData(), int(order.size())) != KX_OK) {
-    m_lastError = engineErrorText();
+  if (kx_doc_rearrange_pages(m_document->handle(), order.constData(), int(order.size())) != KX_OK) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;

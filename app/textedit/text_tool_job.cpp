@@ -3,6 +3,8 @@
 
 #include "text_tool_job.h"
 
+#include "document_text.h"
+
 namespace {
 
 bool knownKind(const QString &kind) {
@@ -29,8 +31,9 @@ QVariant emptyResult(const QString &kind) {
   return 0;
 }
 
-QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
+QVariant runTool(PdfDocument &document, const QString &kind, const QVariantMap &args,
                  const PdfDocument::KeepGoing &keepGoing) {
+  DocumentText &doc = *document.textEdits();
   const QString find = args.value(QStringLiteral("find")).toString();
   const bool matchCase = args.value(QStringLiteral("matchCase")).toBool();
   if (kind == QLatin1String("count"))
@@ -41,7 +44,7 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
     const int count = doc.replaceText(
         find, args.value(QStringLiteral("replacement")).toString(), matchCase,
         keepGoing);
-    return replaceResult(count, doc.lastReplaceSteps(), doc.lastError());
+    return replaceResult(count, doc.lastReplaceSteps(), document.lastError());
   }
   if (kind == QLatin1String("blank")) {
     QVariantList pages;

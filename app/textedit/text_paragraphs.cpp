@@ -1,11 +1,11 @@
 // Paragraph blocks: the lines under a point that read as one paragraph, and
 // their rewriting into the same width, indents and alignment.
 
-#include "pdf_document.h"
+#include "document_text.h"
 
 #include "document/glyph_font.h"
-#include "glyph_redaction.h"
-#include "page_sentences.h"
+#include "document/glyph_redaction.h"
+#include "document/page_sentences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,7 +84,7 @@ bool startsParagraph(const QList<PdfDocument::TextLine>& lines, qsizetype k, dou
 }
 
 // The block's text as paragraphs and their indents.
-void buildText(PdfDocument::TextBlock& block) {
+void buildText(DocumentText::TextBlock& block) {
   double left = block.lines.first().box.left();
   double right = block.lines.first().box.right();
   for (const PdfDocument::TextLine& line : std::as_const(block.lines)) {
@@ -133,7 +133,7 @@ int alignmentOf(const QList<PdfDocument::TextLine>& lines) {
 // What laying the new paragraphs out into the block needs.
 struct ParagraphLayout {
   const PdfDocument::GlyphFont* glyphFont = nullptr;
-  const PdfDocument::TextBlock* block = nullptr;
+  const DocumentText::TextBlock* block = nullptr;
   QStringList paragraphs;
   double left = 0;   // L: the lines' smallest left
   double right = 0;  // R: their largest right
@@ -146,7 +146,7 @@ struct LaidOut {
 };
 
 LaidOut layoutParagraphs(const ParagraphLayout& layout, bool squeeze) {
-  const PdfDocument::TextBlock& block = *layout.block;
+  const DocumentText::TextBlock& block = *layout.block;
   const float size = block.fontSize;
   LaidOut out;
   for (qsizetype i = 0; i < layout.paragraphs.size(); ++i) {
@@ -171,7 +171,7 @@ LaidOut layoutParagraphs(const ParagraphLayout& layout, bool squeeze) {
 
 // How far the old lines ran past their boxes when measured with the glyph
 // font, capped, plus a quarter point: the room a new line may take beyond R.
-double measuredSlack(const PdfDocument::TextBlock& block, const PdfDocument::GlyphFont& glyphFont) {
+double measuredSlack(const DocumentText::TextBlock& block, const PdfDocument::GlyphFont& glyphFont) {
   double slack = 0;
   for (const PdfDocument::TextLine& line : block.lines) {
     if (line.charBoxes.isEmpty())
@@ -185,7 +185,7 @@ double measuredSlack(const PdfDocument::TextBlock& block, const PdfDocument::Gly
 // The first count code points of text.
 }  // namespace
 
-PdfDocument::TextLine PdfDocument::readTextLine(KxTextPage* textPage, int block, int line) {
+PdfDocument::TextLine DocumentText::readTextLine(KxTextPage* textPage, int block, int line) {
   TextLine result;
   const int count = kx_textpage_char_count(textPage, block, line);
   if (count < 1)
@@ -199,13 +199,13 @@ PdfDocument::TextLine PdfDocument::readTextLine(KxTextPage* textPage, int block,
     result.dirY = direction.y;
   }
   result.found = true;
-  readLineCharacters(textPage, block, line, result, true);
+  PdfDocument::readLineCharacters(textPage, block, line, result, true);
   return result;
 }
 
-PdfDocument::TextBlock PdfDocument::blockAt(int page, const QPointF& point) const {
+DocumentText::TextBlock DocumentText::blockAt(int page, const QPointF& point) const {
   TextBlock result;
-  const TextPageRef textPage = this->textPage(page);
+  const TextPageRef textPage = m_document->textPage(page);
   if (!textPage)
     return result;
   KxTextPage* const tp = textPage.get();
@@ -260,7 +260,7 @@ PdfDocument::TextBlock PdfDocument::blockAt(int page, const QPointF& point) cons
   return result;
 }
 
-bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& newText, QString* notice) {
+bool DocumentText::editBlock(int page, const TextBlock& block, const QString& newText, QString* notice) {
   if (notice)
     notice->clear();
   if (!block.found || block.lines.isEmpty())
@@ -268,12 +268,12 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
   if (block.lines.size() == 1)
     return editTextLine(page, block.lines.first(), newText, notice, block.fontSize, block.color);
 
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "문단 편집"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "문단 편집"));
   if (!scope.active) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   }
-  KxDocument* const document = m_handle.get();
+  KxDocument* const document = m_document->handle();
   scope.touch(page);
 
   // The font of the paragraph: that of the character at its first line's
@@ -281,7 +281,8 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
   const TextLine& first = block.lines.first();
   const KxFontPtr paragraphFont(lineFontAt(page, QPointF(first.originX + 0.5, first.box.center().y())));
 
-  GlyphFont glyphFont = editGlyphFont(page, paragraphFont.get(), newText, block.serif, block.bold);
+  PdfDocument::GlyphFont glyphFont =
+      m_document->editGlyphFont(page, paragraphFont.get(), newText, block.serif, block.bold);
   glyphFont.calibrate(block.lines);
   glyphFont.wordSpacing = 0;
   const auto finish = [&](bool done) {
@@ -296,10 +297,10 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
     for (const QRectF& box : line.charBoxes)
       quads.push_back(shrunkQuad(box));
   if (!redactGlyphs(document, page, quads)) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return finish(false);
   }
-  discardTextPages();
+  m_document->discardTextPages();
   if (newText.trimmed().isEmpty())
     return finish(true);
 
@@ -322,15 +323,16 @@ bool PdfDocument::editBlock(int page, const TextBlock& block, const QString& new
     if (squeezed.lines.size() < laidOut.lines.size())
       laidOut = std::move(squeezed);
   }
-  if (!writeText(page, QPointF(layout.left, block.lines.first().originY), laidOut.lines.join(u'\n'), block.fontSize,
-                 block.color, nullptr, 1, 0, block.lineSpacing, &laidOut.offsets, 0, false, &glyphFont, nullptr))
+  if (!m_document->writeText(page, QPointF(layout.left, block.lines.first().originY), laidOut.lines.join(u'\n'),
+                             block.fontSize, block.color, nullptr, 1, 0, block.lineSpacing, &laidOut.offsets, 0, false,
+                             &glyphFont, nullptr))
     return finish(false);
 
   if (notice) {
     QStringList said;
-    if (m_editFont.isEmpty() && glyphFont.primary != paragraphFont.get())
+    if (m_document->editFont().isEmpty() && glyphFont.primary != paragraphFont.get())
       said.append(tr("원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다."));
-    else if (m_editFont.isEmpty() && !missing.isEmpty())
+    else if (m_document->editFont().isEmpty() && !missing.isEmpty())
       said.append(tr("원본 글꼴에 없는 글자(%1)는 비슷한 글꼴로 넣었습니다.")
                       .arg(fromCodePoints(codePoints(missing), 0, kNoticeChars)));
     if (std::any_of(block.lines.cbegin(), block.lines.cend(), [](const TextLine& line) { return line.mixedStyle; }))

@@ -3,10 +3,10 @@
 // text-only redaction, so they leave the file at the next save instead of
 // lying under the new ones.
 
-#include "pdf_document.h"
+#include "document_text.h"
 
 #include "document/glyph_font.h"
-#include "glyph_redaction.h"
+#include "document/glyph_redaction.h"
 
 #include <QMutexLocker>
 #include <QSet>
@@ -59,12 +59,12 @@ QHash<uint, uint> codesOfFont(KxTextPage* tp, int fontObject) {
 
 }  // namespace
 
-KxFont* PdfDocument::lineFontAt(int page, QPointF point) const { return lineFontAt(page, point, nullptr); }
+KxFont* DocumentText::lineFontAt(int page, QPointF point) const { return lineFontAt(page, point, nullptr); }
 
-KxFont* PdfDocument::lineFontAt(int page, QPointF point, int* fontObject) const {
+KxFont* DocumentText::lineFontAt(int page, QPointF point, int* fontObject) const {
   if (fontObject)
     *fontObject = 0;
-  const TextPageRef textPage = this->textPage(page);
+  const TextPageRef textPage = m_document->textPage(page);
   if (!textPage)
     return nullptr;
   KxTextPage* const tp = textPage.get();
@@ -83,9 +83,10 @@ KxFont* PdfDocument::lineFontAt(int page, QPointF point, int* fontObject) const 
       *fontObject = number;
     // Text written since the open draws with a program cut down to its
     // glyphs; the font it was cut from has them all, under the same ids.
-    QMutexLocker lock(&m_engineMutex);
-    const auto written = m_embeddedFonts.constFind(number);
-    if (number > 0 && written != m_embeddedFonts.cend() && written->font) {
+    QMutexLocker lock(&m_document->engineMutex());
+    const auto& embedded = m_document->embeddedFonts();
+    const auto written = embedded.constFind(number);
+    if (number > 0 && written != embedded.cend() && written->font) {
       kx_font_drop(found);
       found = kx_font_keep(written->font);
     }
@@ -94,13 +95,13 @@ KxFont* PdfDocument::lineFontAt(int page, QPointF point, int* fontObject) const 
   return found;
 }
 
-bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
-                               const QColor& color) {
+bool DocumentText::editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
+                                const QColor& color) {
   if (notice)
     notice->clear();
   if (!line.found)
     return false;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "텍스트 편집"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 편집"));
   if (!scope.active)
     return false;
   // Dropped after the glyph font that borrows it is released.
@@ -108,11 +109,12 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
   const KxFontPtr lineFont(lineFontAt(page, QPointF(line.originX + 0.5, line.box.center().y()), &lineFontObject));
   // Made before the redaction: it learns from the glyphs the line still
   // shows. A deletion writes nothing and needs none.
-  GlyphFont glyphFont;
+  PdfDocument::GlyphFont glyphFont;
   if (!newText.isEmpty()) {
-    glyphFont = editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
+    glyphFont = m_document->editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
     glyphFont.calibrate({line});
-    const TextPageRef own = lineFontObject > 0 && glyphFont.primary == lineFont.get() ? textPage(page) : nullptr;
+    const TextPageRef own =
+        lineFontObject > 0 && glyphFont.primary == lineFont.get() ? m_document->textPage(page) : nullptr;
     if (own) {
       glyphFont.primaryObject = lineFontObject;
       glyphFont.primaryCodes = codesOfFont(own.get(), lineFontObject);
@@ -123,12 +125,12 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
   quads.reserve(size_t(line.charBoxes.size()));
   for (const QRectF& box : line.charBoxes)
     quads.push_back(shrunkQuad(box));
-  const bool redacted = redactGlyphs(m_handle.get(), page, quads);
+  const bool redacted = redactGlyphs(m_document->handle(), page, quads);
   if (!redacted)
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
   // Only this page changed: a worker's read-ahead of the pages after it
   // stays.
-  dropTextPage(page);
+  m_document->dropTextPage(page);
 
   bool result = redacted;
   if (redacted && !newText.isEmpty()) {
@@ -136,10 +138,10 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
     const QColor used = color.isValid() ? color : line.color;
     const float usedSize = size > 0 ? size : line.fontSize;
     const float angle = float(std::atan2(line.dirY, line.dirX) * kDegreesPerRadian);
-    result = writeText(page, QPointF(line.originX, line.originY), newText, usedSize, used, nullptr, 1, angle, 0,
-                       nullptr, 0, false, &glyphFont, nullptr);
+    result = m_document->writeText(page, QPointF(line.originX, line.originY), newText, usedSize, used, nullptr, 1,
+                                   angle, 0, nullptr, 0, false, &glyphFont, nullptr);
     if (result && notice) {
-      if (m_editFont.isEmpty()) {
+      if (m_document->editFont().isEmpty()) {
         if (glyphFont.primary != lineFont.get())
           *notice = tr("원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.");
         else if (!substituted.isEmpty())
@@ -161,15 +163,15 @@ bool PdfDocument::editTextLine(int page, const TextLine& line, const QString& ne
   return result;
 }
 
-bool PdfDocument::replaceTextInRegion(int page, QRectF box, float oldSize, QPointF origin, const QString& newText,
-                                      float size, const QColor& color, const QString& fontKey) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "텍스트 고치기"));
+bool DocumentText::replaceTextInRegion(int page, QRectF box, float oldSize, QPointF origin, const QString& newText,
+                                       float size, const QColor& color, const QString& fontKey) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 고치기"));
   if (!scope.active)
     return false;
   const QRectF area = box.normalized();
   std::vector<KxQuad> quads;
   {
-    const TextPageRef textPage = this->textPage(page);
+    const TextPageRef textPage = m_document->textPage(page);
     KxTextPage* const tp = textPage.get();
     forEachTextLine(tp, [&](int block, int line) {
       const int count = kx_textpage_char_count(tp, block, line);
@@ -187,22 +189,22 @@ bool PdfDocument::replaceTextInRegion(int page, QRectF box, float oldSize, QPoin
   // Without the old words (an undo took them, or the record is stale) a
   // rewrite would lay new text over whatever the page shows there.
   if (quads.empty()) {
-    m_lastError = tr("고칠 글자를 찾지 못했습니다.");
+    m_document->setLastError(tr("고칠 글자를 찾지 못했습니다."));
     scope.failed = true;
     return false;
   }
-  if (!redactGlyphs(m_handle.get(), page, quads)) {
-    m_lastError = engineErrorText();
-    discardTextPages();
+  if (!redactGlyphs(m_document->handle(), page, quads)) {
+    m_document->setLastError(engineErrorText());
+    m_document->discardTextPages();
     scope.failed = true;
     return false;
   }
-  discardTextPages();
+  m_document->discardTextPages();
 
   bool result = true;
   if (!newText.isEmpty()) {
-    KxFont* const font = fontFor(fontKey, newText, false);
-    result = writeText(page, origin, newText, size, color, font, 1, 0, 0, nullptr, 0, false);
+    KxFont* const font = m_document->fontFor(fontKey, newText, false);
+    result = m_document->writeText(page, origin, newText, size, color, font, 1, 0, 0, nullptr, 0, false);
     if (!result)
       scope.failed = true;
   }

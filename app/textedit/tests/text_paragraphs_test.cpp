@@ -5,10 +5,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "annot_files.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
-#include "word_boxes.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/word_boxes.h"
+#include "textedit/document_text.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ private slots:
     const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
     QCOMPARE(lines.size(), 1);
     const QRectF box = lines.first().box;
-    const PdfDocument::TextBlock block = doc.blockAt(0, box.topLeft() + QPointF(dx, dy));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, box.topLeft() + QPointF(dx, dy));
     QCOMPARE(block.found, found);
     if (found) {
       QCOMPARE(block.text, QStringLiteral("A single line of text"));
@@ -164,7 +165,7 @@ private slots:
     runs += bodyLines(172 + 14 * 1.3, 14.2,
                       {"A second paragraph after a wider gap starts", "here and ends on the next line of the page"});
     QVERIFY(open(doc, runs));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(100, baseline - 3));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, baseline - 3));
     QVERIFY(block.found);
     QCOMPARE(textOf(block.lines), lines);
   }
@@ -191,7 +192,7 @@ private slots:
                                 {"Words that run along the line and break infor-",
                                  "mation across the two lines of this first block and", third,
                                  "Nevertheless another paragraph starts on this line"})));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(100, 97));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
     QVERIFY(block.found);
     QCOMPARE(block.lines.size(), 4);
     QCOMPARE(block.text, text);
@@ -208,7 +209,7 @@ private slots:
     runs.append({78.9, 128, 11, "the next line at the body of the item"});
     runs.append({72, 142, 11, "\x95 Third item"});
     QVERIFY(open(doc, runs));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(90, 125));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(90, 125));
     QVERIFY(block.found);
     QCOMPARE(block.lines.size(), 4);
     QCOMPARE(block.text, QStringLiteral("\u2022 First item\n"
@@ -231,7 +232,7 @@ private slots:
                       {"until the words of the line reach the right edge", "and go on to the next one, which ends near it",
                        "with a last line that is a little shorter."});
     QVERIFY(open(doc, runs));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(120, 110));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(120, 110));
     QVERIFY(block.found);
     QCOMPARE(block.lines.size(), 4);
     QCOMPARE(block.indents.size(), 1);
@@ -244,7 +245,7 @@ private slots:
         "Rewritten words keep the indent of the first line while the lines after it start at the left edge of the "
         "column as they did before the edit");
     QString notice = QStringLiteral("stale");
-    QVERIFY2(doc.editBlock(0, block, newText, &notice), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editBlock(0, block, newText, &notice), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("문단 편집"));
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
@@ -276,12 +277,12 @@ private slots:
     PdfDocument doc;
     QVERIFY(open(doc, twoParagraphs()));
     const QString before = doc.pageText(0);
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(100, 97));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
     QCOMPARE(block.lines.size(), 2);
-    const PdfDocument::TextBlock next = doc.blockAt(0, QPointF(100, 147));
+    const DocumentText::TextBlock next = doc.textEdits()->blockAt(0, QPointF(100, 147));
     QCOMPARE(next.lines.size(), 2);
     QString notice = QStringLiteral("stale");
-    QVERIFY2(doc.editBlock(0, block, newText, &notice), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editBlock(0, block, newText, &notice), qPrintable(doc.lastError()));
     QCOMPARE(notice, QString());
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
@@ -296,13 +297,13 @@ private slots:
   void longerParagraphSaysHowMuchLonger() {
     PdfDocument doc;
     QVERIFY(open(doc, twoParagraphs()));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(100, 97));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
     QCOMPARE(block.lines.size(), 2);
     QStringList words;
     for (int i = 1; i <= 40; ++i)
       words.append(QStringLiteral("word%1").arg(i));
     QString notice;
-    QVERIFY2(doc.editBlock(0, block, words.join(u' '), &notice), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editBlock(0, block, words.join(u' '), &notice), qPrintable(doc.lastError()));
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
     QList<WordBox> written = pdftotextWords(saved, 1);
@@ -343,11 +344,11 @@ private slots:
       runs.insert(1, {72 + 79.5, 100, 11, "first paragraph runs along", "F2"});
     }
     QVERIFY(open(doc, runs));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(100, 97));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
     QCOMPARE(block.lines.size(), 2);
     QCOMPARE(block.lines.first().mixedStyle, mixed);
     QString said;
-    QVERIFY2(doc.editBlock(0, block, newText, &said), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editBlock(0, block, newText, &said), qPrintable(doc.lastError()));
     QCOMPARE(said, notice);
   }
 
@@ -355,9 +356,10 @@ private slots:
   void oneLineBlockIsALineEdit() {
     PdfDocument doc;
     QVERIFY(open(doc, {{72, 100, 11, "A single line of text"}}));
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(80, 97));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(80, 97));
     QCOMPARE(block.lines.size(), 1);
-    QVERIFY2(doc.editBlock(0, block, QStringLiteral("Another line"), nullptr), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editBlock(0, block, QStringLiteral("Another line"), nullptr),
+             qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("텍스트 편집"));
     QCOMPARE(doc.pageText(0).simplified(), QStringLiteral("Another line"));
   }
@@ -368,15 +370,15 @@ private slots:
     PdfDocument doc;
     QVERIFY(open(doc, twoParagraphs()));
     const QString before = doc.pageText(0);
-    const PdfDocument::TextBlock none = doc.blockAt(0, QPointF(400, 500));
+    const DocumentText::TextBlock none = doc.textEdits()->blockAt(0, QPointF(400, 500));
     QVERIFY(!none.found);
-    QVERIFY(!doc.editBlock(0, none, QStringLiteral("Nothing"), nullptr));
+    QVERIFY(!doc.textEdits()->editBlock(0, none, QStringLiteral("Nothing"), nullptr));
     QCOMPARE(doc.lastError(), QString());
 
-    const PdfDocument::TextBlock block = doc.blockAt(0, QPointF(100, 97));
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
     QVERIFY(block.found);
     const int steps = historyCount(doc);
-    QVERIFY(!doc.editBlock(3, block, QStringLiteral("Elsewhere"), nullptr));
+    QVERIFY(!doc.textEdits()->editBlock(3, block, QStringLiteral("Elsewhere"), nullptr));
     QVERIFY(!doc.lastError().isEmpty());
     QCOMPARE(historyCount(doc), steps);
     QVERIFY(!doc.modified());
@@ -385,4 +387,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentParagraphsTest)
-#include "pdf_document_paragraphs_test.moc"
+#include "text_paragraphs_test.moc"

@@ -6,11 +6,12 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "annot_files.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/word_boxes.h"
 #include "tests/reference_pixels.h"
-#include "word_boxes.h"
+#include "textedit/document_text.h"
 
 namespace {
 
@@ -259,19 +260,19 @@ private slots:
         oldWords.append(w);
     QVERIFY(oldWords.size() >= 2);
 
-    const QByteArray digest = fontDigest(KxFontPtr(doc.lineFontAt(0, point)).get());
+    const QByteArray digest = fontDigest(KxFontPtr(doc.textEdits()->lineFontAt(0, point)).get());
     QVERIFY(!digest.isEmpty());
     const QHash<int, QString> objectsBefore = pageFontObjects(doc);
     const int lineFontObject = objectsBefore.key(fontName);
     QVERIFY(lineFontObject > 0);
     QString notice = QStringLiteral("stale");
-    QVERIFY2(doc.editTextLine(0, line, newText, &notice, 0, QColor()), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editTextLine(0, line, newText, &notice, 0, QColor()), qPrintable(doc.lastError()));
     QCOMPARE(notice, missing.isEmpty() ? QString() : substitutedNotice(missing));
     QCOMPARE(doc.undoLabel(), QStringLiteral("텍스트 편집"));
     QCOMPARE(doc.undoPosition(), 1);
     // Drawn with the very program of the old line (saving may cut it down).
-    QCOMPARE(fontDigest(KxFontPtr(doc.lineFontAt(0, QPointF(line.originX + 1, line.box.center().y()))).get()),
-             digest);
+    const QPointF lineStart(line.originX + 1, line.box.center().y());
+    QCOMPARE(fontDigest(KxFontPtr(doc.textEdits()->lineFontAt(0, lineStart)).get()), digest);
     // The very font object of the old line, and a new one only for the
     // fallback.
     const QHash<int, QString> objectsAfter = pageFontObjects(doc);
@@ -353,7 +354,8 @@ private slots:
       if (line.box.contains(w.box.center()))
         before.append(w);
     QVERIFY(before.size() >= 2);
-    QVERIFY2(doc.editTextLine(0, line, line.text.simplified(), nullptr, 0, QColor()), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editTextLine(0, line, line.text.simplified(), nullptr, 0, QColor()),
+             qPrintable(doc.lastError()));
     QVERIFY(doc.save());
     QList<WordBox> after;
     for (const WordBox& w : words(path))
@@ -383,7 +385,7 @@ private slots:
     const PdfDocument::TextLine line = doc.lineAt(0, QPointF(100, 90));
     QCOMPARE(line.text.simplified(), QStringLiteral("OSX Styles"));
     QString notice;
-    QVERIFY(doc.editTextLine(0, line, QString(), &notice, 0, QColor()));
+    QVERIFY(doc.textEdits()->editTextLine(0, line, QString(), &notice, 0, QColor()));
     QCOMPARE(notice, QString());
     QCOMPARE(doc.undoLabel(), QStringLiteral("텍스트 편집"));
     const QList<PdfDocument::TextBox> after = doc.pageLines(0);
@@ -431,7 +433,7 @@ private slots:
     const PdfDocument::TextLine line = doc.lineAt(0, point);
     QVERIFY(line.found);
     QString told;
-    QVERIFY2(doc.editTextLine(0, line, newText, &told, 0, QColor()), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editTextLine(0, line, newText, &told, 0, QColor()), qPrintable(doc.lastError()));
     QCOMPARE(told, notice);
     const QString text = doc.pageText(0);
     QVERIFY2(!text.contains(line.text), qPrintable(text));
@@ -457,7 +459,8 @@ private slots:
     const QPointF point = turned ? QPointF(130, 325) : QPointF(80, 118);
     const PdfDocument::TextLine old = doc.lineAt(0, point);
     QVERIFY(old.found);
-    QVERIFY2(doc.editTextLine(0, old, QStringLiteral("Words"), nullptr, size, color), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editTextLine(0, old, QStringLiteral("Words"), nullptr, size, color),
+             qPrintable(doc.lastError()));
     const PdfDocument::TextLine now = doc.lineAt(0, point);
     QCOMPARE(now.text, QStringLiteral("Words"));
     QVERIFY2(qAbs(now.originX - old.originX) < 0.5 && qAbs(now.originY - old.originY) < 0.5,
@@ -486,8 +489,8 @@ private slots:
     QFETCH(QStringList, words);
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(insertedWordsPdf()), {}), PdfDocument::Opened);
-    QVERIFY2(doc.replaceTextInRegion(0, QRectF(60, 85, 200, 20), 12, QPointF(72, 100), newText, 12, Qt::black,
-                                     QStringLiteral("helvetica")),
+    QVERIFY2(doc.textEdits()->replaceTextInRegion(0, QRectF(60, 85, 200, 20), 12, QPointF(72, 100), newText, 12,
+                                                  Qt::black, QStringLiteral("helvetica")),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("텍스트 고치기"));
     QCOMPARE(doc.undoPosition(), 1);
@@ -517,7 +520,7 @@ private slots:
     QCOMPARE(doc.open(m_files.fixture(insertedWordsPdf()), {}), PdfDocument::Opened);
     const QString text = doc.pageText(0);
     const qint64 stamp = doc.pageRevision(0);
-    QVERIFY(!doc.replaceTextInRegion(0, box, oldSize, box.topLeft(), QStringLiteral("New"), 12, Qt::black,
+    QVERIFY(!doc.textEdits()->replaceTextInRegion(0, box, oldSize, box.topLeft(), QStringLiteral("New"), 12, Qt::black,
                                      QStringLiteral("helvetica")));
     QCOMPARE(doc.lastError(), QStringLiteral("고칠 글자를 찾지 못했습니다."));
     QVERIFY(!doc.canUndo());
@@ -548,9 +551,9 @@ private slots:
     const int steps = historyCount(doc);
     QString notice = QStringLiteral("stale");
     const bool written =
-        editLine ? doc.editTextLine(0, line, QStringLiteral("Plain text"), &notice, 0, QColor())
-                 : doc.replaceTextInRegion(0, QRectF(60, 85, 200, 20), 12, QPointF(72, 100), QStringLiteral("Fixed"),
-                                           12, Qt::black, QStringLiteral("helvetica"));
+        editLine ? doc.textEdits()->editTextLine(0, line, QStringLiteral("Plain text"), &notice, 0, QColor())
+                 : doc.textEdits()->replaceTextInRegion(0, QRectF(60, 85, 200, 20), 12, QPointF(72, 100),
+                                                        QStringLiteral("Fixed"), 12, Qt::black, QStringLiteral("helvetica"));
     QVERIFY(!written);
     QVERIFY2(doc.lastError().contains(QStringLiteral("expected resource category dictionary")),
              qPrintable(doc.lastError()));
@@ -567,7 +570,7 @@ private slots:
     QVERIFY(doc.textPage(1) && doc.textPage(2));
     const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 96));
     QCOMPARE(line.text, QStringLiteral("Line of page 1"));
-    QVERIFY2(doc.editTextLine(0, line, QStringLiteral("Lines of page 1"), nullptr, 0, QColor()),
+    QVERIFY2(doc.textEdits()->editTextLine(0, line, QStringLiteral("Lines of page 1"), nullptr, 0, QColor()),
              qPrintable(doc.lastError()));
     const int extracted = doc.textPageExtractions();
     QVERIFY(doc.textPage(1) && doc.textPage(2));
@@ -590,7 +593,8 @@ private slots:
     QCOMPARE(line.text, QStringLiteral("가나"));
     const QHash<int, QString> before = pageFontObjects(doc);
     QString notice = QStringLiteral("stale");
-    QVERIFY2(doc.editTextLine(0, line, QStringLiteral("가나다"), &notice, 0, QColor()), qPrintable(doc.lastError()));
+    QVERIFY2(doc.textEdits()->editTextLine(0, line, QStringLiteral("가나다"), &notice, 0, QColor()),
+             qPrintable(doc.lastError()));
     QCOMPARE(notice, QString());
     QCOMPARE(pageFontObjects(doc), before);
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
@@ -615,12 +619,12 @@ private slots:
   void aLineNotFoundChangesNothing() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(styledLinesPdf()), {}), PdfDocument::Opened);
-    QVERIFY(!doc.editTextLine(0, PdfDocument::TextLine(), QStringLiteral("x"), nullptr, 0, QColor()));
+    QVERIFY(!doc.textEdits()->editTextLine(0, PdfDocument::TextLine(), QStringLiteral("x"), nullptr, 0, QColor()));
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!doc.canUndo());
-    QVERIFY(!doc.lineFontAt(0, QPointF(400, 600)));
+    QVERIFY(!doc.textEdits()->lineFontAt(0, QPointF(400, 600)));
   }
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentTextEditTest)
-#include "pdf_document_text_edit_test.moc"
+#include "text_lines_test.moc"

@@ -7,12 +7,13 @@
 #include <QThread>
 #include <QtTest>
 
-#include "annot_files.h"
 #include "document/pdf_document.h"
-#include "document/text_tool_job.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/word_boxes.h"
 #include "tests/test_time.h"
-#include "word_boxes.h"
+#include "textedit/document_text.h"
+#include "textedit/text_tool_job.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ private slots:
                       {}),
              PdfDocument::Opened);
     const int steps = historyCount(doc);
-    QCOMPARE(doc.autoLinkUrls(), 5);
+    QCOMPARE(doc.textEdits()->autoLinkUrls(), 5);
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("링크 자동 만들기"));
     const QString saved = m_files.saved(doc);
@@ -136,7 +137,7 @@ private slots:
     QVERIFY(link.right() < printed.right() - 1.5 && link.right() > printed.right() - 6);
     QVERIFY(link.top() < printed.center().y() && link.bottom() > printed.center().y());
 
-    QCOMPARE(doc.autoLinkUrls(), 0);
+    QCOMPARE(doc.textEdits()->autoLinkUrls(), 0);
     QCOMPARE(historyCount(doc), steps + 1);
     doc.undo();
     QCOMPARE(doc.links(0).size(), 0);
@@ -149,13 +150,13 @@ private slots:
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"www.example.com"}, {"www.example.org"}})), {}),
              PdfDocument::Opened);
     // Both text pages read, so that the second still shows its address.
-    QCOMPARE(doc.countText("www", true), 2);
+    QCOMPARE(doc.textEdits()->countText("www", true), 2);
     {
       QMutexLocker lock(&doc.engineMutex());
       QCOMPARE(kx_doc_delete_page(doc.handle(), 1), KX_OK);
     }
     const int steps = historyCount(doc);
-    QCOMPARE(doc.autoLinkUrls(), 0);
+    QCOMPARE(doc.textEdits()->autoLinkUrls(), 0);
     QVERIFY(!doc.lastError().isEmpty());
     QCOMPARE(historyCount(doc), steps);
     QMutexLocker lock(&doc.engineMutex());
@@ -186,7 +187,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Hello wor", "ld again aaa"}, {"AAA wor"}})), {}),
              PdfDocument::Opened);
-    QCOMPARE(doc.countText(find, matchCase, maxPages), count);
+    QCOMPARE(doc.textEdits()->countText(find, matchCase, maxPages), count);
   }
 
   // At a quarter of its size a 160 x 100 page is 1000 pixels: 3 black ones
@@ -204,7 +205,7 @@ private slots:
     const QList<int> marked{0, 3, 4, 0, 0, 4};
     for (int page = 0; page < marked.size(); ++page)
       QCOMPARE(markedPixels(doc, page), marked[page]);
-    QCOMPARE(doc.findBlankPages(), QList<int>({0, 1, 4}));
+    QCOMPARE(doc.textEdits()->findBlankPages(), QList<int>({0, 1, 4}));
   }
 
   // Five pages come out last to first, in one step; a single page is
@@ -213,7 +214,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Page 1"}, {"Page 2"}, {"Page 3"}, {"Page 4"}, {"Page 5"}})), {}),
              PdfDocument::Opened);
-    QVERIFY(doc.reversePages());
+    QVERIFY(doc.textEdits()->reversePages());
     QCOMPARE(doc.undoLabel(), QStringLiteral("페이지 역순 정렬"));
     QCOMPARE(doc.pageText(0).trimmed(), QStringLiteral("Page 5"));
     const QStringList pages = savedText(m_files, doc).split(QRegularExpression("\\s*\\f\\s*"), Qt::SkipEmptyParts);
@@ -224,7 +225,7 @@ private slots:
     QCOMPARE(single.createNote(5, QPointF(1, 1), "x", Qt::red), -1);
     const QString earlier = single.lastError();
     const int steps = historyCount(single);
-    QVERIFY(!single.reversePages());
+    QVERIFY(!single.textEdits()->reversePages());
     QCOMPARE(single.lastError(), earlier);
     QCOMPARE(historyCount(single), steps);
   }
@@ -240,13 +241,13 @@ private slots:
                       {}),
              PdfDocument::Opened);
     const int steps = historyCount(doc);
-    QCOMPARE(doc.replaceText("aa", "x", true), 2);
-    QCOMPARE(doc.lastReplaceSteps(), 1);
+    QCOMPARE(doc.textEdits()->replaceText("aa", "x", true), 2);
+    QCOMPARE(doc.textEdits()->lastReplaceSteps(), 1);
     QCOMPARE(historyCount(doc), steps + 1);
-    QCOMPARE(doc.replaceText("HELLO", "bye", false), 1);
-    QCOMPARE(doc.lastReplaceSteps(), 1);
-    QCOMPARE(doc.replaceText("hello", "bye", false), 0);
-    QCOMPARE(doc.lastReplaceSteps(), 0);
+    QCOMPARE(doc.textEdits()->replaceText("HELLO", "bye", false), 1);
+    QCOMPARE(doc.textEdits()->lastReplaceSteps(), 1);
+    QCOMPARE(doc.textEdits()->replaceText("hello", "bye", false), 0);
+    QCOMPARE(doc.textEdits()->lastReplaceSteps(), 0);
     QCOMPARE(historyCount(doc), steps + 2);
     const QString text = savedText(m_files, doc).simplified();
     for (const char* words : {"xa bbb", "Say bye world", "hel lo there", "and xa again"})
@@ -272,9 +273,9 @@ private slots:
                            "<< /Length 9 /Filter /FlateDecode >>\nstream\nnot zlib!\nendstream"})),
                       {}),
              PdfDocument::Opened);
-    QCOMPARE(doc.countText("aaa", true), 2);
-    QCOMPARE(doc.replaceText("aa", "x", true), 1);
-    QCOMPARE(doc.lastReplaceSteps(), 1);
+    QCOMPARE(doc.textEdits()->countText("aaa", true), 2);
+    QCOMPARE(doc.textEdits()->replaceText("aa", "x", true), 1);
+    QCOMPARE(doc.textEdits()->lastReplaceSteps(), 1);
     QCOMPARE(doc.lastError(), QStringLiteral("1줄은 바꾸지 못했습니다."));
     QCOMPARE(doc.pageText(0).trimmed(), QStringLiteral("xa"));
     QCOMPARE(doc.pageText(1).trimmed(), QStringLiteral("aaa"));
@@ -312,8 +313,8 @@ private slots:
     };
     QCOMPARE(pageTexts(), original);
     const auto keepGoing = [stopAt](int page, int) { return page != stopAt; };
-    QCOMPARE(doc.replaceText("cat", "dog", true, keepGoing), count);
-    QCOMPARE(doc.lastReplaceSteps(), 1);
+    QCOMPARE(doc.textEdits()->replaceText("cat", "dog", true, keepGoing), count);
+    QCOMPARE(doc.textEdits()->lastReplaceSteps(), 1);
     QCOMPARE(historyCount(doc), 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("찾아 바꾸기"));
     QCOMPARE(pageTexts(), replaced);
@@ -417,4 +418,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentTextToolsTest)
-#include "pdf_document_text_tools_test.moc"
+#include "text_tools_test.moc"
