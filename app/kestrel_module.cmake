@@ -247,6 +247,7 @@ qt_add_qml_module(kestrel_qml
     app/view/blurred_text.cpp app/view/blurred_text.h
     # Page rendering, the render queue and the thumbnail provider
     app/document/pdf_document_render.cpp app/document/dark_page_pixels.cpp app/document/dark_page_pixels.h
+    app/document/pdf_document_color_at.cpp
     app/view/tile_key.h app/view/render_job.cpp app/view/render_job.h
     app/view/render_queue.cpp app/view/render_queue.h
     app/view/thumbnail_provider.cpp app/view/thumbnail_provider.h
@@ -320,11 +321,12 @@ qt_add_qml_module(kestrel_qml
     app/attachments/attachment_saver.cpp app/attachments/attachment_saver.h
     # The layers family: the optional-content rows and their switch
     app/layers/document_layers.cpp app/layers/document_layers.h
-    app/document/pdf_document_stamp_all.cpp
-    # Page tools: header and footer, grayscale, and their pool job (which
-    # also runs the comment list, the copies on new sheets and the headings
-    # of automatic bookmarks)
-    app/document/pdf_document_header_footer.cpp app/document/pdf_document_grayscale.cpp
+    # The stamps family: page numbers, watermarks, seals on every page,
+    # header and footer, grayscale
+    app/stamps/document_stamps.cpp app/stamps/document_stamps.h app/stamps/stamps_numbers_watermark.cpp
+    app/stamps/stamps_seal_all.cpp app/stamps/stamps_header_footer.cpp app/stamps/stamps_grayscale.cpp
+    # Page tools: their pool job (which runs the stamps, the comment list, the
+    # copies on new sheets and the headings of automatic bookmarks)
     app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/page_tool_job.cpp app/document/page_tool_job.h
     # Text recognition of page regions, the system's recogniser, page kinds
@@ -407,8 +409,6 @@ qt_add_qml_module(kestrel_qml
     # copies laid on new sheets
     app/pages/document_pages.cpp app/pages/document_pages.h app/pages/page_edits.cpp app/pages/page_insert.cpp
     app/pages/sheet_copies.cpp app/pages/imposition.cpp app/pages/imposition.h
-    # Page numbers and watermarks
-    app/document/pdf_document_page_stamps.cpp
     # Annotation queries, edits, creation, appearances and text-box styles
     app/document/annotations.h app/document/pdf_document_annots.cpp app/document/pdf_document_annot_edit.cpp
     app/document/pdf_document_annot_appearance.cpp app/document/pdf_document_annot_create.cpp
@@ -504,7 +504,7 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
   "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks" "${CMAKE_SOURCE_DIR}/app/signatures"
-  "${CMAKE_SOURCE_DIR}/app/textedit")
+  "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

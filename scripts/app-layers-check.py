@@ -32,7 +32,7 @@ LAYERS = [
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
     ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "redaction", "signatures",
-                  "textedit"]),
+                  "stamps", "textedit"]),
     ("models", ["models"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "print", "reader"]),
@@ -68,15 +68,16 @@ TEST_HELPERS = {
 # through its fills, and two document tests count marks and place images
 # through it; the assistant adds bookmarks and the page tool job finds
 # headings and writes their outline through the bookmarks family; the
-# assistant's replacement goes through the text family. Listed by
-# file and included name; an entry no longer met fails the run, so the list
-# only shrinks.
+# assistant's replacement goes through the text family; the page tool job
+# runs the stamps family's tools too, and the stamps family's grayscale test
+# fills a form through the forms family. Listed by file and included name;
+# an entry no longer met fails the run, so the list only shrinks.
 KNOWN_UPWARD = {
     ("document/pdf_document.h", "models/outline_model.h"),
     ("document/pdf_document.h", "forms/document_forms.h"),
     ("document/pdf_document.cpp", "forms/document_forms.h"),
     ("document/pdf_document_ai.cpp", "forms/document_forms.h"),
-    ("document/tests/pdf_document_grayscale_test.cpp", "forms/document_forms.h"),
+    ("stamps/tests/stamps_grayscale_test.cpp", "forms/document_forms.h"),
     ("pages/tests/sheet_copies_test.cpp", "forms/tests/form_widgets.h"),
     ("document/pdf_document.h", "redaction/document_redaction.h"),
     ("document/pdf_document.cpp", "redaction/document_redaction.h"),
@@ -109,6 +110,9 @@ KNOWN_UPWARD = {
     ("document/pdf_document.h", "textedit/document_text.h"),
     ("document/pdf_document.cpp", "textedit/document_text.h"),
     ("document/pdf_document_ai.cpp", "textedit/document_text.h"),
+    ("document/pdf_document.h", "stamps/document_stamps.h"),
+    ("document/pdf_document.cpp", "stamps/document_stamps.h"),
+    ("document/page_tool_job.cpp", "stamps/document_stamps.h"),
     ("document/pdf_document.cpp", "models/annotation_model.h"),
     ("document/pdf_document.cpp", "models/search_model.h"),
     ("document/pdf_document_edit.cpp", "models/annotation_model.h"),

@@ -13,6 +13,7 @@
 
 #include "export/document_exports.h"
 #include "pages/document_pages.h"
+#include "stamps/document_stamps.h"
 
 namespace {
 
@@ -40,24 +41,24 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
                  const PdfDocument::KeepGoing &keepGoing) {
   const QString path = args.value(QStringLiteral("path")).toString();
   if (kind == QLatin1String("headerFooter"))
-    return done(doc, doc.addHeaderFooter(
+    return done(doc, doc.stamps()->addHeaderFooter(
                          args.value(QStringLiteral("options")).toMap(),
                          keepGoing));
   if (kind == QLatin1String("watermark")) {
     QList<int> pages;
     for (const QVariant& page : args.value(QStringLiteral("pages")).toList())
       pages.append(page.toInt());
-    return done(doc, doc.addWatermark(args.value(QStringLiteral("text")).toString(),
-                                      args.value(QStringLiteral("fontSize")).toDouble(),
-                                      args.value(QStringLiteral("color")).value<QColor>(),
-                                      args.value(QStringLiteral("opacity")).toDouble(),
-                                      args.value(QStringLiteral("angle")).toDouble(), pages, keepGoing));
+    return done(doc, doc.stamps()->addWatermark(args.value(QStringLiteral("text")).toString(),
+                                                args.value(QStringLiteral("fontSize")).toDouble(),
+                                                args.value(QStringLiteral("color")).value<QColor>(),
+                                                args.value(QStringLiteral("opacity")).toDouble(),
+                                                args.value(QStringLiteral("angle")).toDouble(), pages, keepGoing));
   }
   if (kind == QLatin1String("pageNumbers"))
-    return done(doc, doc.addPageNumbers(args.value(QStringLiteral("format")).toString(),
-                                        args.value(QStringLiteral("position")).toInt(),
-                                        args.value(QStringLiteral("fontSize")).toDouble(),
-                                        args.value(QStringLiteral("startAt")).toInt(), keepGoing));
+    return done(doc, doc.stamps()->addPageNumbers(args.value(QStringLiteral("format")).toString(),
+                                                  args.value(QStringLiteral("position")).toInt(),
+                                                  args.value(QStringLiteral("fontSize")).toDouble(),
+                                                  args.value(QStringLiteral("startAt")).toInt(), keepGoing));
   if (kind == QLatin1String("labelRanges")) {
     // A file may hold a hundred thousand ranges: past maxRows only their
     // count travels to the dialog.
@@ -68,7 +69,7 @@ QVariant runTool(PdfDocument &doc, const QString &kind, const QVariantMap &args,
     return read;
   }
   if (kind == QLatin1String("grayscale"))
-    return done(doc, doc.convertToGrayscale(keepGoing));
+    return done(doc, doc.stamps()->convertToGrayscale(keepGoing));
   if (kind == QLatin1String("nup"))
     return done(doc,
                 doc.pages()->saveNUp(args.value(QStringLiteral("perSheet")).toInt(),

@@ -12,6 +12,7 @@
 #include "layers/document_layers.h"
 #include "bookmarks/document_bookmarks.h"
 #include "textedit/document_text.h"
+#include "stamps/document_stamps.h"
 #include "models/search_model.h"
 #include "signatures/document_signing.h"
 
@@ -58,6 +59,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_bookmarks = new DocumentBookmarks(this);
   m_signing = new DocumentSigning(this);
   m_textEdits = new DocumentText(this);
+  m_stamps = new DocumentStamps(this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
 }
@@ -195,6 +197,12 @@ QRectF PdfDocument::pageBox(int page) const {
   QReadLocker lock(&m_layoutLock);
   const KxRect box = page >= 0 && page < m_pageBoxes.size() ? m_pageBoxes[page] : kFallbackBox;
   return QRectF(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+}
+
+QRectF PdfDocument::readPageBox(int page) const {
+  if (layoutComplete() || page < 0 || page >= pageCount())
+    return pageBox(page);
+  return fromKxRect(enginePageBox(m_handle.get(), page));
 }
 
 QSizeF PdfDocument::pageSize(int page) const { return pageBox(page).size(); }

@@ -48,6 +48,7 @@ class DocumentRedaction;
 class DocumentExports;
 class DocumentPages;
 class DocumentSigning;
+class DocumentStamps;
 class QThreadPool;
 class SearchModel;
 
@@ -93,6 +94,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("signatures/document_signing.h")
   Q_PROPERTY(DocumentText* textEdits READ textEdits CONSTANT)
   Q_MOC_INCLUDE("textedit/document_text.h")
+  Q_PROPERTY(DocumentStamps* stamps READ stamps CONSTANT)
+  Q_MOC_INCLUDE("stamps/document_stamps.h")
 
 public:
   // Results of open and openRecovered.
@@ -155,6 +158,7 @@ public:
   DocumentBookmarks* bookmarks() const { return m_bookmarks; }
   DocumentSigning* signing() const { return m_signing; }
   DocumentText* textEdits() const { return m_textEdits; }
+  DocumentStamps* stamps() const { return m_stamps; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -195,25 +199,6 @@ public:
   Q_INVOKABLE void setFreeTextFont(const QString& family) { m_freeTextFont = family; }
   Q_INVOKABLE void setEditFont(const QString& key) { m_editFont = key; }
   Q_INVOKABLE QString editFont() const { return m_editFont; }
-
-  // Text on many pages, one undoable step: a number from the format ("{n}"
-  // the page's number from startAt, "{total}" the last page's) on every page
-  // at one of six positions (0 to 2 bottom centre, right, left; 3 to 5 the
-  // same at the top); one text turned by angle degrees (counter-clockwise as
-  // seen) across the centre of the pages given, or of every page for none.
-  // With keepGoing (told the pages done of the total, false to stop), run
-  // off the GUI thread as page tools: a stop abandons the whole step, with
-  // lastError empty.
-  Q_INVOKABLE bool addPageNumbers(const QString& format, int position, double fontSize, int startAt) {
-    return addPageNumbers(format, position, fontSize, startAt, {});
-  }
-  bool addPageNumbers(const QString& format, int position, double fontSize, int startAt, const KeepGoing& keepGoing);
-  Q_INVOKABLE bool addWatermark(const QString& text, double fontSize, const QColor& color, double opacity,
-                                double angle, const QList<int>& pages) {
-    return addWatermark(text, fontSize, color, opacity, angle, pages, {});
-  }
-  bool addWatermark(const QString& text, double fontSize, const QColor& color, double opacity, double angle,
-                    const QList<int>& pages, const KeepGoing& keepGoing);
 
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
@@ -383,6 +368,14 @@ public:
                 qint64* revisionOut = nullptr) const;
   // The whole page at scale, at least 1 x 1 pixel.
   QImage renderPage(int page, double scale, bool dark) const;
+  // The page's colour under point (page points; pdf_document_color_at.cpp):
+  // the per-channel median of the 3 x 3 pixels around it rendered at scale
+  // 3, opaque; invalid for a page out of range or when nothing rendered.
+  Q_INVOKABLE QColor colorAt(int page, QPointF point);
+  // Draws a speck of the page at colorAt's scale on a pool thread: the
+  // first colorAt of the page then finds its pictures already scaled (for
+  // a 300-ppi scan some 15 ms of the pick). Nothing for a page out of range.
+  Q_INVOKABLE void prepareColorAt(int page);
 
   // Text pages (any thread). A page's text page comes from a cache of the 24
   // most recently used; a background thread reading pages in order gets the
@@ -516,44 +509,6 @@ public:
   Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
 
-  // ---- Seals on every page (pdf_document_stamp_all.cpp) ----
-  // The seal image (a data URL, file URL, "qrc:" or plain path) stamped on
-  // every page: mode 1 a tally seal cut into one strip a page at the right
-  // edge, else the same seal at rect (automatic placement when rect is not
-  // wider than 4 points). One undoable step; the pages stamped, 0 on failure.
-  Q_INVOKABLE int stampAllPages(const QString& source, int mode, QRectF rect = QRectF());
-
-  // ---- Header and footer, grayscale, colour under a point, corner notes
-  //      (pdf_document_header_footer.cpp, pdf_document_grayscale.cpp) ----
-  // Text written into six slots ("headerLeft", "headerCenter",
-  // "headerRight", "footerLeft", "footerCenter", "footerRight") of every
-  // page from "fromPage" to "toPage" (1-based), with "fontSize", "color",
-  // "margin", "startAt", "batesPrefix", "batesStart", "batesDigits"; the
-  // tokens {n}, {total}, {date}, {file} and {bates} replaced in one pass.
-  // One undoable step "머리글/바닥글"; false with lastError ("넣을 문구가
-  // 없습니다." and no step when every slot is blank). A stop asked for by
-  // keepGoing abandons the whole step (false, lastError empty).
-  Q_INVOKABLE bool addHeaderFooter(const QVariantMap& options) { return addHeaderFooter(options, {}); }
-  bool addHeaderFooter(const QVariantMap& options, const KeepGoing& keepGoing);
-  // Every page and every annotation colour turned gray, one undoable step
-  // "흑백으로 바꾸기"; CMYK annotation colours stay. A failure or a stop abandons the
-  // whole step (lastError the engine's reason, empty for a stop).
-  Q_INVOKABLE bool convertToGrayscale() { return convertToGrayscale({}); }
-  bool convertToGrayscale(const KeepGoing& keepGoing);
-  // The page's colour under point (page points): the per-channel median of
-  // the 3 x 3 pixels around it rendered at scale 3, opaque; invalid for a
-  // page out of range or when nothing rendered.
-  Q_INVOKABLE QColor colorAt(int page, QPointF point);
-  // Draws a speck of the page at colorAt's scale on a pool thread: the
-  // first colorAt of the page then finds its pictures already scaled (for
-  // a 300-ppi scan some 15 ms of the pick). Nothing for a page out of range.
-  Q_INVOKABLE void prepareColorAt(int page);
-  // A yellow sticky note holding text near the page's top right corner.
-  Q_INVOKABLE bool createNoteAt(int page, const QString& text);
-  // A recognised line appended as a box: control characters made spaces,
-  // white space runs made single spaces; nothing for an empty text.
-  static void appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box);
-
   // ---- Text recognition and page kinds (pdf_document_ocr.cpp, pdf_document_page_kind.cpp) ----
   // The recognised lines of a page region (page points; a region under 4
   // points wide or high after clipping to the page is the whole page), top
@@ -569,6 +524,9 @@ public:
   QList<TextBox> ocrLines(int page, QRectF rect, int* cancel = nullptr, QString* error = nullptr);
   // The same with the trained data of dataDir (empty: none installed).
   QList<TextBox> ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir, QString* error = nullptr);
+  // A recognised line appended as a box: control characters made spaces,
+  // white space runs made single spaces; nothing for an empty text.
+  static void appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box);
   // The lines as text, an empty line before one that lies more than 0.9 x
   // its height below the one above; trimmed. For scripted runs: it blocks
   // the calling thread for the whole recognition.
@@ -862,6 +820,8 @@ public:
   int createInk(int page, const QList<QList<QPointF>>& strokes, const QColor& color, float width, float opacity);
   int createMarkup(int page, const QString& kind, const QList<QRectF>& rects, const QColor& color, float opacity);
   int createNote(int page, QPointF at, const QString& text, const QColor& color);
+  // A yellow sticky note holding text near the page's top right corner.
+  Q_INVOKABLE bool createNoteAt(int page, const QString& text);
   // One quad per rectangle of rects, or rect when there are none.
   int createRedaction(int page, QRectF rect, const QList<QRectF>& rects);
   int createShape(int page, const QString& kind, QPointF from, QPointF to, const QColor& stroke, const QColor& fill,
@@ -1036,6 +996,7 @@ private:
   DocumentBookmarks* m_bookmarks = nullptr;
   DocumentSigning* m_signing = nullptr;
   DocumentText* m_textEdits = nullptr;
+  DocumentStamps* m_stamps = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   // The label ranges pageForLabel walks, with whether the document has any

@@ -221,6 +221,16 @@ int PdfDocument::createNote(int page, QPointF at, const QString& text, const QCo
   });
 }
 
+bool PdfDocument::createNoteAt(int page, const QString& text) {
+  QRectF box;
+  {
+    // A long document's page box may still have to come from the engine.
+    QMutexLocker lock(&m_engineMutex);
+    box = readPageBox(page);
+  }
+  return createNote(page, QPointF(box.right() - 44, box.top() + 30), text, QColor(255, 196, 0)) >= 0;
+}
+
 int PdfDocument::createRedaction(int page, QRectF rect, const QList<QRectF>& rects) {
   return annotCreate(page, KX_ANNOT_REDACT, QT_TRANSLATE_NOOP("Undo", "가리기 표시"), [&](KxDocument* doc, int id) {
     bool stored = false;

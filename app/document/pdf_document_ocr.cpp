@@ -34,6 +34,16 @@ void PdfDocument::setLastError(const QString& text) {
   m_lastError = text;
 }
 
+void PdfDocument::appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box) {
+  QString cleaned = text;
+  for (QChar& c : cleaned)
+    if (c.unicode() <= 32)
+      c = QLatin1Char(' ');
+  cleaned = cleaned.simplified();
+  if (!cleaned.isEmpty())
+    boxes.append({cleaned, box});
+}
+
 QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel, QString* error) {
   return ocrLines(page, rect, cancel, tessdataDir(), error);
 }

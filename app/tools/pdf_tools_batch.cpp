@@ -14,6 +14,7 @@
 #include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "document/pdf_document.h"
+#include "stamps/document_stamps.h"
 
 namespace {
 
@@ -144,11 +145,11 @@ void PdfTools::batchProcess(const QList<QUrl>& files, const QVariantMap& options
       // once either way.
       bool ok = true;
       if (batch.grayscale)
-        ok = document.convertToGrayscale(keepGoing) && ok;
+        ok = document.stamps()->convertToGrayscale(keepGoing) && ok;
       if (!batch.watermark.isEmpty() && !cancelRequested())
-        ok = document.addWatermark(batch.watermark, 54, QColor(220, 38, 38, 255), 0.18, 45, {}) && ok;
+        ok = document.stamps()->addWatermark(batch.watermark, 54, QColor(220, 38, 38, 255), 0.18, 45, {}) && ok;
       if (batch.pageNumbers && !cancelRequested())
-        ok = document.addPageNumbers(QStringLiteral("{n} / {total}"), 0, 10, 1) && ok;
+        ok = document.stamps()->addPageNumbers(QStringLiteral("{n} / {total}"), 0, 10, 1) && ok;
       if (batch.removeMetadata && !cancelRequested())
         ok = removeDocumentInformation(document) && ok;
       if (cancelRequested()) {

@@ -26,6 +26,7 @@
 #include "corpus_files.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
+#include "stamps/document_stamps.h"
 #include "harness_figures.h"
 
 namespace {
@@ -84,7 +85,7 @@ int main(int argc, char* argv[]) {
       return 1;
     }
     pages = doc.pageCount();
-    ours.push_back(harness::timedMs([&doc] { return doc.convertToGrayscale(); }));
+    ours.push_back(harness::timedMs([&doc] { return doc.stamps()->convertToGrayscale(); }));
     std::printf("convertToGrayscale\t%.1f\t%d\n", ours.back(), pages);
     if (ours.back() < 0)
       std::fprintf(stderr, "convertToGrayscale failed: %s\n", qPrintable(doc.lastError()));

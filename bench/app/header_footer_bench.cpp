@@ -23,6 +23,7 @@
 #include "book_of_500_pages.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
+#include "stamps/document_stamps.h"
 #include "harness_figures.h"
 
 namespace {
@@ -75,7 +76,7 @@ int main(int argc, char* argv[]) {
       PdfDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      direct.push_back(harness::timedMs([&doc] { return doc.addHeaderFooter(sixSlots()); }));
+      direct.push_back(harness::timedMs([&doc] { return doc.stamps()->addHeaderFooter(sixSlots()); }));
       std::printf("addHeaderFooter\t%.1f\t%d\n", direct.back(), doc.pageCount());
       if (i == 0)
         std::fprintf(stderr, "pages read with their Bates number: %d of %d\n",

@@ -22,6 +22,7 @@
 #include "book_of_500_pages.h"
 #include "harness_figures.h"
 #include "document/pdf_document.h"
+#include "stamps/document_stamps.h"
 #include "base/engine_setup.h"
 
 namespace {
@@ -64,10 +65,10 @@ int main(int argc, char* argv[]) {
     if (doc.open(book, {}) != PdfDocument::Opened)
       return 1;
     numbers.push_back(
-        harness::timedMs([&doc] { return doc.addPageNumbers(QStringLiteral("Page {n} of {total}"), 0, 10, 1); }));
+        harness::timedMs([&doc] { return doc.stamps()->addPageNumbers(QStringLiteral("Page {n} of {total}"), 0, 10, 1); }));
     std::printf("page numbers\t%.1f\t%d\n", numbers.back(), doc.pageCount());
     watermark.push_back(harness::timedMs([&doc] {
-      return doc.addWatermark(QStringLiteral("대외비"), 72, QColor(0xDC, 0x26, 0x26), 0.18, 45, {});
+      return doc.stamps()->addWatermark(QStringLiteral("대외비"), 72, QColor(0xDC, 0x26, 0x26), 0.18, 45, {});
     }));
     std::printf("watermark\t%.1f\t%d\n", watermark.back(), doc.pageCount());
     if (i == 0) {

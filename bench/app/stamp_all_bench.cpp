@@ -39,6 +39,7 @@
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
+#include "stamps/document_stamps.h"
 #include "harness_figures.h"
 
 namespace {
@@ -134,7 +135,7 @@ Stamped stampCopy(const QString& source, const QString& copy, const QString& sea
   // The page boxes of a long document are read after the open.
   harness::spin([&doc] { return doc.layoutComplete(); }, 10000);
   result.ms = harness::timedMs([&] {
-    result.pages = doc.stampAllPages(seal, mode);
+    result.pages = doc.stamps()->stampAllPages(seal, mode);
     return result.pages > 0;
   });
   if (result.ms >= 0 && doc.save())

@@ -40,7 +40,7 @@ AppDialog {
         const doc = win.doc
         if (source === "" || !doc)
             return
-        const count = doc.stampAllPages(source, mode)
+        const count = doc.stamps.stampAllPages(source, mode)
         close()
         if (count > 0)
             win.toast(qsTr("%n개 쪽에 도장을 찍었습니다", "", count), qsTr("되돌리기"), win.undoAction())

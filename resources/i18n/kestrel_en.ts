@@ -603,6 +603,29 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentStamps</name>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>No document is open.</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>No font could be found to write the text with.</translation>
+    </message>
+    <message>
+        <source>도장 이미지를 읽을 수 없습니다.</source>
+        <translation>Can&apos;t read the seal image.</translation>
+    </message>
+    <message>
+        <source>넣을 문구가 없습니다.</source>
+        <translation>There&apos;s no text to insert.</translation>
+    </message>
+    <message>
+        <source>문구를 쓰지 못했습니다.</source>
+        <translation>Couldn&apos;t write the text.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentText</name>
     <message>
         <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
@@ -889,20 +912,8 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Couldn&apos;t rebuild the background to cover the text.</translation>
     </message>
     <message>
-        <source>도장 이미지를 읽을 수 없습니다.</source>
-        <translation>Can&apos;t read the seal image.</translation>
-    </message>
-    <message>
-        <source>넣을 문구가 없습니다.</source>
-        <translation>There&apos;s no text to insert.</translation>
-    </message>
-    <message>
         <source>문서를 바꿀 수 없습니다.</source>
         <translation>The document can&apos;t be changed.</translation>
-    </message>
-    <message>
-        <source>문구를 쓰지 못했습니다.</source>
-        <translation>Couldn&apos;t write the text.</translation>
     </message>
     <message>
         <source>이 영역에서 글자를 찾지 못했습니다</source>

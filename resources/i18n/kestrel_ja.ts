@@ -601,6 +601,29 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentStamps</name>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>開いている文書がありません。</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>文字を書くフォントが見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>도장 이미지를 읽을 수 없습니다.</source>
+        <translation>印影の画像を読み込めません。</translation>
+    </message>
+    <message>
+        <source>넣을 문구가 없습니다.</source>
+        <translation>挿入するテキストがありません。</translation>
+    </message>
+    <message>
+        <source>문구를 쓰지 못했습니다.</source>
+        <translation>文字を書き込めませんでした。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentText</name>
     <message>
         <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
@@ -883,20 +906,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>文字を覆う背景を作成できませんでした。</translation>
     </message>
     <message>
-        <source>도장 이미지를 읽을 수 없습니다.</source>
-        <translation>印影の画像を読み込めません。</translation>
-    </message>
-    <message>
-        <source>넣을 문구가 없습니다.</source>
-        <translation>挿入するテキストがありません。</translation>
-    </message>
-    <message>
         <source>문서를 바꿀 수 없습니다.</source>
         <translation>文書を変更できません。</translation>
-    </message>
-    <message>
-        <source>문구를 쓰지 못했습니다.</source>
-        <translation>文字を書き込めませんでした。</translation>
     </message>
     <message>
         <source>이 영역에서 글자를 찾지 못했습니다</source>

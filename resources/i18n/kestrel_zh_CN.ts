@@ -601,6 +601,29 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentStamps</name>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>没有打开的文档。</translation>
+    </message>
+    <message>
+        <source>글을 쓸 글꼴을 찾지 못했습니다.</source>
+        <translation>找不到用于书写文字的字体。</translation>
+    </message>
+    <message>
+        <source>도장 이미지를 읽을 수 없습니다.</source>
+        <translation>无法读取印章图像。</translation>
+    </message>
+    <message>
+        <source>넣을 문구가 없습니다.</source>
+        <translation>没有要插入的文字。</translation>
+    </message>
+    <message>
+        <source>문구를 쓰지 못했습니다.</source>
+        <translation>无法写入文字。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentText</name>
     <message>
         <source>원본 글꼴에 없는 글자가 있어 비슷한 글꼴로 대체했습니다.</source>
@@ -883,20 +906,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>无法生成覆盖文字的背景。</translation>
     </message>
     <message>
-        <source>도장 이미지를 읽을 수 없습니다.</source>
-        <translation>无法读取印章图像。</translation>
-    </message>
-    <message>
-        <source>넣을 문구가 없습니다.</source>
-        <translation>没有要插入的文字。</translation>
-    </message>
-    <message>
         <source>문서를 바꿀 수 없습니다.</source>
         <translation>无法更改文档。</translation>
-    </message>
-    <message>
-        <source>문구를 쓰지 못했습니다.</source>
-        <translation>无法写入文字。</translation>
     </message>
     <message>
         <source>이 영역에서 글자를 찾지 못했습니다</source>

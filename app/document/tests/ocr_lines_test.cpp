@@ -167,6 +167,31 @@ private slots:
     QVERIFY2(found == scale, qPrintable(QString::number(found, 'g', 9)));
     QCOMPARE(recognitionDpi(found), dpi);
   }
+
+  // Control characters become spaces and runs of white space one space;
+  // a line of nothing else is not added.
+  void recognisedLinesAreCleaned_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("tab, double space, line feed") << "\tA  B\n" << QStringList{"A B"};
+    QTest::newRow("control characters") << QStringLiteral("가\u0001나\u001f다\r") << QStringList{"가 나 다"};
+    QTest::newRow("spaces only") << "   " << QStringList{};
+    QTest::newRow("controls only") << QStringLiteral("\u0002\u0003\n") << QStringList{};
+    QTest::newRow("empty") << "" << QStringList{};
+  }
+  void recognisedLinesAreCleaned() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, boxes);
+    QList<PdfDocument::TextBox> list{{QStringLiteral("before"), QRectF(0, 0, 1, 1)}};
+    const QRectF box(10, 20, 30, 40);
+    PdfDocument::appendTextBox(list, text, box);
+    QCOMPARE(list.size(), boxes.size() + 1);
+    QCOMPARE(list[0].text, QStringLiteral("before"));
+    if (!boxes.isEmpty()) {
+      QCOMPARE(list[1].text, boxes[0]);
+      QCOMPARE(list[1].box, box);
+    }
+  }
 };
 
 QTEST_GUILESS_MAIN(OcrLinesTest)

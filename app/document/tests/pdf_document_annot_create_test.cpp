@@ -580,6 +580,24 @@ private slots:
     QCOMPARE(style.color, QColor(Qt::red));
   }
 
+  // A yellow note 44 points in from the right edge and 30 down from the
+  // top, holding the text, one undo step; none for a page outside.
+  void aNoteNearTheTopRightCorner() {
+    PdfDocument doc;
+    QCOMPARE(doc.open(m_files.fixture(annotatedPdf({}, {})), {}), PdfDocument::Opened);
+    QVERIFY(!doc.createNoteAt(1, QStringLiteral("x")));
+    QVERIFY(!doc.canUndo());
+    QVERIFY2(doc.createNoteAt(0, QStringLiteral("답변 요약")), qPrintable(doc.lastError()));
+    QCOMPARE(doc.undoPosition(), 1);
+    const QList<QJsonObject> annots = qpdfAnnots(m_files.saved(doc));
+    QCOMPARE(annots.size(), 1);
+    QCOMPARE(annots[0].value("/Subtype").toString(), QStringLiteral("/Text"));
+    // The page is 300 x 400: left 256, top 30 down from 400.
+    QVERIFY(near(numbers(annots[0].value("/Rect")), {256, 350, 276, 370}));
+    QVERIFY(near(numbers(annots[0].value("/C")), {1, 196 / 255.0, 0}));
+    QCOMPARE(annots[0].value("/Contents").toString(), QStringLiteral("u:답변 요약"));
+  }
+
   // Written back: /DA's font by family, /Q, /IC, the border (none for a
   // transparent colour whatever the width), /DS and /RC.
   void styleApplied() {

@@ -48,6 +48,7 @@ private slots:
     QTest::newRow("bookmarks") << "bookmarks" << "DocumentBookmarks*" << false << "";
     QTest::newRow("signing") << "signing" << "DocumentSigning*" << false << "";
     QTest::newRow("textEdits") << "textEdits" << "DocumentText*" << false << "";
+    QTest::newRow("stamps") << "stamps" << "DocumentStamps*" << false << "";
   }
 
   void properties() {
@@ -91,8 +92,6 @@ private slots:
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
     QTest::newRow("editFont") << "editFont()" << "QString";
     QTest::newRow("isSigned") << "isSigned()" << "bool";
-    QTest::newRow("addPageNumbers") << "addPageNumbers(QString,int,double,int)" << "bool";
-    QTest::newRow("addWatermark") << "addWatermark(QString,double,QColor,double,double,QList<int>)" << "bool";
     QTest::newRow("annotInfo") << "annotInfo(int,int)" << "QVariantMap";
     QTest::newRow("setAnnotProperty") << "setAnnotProperty(int,int,QString,QVariant)" << "bool";
     QTest::newRow("deleteAnnot") << "deleteAnnot(int,int)" << "bool";
@@ -108,9 +107,6 @@ private slots:
     QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
     QTest::newRow("markFound") << "markFound(QVariantList)" << "int";
     QTest::newRow("sanitizeTo") << "sanitizeTo(QString,QVariantMap)" << "bool";
-    QTest::newRow("stampAllPages") << "stampAllPages(QString,int,QRectF)" << "int";
-    QTest::newRow("addHeaderFooter") << "addHeaderFooter(QVariantMap)" << "bool";
-    QTest::newRow("convertToGrayscale") << "convertToGrayscale()" << "bool";
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";

@@ -6,13 +6,12 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QMutexLocker>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "pdf_document.h"
+#include "document_stamps.h"
 
 namespace {
 
@@ -97,21 +96,16 @@ int intOption(const QVariantMap& options, const char* key, int fallback) {
 
 }  // namespace
 
-bool PdfDocument::addHeaderFooter(const QVariantMap& options, const KeepGoing& keepGoing) {
+bool DocumentStamps::addHeaderFooter(const QVariantMap& options, const KeepGoing& keepGoing) {
   std::array<QString, 6> slotTexts;
   bool anyText = false;
   for (size_t j = 0; j < slotTexts.size(); ++j) {
     slotTexts[j] = options.value(QLatin1String(kSlotKeys[j])).toString();
     anyText = anyText || !slotTexts[j].trimmed().isEmpty();
   }
-  {
-    QMutexLocker lock(&m_engineMutex);
-    if (!anyText) {
-      m_lastError = tr("넣을 문구가 없습니다.");
-      return false;
-    }
-    m_lastError.clear();
-  }
+  m_document->setLastError(anyText ? QString() : tr("넣을 문구가 없습니다."));
+  if (!anyText)
+    return false;
 
   const float size = float(numberOption(options, "fontSize", 10));
   const QColor color = colorOption(options.value(QStringLiteral("color")), QColor(60, 60, 60));
@@ -121,13 +115,13 @@ bool PdfDocument::addHeaderFooter(const QVariantMap& options, const KeepGoing& k
   const int batesStart = intOption(options, "batesStart", 1);
   const int batesDigits = intOption(options, "batesDigits", 6);
 
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "머리글/바닥글"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "머리글/바닥글"));
   if (!scope.active) {
     // The scope holds the lock even when no step began.
-    m_lastError = m_handle ? engineErrorText() : tr("열린 문서가 없습니다.");
+    m_document->setLastError(m_document->handle() ? engineErrorText() : tr("열린 문서가 없습니다."));
     return false;
   }
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   if (count <= 0) {
     scope.failed = true;
     return false;
@@ -138,7 +132,7 @@ bool PdfDocument::addHeaderFooter(const QVariantMap& options, const KeepGoing& k
   TokenValues values;
   values.total = QString::number(qint64(startAt) + (last - first));
   values.date = QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd"));
-  values.file = QFileInfo(filePath()).completeBaseName();
+  values.file = QFileInfo(m_document->filePath()).completeBaseName();
   const auto expandedSlots = [&](int k) {
     values.number = QString::number(qint64(startAt) + k);
     values.bates = batesNumber(batesPrefix, qint64(batesStart) + k, batesDigits);
@@ -154,30 +148,30 @@ bool PdfDocument::addHeaderFooter(const QVariantMap& options, const KeepGoing& k
   QString sample;
   for (const QString& text : expandedSlots(0))
     sample += text;
-  KxFont* const font = fontFor(QStringLiteral("auto"), sample + QStringLiteral("가"), false);
+  KxFont* const font = m_document->fontFor(QStringLiteral("auto"), sample + QStringLiteral("가"), false);
 
   const int total = last - first + 1;
   for (int i = first; i <= last; ++i) {
     if (keepGoing && !keepGoing(i - first, total)) {
       // A stop is no failure: the pages written so far go back with the
       // step, and no message is left.
-      m_lastError.clear();
+      m_document->setLastError({});
       scope.failed = true;
       return false;
     }
     const std::array<QString, 6> texts = expandedSlots(i - first);
-    const QRectF box = readPageBox(i);
+    const QRectF box = m_document->readPageBox(i);
     for (size_t j = 0; j < texts.size(); ++j) {
       if (texts[j].trimmed().isEmpty())
         continue;
-      const QList<float> widths = lineWidths(font, texts[j], size, 0);
+      const QList<float> widths = m_document->lineWidths(font, texts[j], size, 0);
       const double width = widths.isEmpty() ? 0 : *std::max_element(widths.cbegin(), widths.cend());
       const size_t column = j % 3;
       const double x = column == 0   ? box.left() + margin
                        : column == 1 ? box.center().x() - width / 2
                                      : box.right() - margin - width;
       const double y = j < 3 ? box.top() + margin + size * 0.8 : box.bottom() - margin;
-      if (!writeText(i, QPointF(x, y), texts[j], size, color, font, 1, 0, 0, nullptr, 0, false)) {
+      if (!m_document->writeText(i, QPointF(x, y), texts[j], size, color, font, 1, 0, 0, nullptr, 0, false)) {
         scope.failed = true;
         return false;
       }

@@ -12,7 +12,8 @@
 #include "document/annotations.h"
 #include "document/image_source.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
+#include "stamps/document_stamps.h"
 #include "tests/reference_pixels.h"
 
 namespace {
@@ -116,7 +117,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(pages(pageCount), {}), PdfDocument::Opened);
     const int expected = int(std::count_if(stripPixels.begin(), stripPixels.end(), [](int px) { return px > 0; }));
-    QCOMPARE(doc.stampAllPages(seal, 1), expected);
+    QCOMPARE(doc.stamps()->stampAllPages(seal, 1), expected);
     QCOMPARE(doc.undoLabel(), QStringLiteral("간인"));
     QCOMPARE(doc.undoPosition(), 1);
 
@@ -177,7 +178,7 @@ private slots:
     // or at its own corner).
     QCOMPARE(doc.open(file(QStringLiteral("two.pdf"), pdfWithPages({"0 0 400 500", mediaBox})), {}),
              PdfDocument::Opened);
-    QCOMPARE(doc.stampAllPages(seal, 0, given), 2);
+    QCOMPARE(doc.stamps()->stampAllPages(seal, 0, given), 2);
     QCOMPARE(stamps(doc, 0).size(), 1);
     const QList<Stamp> found = stamps(doc, 1);
     QCOMPARE(found.size(), 1);
@@ -204,7 +205,7 @@ private slots:
     const QString seal = file(QStringLiteral("whole.png"), pngBytes(sealImage(120, 120)));
     PdfDocument doc;
     QCOMPARE(doc.open(pages(500), {}), PdfDocument::Opened);
-    QCOMPARE(doc.stampAllPages(seal, 0), 500);
+    QCOMPARE(doc.stamps()->stampAllPages(seal, 0), 500);
     QCOMPARE(doc.undoLabel(), QStringLiteral("모든 쪽에 도장"));
     QCOMPARE(doc.undoPosition(), 1);
     QVERIFY(doc.modified());
@@ -242,15 +243,15 @@ private slots:
     QFETCH(QString, source);
     PdfDocument doc;
     QCOMPARE(doc.open(pages(3), {}), PdfDocument::Opened);
-    QCOMPARE(doc.stampAllPages(source, 1), 0);
+    QCOMPARE(doc.stamps()->stampAllPages(source, 1), 0);
     QCOMPARE(doc.lastError(), kUnreadable);
-    QCOMPARE(doc.stampAllPages(source, 0), 0);
+    QCOMPARE(doc.stamps()->stampAllPages(source, 0), 0);
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
     QVERIFY(stamps(doc, 0).isEmpty());
 
     PdfDocument closed;
-    QCOMPARE(closed.stampAllPages(file(QStringLiteral("ok.png"), pngBytes(sealImage(4, 4))), 0), 0);
+    QCOMPARE(closed.stamps()->stampAllPages(file(QStringLiteral("ok.png"), pngBytes(sealImage(4, 4))), 0), 0);
     QCOMPARE(closed.lastError(), kUnreadable);
   }
 
@@ -289,4 +290,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentStampAllTest)
-#include "pdf_document_stamp_all_test.moc"
+#include "stamps_seal_all_test.moc"

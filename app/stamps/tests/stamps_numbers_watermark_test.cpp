@@ -9,9 +9,10 @@
 
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/word_boxes.h"
+#include "stamps/document_stamps.h"
 #include "tests/test_time.h"
-#include "word_boxes.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ private slots:
     QFETCH(QStringList, texts);
     PdfDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
-    QVERIFY2(doc.addPageNumbers(format, 0, 10, startAt), qPrintable(doc.lastError()));
+    QVERIFY2(doc.stamps()->addPageNumbers(format, 0, 10, startAt), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("페이지 번호"));
     QCOMPARE(doc.undoPosition(), 1);
     const QString out = save(doc, QStringLiteral("numbered.pdf"));
@@ -136,7 +137,7 @@ private slots:
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("placed.pdf"), rotatedPage(mediaBox, rotate));
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QVERIFY(doc.addPageNumbers(QStringLiteral("- {n} -"), position, size, 12));
+    QVERIFY(doc.stamps()->addPageNumbers(QStringLiteral("- {n} -"), position, size, 12));
     const QString out = save(doc, QStringLiteral("placed-out.pdf"));
     const QList<WordBox> found = pdftotextWords(out, 1);
     QCOMPARE(found.size(), 3);
@@ -157,7 +158,7 @@ private slots:
   void aNumberOfWidthTwentyStartsAt564() {
     PdfDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
-    QVERIFY(doc.addPageNumbers(QStringLiteral("{n}"), 1, 18, 10));
+    QVERIFY(doc.stamps()->addPageNumbers(QStringLiteral("{n}"), 1, 18, 10));
     const QList<WordBox> found = pdftotextWords(save(doc, QStringLiteral("width.pdf")), 1);
     QCOMPARE(found.last().text, QStringLiteral("10"));
     QVERIFY2(qAbs(found.last().xMin - 564) < 0.1, qPrintable(QString::number(found.last().xMin)));
@@ -173,8 +174,8 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(!doc.layoutComplete());
-    QVERIFY(doc.addPageNumbers(QStringLiteral("{n}"), 1, 10, 1));
-    QVERIFY(doc.addWatermark(QStringLiteral("DRAFT"), 40, Qt::gray, 0.5, 0, {17}));
+    QVERIFY(doc.stamps()->addPageNumbers(QStringLiteral("{n}"), 1, 10, 1));
+    QVERIFY(doc.stamps()->addWatermark(QStringLiteral("DRAFT"), 40, Qt::gray, 0.5, 0, {17}));
     const QList<WordBox> found = pdftotextWords(save(doc, QStringLiteral("long-out.pdf")), 18);
     // The page's own "Page" lies above its box.
     QCOMPARE(found.size(), 2);
@@ -201,7 +202,8 @@ private slots:
     QFETCH(QList<int>, formsPerPage);
     PdfDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
-    QVERIFY(doc.addWatermark(QStringLiteral("CONFIDENTIAL"), 48, QColor(0xDC, 0x26, 0x26), 0.18, angle, pages));
+    QVERIFY(
+        doc.stamps()->addWatermark(QStringLiteral("CONFIDENTIAL"), 48, QColor(0xDC, 0x26, 0x26), 0.18, angle, pages));
     QCOMPARE(doc.undoLabel(), QStringLiteral("워터마크"));
     QCOMPARE(doc.undoPosition(), 1);
     for (int page = 0; page < formsPerPage.size(); ++page)
@@ -248,13 +250,13 @@ private slots:
     QSignalSpy history(&doc, &PdfDocument::historyChanged);
     bool ok = true;
     if (call == QLatin1String("blank watermark"))
-      ok = doc.addWatermark(QStringLiteral(" \t "), 72, Qt::red, 0.18, 45, {});
+      ok = doc.stamps()->addWatermark(QStringLiteral(" \t "), 72, Qt::red, 0.18, 45, {});
     else if (call == QLatin1String("watermark past the end"))
-      ok = doc.addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {0, 3});
+      ok = doc.stamps()->addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {0, 3});
     else if (call == QLatin1String("empty format"))
-      ok = doc.addPageNumbers(QString(), 0, 10, 1);
+      ok = doc.stamps()->addPageNumbers(QString(), 0, 10, 1);
     else
-      ok = doc.addPageNumbers(QStringLiteral("  "), 0, 10, 1);
+      ok = doc.stamps()->addPageNumbers(QStringLiteral("  "), 0, 10, 1);
     QVERIFY(!ok);
     QCOMPARE(doc.lastError(), error);
     QVERIFY(!doc.canUndo());
@@ -314,8 +316,9 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     const auto stopAtTheSecond = [](int done, int) { return done < 1; };
-    const bool ok = watermark ? doc.addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}, stopAtTheSecond)
-                              : doc.addPageNumbers(QStringLiteral("{n}"), 0, 10, 1, stopAtTheSecond);
+    DocumentStamps* const stamps = doc.stamps();
+    const bool ok = watermark ? stamps->addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}, stopAtTheSecond)
+                              : stamps->addPageNumbers(QStringLiteral("{n}"), 0, 10, 1, stopAtTheSecond);
     QVERIFY(!ok);
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!doc.canUndo());
@@ -326,12 +329,12 @@ private slots:
   // Without a document no step begins; the calls say so.
   void stampsWithoutADocument() {
     PdfDocument doc;
-    QVERIFY(!doc.addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}));
+    QVERIFY(!doc.stamps()->addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}));
     QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
-    QVERIFY(!doc.addPageNumbers(QStringLiteral("{n}"), 0, 10, 1));
+    QVERIFY(!doc.stamps()->addPageNumbers(QStringLiteral("{n}"), 0, 10, 1));
     QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
   }
 };
 
 QTEST_GUILESS_MAIN(PageStampsTest)
-#include "page_stamps_test.moc"
+#include "stamps_numbers_watermark_test.moc"

@@ -1,19 +1,11 @@
-// Colour questions and small page tools: the whole document turned gray as
-// one undo step, the colour under a point for the eyedropper, a note pinned
-// near a page's top right corner, and the line list of recognised text.
-
-#include <QMutexLocker>
-#include <QThreadPool>
+// The whole document turned gray as one undo step: page content and
+// annotation colours through the engine, CMYK annotation colours kept.
 
 #include <array>
-#include <cmath>
 #include <vector>
 
-#include "annotations.h"
-#include "base/engine_handles.h"
-#include "document/document_leases.h"
-#include "pdf_document.h"
-#include "pixel_medians.h"
+#include "document/annotations.h"
+#include "document_stamps.h"
 
 namespace {
 
@@ -28,9 +20,6 @@ struct KeptAnnot {
 };
 
 constexpr std::array<const char*, 4> kKeptKeys{"IC", "DA", "MK", "AP"};
-
-// The pixels a point of the page a colour is taken from is drawn at.
-constexpr double kColorScale = 3;
 
 std::vector<KeptAnnot> cmykAnnots(KxDocument* doc, int page) {
   std::vector<KeptAnnot> kept;
@@ -68,22 +57,22 @@ bool restoreAnnots(KxDocument* doc, int page, const std::vector<KeptAnnot>& kept
 
 }  // namespace
 
-bool PdfDocument::convertToGrayscale(const KeepGoing& keepGoing) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "흑백으로 바꾸기"));
+bool DocumentStamps::convertToGrayscale(const KeepGoing& keepGoing) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "흑백으로 바꾸기"));
   if (!scope.active) {
     // The scope holds the lock even when no step began.
-    m_lastError = m_handle ? engineErrorText() : tr("열린 문서가 없습니다.");
+    m_document->setLastError(m_document->handle() ? engineErrorText() : tr("열린 문서가 없습니다."));
     return false;
   }
-  m_lastError.clear();
-  discardTextPages();
-  KxDocument* const doc = m_handle.get();
+  m_document->setLastError({});
+  m_document->discardTextPages();
+  KxDocument* const doc = m_document->handle();
   const auto fail = [&] {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return false;
   };
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   if (count == 0) {
     // Nothing to turn gray: done, without an empty step in the history.
     scope.failed = true;
@@ -115,51 +104,4 @@ bool PdfDocument::convertToGrayscale(const KeepGoing& keepGoing) {
     scope.touch(page);
   }
   return true;
-}
-
-QColor PdfDocument::colorAt(int page, QPointF point) {
-  if (page < 0 || page >= pageCount())
-    return {};
-  // The 3 x 3 pixels at scale 3 around the point: their median keeps a
-  // thin line's colour and passes over a lone speck.
-  const QRectF box = pageBox(page);
-  const int left = int(std::floor((point.x() - box.left()) * kColorScale)) - 1;
-  const int top = int(std::floor((point.y() - box.top()) * kColorScale)) - 1;
-  const QImage pixels = render(page, kColorScale, QRect(left, top, 3, 3), false);
-  if (pixels.isNull())
-    return {};
-  const QImage rgb = pixels.convertToFormat(QImage::Format_RGB32);
-  const std::optional<QRgb> median = regionMedian(rgb, 0, 0, rgb.width(), rgb.height());
-  return median ? QColor::fromRgb(qRed(*median), qGreen(*median), qBlue(*median)) : QColor();
-}
-
-void PdfDocument::prepareColorAt(int page) {
-  if (page < 0 || page >= pageCount())
-    return;
-  const int docId = m_docId;
-  QThreadPool::globalInstance()->start([this, docId, page] {
-    const DocumentLease lease(this, docId);
-    if (PdfDocument* const doc = lease.document())
-      doc->render(page, kColorScale, QRect(0, 0, 1, 1), false);
-  });
-}
-
-bool PdfDocument::createNoteAt(int page, const QString& text) {
-  QRectF box;
-  {
-    // A long document's page box may still have to come from the engine.
-    QMutexLocker lock(&m_engineMutex);
-    box = readPageBox(page);
-  }
-  return createNote(page, QPointF(box.right() - 44, box.top() + 30), text, QColor(255, 196, 0)) >= 0;
-}
-
-void PdfDocument::appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box) {
-  QString cleaned = text;
-  for (QChar& c : cleaned)
-    if (c.unicode() <= 32)
-      c = QLatin1Char(' ');
-  cleaned = cleaned.simplified();
-  if (!cleaned.isEmpty())
-    boxes.append({cleaned, box});
 }

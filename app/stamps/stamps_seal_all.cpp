@@ -8,10 +8,10 @@
 #include <cmath>
 #include <utility>
 
-#include "annotations.h"
-#include "image_source.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document/annotations.h"
+#include "document/image_source.h"
+#include "document/text_page.h"
+#include "document_stamps.h"
 
 namespace {
 
@@ -80,20 +80,21 @@ bool putPicture(KxDocument* document, int page, int id, KxObj* image, KxObj* sha
 
 }  // namespace
 
-int PdfDocument::stampAllPages(const QString& source, int mode, QRectF rect) {
+int DocumentStamps::stampAllPages(const QString& source, int mode, QRectF rect) {
   QImage image = loadImageSource(source);
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   if (image.isNull() || count <= 0) {
-    m_lastError = tr("도장 이미지를 읽을 수 없습니다.");
+    m_document->setLastError(tr("도장 이미지를 읽을 수 없습니다."));
     return 0;
   }
   // Straight alpha, as the engine's pixels take it.
   image.convertTo(QImage::Format_RGBA8888);
   const bool tally = mode == kTallyMode;
-  EditScope scope(this, tally ? QT_TRANSLATE_NOOP("Undo", "간인") : QT_TRANSLATE_NOOP("Undo", "모든 쪽에 도장"));
+  PdfDocument::EditScope scope(m_document,
+                               tally ? QT_TRANSLATE_NOOP("Undo", "간인") : QT_TRANSLATE_NOOP("Undo", "모든 쪽에 도장"));
   if (!scope.active)
     return 0;
-  KxDocument* document = m_handle.get();
+  KxDocument* document = m_document->handle();
   const QByteArray author = authorName().toUtf8();
   const char* contents = tally ? "간인" : "도장";
   const int columns = image.width();
@@ -103,7 +104,7 @@ int PdfDocument::stampAllPages(const QString& source, int mode, QRectF rect) {
   const double height = rect.width() > kAutomaticSide ? rect.height() : width * image.height() / std::max(columns, 1);
 
   const auto fail = [&] {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return 0;
   };
@@ -115,7 +116,7 @@ int PdfDocument::stampAllPages(const QString& source, int mode, QRectF rect) {
 
   int stamped = 0;
   for (int page = 0; page < count; ++page) {
-    const QRectF box = readPageBox(page);
+    const QRectF box = m_document->readPageBox(page);
     QRectF place;
     KxObjPtr strip;
     if (tally) {
@@ -133,7 +134,7 @@ int PdfDocument::stampAllPages(const QString& source, int mode, QRectF rect) {
       place = sealRect(box, rect, width, height);
     }
     const int id = kx_annot_create(document, page, KX_ANNOT_STAMP);
-    if (id < 1 || !putRect(document, page, id, place, pageTransform(page)) ||
+    if (id < 1 || !putRect(document, page, id, place, m_document->pageTransform(page)) ||
         !putPicture(document, page, id, tally ? strip.get() : shared.get(), sharedForm.get()) ||
         kx_annot_set_contents(document, page, id, contents) != KX_OK ||
         kx_annot_set_author(document, page, id, author.constData()) != KX_OK ||

@@ -1,20 +1,18 @@
 // The document turned gray on the real engine, read back by pdftoppm and
 // qpdf: every pixel of coloured corpus pages gray, the annotation keys a
 // later appearance is drawn from gray too, CMYK left alone, one undo step
-// or none; the colour under a point, the corner note and the recognised
-// line list.
+// or none.
 
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
+#include <QThread>
 #include <QtTest>
 
-#include "annot_files.h"
 #include "document/annotations.h"
-#include "document/document_leases.h"
 #include "document/page_tool_job.h"
-#include "form_files.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/form_files.h"
 #include "forms/document_forms.h"
+#include "stamps/document_stamps.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
 
@@ -52,14 +50,6 @@ QByteArray brokenSecondPagePdf() {
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 6 0 R >>",
                          "<< /Length " + QByteArray::number(red.size()) + " >>\nstream\n" + red + "\nendstream",
                          "<< /Length 12 /Filter /FlateDecode >>\nstream\nnot deflated\nendstream"});
-}
-
-// A page of 200 x 200: a black bar 1 point (3 pixels at scale 3) wide at x
-// 99, a red bar 2 points wide at x 150, and a black speck of one such pixel
-// at (30, 49.667) from the top left.
-QByteArray colourSamplesPdf() {
-  return pdfWithContent("0 0 200 200",
-                        "0 0 0 rg 99 0 1 200 re f 1 0 0 rg 150 0 2 200 re f 0 0 0 rg 30 150 0.33333 0.33333 re f");
 }
 
 // The page as pdftoppm draws it at 36 dpi; null when it cannot.
@@ -121,7 +111,7 @@ private slots:
     QVERIFY(!before.isEmpty());
     QVERIFY(largestChannelSpread(pdftoppmPage(before, 1)) > 16);
 
-    QVERIFY2(doc.convertToGrayscale(), qPrintable(doc.lastError()));
+    QVERIFY2(doc.stamps()->convertToGrayscale(), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("흑백으로 바꾸기"));
     const QString after = m_files.saved(doc);
     QVERIFY(!after.isEmpty());
@@ -139,7 +129,7 @@ private slots:
   void annotationColoursTurnGrayAndBack() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(true)), {}), PdfDocument::Opened);
-    QVERIFY2(doc.convertToGrayscale(), qPrintable(doc.lastError()));
+    QVERIFY2(doc.stamps()->convertToGrayscale(), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), 1);
     QList<QJsonObject> annots = qpdfAnnots(m_files.saved(doc));
     QCOMPARE(annots.size(), 4);
@@ -174,7 +164,7 @@ private slots:
   void laterAppearancesStayGray() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(false)), {}), PdfDocument::Opened);
-    QVERIFY(doc.convertToGrayscale());
+    QVERIFY(doc.stamps()->convertToGrayscale());
     const QList<unsigned> ids = pageAnnotIds(doc.handle(), 0);
     QCOMPARE(ids.size(), 3);
     QVERIFY2(doc.moveAnnot(0, int(ids[1]), QPointF(5, 5)), qPrintable(doc.lastError()));
@@ -197,14 +187,14 @@ private slots:
   void aFailureOrAStopTakesEveryPageBack() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
-    QVERIFY(!doc.convertToGrayscale());
+    QVERIFY(!doc.stamps()->convertToGrayscale());
     QVERIFY(!doc.lastError().isEmpty());
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
     QCOMPARE(doc.colorAt(0, QPointF(100, 100)), QColor(255, 0, 0));
 
     QList<int> asked;
-    QVERIFY(!doc.convertToGrayscale([&](int done, int total) {
+    QVERIFY(!doc.stamps()->convertToGrayscale([&](int done, int total) {
       asked.append(done);
       return total == 2 && done < 1;
     }));
@@ -212,28 +202,6 @@ private slots:
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!doc.canUndo());
     QCOMPARE(doc.colorAt(0, QPointF(100, 100)), QColor(255, 0, 0));
-  }
-
-  // The eyedropper's background drawing changes nothing a pick reads, and
-  // a document the window closes right after asking for it (as App closes
-  // one: out of the registry, deleted once no work holds it) is left alone.
-  void preparedSamplingLeavesTheColours() {
-    {
-      PdfDocument doc;
-      QCOMPARE(doc.open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
-      doc.prepareColorAt(0);
-      doc.prepareColorAt(7);
-      QCOMPARE(doc.colorAt(0, QPointF(100, 100)), QColor(255, 0, 0));
-      QThreadPool::globalInstance()->waitForDone();
-    }
-    auto* closing = new PdfDocument;
-    QCOMPARE(closing->open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
-    registerDocument(closing);
-    const QPointer<PdfDocument> gone(closing);
-    closing->prepareColorAt(0);
-    deleteWhenUnleased(closing);
-    QTRY_VERIFY(gone.isNull());
-    QThreadPool::globalInstance()->waitForDone();
   }
 
   // Nothing to convert is a success without a step.
@@ -244,7 +212,7 @@ private slots:
     QCOMPARE(doc.adoptDocument(empty, true, m_files.dir->filePath(QStringLiteral("empty.pdf")), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.pageCount(), 0);
-    QVERIFY(doc.convertToGrayscale());
+    QVERIFY(doc.stamps()->convertToGrayscale());
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
   }
@@ -270,79 +238,7 @@ private slots:
     QCOMPARE(doc.colorAt(0, QPointF(50, 60)).saturation(), 0);
   }
 
-  // The median of the 3 x 3 pixels at scale 3: a bar three pixels wide
-  // keeps its colour (channels in their order), a lone speck gives way to
-  // the paper, a page outside the document gives no colour.
-  void colourUnderAPoint_data() {
-    QTest::addColumn<int>("page");
-    QTest::addColumn<QPointF>("point");
-    QTest::addColumn<QColor>("colour");
-    QTest::newRow("black bar") << 0 << QPointF(99.5, 120) << QColor(0, 0, 0);
-    QTest::newRow("red bar") << 0 << QPointF(151, 10) << QColor(255, 0, 0);
-    QTest::newRow("speck") << 0 << QPointF(30.1, 49.8) << QColor(255, 255, 255);
-    QTest::newRow("paper") << 0 << QPointF(60, 60) << QColor(255, 255, 255);
-    QTest::newRow("page -1") << -1 << QPointF(99.5, 120) << QColor();
-    QTest::newRow("page past the end") << 1 << QPointF(99.5, 120) << QColor();
-  }
-  void colourUnderAPoint() {
-    QFETCH(int, page);
-    QFETCH(QPointF, point);
-    QFETCH(QColor, colour);
-    PdfDocument doc;
-    QCOMPARE(doc.open(m_files.fixture(colourSamplesPdf()), {}), PdfDocument::Opened);
-    // The speck is there: its own pixel is dark.
-    QVERIFY(qGray(doc.render(0, 3, QRect(90, 149, 1, 1), false).pixel(0, 0)) < 64);
-    const QColor found = doc.colorAt(page, point);
-    QCOMPARE(found.isValid(), colour.isValid());
-    if (colour.isValid()) {
-      QCOMPARE(found, colour);
-      QCOMPARE(found.alpha(), 255);
-    }
-  }
-
-  // A yellow note 44 points in from the right edge and 30 down from the
-  // top, holding the text, one undo step; none for a page outside.
-  void aNoteNearTheTopRightCorner() {
-    PdfDocument doc;
-    QCOMPARE(doc.open(m_files.fixture(annotatedPdf({}, {})), {}), PdfDocument::Opened);
-    QVERIFY(!doc.createNoteAt(1, QStringLiteral("x")));
-    QVERIFY(!doc.canUndo());
-    QVERIFY2(doc.createNoteAt(0, QStringLiteral("답변 요약")), qPrintable(doc.lastError()));
-    QCOMPARE(doc.undoPosition(), 1);
-    const QList<QJsonObject> annots = qpdfAnnots(m_files.saved(doc));
-    QCOMPARE(annots.size(), 1);
-    QCOMPARE(annots[0].value("/Subtype").toString(), QStringLiteral("/Text"));
-    // The page is 300 x 400: left 256, top 30 down from 400.
-    QVERIFY(near(numbers(annots[0].value("/Rect")), {256, 350, 276, 370}));
-    QVERIFY(near(numbers(annots[0].value("/C")), {1, 196 / 255.0, 0}));
-    QCOMPARE(annots[0].value("/Contents").toString(), QStringLiteral("u:답변 요약"));
-  }
-
-  // Control characters become spaces and runs of white space one space;
-  // a line of nothing else is not added.
-  void recognisedLinesAreCleaned_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("boxes");
-    QTest::newRow("tab, double space, line feed") << "\tA  B\n" << QStringList{"A B"};
-    QTest::newRow("control characters") << QStringLiteral("가\u0001나\u001f다\r") << QStringList{"가 나 다"};
-    QTest::newRow("spaces only") << "   " << QStringList{};
-    QTest::newRow("controls only") << QStringLiteral("\u0002\u0003\n") << QStringList{};
-    QTest::newRow("empty") << "" << QStringList{};
-  }
-  void recognisedLinesAreCleaned() {
-    QFETCH(QString, text);
-    QFETCH(QStringList, boxes);
-    QList<PdfDocument::TextBox> list{{QStringLiteral("before"), QRectF(0, 0, 1, 1)}};
-    const QRectF box(10, 20, 30, 40);
-    PdfDocument::appendTextBox(list, text, box);
-    QCOMPARE(list.size(), boxes.size() + 1);
-    QCOMPARE(list[0].text, QStringLiteral("before"));
-    if (!boxes.isEmpty()) {
-      QCOMPARE(list[1].text, boxes[0]);
-      QCOMPARE(list[1].box, box);
-    }
-  }
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentGrayscaleTest)
-#include "pdf_document_grayscale_test.moc"
+#include "stamps_grayscale_test.moc"

@@ -6,10 +6,11 @@
 #include <QDate>
 #include <QtTest>
 
-#include "annot_files.h"
 #include "document/page_tool_job.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/word_boxes.h"
+#include "stamps/document_stamps.h"
 #include "tests/test_time.h"
-#include "word_boxes.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ private slots:
   void centredPageNumbers() {
     PdfDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("three.pdf"), 3), {}), PdfDocument::Opened);
-    QVERIFY2(doc.addHeaderFooter(slotsOnly(QStringLiteral("footerCenter"), QStringLiteral("- {n} -"))),
+    QVERIFY2(doc.stamps()->addHeaderFooter(slotsOnly(QStringLiteral("footerCenter"), QStringLiteral("- {n} -"))),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("머리글/바닥글"));
     QCOMPARE(doc.undoPosition(), 1);
@@ -136,7 +137,7 @@ private slots:
     QFETCH(QStringList, texts);
     PdfDocument doc;
     QCOMPARE(doc.open(named(fileName, pageCount), {}), PdfDocument::Opened);
-    QVERIFY2(doc.addHeaderFooter(options), qPrintable(doc.lastError()));
+    QVERIFY2(doc.stamps()->addHeaderFooter(options), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), 1);
     const QString out = m_files.saved(doc);
     QVERIFY(!out.isEmpty());
@@ -165,7 +166,7 @@ private slots:
     QFETCH(double, margin);
     PdfDocument doc;
     QCOMPARE(doc.open(named(name + QStringLiteral(".pdf"), 1), {}), PdfDocument::Opened);
-    QVERIFY2(doc.addHeaderFooter({{key, "{file}"}, {"margin", margin}, {"fontSize", 12}}),
+    QVERIFY2(doc.stamps()->addHeaderFooter({{key, "{file}"}, {"margin", margin}, {"fontSize", 12}}),
              qPrintable(doc.lastError()));
     const QString out = m_files.saved(doc);
     QCOMPARE(addedText(out, 1), name);
@@ -187,7 +188,7 @@ private slots:
   void lineBreaksStayOnTheBaseline() {
     PdfDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("doc.pdf"), 1), {}), PdfDocument::Opened);
-    QVERIFY2(doc.addHeaderFooter({{"footerCenter", "first\nsecond\r\nthird"}, {"fontSize", 12}}),
+    QVERIFY2(doc.stamps()->addHeaderFooter({{"footerCenter", "first\nsecond\r\nthird"}, {"fontSize", 12}}),
              qPrintable(doc.lastError()));
     const QString out = m_files.saved(doc);
     QCOMPARE(addedText(out, 1), QStringLiteral("first second third"));
@@ -213,7 +214,7 @@ private slots:
     QFETCH(QVariantMap, options);
     PdfDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("blank.pdf"), 2), {}), PdfDocument::Opened);
-    QVERIFY(!doc.addHeaderFooter(options));
+    QVERIFY(!doc.stamps()->addHeaderFooter(options));
     QCOMPARE(doc.lastError(), QStringLiteral("넣을 문구가 없습니다."));
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
@@ -233,7 +234,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(writeFile(QDir(m_files.dir->path()), QStringLiteral("bad.pdf"), bytes), {}),
              PdfDocument::Opened);
-    QVERIFY(!doc.addHeaderFooter({{"footerCenter", "{n}"}}));
+    QVERIFY(!doc.stamps()->addHeaderFooter({{"footerCenter", "{n}"}}));
     QVERIFY2(doc.lastError().contains(QLatin1String("resource")), qPrintable(doc.lastError()));
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
@@ -248,7 +249,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("stop.pdf"), 4), {}), PdfDocument::Opened);
     QList<int> asked;
-    QVERIFY(!doc.addHeaderFooter({{"footerCenter", "{n}"}}, [&](int done, int total) {
+    QVERIFY(!doc.stamps()->addHeaderFooter({{"footerCenter", "{n}"}}, [&](int done, int total) {
       asked.append(done);
       return total == 4 && done < 2;
     }));
@@ -289,4 +290,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentHeaderFooterTest)
-#include "pdf_document_header_footer_test.moc"
+#include "stamps_header_footer_test.moc"
