@@ -329,18 +329,20 @@ qt_add_qml_module(kestrel_qml
     # copies on new sheets and the headings of automatic bookmarks)
     app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/page_tool_job.cpp app/document/page_tool_job.h
-    # Text recognition of page regions, the system's recogniser, page kinds
+    # Text recognition of page regions and the system's recogniser
     app/document/pdf_document_ocr.cpp app/document/ocr_lines.cpp app/document/ocr_lines.h
     app/document/win_ocr.cpp app/document/win_ocr.h
-    app/document/pdf_document_page_kind.cpp
+    # The recognition family: the text of a region, page kinds, and scans
+    # drawn, straightened, cleaned and stored as page images
+    app/recognition/document_recognition.cpp app/recognition/document_recognition.h
+    app/recognition/recognition_page_kinds.cpp
+    app/recognition/recognition_scans.cpp app/recognition/scan_cleaning.cpp app/recognition/scan_cleaning.h
     # The words of a picture region and how they look
     app/document/pdf_document_image_text.cpp app/document/image_text_measure.cpp app/document/image_text_measure.h
     app/document/image_text_face_strokes.cpp app/document/image_text_face_strokes.h
     # Words of a picture written anew: the edits' records, lookup and removal
     app/document/pdf_document_image_edits.cpp app/document/image_edit_records.cpp app/document/image_edit_records.h
     app/document/pdf_document_image_text_replace.cpp app/document/image_text_style.cpp app/document/image_text_style.h
-    # Scans drawn, straightened, cleaned and stored as page images
-    app/document/pdf_document_scans.cpp app/document/scan_cleaning.cpp app/document/scan_cleaning.h
     # The long jobs of App.tools: the frame, then one file per job
     app/tools/pdf_tools.cpp app/tools/pdf_tools.h
     app/tools/pdf_tools_merge.cpp
@@ -504,7 +506,7 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
   "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks" "${CMAKE_SOURCE_DIR}/app/signatures"
-  "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit")
+  "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit" "${CMAKE_SOURCE_DIR}/app/recognition")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

@@ -31,8 +31,8 @@ LAYERS = [
     ("base", ["base"]),
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
-    ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "redaction", "signatures",
-                  "stamps", "textedit"]),
+    ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "recognition", "redaction",
+                  "signatures", "stamps", "textedit"]),
     ("models", ["models"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "print", "reader"]),
@@ -70,8 +70,10 @@ TEST_HELPERS = {
 # headings and writes their outline through the bookmarks family; the
 # assistant's replacement goes through the text family; the page tool job
 # runs the stamps family's tools too, and the stamps family's grayscale test
-# fills a form through the forms family. Listed by file and included name;
-# an entry no longer met fails the run, so the list only shrinks.
+# fills a form through the forms family; the scan and page-kind tests of the
+# recognition family add pages and place marks through the pages and
+# redaction families. Listed by file and included name; an entry no longer
+# met fails the run, so the list only shrinks.
 KNOWN_UPWARD = {
     ("document/pdf_document.h", "models/outline_model.h"),
     ("document/pdf_document.h", "forms/document_forms.h"),
@@ -89,14 +91,14 @@ KNOWN_UPWARD = {
     ("document/pdf_document_ai.cpp", "pages/document_pages.h"),
     ("document/page_tool_job.cpp", "pages/document_pages.h"),
     ("document/tests/pdf_document_edit_test.cpp", "pages/document_pages.h"),
-    ("document/tests/pdf_document_scans_test.cpp", "pages/document_pages.h"),
+    ("recognition/tests/recognition_scans_test.cpp", "pages/document_pages.h"),
     ("document/tests/image_pages_test.cpp", "pages/document_pages.h"),
     ("document/tests/image_text_edits_test.cpp", "pages/document_pages.h"),
     ("document/pdf_document_sanitize.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document_image_edits.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document_image_text_replace.cpp", "redaction/document_redaction.h"),
     ("document/tests/pdf_document_privacy_test.cpp", "redaction/document_redaction.h"),
-    ("document/tests/pdf_document_page_kind_test.cpp", "redaction/document_redaction.h"),
+    ("recognition/tests/recognition_page_kinds_test.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document.h", "attachments/document_attachments.h"),
     ("document/pdf_document.cpp", "attachments/document_attachments.h"),
     ("document/pdf_document.h", "layers/document_layers.h"),
@@ -113,6 +115,8 @@ KNOWN_UPWARD = {
     ("document/pdf_document.h", "stamps/document_stamps.h"),
     ("document/pdf_document.cpp", "stamps/document_stamps.h"),
     ("document/page_tool_job.cpp", "stamps/document_stamps.h"),
+    ("document/pdf_document.h", "recognition/document_recognition.h"),
+    ("document/pdf_document.cpp", "recognition/document_recognition.h"),
     ("document/pdf_document.cpp", "models/annotation_model.h"),
     ("document/pdf_document.cpp", "models/search_model.h"),
     ("document/pdf_document_edit.cpp", "models/annotation_model.h"),

@@ -5,6 +5,7 @@
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "forms/document_forms.h"
+#include "recognition/document_recognition.h"
 #include "personal_mask.h"
 #include "relevant_pages.h"
 
@@ -66,7 +67,7 @@ private:
 QString recognisedText(PdfDocument* doc, int page, const std::atomic_bool& stopped) {
   std::array<int, 5> record{};
   StopRelay relay(stopped, record);
-  return doc->ocrRegion(page, QRectF(), record.data()).simplified();
+  return doc->recognition()->ocrRegion(page, QRectF(), record.data()).simplified();
 }
 
 QString selectionUser(const QString& task, const QString& language) {

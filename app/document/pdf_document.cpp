@@ -13,6 +13,7 @@
 #include "bookmarks/document_bookmarks.h"
 #include "textedit/document_text.h"
 #include "stamps/document_stamps.h"
+#include "recognition/document_recognition.h"
 #include "models/search_model.h"
 #include "signatures/document_signing.h"
 
@@ -60,6 +61,7 @@ PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.f
   m_signing = new DocumentSigning(this);
   m_textEdits = new DocumentText(this);
   m_stamps = new DocumentStamps(this);
+  m_recognition = new DocumentRecognition(this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
 }

@@ -49,6 +49,7 @@ class DocumentExports;
 class DocumentPages;
 class DocumentSigning;
 class DocumentStamps;
+class DocumentRecognition;
 class QThreadPool;
 class SearchModel;
 
@@ -96,6 +97,8 @@ class PdfDocument : public QObject {
   Q_MOC_INCLUDE("textedit/document_text.h")
   Q_PROPERTY(DocumentStamps* stamps READ stamps CONSTANT)
   Q_MOC_INCLUDE("stamps/document_stamps.h")
+  Q_PROPERTY(DocumentRecognition* recognition READ recognition CONSTANT)
+  Q_MOC_INCLUDE("recognition/document_recognition.h")
 
 public:
   // Results of open and openRecovered.
@@ -159,6 +162,7 @@ public:
   DocumentSigning* signing() const { return m_signing; }
   DocumentText* textEdits() const { return m_textEdits; }
   DocumentStamps* stamps() const { return m_stamps; }
+  DocumentRecognition* recognition() const { return m_recognition; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -509,7 +513,7 @@ public:
   Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
 
-  // ---- Text recognition and page kinds (pdf_document_ocr.cpp, pdf_document_page_kind.cpp) ----
+  // ---- Text recognition (pdf_document_ocr.cpp; the rest of the family in recognition/) ----
   // The recognised lines of a page region (page points; a region under 4
   // points wide or high after clipping to the page is the whole page), top
   // to bottom, each with the union of its words' boxes. Any thread; holds
@@ -520,33 +524,16 @@ public:
   // lastError saying why on failure, empty with lastError empty when
   // nothing was recognised. With `error` given the reason goes there and
   // lastError is left alone: a job on a worker keeps an error of its own,
-  // which the window's edits meanwhile cannot overwrite.
+  // which the window's edits meanwhile cannot overwrite. Kept here, not in
+  // the recognition family, because the image-text analysis calls it.
   QList<TextBox> ocrLines(int page, QRectF rect, int* cancel = nullptr, QString* error = nullptr);
   // The same with the trained data of dataDir (empty: none installed).
   QList<TextBox> ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir, QString* error = nullptr);
   // A recognised line appended as a box: control characters made spaces,
   // white space runs made single spaces; nothing for an empty text.
   static void appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box);
-  // The lines as text, an empty line before one that lies more than 0.9 x
-  // its height below the one above; trimmed. For scripted runs: it blocks
-  // the calling thread for the whole recognition.
-  Q_INVOKABLE QString ocrRegion(int page, QRectF rect) { return ocrRegion(page, rect, nullptr); }
-  QString ocrRegion(int page, QRectF rect, int* cancel, QString* error = nullptr);
   // lastError's text (takes engineMutex).
   void setLastError(const QString& text);
-  // What kind of page it is (any thread; each call renders or extracts, so
-  // the window asks checkImagePage instead): whether its text holds more
-  // than white space; whether at most 3 pixels of an 11-dpi render have a
-  // channel at or below 224; whether one picture covers half of its box or
-  // more. The last two are kept per page revision.
-  Q_INVOKABLE bool pageHasText(int page) const;
-  Q_INVOKABLE bool pageIsBlank(int page);
-  Q_INVOKABLE bool pageIsPicture(int page);
-  // Asks on a pool thread, under a lease, what the page banner needs and
-  // answers with imagePageChecked on this object's thread: hasText, and
-  // whether the page is a picture or, without text, not blank. Nothing
-  // follows once the document is closed.
-  Q_INVOKABLE void checkImagePage(int page);
 
   // ---- Image-text analysis (pdf_document_image_text.cpp, image_text_measure.*) ----
   // The words of a region that is only a picture and how they look, for the
@@ -609,38 +596,6 @@ public:
                                     const QColor& color, const QColor& background, const QString& fontKey = QString(),
                                     int weight = 0, bool italic = false, bool underline = false);
 
-  // ---- Scan enhancement (pdf_document_scans.cpp; the pixels in scan_cleaning.*) ----
-  // A page drawn, straightened, cleaned and encoded, waiting to replace the
-  // page's content.
-  struct PreparedScan {
-    int page = -1;
-    qint64 revision = 0;  // the page's stamp when it was drawn
-    QRectF box;           // the page box it was drawn over
-    QByteArray jpeg;  // gray or RGB, as the cleaning left it
-  };
-  // Whether the page's simplified text is under 25 characters. Any thread;
-  // extracts the page's text.
-  bool looksScanned(int page) const;
-  // The pages to enhance: those of `pages` (every page when empty) inside
-  // the document, once each, with onlyScans only those that look scanned.
-  // Empty with lastError "보정할 스캔 페이지가 없습니다." when none is left.
-  // Any thread.
-  QList<int> scanPages(const QList<int>& pages, bool onlyScans);
-  // One page at 200 dpi (5000 pixels at most on its longer side), without
-  // its annotations, which stay on the page: straightened when asked and
-  // its skew is between 0.08 and 12 degrees, cleaned when asked, then a JPEG.
-  // Any thread; the engine lock is held only to start the drawing. cancel
-  // as for render. False with lastError ("취소했습니다." for a stop).
-  bool prepareScan(int page, bool deskew, bool clean, int* cancel, PreparedScan* out);
-  // The prepared pages put in place as one undoable step "스캔 보정": each
-  // page's resources become its image alone, its content draws the image
-  // over the page, its annotations stay. The pages stored; 0 with lastError
-  // and nothing changed when a page moved on since it was drawn or the
-  // engine refused a step.
-  int storeScans(const QList<PreparedScan>& scans);
-  // Both on the calling thread, for scripted runs (the window runs
-  // PdfTools::enhanceScans): the pages enhanced, 0 with lastError.
-  Q_INVOKABLE int enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
 
 
   // ---- Links (pdf_document_links.cpp) ----
@@ -869,6 +824,10 @@ public:
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
   QRecursiveMutex& engineMutex() const { return m_engineMutex; }
+  // Taken for reading while a page is drawn or recognised without the
+  // engine lock; closing takes it for writing, so the engine document stays
+  // meanwhile.
+  QReadWriteLock& displayListLock() const { return m_displayListLock; }
   // Whether this thread holds an edit scope open: a bookmark edit then joins
   // it rather than wait on its worker for the lock this thread keeps.
   bool insideOpenStep() const;
@@ -896,8 +855,6 @@ signals:
   // A page's links read by prepareLinks are at hand (emitted on the
   // reading thread).
   void linksRead(int page);
-  // checkImagePage's answer for a page.
-  void imagePageChecked(int page, bool hasText, bool imagePage);
 
 private:
   // Moves on with every change of the outline other than a bookmark edit
@@ -997,6 +954,7 @@ private:
   DocumentSigning* m_signing = nullptr;
   DocumentText* m_textEdits = nullptr;
   DocumentStamps* m_stamps = nullptr;
+  DocumentRecognition* m_recognition = nullptr;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   // The label ranges pageForLabel walks, with whether the document has any
@@ -1046,10 +1004,6 @@ private:
   };
   QList<PickableAnnot> pickableAnnots(int page) const;
   mutable QHash<int, std::pair<qint64, QList<PickableAnnot>>> m_pickableAnnots;
-  // pageIsBlank's and pageIsPicture's answers by page with the stamp they
-  // were found at (engineMutex); a stale one is replaced by the next answer.
-  QHash<int, std::pair<qint64, bool>> m_blankPages;
-  QHash<int, std::pair<qint64, bool>> m_picturePages;
   // imageEdits' records by page with the stamp they were read at, under
   // imageEditsMutex, which never waits for the engine, so a hover over an
   // edit read before is answered at once; filled only outside edit scopes,

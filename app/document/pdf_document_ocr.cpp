@@ -140,7 +140,3 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
     words.append(RecognisedWord{word.box, std::move(word.text)});
   return recognisedLines(std::move(words));
 }
-
-QString PdfDocument::ocrRegion(int page, QRectF rect, int* cancel, QString* error) {
-  return recognisedText(ocrLines(page, rect, cancel, error));
-}

@@ -52,7 +52,7 @@ public:
   Q_INVOKABLE void batchProcess(const QList<QUrl>& files, const QVariantMap& options, const QUrl& outputDir);
   // Scan enhancement of the document's pages (pdf_tools_scans.cpp): each
   // drawn, straightened and cleaned on the worker, then all stored as one
-  // undo step; the arguments as PdfDocument::enhanceScans takes them.
+  // undo step; the arguments as DocumentRecognition::enhanceScans takes them.
   Q_INVOKABLE void enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
   // Exports of the open document (pdf_tools_export.cpp): "png" and "jpg"
   // page images at dpi, "txt", "html", "odt", "docx" and "ocr" (a

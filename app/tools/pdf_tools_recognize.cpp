@@ -11,6 +11,7 @@
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/win_ocr.h"
+#include "recognition/document_recognition.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ void PdfTools::recognizeArea(PdfDocument* doc, int page, QRectF rect) {
     {
       const DocumentLease lease(doc, docId);
       if (PdfDocument* document = lease.document()) {
-        text = document->ocrRegion(page, rect, record->data(), &error);
+        text = document->recognition()->ocrRegion(page, rect, record->data(), &error);
       }
     }
     return [this, text, error, record] {

@@ -6,6 +6,7 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
+#include "recognition/document_recognition.h"
 
 void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
   if (!doc)
@@ -21,12 +22,13 @@ void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool desk
           message = tr("문서를 닫아서 작업을 멈췄습니다.");
           return false;
         }
+        DocumentRecognition* const recognition = held->recognition();
         const auto stopped = [&] {
           message = tr("취소했습니다.");
           return false;
         };
-        const QList<int> candidates = held->scanPages(pages, false);
-        QList<PdfDocument::PreparedScan> scans;
+        const QList<int> candidates = recognition->scanPages(pages, false);
+        QList<DocumentRecognition::PreparedScan> scans;
         const int total = int(candidates.size());
         for (int i = 0; i < total; ++i) {
           if (cancelRequested())
@@ -34,10 +36,10 @@ void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool desk
           postProgress(double(i) / total, tr("%1 / %2쪽").arg(i + 1).arg(total));
           // Asked here rather than up front: reading the text of every page
           // first would leave a long document without progress or cancel.
-          if (onlyScans && !held->looksScanned(candidates[i]))
+          if (onlyScans && !recognition->looksScanned(candidates[i]))
             continue;
-          PdfDocument::PreparedScan scan;
-          if (!held->prepareScan(candidates[i], deskew, clean, engineCancel->data(), &scan)) {
+          DocumentRecognition::PreparedScan scan;
+          if (!recognition->prepareScan(candidates[i], deskew, clean, engineCancel->data(), &scan)) {
             if (cancelRequested())
               return stopped();
             message = held->lastError();
@@ -48,11 +50,11 @@ void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool desk
         if (cancelRequested())
           return stopped();
         if (scans.isEmpty()) {
-          message = PdfDocument::tr("보정할 스캔 페이지가 없습니다.");
+          message = DocumentRecognition::tr("보정할 스캔 페이지가 없습니다.");
           return false;
         }
         postProgress(1.0, {});
-        const int stored = held->storeScans(scans);
+        const int stored = recognition->storeScans(scans);
         if (stored == 0) {
           message = held->lastError();
           return false;

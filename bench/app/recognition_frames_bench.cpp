@@ -39,7 +39,8 @@
 
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
-#include "document/tests/scan_fixture.h"
+#include "recognition/document_recognition.h"
+#include "recognition/tests/scan_fixture.h"
 #include "document_window.h"
 #include "event_timing.h"
 #include "frame_recording.h"
@@ -180,12 +181,12 @@ void bannerChecks(QQuickWindow* window, ProgramShell& shell, int run) {
     for (int page = 0; page < doc->pageCount(); ++page) {
       bool answered = false;
       const QMetaObject::Connection done =
-          QObject::connect(doc, &PdfDocument::imagePageChecked, [&](int checked, bool, bool) {
+          QObject::connect(doc->recognition(), &DocumentRecognition::imagePageChecked, [&](int checked, bool, bool) {
             answered = checked == page;
           });
       QElapsedTimer clock;
       clock.start();
-      doc->checkImagePage(page);
+      doc->recognition()->checkImagePage(page);
       // Frames asked for throughout, as while reading: a check changes
       // nothing on screen, and an interval without a frame asked for would
       // time nothing.

@@ -21,13 +21,14 @@ Rectangle {
     readonly property bool recognizing: App.tools.recognizing // qmllint disable type
 
     // Asks the document about the current page; the answer comes back as
-    // imagePageChecked. A document without pages has no picture page.
+    // its recognition's imagePageChecked. A document without pages has no
+    // picture page.
     function check() {
         if (!pdf || pdf.pageCount === 0) {
             docPage.imagePage = false
             return
         }
-        pdf.checkImagePage(view.currentPage)
+        pdf.recognition.checkImagePage(view.currentPage)
     }
 
     objectName: "ocrBanner"
@@ -155,6 +156,10 @@ Rectangle {
         function onPagesChanged() {
             imageCheck.restart()
         }
+    }
+
+    Connections {
+        target: banner.pdf ? banner.pdf.recognition : null
 
         // An answer for a page no longer current is dropped: the page change
         // has asked again already.

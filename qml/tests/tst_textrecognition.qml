@@ -84,7 +84,7 @@ Item {
         function openWatched(win, path) {
             verify(App.openPath(path))
             const checked = createTemporaryObject(signalSpyComponent, root,
-                                                  {target: App.current, signalName: "imagePageChecked"})
+                                                  {target: App.current.recognition, signalName: "imagePageChecked"})
             laidOut(win)
             return checked
         }
@@ -246,7 +246,7 @@ Item {
             compare(toastOf(win).message, "글자를 인식하는 중입니다…")
             tryCompare(recognized, "count", 1, 30000)
             const rect = picked.signalArguments[0][2]
-            const expected = win.doc.ocrRegion(1, rect)
+            const expected = win.doc.recognition.ocrRegion(1, rect)
             verify(expected !== "")
             if (data.only)
                 compare(words(expected), data.only)
@@ -369,7 +369,7 @@ Item {
             tryCompare(recognized, "count", 1, 30000)
             const dialog = dialogOf(win)
             tryVerify(() => dialog.opened)
-            compare(part(dialog.contentItem, "ocrText").text, win.doc.ocrRegion(1, Qt.rect(0, 0, 0, 0)))
+            compare(part(dialog.contentItem, "ocrText").text, win.doc.recognition.ocrRegion(1, Qt.rect(0, 0, 0, 0)))
             compare(button.text, "이 쪽 글자 읽기")
             wait(200)
             compare(recognized.count, 1)

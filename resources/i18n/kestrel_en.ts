@@ -543,6 +543,29 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentRecognition</name>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>페이지를 읽을 수 없습니다.</source>
+        <translation>The page can&apos;t be read.</translation>
+    </message>
+    <message>
+        <source>보정할 스캔 페이지가 없습니다.</source>
+        <translation>There are no scanned pages to enhance.</translation>
+    </message>
+    <message>
+        <source>스캔 이미지를 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t make the scan image.</translation>
+    </message>
+    <message>
+        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
+        <translation>Page %1 changed during the enhancement, so no page was changed. Try again.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentRedaction</name>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
@@ -930,18 +953,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
         <translation>Text recognition data isn&apos;t installed.</translation>
-    </message>
-    <message>
-        <source>보정할 스캔 페이지가 없습니다.</source>
-        <translation>There are no scanned pages to enhance.</translation>
-    </message>
-    <message>
-        <source>스캔 이미지를 만들지 못했습니다.</source>
-        <translation>Couldn&apos;t make the scan image.</translation>
-    </message>
-    <message>
-        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
-        <translation>Page %1 changed during the enhancement, so no page was changed. Try again.</translation>
     </message>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>

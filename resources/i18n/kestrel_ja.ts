@@ -541,6 +541,29 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentRecognition</name>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>페이지를 읽을 수 없습니다.</source>
+        <translation>ページを読み取れません。</translation>
+    </message>
+    <message>
+        <source>보정할 스캔 페이지가 없습니다.</source>
+        <translation>補正するスキャンページがありません。</translation>
+    </message>
+    <message>
+        <source>스캔 이미지를 만들지 못했습니다.</source>
+        <translation>スキャン画像を作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
+        <translation>補正中に%1ページが変更されたため、どのページも変更しませんでした。もう一度お試しください。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentRedaction</name>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
@@ -924,18 +947,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
         <translation>文字認識データがインストールされていません。</translation>
-    </message>
-    <message>
-        <source>보정할 스캔 페이지가 없습니다.</source>
-        <translation>補正するスキャンページがありません。</translation>
-    </message>
-    <message>
-        <source>스캔 이미지를 만들지 못했습니다.</source>
-        <translation>スキャン画像を作成できませんでした。</translation>
-    </message>
-    <message>
-        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
-        <translation>補正中に%1ページが変更されたため、どのページも変更しませんでした。もう一度お試しください。</translation>
     </message>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>

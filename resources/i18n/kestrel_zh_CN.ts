@@ -541,6 +541,29 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentRecognition</name>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>페이지를 읽을 수 없습니다.</source>
+        <translation>无法读取该页面。</translation>
+    </message>
+    <message>
+        <source>보정할 스캔 페이지가 없습니다.</source>
+        <translation>没有需要校正的扫描页面。</translation>
+    </message>
+    <message>
+        <source>스캔 이미지를 만들지 못했습니다.</source>
+        <translation>无法生成扫描图像。</translation>
+    </message>
+    <message>
+        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
+        <translation>校正期间第 %1 页发生了变化，因此未更改任何页面。请重试。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentRedaction</name>
     <message>
         <source>PDF로 바꾼 뒤에 지울 수 있습니다.</source>
@@ -924,18 +947,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
         <translation>未安装文字识别数据。</translation>
-    </message>
-    <message>
-        <source>보정할 스캔 페이지가 없습니다.</source>
-        <translation>没有需要校正的扫描页面。</translation>
-    </message>
-    <message>
-        <source>스캔 이미지를 만들지 못했습니다.</source>
-        <translation>无法生成扫描图像。</translation>
-    </message>
-    <message>
-        <source>보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.</source>
-        <translation>校正期间第 %1 页发生了变化，因此未更改任何页面。请重试。</translation>
     </message>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>

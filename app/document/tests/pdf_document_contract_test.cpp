@@ -49,6 +49,7 @@ private slots:
     QTest::newRow("signing") << "signing" << "DocumentSigning*" << false << "";
     QTest::newRow("textEdits") << "textEdits" << "DocumentText*" << false << "";
     QTest::newRow("stamps") << "stamps" << "DocumentStamps*" << false << "";
+    QTest::newRow("recognition") << "recognition" << "DocumentRecognition*" << false << "";
   }
 
   void properties() {
@@ -71,7 +72,7 @@ private slots:
              QStringList({"fileChanged()", "layoutChanged()", "undoneOrRedone()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
-                          "linksRead(int)", "imagePageChecked(int,bool,bool)"}));
+                          "linksRead(int)"}));
   }
 
   void invokables_data() {
@@ -111,12 +112,6 @@ private slots:
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
-    QTest::newRow("ocrRegion") << "ocrRegion(int,QRectF)" << "QString";
-    QTest::newRow("pageHasText") << "pageHasText(int)" << "bool";
-    QTest::newRow("pageIsBlank") << "pageIsBlank(int)" << "bool";
-    QTest::newRow("pageIsPicture") << "pageIsPicture(int)" << "bool";
-    QTest::newRow("checkImagePage") << "checkImagePage(int)" << "void";
-    QTest::newRow("enhanceScans") << "enhanceScans(QList<int>,bool,bool,bool)" << "int";
     QTest::newRow("analyzeImageText") << "analyzeImageText(int,QRectF)" << "QVariantMap";
     QTest::newRow("imageEditAt") << "imageEditAt(int,QRectF)" << "QVariantMap";
     QTest::newRow("blendPreview") << "blendPreview(int,QRectF)" << "QString";
@@ -139,8 +134,7 @@ private slots:
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
                              "applyFreeTextStyle", "searchSensitive",
                              "appendTextBox", "createMeasureLine",
-                             "createMeasurePoly", "looksScanned", "scanPages", "prepareScan", "storeScans",
-                             "ocrLines", "setLastError"})
+                             "createMeasurePoly", "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

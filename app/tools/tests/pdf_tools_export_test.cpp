@@ -16,7 +16,7 @@
 #include "document/pdf_document.h"
 #include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
-#include "document/tests/scan_fixture.h"
+#include "recognition/tests/scan_fixture.h"
 #include "pages/document_pages.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"

@@ -12,7 +12,7 @@
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
-#include "document/tests/scan_fixture.h"
+#include "recognition/tests/scan_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tools/pdf_tools.h"
 #include "tools/tests/finished_job.h"

@@ -9,10 +9,11 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "annot_files.h"
 #include "document/annotations.h"
-#include "document/tests/scan_fixture.h"
+#include "document/tests/annot_files.h"
 #include "pages/document_pages.h"
+#include "recognition/document_recognition.h"
+#include "recognition/tests/scan_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/scan_pages_fixture.h"
 
@@ -158,7 +159,7 @@ private slots:
     const double before = imageMagickSkew(scan).toDouble();
     QVERIFY2(std::abs(before + 3) < 0.2, qPrintable(QString::number(before)));
 
-    QCOMPARE(doc.enhanceScans({}, true, true, true), 1);
+    QCOMPARE(doc.recognition()->enhanceScans({}, true, true, true), 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("스캔 보정"));
     QCOMPARE(doc.lastError(), QString());
     const QString saved = m_files.saved(doc);
@@ -202,7 +203,7 @@ private slots:
     QFETCH(QString, colour);
     PdfDocument doc;
     QVERIFY(openScanned(doc, {pictureFile(textPicture(stamp), false)}, 150));
-    QCOMPARE(doc.enhanceScans({0}, false, clean, true), 1);
+    QCOMPARE(doc.recognition()->enhanceScans({0}, false, clean, true), 1);
     const QList<QStringList> rows = imageRows(m_files.saved(doc));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][kColor], colour);
@@ -228,7 +229,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{false, {}, text}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.pageText(0).simplified().size(), text.size());
-    QCOMPARE(doc.enhanceScans({}, true, true, onlyScans), enhanced);
+    QCOMPARE(doc.recognition()->enhanceScans({}, true, true, onlyScans), enhanced);
     QCOMPARE(doc.lastError(), enhanced ? QString() : QStringLiteral("보정할 스캔 페이지가 없습니다."));
     QCOMPARE(doc.canUndo(), enhanced > 0);
   }
@@ -250,8 +251,8 @@ private slots:
     PdfDocument plain;
     QVERIFY(!openTurnedScan(asked, degrees).isEmpty());
     QCOMPARE(plain.open(asked.filePath(), {}), PdfDocument::Opened);
-    QCOMPARE(asked.enhanceScans({}, true, true, true), 1);
-    QCOMPARE(plain.enhanceScans({}, false, true, true), 1);
+    QCOMPARE(asked.recognition()->enhanceScans({}, true, true, true), 1);
+    QCOMPARE(plain.recognition()->enhanceScans({}, false, true, true), 1);
     const QByteArray image = storedImage(asked, 0);
     QVERIFY(!image.isEmpty());
     QCOMPARE(image != storedImage(plain, 0), straightened);
@@ -269,7 +270,7 @@ private slots:
              PdfDocument::Opened);
     const QString before = m_files.saved(doc);
     QVERIFY(!before.isEmpty());
-    QCOMPARE(doc.enhanceScans({}, true, true, true), 2);
+    QCOMPARE(doc.recognition()->enhanceScans({}, true, true, true), 2);
     QCOMPARE(doc.undoPosition(), 1);
     const QString enhanced = m_files.saved(doc);
     QCOMPARE(pageAsShown(enhanced, 1), pageAsShown(before, 1));
@@ -283,7 +284,7 @@ private slots:
       QCOMPARE(pageAsShown(undone, page), pageAsShown(before, page));
 
     doc.redo();
-    QCOMPARE(doc.enhanceScans({2, 7, -1}, false, true, false), 1);
+    QCOMPARE(doc.recognition()->enhanceScans({2, 7, -1}, false, true, false), 1);
     const QList<QStringList> rows = imageRows(m_files.saved(doc));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0][0], QStringLiteral("1"));
@@ -301,7 +302,7 @@ private slots:
     // The window draws the square: drawn into the picture it would show.
     const QColor shown = doc.renderPage(0, 0.5, false).pixelColor(100, 100);
     QVERIFY2(shown.red() > 200 && shown.green() < 60, qPrintable(shown.name()));
-    QCOMPARE(doc.enhanceScans({}, false, true, true), 1);
+    QCOMPARE(doc.recognition()->enhanceScans({}, false, true, true), 1);
     QCOMPARE(annotCount(doc, 0), 1);
     const QString saved = m_files.saved(doc);
     QCOMPARE(imageRows(saved).value(0).value(kColor), QStringLiteral("gray"));
@@ -321,7 +322,7 @@ private slots:
       return readPpm(runTool(QStringLiteral("pdftoppm"), {"-r", "10", "-gray", path}));
     };
     const QImage before = look(m_files.saved(doc));
-    QCOMPARE(doc.enhanceScans({}, false, false, false), 1);
+    QCOMPARE(doc.recognition()->enhanceScans({}, false, false, false), 1);
     const QImage after = look(m_files.saved(doc));
     QVERIFY(!before.isNull());
     QCOMPARE(after.size(), before.size());
@@ -339,11 +340,11 @@ private slots:
     const QList<ScanPage> pages{{true, QStringLiteral("one"), {}}, {true, QStringLiteral("two"), {}}};
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans(pages)), {}), PdfDocument::Opened);
     const QString before = m_files.saved(doc);
-    QList<PdfDocument::PreparedScan> scans(2);
-    QVERIFY(doc.prepareScan(0, true, true, nullptr, &scans[0]));
-    QVERIFY(doc.prepareScan(1, true, true, nullptr, &scans[1]));
+    QList<DocumentRecognition::PreparedScan> scans(2);
+    QVERIFY(doc.recognition()->prepareScan(0, true, true, nullptr, &scans[0]));
+    QVERIFY(doc.recognition()->prepareScan(1, true, true, nullptr, &scans[1]));
     QVERIFY(doc.createNoteAt(1, QStringLiteral("later")));
-    QCOMPARE(doc.storeScans(scans), 0);
+    QCOMPARE(doc.recognition()->storeScans(scans), 0);
     QCOMPARE(doc.lastError(),
              QStringLiteral("보정하는 동안 2쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요."));
     QCOMPARE(doc.undoPosition(), 1);
@@ -352,8 +353,8 @@ private slots:
     QCOMPARE(imageRows(after).size(), 2);
 
     // Drawn again, the same pages go in.
-    QVERIFY(doc.prepareScan(1, true, true, nullptr, &scans[1]));
-    QCOMPARE(doc.storeScans(scans), 2);
+    QVERIFY(doc.recognition()->prepareScan(1, true, true, nullptr, &scans[1]));
+    QCOMPARE(doc.recognition()->storeScans(scans), 2);
   }
 
   // A stop asked for before a page is drawn, or a page outside the
@@ -361,17 +362,17 @@ private slots:
   void preparingRefuses() {
     PdfDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{true, QStringLiteral("one"), {}}})), {}), PdfDocument::Opened);
-    PdfDocument::PreparedScan scan;
+    DocumentRecognition::PreparedScan scan;
     int cancel[5] = {1, 0, 0, 0, 0};
-    QVERIFY(!doc.prepareScan(0, true, true, cancel, &scan));
+    QVERIFY(!doc.recognition()->prepareScan(0, true, true, cancel, &scan));
     QCOMPARE(doc.lastError(), QStringLiteral("취소했습니다."));
-    QVERIFY(!doc.prepareScan(1, true, true, nullptr, &scan));
+    QVERIFY(!doc.recognition()->prepareScan(1, true, true, nullptr, &scan));
     QCOMPARE(doc.lastError(), QStringLiteral("페이지를 읽을 수 없습니다."));
     QVERIFY(scan.jpeg.isEmpty());
-    QCOMPARE(doc.storeScans({}), 0);
+    QCOMPARE(doc.recognition()->storeScans({}), 0);
     QVERIFY(!doc.canUndo());
   }
 };
 
 QTEST_MAIN(PdfDocumentScansTest)
-#include "pdf_document_scans_test.moc"
+#include "recognition_scans_test.moc"

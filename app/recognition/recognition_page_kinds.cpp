@@ -1,7 +1,7 @@
 // What kind of page a page is: with text, blank, or a picture (a scan or a
 // photo). The blank and picture answers are kept per page revision, so the
 // banner asking again about an unchanged page costs a lookup.
-#include "pdf_document.h"
+#include "document_recognition.h"
 
 #include "document/document_leases.h"
 
@@ -38,40 +38,40 @@ int darkPixels(const QImage& image) {
 
 }  // namespace
 
-bool PdfDocument::pageHasText(int page) const { return !pageText(page).trimmed().isEmpty(); }
+bool DocumentRecognition::pageHasText(int page) const { return !m_document->pageText(page).trimmed().isEmpty(); }
 
-bool PdfDocument::pageIsBlank(int page) {
-  const qint64 revision = pageRevision(page);
+bool DocumentRecognition::pageIsBlank(int page) {
+  const qint64 revision = m_document->pageRevision(page);
   {
-    QMutexLocker lock(&m_engineMutex);
+    QMutexLocker lock(&m_document->engineMutex());
     const auto known = m_blankPages.constFind(page);
     if (known != m_blankPages.constEnd() && known->first == revision)
       return known->second;
   }
-  const QImage image = renderPage(page, kBlankScale, false).convertToFormat(QImage::Format_RGB32);
+  const QImage image = m_document->renderPage(page, kBlankScale, false).convertToFormat(QImage::Format_RGB32);
   const bool blank = !image.isNull() && darkPixels(image) <= kBlankDarkPixels;
   // Stamp 0 is a page outside the document: indexes a script makes up keep
   // no entry.
   if (revision == 0)
     return blank;
-  QMutexLocker lock(&m_engineMutex);
+  QMutexLocker lock(&m_document->engineMutex());
   m_blankPages.insert(page, {revision, blank});
   return blank;
 }
 
-bool PdfDocument::pageIsPicture(int page) {
-  const qint64 revision = pageRevision(page);
+bool DocumentRecognition::pageIsPicture(int page) {
+  const qint64 revision = m_document->pageRevision(page);
   {
-    QMutexLocker lock(&m_engineMutex);
+    QMutexLocker lock(&m_document->engineMutex());
     const auto known = m_picturePages.constFind(page);
     if (known != m_picturePages.constEnd() && known->first == revision)
       return known->second;
   }
-  const TextPageRef text = textPage(page);
+  const TextPageRef text = m_document->textPage(page);
   // Not kept: the text page may be readable at the next question.
   if (!text)
     return false;
-  const QRectF box = pageBox(page);
+  const QRectF box = m_document->pageBox(page);
   const double pageArea = box.width() * box.height();
   bool picture = false;
   const int blocks = kx_textpage_block_count(text.get());
@@ -85,29 +85,31 @@ bool PdfDocument::pageIsPicture(int page) {
   }
   if (revision == 0)
     return picture;
-  QMutexLocker lock(&m_engineMutex);
+  QMutexLocker lock(&m_document->engineMutex());
   m_picturePages.insert(page, {revision, picture});
   return picture;
 }
 
-void PdfDocument::checkImagePage(int page) {
-  const int docId = m_docId;
-  QThreadPool::globalInstance()->start([this, docId, page] {
-    const DocumentLease lease(this, docId);
+void DocumentRecognition::checkImagePage(int page) {
+  PdfDocument* const document = m_document;
+  const int docId = document->docId();
+  QThreadPool::globalInstance()->start([document, docId, page] {
+    const DocumentLease lease(document, docId);
     PdfDocument* const doc = lease.document();
     if (!doc)
       return;
-    const bool hasText = doc->pageHasText(page);
+    DocumentRecognition* const family = doc->recognition();
+    const bool hasText = family->pageHasText(page);
     // A page outside the document draws nothing, which is not a picture.
     const bool inside = page >= 0 && page < doc->pageCount();
-    const bool imagePage = inside && (doc->pageIsPicture(page) || (!hasText && !doc->pageIsBlank(page)));
+    const bool imagePage = inside && (family->pageIsPicture(page) || (!hasText && !family->pageIsBlank(page)));
     QMetaObject::invokeMethod(
-        doc,
-        [doc, docId, page, hasText, imagePage] {
+        family,
+        [doc, family, docId, page, hasText, imagePage] {
           // A document closed since is told nothing more.
           const DocumentLease stillOpen(doc, docId);
           if (stillOpen.document())
-            emit doc->imagePageChecked(page, hasText, imagePage);
+            emit family->imagePageChecked(page, hasText, imagePage);
         },
         Qt::QueuedConnection);
   });

@@ -4,7 +4,7 @@
 // the straightening range, the JPEG's channels and the page content.
 #include <QtTest>
 
-#include "document/scan_cleaning.h"
+#include "recognition/scan_cleaning.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // encoded without the engine lock, then all of them put in place as one
 // step. Preparing takes most of the time and may run on a worker while the
 // document is being edited; storing refuses pages that moved on meanwhile.
-#include "pdf_document.h"
+#include "document_recognition.h"
 
 #include "scan_cleaning.h"
 
@@ -58,13 +58,13 @@ qsizetype codePoints(const QString& text) {
 
 }  // namespace
 
-bool PdfDocument::looksScanned(int page) const {
-  return codePoints(pageText(page).simplified()) < kScanTextLimit;
+bool DocumentRecognition::looksScanned(int page) const {
+  return codePoints(m_document->pageText(page).simplified()) < kScanTextLimit;
 }
 
-QList<int> PdfDocument::scanPages(const QList<int>& pages, bool onlyScans) {
+QList<int> DocumentRecognition::scanPages(const QList<int>& pages, bool onlyScans) {
   QList<int> chosen;
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   if (pages.isEmpty()) {
     for (int page = 0; page < count; ++page)
       chosen.append(page);
@@ -75,13 +75,13 @@ QList<int> PdfDocument::scanPages(const QList<int>& pages, bool onlyScans) {
   }
   if (onlyScans)
     chosen.removeIf([this](int page) { return !looksScanned(page); });
-  setLastError(chosen.isEmpty() ? tr("보정할 스캔 페이지가 없습니다.") : QString());
+  m_document->setLastError(chosen.isEmpty() ? tr("보정할 스캔 페이지가 없습니다.") : QString());
   return chosen;
 }
 
-bool PdfDocument::prepareScan(int page, bool deskew, bool clean, int* cancel, PreparedScan* out) {
+bool DocumentRecognition::prepareScan(int page, bool deskew, bool clean, int* cancel, PreparedScan* out) {
   const auto fail = [this](const QString& reason) {
-    setLastError(reason);
+    m_document->setLastError(reason);
     return false;
   };
   const auto engineFailure = [&] {
@@ -97,16 +97,17 @@ bool PdfDocument::prepareScan(int page, bool deskew, bool clean, int* cancel, Pr
   scan.page = page;
   std::unique_ptr<KxDisplayList, DisplayListDrop> list;
   {
-    QMutexLocker engine(&m_engineMutex);
-    if (!m_handle || page < 0 || page >= pageCount())
+    QMutexLocker engine(&m_document->engineMutex());
+    KxDocument* const handle = m_document->handle();
+    if (!handle || page < 0 || page >= m_document->pageCount())
       return fail(tr("페이지를 읽을 수 없습니다."));
-    scan.revision = pageRevision(page);
-    scan.box = readPageBox(page);
+    scan.revision = m_document->pageRevision(page);
+    scan.box = m_document->readPageBox(page);
     // Closing takes this for writing: the document stays while the page is
     // recorded, and edits go on meanwhile.
-    QReadLocker building(&m_displayListLock);
+    QReadLocker building(&m_document->displayListLock());
     engine.unlock();
-    list.reset(kx_doc_display_list(m_handle.get(), page, kPageOnlyFlags));
+    list.reset(kx_doc_display_list(handle, page, kPageOnlyFlags));
   }
   if (!list)
     return engineFailure();
@@ -141,15 +142,15 @@ bool PdfDocument::prepareScan(int page, bool deskew, bool clean, int* cancel, Pr
   return true;
 }
 
-int PdfDocument::storeScans(const QList<PreparedScan>& scans) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "스캔 보정"));
+int DocumentRecognition::storeScans(const QList<PreparedScan>& scans) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "스캔 보정"));
   if (!scope.active) {
-    m_lastError = scope.whyNotBegun();
+    m_document->setLastError(scope.whyNotBegun());
     return 0;
   }
-  m_lastError.clear();
+  m_document->setLastError({});
   const auto fail = [&](const QString& reason) {
-    m_lastError = reason;
+    m_document->setLastError(reason);
     scope.failed = true;
     return 0;
   };
@@ -158,11 +159,11 @@ int PdfDocument::storeScans(const QList<PreparedScan>& scans) {
   // Every page is checked before any is changed: a page drawn before an
   // edit would put the edit out of sight.
   for (const PreparedScan& scan : scans)
-    if (scan.page < 0 || scan.page >= pageCount() || pageRevision(scan.page) != scan.revision)
+    if (scan.page < 0 || scan.page >= m_document->pageCount() || m_document->pageRevision(scan.page) != scan.revision)
       return fail(
           tr("보정하는 동안 %1쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.").arg(scan.page + 1));
 
-  KxDocument* const doc = m_handle.get();
+  KxDocument* const doc = m_document->handle();
   const auto engineFailure = [&] {
     const QString reason = engineErrorText();
     return fail(reason.isEmpty() ? tr("스캔 이미지를 만들지 못했습니다.") : reason);
@@ -179,21 +180,21 @@ int PdfDocument::storeScans(const QList<PreparedScan>& scans) {
     const KxObjPtr ref(xobjects ? kx_obj_new_ref(doc, kx_obj_num(image.get()), kx_obj_gen(image.get())) : nullptr);
     if (!ref || kx_dict_put(xobjects.get(), "KestrelScan", ref.get()) != KX_OK)
       return engineFailure();
-    const QByteArray content = scanPageContent(scanImageMatrix(scan.box, pageTransform(scan.page)));
+    const QByteArray content = scanPageContent(scanImageMatrix(scan.box, m_document->pageTransform(scan.page)));
     if (kx_doc_page_set_contents(doc, scan.page, reinterpret_cast<const uint8_t*>(content.constData()),
                                  size_t(content.size())) != KX_OK)
       return engineFailure();
     scope.touch(scan.page);
-    dropTextPage(scan.page);
+    m_document->dropTextPage(scan.page);
     ++stored;
   }
   // No page box changed: the touched pages get new stamps and the others
   // keep their tiles.
-  discardTextPages();
+  m_document->discardTextPages();
   return stored;
 }
 
-int PdfDocument::enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
+int DocumentRecognition::enhanceScans(const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
   const QList<int> chosen = scanPages(pages, onlyScans);
   if (chosen.isEmpty())
     return 0;

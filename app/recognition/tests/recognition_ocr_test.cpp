@@ -15,8 +15,9 @@
 
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
 #include "document/win_ocr.h"
-#include "pdf_fixture.h"
+#include "recognition/document_recognition.h"
 #include "scan_fixture.h"
 
 namespace {
@@ -184,7 +185,7 @@ private slots:
     QCOMPARE(lines.size(), nonEmptyLines(cli));
     for (const PdfDocument::TextBox& line : lines)
       QVERIFY2(doc.pageBox(0).contains(line.box), qPrintable(describe(line.box)));
-    const QString text = squeezed(doc.ocrRegion(0, QRectF()));
+    const QString text = squeezed(doc.recognition()->ocrRegion(0, QRectF()));
     if (permille == 0)
       QCOMPARE(text, reference);
     else
@@ -208,12 +209,12 @@ private slots:
     QFETCH(bool, whole);
     PdfDocument doc;
     QCOMPARE(doc.open(m_koreanPdf, {}), PdfDocument::Opened);
-    const QString page = doc.ocrRegion(0, QRectF());
+    const QString page = doc.recognition()->ocrRegion(0, QRectF());
     QVERIFY(!page.isEmpty());
     const QList<PdfDocument::TextBox> lines = doc.ocrLines(0, rect);
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!lines.isEmpty());
-    const QString text = doc.ocrRegion(0, rect);
+    const QString text = doc.recognition()->ocrRegion(0, rect);
     if (whole) {
       QCOMPARE(text, page);
       return;
@@ -285,7 +286,7 @@ private slots:
       QCOMPARE(doc.lastError(), error);
     }
     if (open) {
-      QVERIFY(!doc.ocrRegion(0, QRectF()).isEmpty());
+      QVERIFY(!doc.recognition()->ocrRegion(0, QRectF()).isEmpty());
       QCOMPARE(doc.lastError(), QString());
     }
 
@@ -336,7 +337,7 @@ private slots:
     }
     QVERIFY(lines.isEmpty());
     QCOMPARE(doc.lastError(), QString("취소했습니다."));
-    QCOMPARE(doc.ocrRegion(0, QRectF(), cancel), QString());
+    QCOMPARE(doc.recognition()->ocrRegion(0, QRectF(), cancel), QString());
   }
 
   // This system has no recogniser of its own: every function says so,
@@ -363,4 +364,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentOcrTest)
-#include "pdf_document_ocr_test.moc"
+#include "recognition_ocr_test.moc"

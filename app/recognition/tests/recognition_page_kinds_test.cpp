@@ -11,8 +11,9 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "recognition/document_recognition.h"
 #include "redaction/document_redaction.h"
-#include "pdf_fixture.h"
 #include "scan_fixture.h"
 #include "tests/test_time.h"
 
@@ -102,7 +103,7 @@ private slots:
     QFETCH(bool, hasText);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf(ops)), {}), PdfDocument::Opened);
-    QCOMPARE(doc.pageHasText(0), hasText);
+    QCOMPARE(doc.recognition()->pageHasText(0), hasText);
   }
 
   // Blank with at most 3 pixels of the 0.15 render dark (a channel at or
@@ -126,8 +127,8 @@ private slots:
     QFETCH(bool, blank);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf(ops)), {}), PdfDocument::Opened);
-    QCOMPARE(doc.pageIsBlank(page), blank);
-    QCOMPARE(doc.pageIsBlank(page), blank);
+    QCOMPARE(doc.recognition()->pageIsBlank(page), blank);
+    QCOMPARE(doc.recognition()->pageIsBlank(page), blank);
   }
 
   // A picture when one image covers at least half of the page box, only
@@ -147,19 +148,19 @@ private slots:
     QVERIFY(writeImagePage(path, x));
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QCOMPARE(doc.pageIsPicture(0), picture);
+    QCOMPARE(doc.recognition()->pageIsPicture(0), picture);
   }
 
   void scanIsAPictureAndTextIsNot() {
     PdfDocument scan;
     QCOMPARE(scan.open(m_scan, {}), PdfDocument::Opened);
-    QVERIFY(scan.pageIsPicture(0));
-    QVERIFY(!scan.pageHasText(0));
-    QVERIFY(!scan.pageIsBlank(0));
+    QVERIFY(scan.recognition()->pageIsPicture(0));
+    QVERIFY(!scan.recognition()->pageHasText(0));
+    QVERIFY(!scan.recognition()->pageIsBlank(0));
     PdfDocument text;
     QCOMPARE(text.open(corpusFile("pdfjs/freeculture.pdf"), {}), PdfDocument::Opened);
-    QVERIFY(!text.pageIsPicture(11));
-    QVERIFY(text.pageHasText(11));
+    QVERIFY(!text.recognition()->pageIsPicture(11));
+    QVERIFY(text.recognition()->pageHasText(11));
   }
 
   // Kept answers belong to the page's revision: after an edit both are
@@ -167,8 +168,8 @@ private slots:
   void editFindsBothAgain() {
     PdfDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf({})), {}), PdfDocument::Opened);
-    QVERIFY(doc.pageIsBlank(0));
-    QVERIFY(!doc.pageIsPicture(0));
+    QVERIFY(doc.recognition()->pageIsBlank(0));
+    QVERIFY(!doc.recognition()->pageIsPicture(0));
     QImage black(20, 20, QImage::Format_RGB32);
     black.fill(Qt::black);
     {
@@ -177,11 +178,11 @@ private slots:
       QVERIFY(doc.redaction()->placeImage(0, QRectF(0, 0, 200, 200), black));
       scope.touch(0);
     }
-    QVERIFY(!doc.pageIsBlank(0));
-    QVERIFY(doc.pageIsPicture(0));
+    QVERIFY(!doc.recognition()->pageIsBlank(0));
+    QVERIFY(doc.recognition()->pageIsPicture(0));
     doc.undo();
-    QVERIFY(doc.pageIsBlank(0));
-    QVERIFY(!doc.pageIsPicture(0));
+    QVERIFY(doc.recognition()->pageIsBlank(0));
+    QVERIFY(!doc.recognition()->pageIsPicture(0));
   }
 
   // The banner's question answered on the document's thread: text, and a
@@ -210,11 +211,12 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
     registerDocument(&doc);
-    QSignalSpy checked(&doc, &PdfDocument::imagePageChecked);
+    QSignalSpy checked(doc.recognition(), &DocumentRecognition::imagePageChecked);
     QThread* const asker = QThread::currentThread();
     QThread* deliveredOn = nullptr;
-    connect(&doc, &PdfDocument::imagePageChecked, this, [&deliveredOn] { deliveredOn = QThread::currentThread(); });
-    doc.checkImagePage(page);
+    connect(doc.recognition(), &DocumentRecognition::imagePageChecked, this,
+            [&deliveredOn] { deliveredOn = QThread::currentThread(); });
+    doc.recognition()->checkImagePage(page);
     QVERIFY(checked.wait(TestTime::ms(20000)));
     QCOMPARE(checked.size(), 1);
     QCOMPARE(checked[0], QVariantList({page, hasText, imagePage}));
@@ -235,12 +237,12 @@ private slots:
     auto* doc = new PdfDocument;
     QCOMPARE(doc->open(m_scan, {}), PdfDocument::Opened);
     registerDocument(doc);
-    QSignalSpy checked(doc, &PdfDocument::imagePageChecked);
+    QSignalSpy checked(doc->recognition(), &DocumentRecognition::imagePageChecked);
     QPointer<PdfDocument> alive(doc);
     const int docId = doc->docId();
     {
       QMutexLocker held(whileRunning ? &doc->engineMutex() : nullptr);
-      doc->checkImagePage(0);
+      doc->recognition()->checkImagePage(0);
       if (whileRunning)
         QTRY_VERIFY_WITH_TIMEOUT(documentLeased(docId), 20000);
       deleteWhenUnleased(doc);
@@ -253,4 +255,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentPageKindTest)
-#include "pdf_document_page_kind_test.moc"
+#include "recognition_page_kinds_test.moc"
