@@ -15,6 +15,7 @@
 
 #include "kx/text/extraction_context.h"
 #include "kx/text/text_search.h"
+#include "no_text_pages.h"
 #include "text_heavy_pages.h"
 
 namespace {
@@ -69,6 +70,39 @@ void BM_ExtractionFloor(benchmark::State& state) {
   }
 }
 
+// Generated pages with no text: the whole cost is work the text page may
+// not need (colour profiles, stamps' appearances, the revision walk).
+void BM_NoTextPageFresh(benchmark::State& state) {
+  const kx_bench::NoTextFile& f = kx_bench::no_text_files().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(f.name);
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDocument* doc = open_doc(f.path);
+    state.ResumeTiming();
+    KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
+    char* text = kx_textpage_text(tp);
+    benchmark::DoNotOptimize(text);
+    kx_free_text(text);
+    kx_textpage_free(tp);
+    state.PauseTiming();
+    kx_close(doc);
+    state.ResumeTiming();
+  }
+}
+
+void BM_NoTextPageKept(benchmark::State& state) {
+  const kx_bench::NoTextFile& f = kx_bench::no_text_files().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(f.name);
+  KxDocument* doc = open_doc(f.path);
+  kx_textpage_free(kx_doc_text_page(doc, 0, 0));
+  for (auto _ : state) {
+    KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
+    benchmark::DoNotOptimize(tp);
+    kx_textpage_free(tp);
+  }
+  kx_close(doc);
+}
+
 constexpr int kBookPages = 500;
 
 struct Book {
@@ -119,6 +153,10 @@ void register_pages() {
     benchmark::RegisterBenchmark("BM_DocTextPageFresh", BM_DocTextPageFresh)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ExtractionFloor", BM_ExtractionFloor)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_DocTextPageKept", BM_DocTextPageKept)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
+  }
+  for (size_t i = 0; i < kx_bench::no_text_files().size(); ++i) {
+    benchmark::RegisterBenchmark("BM_NoTextPageFresh", BM_NoTextPageFresh)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_NoTextPageKept", BM_NoTextPageKept)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
   }
 }
 
