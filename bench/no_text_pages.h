@@ -34,10 +34,12 @@ inline void page_with(const std::string& resources, const std::string& annots, c
 }
 
 // One 16x16 image drawn over the page in an ICC-based space whose profile
-// stream is 4 MiB (a profile the size of a printer's).
+// stream is 4 MiB (a profile the size of a printer's), the same space also
+// set as the fill colour space.
 inline std::string icc_image_pdf() {
   kx::bench::PdfWriter w;
-  page_with("<< /XObject << /Im0 5 0 R >> >>", "", "q 612 0 0 792 0 0 cm /Im0 Do Q\n", w);
+  page_with("<< /XObject << /Im0 5 0 R >> /ColorSpace << /CS0 [/ICCBased 6 0 R] >> >>", "",
+            "/CS0 cs 0.5 0.5 0.5 sc q 612 0 0 792 0 0 cm /Im0 Do Q\n", w);
   w.object(5, stream_object("/Type /XObject /Subtype /Image /Width 16 /Height 16 /BitsPerComponent 8 "
                             "/ColorSpace [/ICCBased 6 0 R]",
                             std::string(16 * 16 * 3, '\x80')));

@@ -147,10 +147,18 @@ std::optional<TextColorSpacePtr> TextColorSpace::parse(const Document& doc, cons
       return make(Indexed{std::move(*base), static_cast<uint32_t>(hival), std::move(lookup)});
     }
     case Family::IccBased: {
-      Result<Object> params = doc.resolve(element(1));
-      if (!params) return std::nullopt;
-      const Dict* dict = params->dict_like();
-      if (!dict) return rgb();
+      // Only the profile's dictionary counts: its data (often megabytes)
+      // is left unread.
+      std::optional<Dict> params;
+      if (const std::optional<ObjRef> ref = element(1).as_ref()) {
+        Result<std::optional<Dict>> found = doc.object_dict(ref->num);
+        if (!found) return std::nullopt;
+        params = std::move(*found);
+      } else if (const Dict* direct = element(1).dict_like()) {
+        params = *direct;
+      }
+      if (!params) return rgb();
+      const Dict* dict = &*params;
       Result<Object> n_obj = doc.get_resolved(*dict, "N");
       const int64_t n = n_obj ? n_obj->to_integer().value_or(0) : 0;
       if (n == 1) return gray();

@@ -74,6 +74,31 @@ TEST(TextColorSpace, IccBasedByComponentCount) {
   EXPECT_EQ((*rgb)->component_count(), 3u) << "N 2 without Alternate is RGB";
 }
 
+// The profile's dictionary decides, wherever it is: a stream (its data is
+// never needed), a direct dictionary, a missing object.
+TEST(TextColorSpace, IccBasedProfileDictionaryKinds) {
+  auto doc = object_document(hex_stream_object(3, std::string(1u << 16, 'x'), "/N 2 /Alternate /DeviceCMYK") +
+                             "{{object 4 0}} << /N 1 >> endobj\n"
+                             "{{object 5 0}} [/ICCBased 3 0 R] endobj\n{{object 6 0}} [/ICCBased 4 0 R] endobj\n"
+                             "{{object 7 0}} [/ICCBased << /N 4 >>] endobj\n{{object 8 0}} [/ICCBased 99 0 R] endobj\n");
+  struct Case {
+    uint32_t space;
+    uint32_t components;
+    const char* why;
+  };
+  const Case cases[] = {
+      {5, 4, "a stream's Alternate"},
+      {6, 1, "a dictionary object"},
+      {7, 4, "a direct dictionary"},
+      {8, 3, "a missing profile is RGB"},
+  };
+  for (const Case& c : cases) {
+    auto space = TextColorSpace::parse(*doc, Object::from_ref(c.space, 0), Dict());
+    ASSERT_TRUE(space) << c.why;
+    EXPECT_EQ((*space)->component_count(), c.components) << c.why;
+  }
+}
+
 TEST(TextColorSpace, IndexedLookupStreamIsReadOnlyAsFarAsIndexesReach) {
   // hival 0 over RGB needs 3 bytes; the stream holds 8 MiB of zeros.
   const std::string big(8u << 20, '\0');
