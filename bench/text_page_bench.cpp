@@ -25,13 +25,11 @@ KxDocument* open_doc(const std::string& path) {
   return kx_open(path.c_str(), nullptr, &doc) == 0 ? doc : nullptr;
 }
 
-void BM_DocTextPageFresh(benchmark::State& state) {
-  const auto& pages = kx_bench::text_heavy_pages();
-  const auto& p = pages.at(static_cast<size_t>(state.range(0)));
-  state.SetLabel(p.path.substr(p.path.rfind('/') + 1));
+// The first page's text from a freshly opened document (the open untimed).
+void time_fresh_text_page(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     state.PauseTiming();
-    KxDocument* doc = open_doc(p.path);
+    KxDocument* doc = open_doc(path);
     state.ResumeTiming();
     KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
     char* text = kx_textpage_text(tp);
@@ -44,10 +42,9 @@ void BM_DocTextPageFresh(benchmark::State& state) {
   }
 }
 
-void BM_DocTextPageKept(benchmark::State& state) {
-  const auto& pages = kx_bench::text_heavy_pages();
-  const auto& p = pages.at(static_cast<size_t>(state.range(0)));
-  KxDocument* doc = open_doc(p.path);
+// The first page's text again from a document that holds it.
+void time_kept_text_page(benchmark::State& state, const std::string& path) {
+  KxDocument* doc = open_doc(path);
   kx_textpage_free(kx_doc_text_page(doc, 0, 0));
   for (auto _ : state) {
     KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
@@ -55,6 +52,16 @@ void BM_DocTextPageKept(benchmark::State& state) {
     kx_textpage_free(tp);
   }
   kx_close(doc);
+}
+
+void BM_DocTextPageFresh(benchmark::State& state) {
+  const auto& p = kx_bench::text_heavy_pages().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(p.path.substr(p.path.rfind('/') + 1));
+  time_fresh_text_page(state, p.path);
+}
+
+void BM_DocTextPageKept(benchmark::State& state) {
+  time_kept_text_page(state, kx_bench::text_heavy_pages().at(static_cast<size_t>(state.range(0))).path);
 }
 
 // The text component's extraction of the same page with a fresh context.
@@ -75,32 +82,13 @@ void BM_ExtractionFloor(benchmark::State& state) {
 void BM_NoTextPageFresh(benchmark::State& state) {
   const kx_bench::NoTextFile& f = kx_bench::no_text_files().at(static_cast<size_t>(state.range(0)));
   state.SetLabel(f.name);
-  for (auto _ : state) {
-    state.PauseTiming();
-    KxDocument* doc = open_doc(f.path);
-    state.ResumeTiming();
-    KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
-    char* text = kx_textpage_text(tp);
-    benchmark::DoNotOptimize(text);
-    kx_free_text(text);
-    kx_textpage_free(tp);
-    state.PauseTiming();
-    kx_close(doc);
-    state.ResumeTiming();
-  }
+  time_fresh_text_page(state, f.path);
 }
 
 void BM_NoTextPageKept(benchmark::State& state) {
   const kx_bench::NoTextFile& f = kx_bench::no_text_files().at(static_cast<size_t>(state.range(0)));
   state.SetLabel(f.name);
-  KxDocument* doc = open_doc(f.path);
-  kx_textpage_free(kx_doc_text_page(doc, 0, 0));
-  for (auto _ : state) {
-    KxTextPage* tp = kx_doc_text_page(doc, 0, 0);
-    benchmark::DoNotOptimize(tp);
-    kx_textpage_free(tp);
-  }
-  kx_close(doc);
+  time_kept_text_page(state, f.path);
 }
 
 constexpr int kBookPages = 500;
