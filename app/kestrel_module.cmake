@@ -304,7 +304,7 @@ qt_add_qml_module(kestrel_qml
     app/forms/forms_detect.cpp app/forms/field_geometry.h app/forms/forms_field_props.cpp
     # The assistant's proposed changes: the block in its answer, and the
     # actions and written pages done as edits
-    app/ai/action_block.cpp app/ai/action_block.h app/document/pdf_document_ai.cpp
+    app/ai/action_block.cpp app/ai/action_block.h
     # Redaction, erasing, region copies, personal data and clean copies
     app/document/redaction_flags.h app/document/grain_noise.h app/document/in_strips.h
     app/document/pixel_medians.h app/document/erase_patch.h
@@ -325,10 +325,11 @@ qt_add_qml_module(kestrel_qml
     # header and footer, grayscale
     app/stamps/document_stamps.cpp app/stamps/document_stamps.h app/stamps/stamps_numbers_watermark.cpp
     app/stamps/stamps_seal_all.cpp app/stamps/stamps_header_footer.cpp app/stamps/stamps_grayscale.cpp
-    # Page tools: their pool job (which runs the stamps, the comment list, the
-    # copies on new sheets and the headings of automatic bookmarks)
+    # Page tools: their pool job, which runs the tools the families offer the
+    # document (the stamps, the comment list, the copies on new sheets and
+    # the headings of automatic bookmarks)
     app/document/reading_orders.h app/document/reading_orders.cpp
-    app/document/page_tool_job.cpp app/document/page_tool_job.h
+    app/document/page_tool_job.cpp app/document/page_tool_job.h app/document/page_tools.h
     # Text recognition of page regions and the system's recogniser
     app/document/pdf_document_ocr.cpp app/document/ocr_lines.cpp app/document/ocr_lines.h
     app/document/win_ocr.cpp app/document/win_ocr.h
@@ -388,9 +389,14 @@ qt_add_qml_module(kestrel_qml
     app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp
-    app/models/multi_search_model.cpp app/models/multi_search_model.h
     # The outline (bookmarks) as rows
-    app/models/outline_model.cpp app/models/outline_model.h
+    app/bookmarks/outline_model.cpp app/bookmarks/outline_model.h
+    # The document as the program holds it: the core with its families and
+    # lists, the assistant's actions done as edits, and search over several
+    # documents
+    app/editor/editor_document.cpp app/editor/editor_document.h
+    app/editor/document_assistant.cpp app/editor/document_assistant.h
+    app/editor/multi_search_model.cpp app/editor/multi_search_model.h
     # The window's modal requests, shown one at a time in the order asked
     app/components/dialog_queue.cpp app/components/dialog_queue.h
     # The pad a signature is drawn on
@@ -501,7 +507,7 @@ target_link_libraries(kestrel_qml PUBLIC Qt6::Quick Qt6::QuickControls2)
 target_link_libraries(kestrel_qml PUBLIC Qt6::Network)
 # The document classes and its families: their headers are included by bare
 # name too.
-target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/view"
+target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document" "${CMAKE_SOURCE_DIR}/app/editor" "${CMAKE_SOURCE_DIR}/app/view"
   "${CMAKE_SOURCE_DIR}/app/window" "${CMAKE_SOURCE_DIR}/app/reader" "${CMAKE_SOURCE_DIR}/app/ai"
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"

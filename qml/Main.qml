@@ -11,7 +11,7 @@ ApplicationWindow {
     id: win
 
     // ---- The interface's shared state
-    readonly property PdfDocument doc: App.current
+    readonly property EditorDocument doc: App.current
     readonly property DocumentPage docPage: docRepeater.count > 0 && App.currentIndex >= 0
                                             ? docRepeater.itemAt(App.currentIndex) as DocumentPage : null
     readonly property PdfView view: docPage ? docPage.view : null
@@ -679,7 +679,7 @@ ApplicationWindow {
                         model: App.tabs
 
                         delegate: DocumentPage {
-                            required property PdfDocument document
+                            required property EditorDocument document
 
                             pdf: document
                         }

@@ -34,6 +34,7 @@ LAYERS = [
     ("families", ["attachments", "bookmarks", "export", "forms", "layers", "pages", "recognition", "redaction",
                   "signatures", "stamps", "textedit"]),
     ("models", ["models"]),
+    ("editor", ["editor"]),
     ("view", ["view"]),
     ("services", ["ai", "choosers", "components", "desktop", "print", "reader"]),
     ("services' users", ["tools", "window"]),
@@ -59,68 +60,29 @@ TEST_HELPERS = {
     "tests/shown_main_window.h": "shell",
 }
 
-# Includes that still reach up, each with why: the document makes and feeds
-# its own list models until its editing families are split out of it; it
-# makes and owns its families (and its header names their types for moc);
-# the assistant's actions and the tests of families still inside the
-# document fill forms through the forms family; the clean copy asks the
-# redaction family for waiting marks, the image-text edits cover and blur
-# through its fills, and two document tests count marks and place images
-# through it; the assistant adds bookmarks and the page tool job finds
-# headings and writes their outline through the bookmarks family; the
-# assistant's replacement goes through the text family; the page tool job
-# runs the stamps family's tools too, and the stamps family's grayscale test
-# fills a form through the forms family; the scan and page-kind tests of the
-# recognition family add pages and place marks through the pages and
-# redaction families. Listed by file and included name; an entry no longer
-# met fails the run, so the list only shrinks.
+# Includes that still reach up or across, each with why: the clean copy asks
+# the redaction family for waiting marks and the image-text edits cover and
+# blur through its fills, both still inside the document; the tests of the
+# document's picture pages and image-text edits insert and copy pages
+# through the pages family, and its personal-data test counts the marks the
+# redaction family holds; a few family tests use a second family for the
+# document they need (a filled form copied onto sheets or made gray, a scan
+# turned, a picture placed, pages deleted under the outline). Listed by file
+# and included name; an entry no longer met fails the run, so the list only
+# shrinks.
 KNOWN_UPWARD = {
-    ("document/pdf_document.h", "models/outline_model.h"),
-    ("document/pdf_document.h", "forms/document_forms.h"),
-    ("document/pdf_document.cpp", "forms/document_forms.h"),
-    ("document/pdf_document_ai.cpp", "forms/document_forms.h"),
     ("stamps/tests/stamps_grayscale_test.cpp", "forms/document_forms.h"),
     ("pages/tests/sheet_copies_test.cpp", "forms/tests/form_widgets.h"),
-    ("document/pdf_document.h", "redaction/document_redaction.h"),
-    ("document/pdf_document.cpp", "redaction/document_redaction.h"),
-    ("document/pdf_document.h", "export/document_exports.h"),
-    ("document/pdf_document.cpp", "export/document_exports.h"),
-    ("document/page_tool_job.cpp", "export/document_exports.h"),
-    ("document/pdf_document.h", "pages/document_pages.h"),
-    ("document/pdf_document.cpp", "pages/document_pages.h"),
-    ("document/pdf_document_ai.cpp", "pages/document_pages.h"),
-    ("document/page_tool_job.cpp", "pages/document_pages.h"),
-    ("document/tests/pdf_document_edit_test.cpp", "pages/document_pages.h"),
     ("recognition/tests/recognition_scans_test.cpp", "pages/document_pages.h"),
-    ("document/tests/image_pages_test.cpp", "pages/document_pages.h"),
-    ("document/tests/image_text_edits_test.cpp", "pages/document_pages.h"),
     ("document/pdf_document_sanitize.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document_image_edits.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document_image_text_replace.cpp", "redaction/document_redaction.h"),
-    ("document/tests/pdf_document_privacy_test.cpp", "redaction/document_redaction.h"),
     ("recognition/tests/recognition_page_kinds_test.cpp", "redaction/document_redaction.h"),
-    ("document/pdf_document.h", "attachments/document_attachments.h"),
-    ("document/pdf_document.cpp", "attachments/document_attachments.h"),
-    ("document/pdf_document.h", "layers/document_layers.h"),
-    ("document/pdf_document.cpp", "layers/document_layers.h"),
-    ("document/pdf_document.h", "bookmarks/document_bookmarks.h"),
-    ("document/pdf_document.cpp", "bookmarks/document_bookmarks.h"),
-    ("document/pdf_document_ai.cpp", "bookmarks/document_bookmarks.h"),
-    ("document/page_tool_job.cpp", "bookmarks/document_bookmarks.h"),
-    ("document/pdf_document.h", "signatures/document_signing.h"),
-    ("document/pdf_document.cpp", "signatures/document_signing.h"),
-    ("document/pdf_document.h", "textedit/document_text.h"),
-    ("document/pdf_document.cpp", "textedit/document_text.h"),
-    ("document/pdf_document_ai.cpp", "textedit/document_text.h"),
-    ("document/pdf_document.h", "stamps/document_stamps.h"),
-    ("document/pdf_document.cpp", "stamps/document_stamps.h"),
-    ("document/page_tool_job.cpp", "stamps/document_stamps.h"),
-    ("document/pdf_document.h", "recognition/document_recognition.h"),
-    ("document/pdf_document.cpp", "recognition/document_recognition.h"),
-    ("document/pdf_document.cpp", "models/annotation_model.h"),
-    ("document/pdf_document.cpp", "models/search_model.h"),
-    ("document/pdf_document_edit.cpp", "models/annotation_model.h"),
-    ("document/pdf_document_open.cpp", "models/annotation_model.h"),
+    ("bookmarks/tests/outline_model_test.cpp", "pages/document_pages.h"),
+    ("document/tests/image_pages_test.cpp", "pages/tests/pages_document.h"),
+    ("document/tests/image_text_edits_test.cpp", "pages/tests/pages_document.h"),
+    ("document/tests/pdf_document_privacy_test.cpp", "redaction/tests/redaction_document.h"),
+    ("pages/tests/sheet_copies_test.cpp", "forms/document_forms.h"),
 }
 
 # An include, or a header moc's output includes for a property's type.

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "ai/ai_service.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
@@ -310,15 +310,15 @@ void AiConversation::setUndone(int row) {
 }
 
 void AiConversation::followHistory(QObject* document) {
-  auto* doc = qobject_cast<PdfDocument*>(document);
-  m_followed.removeIf([](const QPointer<PdfDocument>& followed) { return followed.isNull(); });
+  auto* doc = qobject_cast<EditorDocument*>(document);
+  m_followed.removeIf([](const QPointer<EditorDocument>& followed) { return followed.isNull(); });
   if (!doc || m_followed.contains(doc))
     return;
   m_followed.append(doc);
   connect(doc, &PdfDocument::historyChanged, this, [this, doc] { historyMoved(doc); });
 }
 
-void AiConversation::historyMoved(PdfDocument* document) {
+void AiConversation::historyMoved(EditorDocument* document) {
   const int docId = document->docId();
   for (int row = 0; row < count(); ++row) {
     Message& m = m_rows[row];

@@ -17,7 +17,7 @@
 
 #include "ai/ai_answer_text.h"
 
-class PdfDocument;
+class EditorDocument;
 
 class AiConversation : public QAbstractListModel {
   Q_OBJECT
@@ -147,7 +147,7 @@ private:
   static QString bubbleBody(const Message& m);
   static QString endLines(const Message& m);
   // A followed document's history moved: its rows' sets follow it.
-  void historyMoved(PdfDocument* document);
+  void historyMoved(EditorDocument* document);
   int append(Message message);
   void flushStream();
   bool valid(int row) const { return row >= 0 && row < m_rows.size(); }
@@ -161,5 +161,5 @@ private:
   // The followed service's chunk and its end.
   QMetaObject::Connection m_chunks;
   QMetaObject::Connection m_streamEnd;
-  QList<QPointer<PdfDocument>> m_followed;
+  QList<QPointer<EditorDocument>> m_followed;
 };

@@ -3,7 +3,7 @@
 #include "ai_form_fields.h"
 #include "ai_prompt_texts.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "forms/document_forms.h"
 #include "recognition/document_recognition.h"
 #include "personal_mask.h"
@@ -64,7 +64,7 @@ private:
   std::jthread m_watcher;  // asked to end and joined when the relay goes
 };
 
-QString recognisedText(PdfDocument* doc, int page, const std::atomic_bool& stopped) {
+QString recognisedText(EditorDocument* doc, int page, const std::atomic_bool& stopped) {
   std::array<int, 5> record{};
   StopRelay relay(stopped, record);
   return doc->recognition()->ocrRegion(page, QRectF(), record.data()).simplified();
@@ -106,11 +106,11 @@ QString aiActionInstructions(int pageNumber, const QString& formFieldPart) {
   return AiPrompt::kActionInstructions.toString().arg(QString::number(pageNumber), formFieldPart);
 }
 
-AiPrepared prepareAiQuestion(PdfDocument* doc, const AiQuestion& question, const std::atomic_bool& stopped,
+AiPrepared prepareAiQuestion(EditorDocument* doc, const AiQuestion& question, const std::atomic_bool& stopped,
                              const std::function<void(const QString&)>& status) {
   AiPrepared result;
   const DocumentLease lease(doc, question.docId);
-  PdfDocument* const document = lease.document();
+  EditorDocument* const document = qobject_cast<EditorDocument*>(lease.document());
   if (!document)
     return failed(result, translated(QT_TRANSLATE_NOOP("AiService", "문서가 닫혔습니다.")));
 

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <functional>
 
-class PdfDocument;
+class EditorDocument;
 
 struct AiQuestion {
   int docId = 0;
@@ -34,7 +34,7 @@ struct AiPrepared {
 // returns. Reads `stopped` between pages and during text recognition, and
 // then answers only the error "멈췄습니다."; `status` is called on this thread
 // with each progress text.
-AiPrepared prepareAiQuestion(PdfDocument* doc, const AiQuestion& question, const std::atomic_bool& stopped,
+AiPrepared prepareAiQuestion(EditorDocument* doc, const AiQuestion& question, const std::atomic_bool& stopped,
                              const std::function<void(const QString&)>& status);
 
 // The instructions for proposing changes, appended to the system prompt of

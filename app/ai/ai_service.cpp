@@ -219,7 +219,7 @@ void AiService::setStatus(const QString& text) {
   emit statusChanged();
 }
 
-int AiService::acceptQuestion(PdfDocument* doc) {
+int AiService::acceptQuestion(EditorDocument* doc) {
   if (!doc || busy())
     return 0;
   const bool cloud = !aiFindProvider(m_provider).local && m_provider != QLatin1String("custom");

@@ -24,7 +24,7 @@
 #include "ai/ai_stream.h"
 #include "base/secret_store.h"
 
-class PdfDocument;
+class EditorDocument;
 class QNetworkReply;
 class QNetworkRequest;
 struct AiPrepared;
@@ -81,7 +81,7 @@ public:
   Q_INVOKABLE void fetchModels(const QString& id);
   Q_INVOKABLE void testConnection(const QString& id);
   Q_INVOKABLE void detectLocal();
-  Q_INVOKABLE void ask(PdfDocument* doc, const QString& task, const QString& question, int currentPage,
+  Q_INVOKABLE void ask(EditorDocument* doc, const QString& task, const QString& question, int currentPage,
                        const QVariantList& history, const QString& language = QString());
   Q_INVOKABLE void stop();
   Q_INVOKABLE QString bestModel(const QString& provider, const QStringList& models) const;
@@ -89,7 +89,7 @@ public:
   // Steps 1-6 of accepting a question (checks, state reset, requestId);
   // returns the question's number, or 0 when refused (refusals emit as
   // described).
-  int acceptQuestion(PdfDocument* doc);
+  int acceptQuestion(EditorDocument* doc);
   // The chat request of a prepared question (public: the preparation's
   // continuation and the tests start it).
   void sendChat(const QString& system, const QVariantList& history, const QString& user);

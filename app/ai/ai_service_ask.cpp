@@ -7,7 +7,7 @@
 #include "ai/ai_question.h"
 #include "ai_service.h"
 #include "base/pool_task.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kRemoteBudget = 90000;
 
 }  // namespace
 
-void AiService::ask(PdfDocument* doc, const QString& task, const QString& question, int currentPage,
+void AiService::ask(EditorDocument* doc, const QString& task, const QString& question, int currentPage,
                     const QVariantList& history, const QString& language) {
   const int number = acceptQuestion(doc);
   if (number == 0)

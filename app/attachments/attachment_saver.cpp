@@ -8,10 +8,12 @@
 void AttachmentSaver::start(int key, int index, const QString& path) {
   // Without a document there is no file to read.
   const QVariant unreadable = QVariantList{false, DocumentAttachments::tr("파일을 읽을 수 없습니다.")};
+  // The family lives as long as its document, which the run leases.
+  DocumentAttachments* const family = document() ? document()->family<DocumentAttachments>() : nullptr;
   runOnPool(
-      [key, index, path](PdfDocument& doc, const PdfDocument::KeepGoing& keepGoing) {
+      [family, key, index, path](PdfDocument&, const PdfDocument::KeepGoing& keepGoing) {
         QString error;
-        const bool saved = doc.attachments()->saveAttachmentByKey(key, index, path, &error, keepGoing);
+        const bool saved = family && family->saveAttachmentByKey(key, index, path, &error, keepGoing);
         return QVariant(QVariantList{saved, error});
       },
       [this, path](const QVariant& answer) {

@@ -19,6 +19,7 @@
 #include "bookmark_rows.h"
 #include "document/document_leases.h"
 #include "document_bookmarks.h"
+#include "outline_model.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void DocumentBookmarks::finishBookmarkJob(BookmarkJob& job) {
   // An undo, reload or page edit since the edit ran already reads the
   // outline again; rows shown now would hide what it finds.
   const bool current = m_document->handle() && job.epoch == m_document->outlineEpoch();
-  OutlineModel* const outline = m_document->outline();
+  OutlineModel* const outline = m_outline;
   const int pages = m_document->pageCount();
   // The rows are shown as written, or as read when nothing changed, without
   // reading the outline once more on this thread. The placed bookmark is

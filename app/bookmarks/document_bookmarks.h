@@ -3,8 +3,8 @@
 // style), each one undo step run on the family's own worker thread, and the
 // headings of the text found and written as a new outline. Made and owned by
 // its PdfDocument, which QML reaches as `doc.bookmarks`; it reaches the
-// engine only through the document's public members, and the outline model
-// the document owns shows the rows an edit wrote. Failures leave their
+// engine only through the document's public members, and its outline model
+// shows the rows an edit wrote. Failures leave their
 // reason in the document's lastError.
 
 #include <QColor>
@@ -18,6 +18,7 @@
 
 #include "document/pdf_document.h"
 
+class OutlineModel;
 class QThreadPool;
 
 class DocumentBookmarks : public QObject {
@@ -31,6 +32,9 @@ public:
   // Drops an edit not yet begun and waits for the one under way; the
   // document calls it as it goes away, before its engine document closes.
   void shutdown();
+  // The outline as rows, read again whenever the document's lists go stale
+  // and after each bookmark edit.
+  OutlineModel* outline() const { return m_outline; }
 
   // ---- Bookmarks (bookmarks_edits.cpp) ----
   // Edits of the outline, each one undoable step under its label; GUI
@@ -92,6 +96,8 @@ signals:
   void bookmarkEditFailed(const QString& message);
 
 private:
+  // The automatic bookmarks as a page tool of the document's.
+  void offerHeadingsTool();
   // One bookmark edit in its own scope: the outline read as rows, zooms and
   // source items, changed by change (false fails the edit; it may set the
   // row to reveal), written back; outlineEdited follows.
@@ -106,6 +112,7 @@ private:
   void finishBookmarkJob(BookmarkJob& job);
 
   PdfDocument* const m_document;
+  OutlineModel* m_outline = nullptr;
   std::shared_ptr<BookmarkJob> m_bookmarkJob;
   // One thread, so that shutdown can wait for the edit under way.
   QThreadPool* m_bookmarkPool = nullptr;

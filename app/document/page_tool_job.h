@@ -21,7 +21,8 @@ class PageToolJob : public DocumentPoolJob {
 public:
   explicit PageToolJob(QObject *parent = nullptr) : DocumentPoolJob(parent) {}
 
-  // Runs one tool, a run still going being dropped first:
+  // Runs one tool the document's families offer (or the core's label
+  // ranges), a run still going being dropped first:
   // - "headerFooter" (args "options", the map addHeaderFooter takes),
   // - "grayscale",
   // - "nup" ("perSheet", "path"), "booklet" ("path"), "resize" ("paper",
@@ -38,7 +39,7 @@ public:
   //   the headings written (0 on failure).
   // The answer is a map of "ok", "count" and "error" (the document's
   // lastError after a failure). Without a document the answer says not ok.
-  // An unknown kind starts nothing. cancel() stops a tool before its next
+  // A kind no family offers starts nothing. cancel() stops a tool before its next
   // page or sheet: an edit is then abandoned whole and a copy writes
   // nothing.
   Q_INVOKABLE void start(const QString &kind, const QVariantMap &args = {});
@@ -47,8 +48,7 @@ signals:
   void finished(const QString &kind, const QVariantMap &result);
 
 private:
-  void writeHeadings(const QString &kind, const QVariant &found, bool replace);
-  // The wait for the outline of the last headings run; a new run drops it,
-  // so an answer belongs to the run that wrote it.
-  QMetaObject::Connection m_outlineWait;
+  // The wait of the last run's finish (the outline of the headings); a new
+  // run drops it, so an answer belongs to the run that wrote it.
+  QMetaObject::Connection m_finishWait;
 };

@@ -3,19 +3,6 @@
 
 #include "pdf_document.h"
 
-#include "models/annotation_model.h"
-#include "forms/document_forms.h"
-#include "redaction/document_redaction.h"
-#include "export/document_exports.h"
-#include "pages/document_pages.h"
-#include "attachments/document_attachments.h"
-#include "layers/document_layers.h"
-#include "bookmarks/document_bookmarks.h"
-#include "textedit/document_text.h"
-#include "stamps/document_stamps.h"
-#include "recognition/document_recognition.h"
-#include "models/search_model.h"
-#include "signatures/document_signing.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -48,33 +35,11 @@ bool usableBox(const KxRect& box) {
 PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.fetch_add(1)) {
   // Page labels may follow any history change (an undo can restore them).
   connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
-  m_searchModel = new SearchModel(this);
-  m_annotationModel = new AnnotationModel(this);
-  m_outlineModel = new OutlineModel(this);
-  m_forms = new DocumentForms(this);
-  m_redaction = new DocumentRedaction(this);
-  m_exports = new DocumentExports(this);
-  m_pages = new DocumentPages(this);
-  m_attachments = new DocumentAttachments(this);
-  m_layers = new DocumentLayers(this);
-  m_bookmarks = new DocumentBookmarks(this);
-  m_signing = new DocumentSigning(this);
-  m_textEdits = new DocumentText(this);
-  m_stamps = new DocumentStamps(this);
-  m_recognition = new DocumentRecognition(this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
 }
 
 PdfDocument::~PdfDocument() {
-  // The signature readings use this object's members: they end first.
-  m_signing->stop();
-  // Its worker reads this document's pages: it ends before the engine
-  // document does.
-  m_searchModel->shutdown();
-  m_annotationModel->shutdown();
-  // A bookmark edit not yet begun is dropped, one under way ends.
-  m_bookmarks->shutdown();
   // Links read ahead are dropped, the read under way ends.
   m_linkStop = true;
   m_linkPool->clear();
@@ -83,10 +48,6 @@ PdfDocument::~PdfDocument() {
 }
 
 void PdfDocument::startOnLinkThread(std::function<void()> job) { m_linkPool->start(std::move(job)); }
-
-QObject* PdfDocument::searchObject() const { return m_searchModel; }
-
-QObject* PdfDocument::annotationsObject() const { return m_annotationModel; }
 
 QString PdfDocument::filePath() const { return m_filePath; }
 

@@ -9,7 +9,6 @@
 
 #include "base/engine_handles.h"
 #include "fonts/font_handles.h"
-#include "models/outline_model.h"
 #include "text_page.h"
 
 #include <QHash>
@@ -38,20 +37,8 @@
 #include <optional>
 #include <vector>
 
-class AnnotationModel;
-class DocumentAttachments;
-class DocumentBookmarks;
-class DocumentText;
-class DocumentForms;
-class DocumentLayers;
-class DocumentRedaction;
-class DocumentExports;
-class DocumentPages;
-class DocumentSigning;
-class DocumentStamps;
-class DocumentRecognition;
+struct PageTool;
 class QThreadPool;
-class SearchModel;
 
 class PdfDocument : public QObject {
   Q_OBJECT
@@ -71,34 +58,9 @@ class PdfDocument : public QObject {
   Q_PROPERTY(bool needsSaveAs READ needsSaveAs NOTIFY fileChanged)
   Q_PROPERTY(bool encrypted READ encrypted NOTIFY fileChanged)
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
-  Q_PROPERTY(QObject* search READ searchObject CONSTANT)
-  Q_PROPERTY(QObject* annotations READ annotationsObject CONSTANT)
-  Q_PROPERTY(OutlineModel* outline READ outline CONSTANT)
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
   Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
-  Q_PROPERTY(DocumentForms* forms READ forms CONSTANT)
-  Q_MOC_INCLUDE("forms/document_forms.h")
-  Q_PROPERTY(DocumentRedaction* redaction READ redaction CONSTANT)
-  Q_MOC_INCLUDE("redaction/document_redaction.h")
-  Q_PROPERTY(DocumentExports* exports READ exports CONSTANT)
-  Q_MOC_INCLUDE("export/document_exports.h")
-  Q_PROPERTY(DocumentPages* pages READ pages CONSTANT)
-  Q_MOC_INCLUDE("pages/document_pages.h")
-  Q_PROPERTY(DocumentAttachments* attachments READ attachments CONSTANT)
-  Q_MOC_INCLUDE("attachments/document_attachments.h")
-  Q_PROPERTY(DocumentLayers* layers READ layers CONSTANT)
-  Q_MOC_INCLUDE("layers/document_layers.h")
-  Q_PROPERTY(DocumentBookmarks* bookmarks READ bookmarks CONSTANT)
-  Q_MOC_INCLUDE("bookmarks/document_bookmarks.h")
-  Q_PROPERTY(DocumentSigning* signing READ signing CONSTANT)
-  Q_MOC_INCLUDE("signatures/document_signing.h")
-  Q_PROPERTY(DocumentText* textEdits READ textEdits CONSTANT)
-  Q_MOC_INCLUDE("textedit/document_text.h")
-  Q_PROPERTY(DocumentStamps* stamps READ stamps CONSTANT)
-  Q_MOC_INCLUDE("stamps/document_stamps.h")
-  Q_PROPERTY(DocumentRecognition* recognition READ recognition CONSTANT)
-  Q_MOC_INCLUDE("recognition/document_recognition.h")
 
 public:
   // Results of open and openRecovered.
@@ -142,27 +104,6 @@ public:
   std::pair<int, quint64> contentStamp() const;
   int docId() const { return m_docId; }
   bool hasPageLabels() const;
-  // The document's search, made with it and stopped before it closes.
-  SearchModel* searchModel() const { return m_searchModel; }
-  QObject* searchObject() const;
-  // The document's comment list, made with it and stopped before it closes.
-  AnnotationModel* annotationModel() const { return m_annotationModel; }
-  // The document's outline, read again after every open, reload, undo, redo
-  // and change of the page layout.
-  OutlineModel* outline() const { return m_outlineModel; }
-  QObject* annotationsObject() const;
-  // The editing families, made with the document and living as long.
-  DocumentForms* forms() const { return m_forms; }
-  DocumentRedaction* redaction() const { return m_redaction; }
-  DocumentExports* exports() const { return m_exports; }
-  DocumentPages* pages() const { return m_pages; }
-  DocumentAttachments* attachments() const { return m_attachments; }
-  DocumentLayers* layers() const { return m_layers; }
-  DocumentBookmarks* bookmarks() const { return m_bookmarks; }
-  DocumentSigning* signing() const { return m_signing; }
-  DocumentText* textEdits() const { return m_textEdits; }
-  DocumentStamps* stamps() const { return m_stamps; }
-  DocumentRecognition* recognition() const { return m_recognition; }
 
   // Metadata and page labels.
   Q_INVOKABLE QString pageLabel(int page) const;
@@ -457,23 +398,6 @@ public:
   // Every non-blank line of the page's text blocks, in reading order, in
   // any direction.
   QList<TextBox> pageLines(int page) const;
-
-  // ---- The assistant's proposed changes (pdf_document_ai.cpp) ----
-  // One proposed action ("action" names the kind, "currentPage" the page in
-  // view from 0) done through the ordinary edits, each leaving its own undo
-  // steps. The map says "ok", and "message" and "page" (from 0) where the
-  // kind gives them. A page number the document lacks, or one that is no
-  // number, refuses the action before anything changes.
-  Q_INVOKABLE QVariantMap applyAiAction(const QVariantMap& action);
-  // The actions in order as one undo step "AI 작업": refused ones are skipped,
-  // an engine failure in any takes back the whole set. "ok" (the step landed,
-  // or there was nothing to do), "applied", "results" (the map of each action
-  // tried), "page" (the first page changed, when any) and "message".
-  Q_INVOKABLE QVariantMap applyAiActions(const QVariantList& actions);
-  // New pages inserted at `at` (clamped to the document) holding the title
-  // on the first and the body across all of them, each page one step of its
-  // own after its insertion; the pages made, at most 201, 0 for none.
-  Q_INVOKABLE int addTextPages(int at, const QString& title, const QString& body);
 
   // ---- Styled text box appearances (pdf_document_rich_free_text.cpp) ----
   // The text box's appearance drawn from its style (freeTextStyle) inside
@@ -834,6 +758,23 @@ public:
   // Whether the edit scope this thread holds open is its outermost, a step
   // of its own rather than part of a caller's; asked with the scope open.
   bool inOwnStep() const { return m_scopeDepth == 1; }
+  // The family of the given class the document was made with, or null (GUI
+  // thread): for a family's own jobs, which are given only the document.
+  template <class Family>
+  Family* family() const {
+    return findChild<Family*>(QString(), Qt::FindDirectChildrenOnly);
+  }
+  // The page tools the families offer, which the page tool job runs by
+  // name (GUI thread); a kind offered again replaces the earlier tool.
+  void offerPageTool(const QString& kind, std::shared_ptr<const PageTool> tool) { m_pageTools.insert(kind, std::move(tool)); }
+  std::shared_ptr<const PageTool> pageTool(const QString& kind) const { return m_pageTools.value(kind); }
+  // Whether an inner edit has failed the step under way (engineMutex held):
+  // the outermost scope then takes the whole step back.
+  bool stepFailing() const { return m_scopeFailed; }
+  // After a step was taken back: when the engine's page count is no longer
+  // the layout's (pages written inside the step were laid out meanwhile),
+  // lays the pages out anew and publishes it.
+  void relayOutAfterRevert();
   // Moves on with every change of the outline other than a bookmark edit,
   // so that row numbers a bookmark edit took are known to be stale.
   quint64 outlineEpoch() const { return m_outlineEpoch.load(); }
@@ -855,6 +796,12 @@ signals:
   // A page's links read by prepareLinks are at hand (emitted on the
   // reading thread).
   void linksRead(int page);
+  // The document's lists (its comments; with outline, its outline too) must
+  // be read again: an edit, undo, redo, reload or save changed what they show.
+  void listsStale(bool outline);
+  // Emitted with engineMutex held before the engine document is read anew or
+  // closed: readers of it on other threads stop now, before it returns.
+  void readersMustStop();
 
 private:
   // Moves on with every change of the outline other than a bookmark edit
@@ -941,20 +888,7 @@ private:
   // engine lock; null where extraction failed. Counted as extractions.
   std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
-  SearchModel* m_searchModel = nullptr;
-  AnnotationModel* m_annotationModel = nullptr;
-  OutlineModel* m_outlineModel = nullptr;
-  DocumentForms* m_forms = nullptr;
-  DocumentRedaction* m_redaction = nullptr;
-  DocumentExports* m_exports = nullptr;
-  DocumentPages* m_pages = nullptr;
-  DocumentAttachments* m_attachments = nullptr;
-  DocumentLayers* m_layers = nullptr;
-  DocumentBookmarks* m_bookmarks = nullptr;
-  DocumentSigning* m_signing = nullptr;
-  DocumentText* m_textEdits = nullptr;
-  DocumentStamps* m_stamps = nullptr;
-  DocumentRecognition* m_recognition = nullptr;
+  QHash<QString, std::shared_ptr<const PageTool>> m_pageTools;
   QHash<int, QList<QRectF>> m_compareMarks;
   QColor m_compareColor;
   // The label ranges pageForLabel walks, with whether the document has any

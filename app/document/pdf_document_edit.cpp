@@ -9,7 +9,6 @@
 
 #include "base/engine_handles.h"
 #include "pdf_document.h"
-#include "models/annotation_model.h"
 
 PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : document(doc) {
   document->m_engineMutex.lock();
@@ -151,10 +150,8 @@ void PdfDocument::publishChange(bool relayout, const QList<int>& pages) {
   emit modifiedChanged();
   emit historyChanged();
   emit annotationsChanged();
-  m_annotationModel->requestRebuild();
   // Undo, redo and page operations can move or remove outline targets.
-  if (relayout)
-    m_outlineModel->rebuildLater(this);
+  emit listsStale(relayout);
 }
 
 void PdfDocument::publishDocumentChange() {
@@ -252,4 +249,19 @@ bool PdfDocument::appendContent(int page, const QByteArray& content, bool wrapOn
   }
   return kx_doc_page_append_contents(m_handle.get(), page, reinterpret_cast<const uint8_t*>(content.constData()),
                                      size_t(content.size()), wrap ? 1 : 0) == KX_OK;
+}
+
+void PdfDocument::relayOutAfterRevert() {
+  bool stale = false;
+  {
+    QMutexLocker lock(&m_engineMutex);
+    stale = m_handle && pageCount() != kx_doc_page_count(m_handle.get());
+    if (stale) {
+      computeLayout();
+      ++m_outlineEpoch;
+      ++m_revision;
+    }
+  }
+  if (stale)
+    publishChange(true, {});
 }

@@ -119,7 +119,7 @@ bool PdfDocument::removeImageEdit(int page, const QString& id) {
 }
 
 QString PdfDocument::blendPreview(int page, QRectF rect) {
-  const QImage background = m_redaction->blendFill(page, rect, 2.0);
+  const QImage background = family<DocumentRedaction>()->blendFill(page, rect, 2.0);
   if (background.isNull())
     return {};
   QByteArray png;

@@ -137,7 +137,7 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   const QRectF target((layout.cover.left() - extent.left()) * k, (layout.cover.top() - extent.top()) * k,
                       layout.cover.width() * k, layout.cover.height() * k);
-  const QImage background = style.blend ? m_redaction->blendFill(page, layout.cover, k) : QImage();
+  const QImage background = style.blend ? family<DocumentRedaction>()->blendFill(page, layout.cover, k) : QImage();
   if (background.isNull())
     painter.fillRect(target, style.paper);
   else
@@ -172,7 +172,7 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
     painter.drawImage(0, 0, words);
   }
   painter.end();
-  return m_redaction->placeImage(page, extent, canvas);
+  return family<DocumentRedaction>()->placeImage(page, extent, canvas);
 }
 
 bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
@@ -182,12 +182,12 @@ bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
   if (style.blend) {
     // At most the pixels a blurred edit may take: a fixed scale made a
     // 5,000-point box a picture of 1.6 GB.
-    const QImage background = m_redaction->blendFill(page, layout.cover, imageTextPixelScale(layout.cover));
+    const QImage background = family<DocumentRedaction>()->blendFill(page, layout.cover, imageTextPixelScale(layout.cover));
     if (background.isNull()) {
       m_lastError = tr("글자를 덮을 배경을 만들지 못했습니다.");
       return false;
     }
-    if (!m_redaction->placeImage(page, layout.cover, background))
+    if (!family<DocumentRedaction>()->placeImage(page, layout.cover, background))
       return false;
   } else if (!appendContent(page, "q " + rgb(style.paper) + " rg " + pageRect(toPage, layout.cover) + " re f Q\n",
                             true)) {

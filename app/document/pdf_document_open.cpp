@@ -13,7 +13,6 @@
 #include "image_pages.h"
 #include "pdf_document.h"
 
-#include "models/annotation_model.h"
 
 namespace {
 
@@ -232,7 +231,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
       // the engine would try the one the old file was opened with.
       const QByteArray pw = enginePassword(m_password);
       // An outline read must not run while the engine reads the file anew.
-      m_outlineModel->stopReading();
+      emit readersMustStop();
       ++m_outlineEpoch;
       if (kx_doc_reload(m_handle.get(), enginePath(newPath).constData(), pw.constData()) != KX_OK) {
         // The engine keeps the document as it was; the caller reports why.
@@ -270,8 +269,7 @@ void PdfDocument::publishFileDescribed() {
   emit modifiedChanged();
   emit historyChanged();
   emit pagesChanged({});
-  m_annotationModel->requestRebuild();
-  m_outlineModel->rebuildLater(this);
+  emit listsStale(true);
 }
 
 void PdfDocument::close() {
@@ -279,7 +277,7 @@ void PdfDocument::close() {
   ++m_outlineEpoch;
   // The fill reads the engine document without a lock of ours.
   stopPageBoxFill();
-  m_outlineModel->stopReading();
+  emit readersMustStop();
   if (m_handle) {
     // Waits for display lists being built from the document.
     QWriteLocker building(&m_displayListLock);

@@ -313,7 +313,7 @@ bool PdfDocument::sanitizeTo(const QString& outPath, const QVariantMap& options)
   }
   // Removing comments would delete the marks and keep what they cover as
   // text: the copy would hold exactly what the user meant to hide.
-  if (m_redaction->redactionCount() > 0) {
+  if (family<DocumentRedaction>()->redactionCount() > 0) {
     m_lastError = tr("적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.");
     return false;
   }

@@ -3,4 +3,15 @@
 
 #include "document_exports.h"
 
-DocumentExports::DocumentExports(PdfDocument* document) : QObject(document), m_document(document) {}
+#include <memory>
+
+#include "document/page_tools.h"
+
+DocumentExports::DocumentExports(PdfDocument* document) : QObject(document), m_document(document) {
+  // The comment list, which the page tool job writes on a pool thread.
+  const auto comments = [this](const QVariantMap& args, const PdfDocument::KeepGoing&) -> QVariant {
+    const int rows = exportComments(args.value(QStringLiteral("path")).toString());
+    return PageTool::answer(rows >= 0, rows, m_document->lastError());
+  };
+  m_document->offerPageTool(QStringLiteral("comments"), std::make_shared<const PageTool>(PageTool{comments, {}, false}));
+}

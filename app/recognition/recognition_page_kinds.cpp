@@ -93,12 +93,11 @@ bool DocumentRecognition::pageIsPicture(int page) {
 void DocumentRecognition::checkImagePage(int page) {
   PdfDocument* const document = m_document;
   const int docId = document->docId();
-  QThreadPool::globalInstance()->start([document, docId, page] {
+  QThreadPool::globalInstance()->start([document, family = this, docId, page] {
     const DocumentLease lease(document, docId);
     PdfDocument* const doc = lease.document();
     if (!doc)
       return;
-    DocumentRecognition* const family = doc->recognition();
     const bool hasText = family->pageHasText(page);
     // A page outside the document draws nothing, which is not a picture.
     const bool inside = page >= 0 && page < doc->pageCount();

@@ -17,7 +17,7 @@
 #include <memory>
 #include <functional>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "models/first_page_thumbnail.h"
 
 class DesktopColorScheme;
@@ -34,7 +34,7 @@ class RecoveryManager;
 
 class AppController : public QObject {
   Q_OBJECT
-  Q_MOC_INCLUDE("document/pdf_document.h")
+  Q_MOC_INCLUDE("editor/editor_document.h")
   Q_MOC_INCLUDE("reader/read_aloud.h")
   Q_DISABLE_COPY_MOVE(AppController)
   // Open documents and tabs.
@@ -42,13 +42,13 @@ class AppController : public QObject {
   Q_PROPERTY(QObject* tabs READ tabs CONSTANT)
   Q_PROPERTY(int count READ count NOTIFY documentsChanged)
   Q_PROPERTY(int currentIndex READ currentIndex WRITE setCurrentIndex NOTIFY currentChanged)
-  Q_PROPERTY(PdfDocument* current READ current NOTIFY currentChanged)
+  Q_PROPERTY(EditorDocument* current READ current NOTIFY currentChanged)
   Q_PROPERTY(QObject* recent READ recent CONSTANT)
   Q_PROPERTY(QObject* tools READ tools CONSTANT)
   Q_PROPERTY(QVariantList compareResults READ compareResults NOTIFY compareChanged)
   Q_PROPERTY(bool comparing READ comparing NOTIFY compareChanged)
-  Q_PROPERTY(PdfDocument* compareA READ compareA NOTIFY compareChanged)
-  Q_PROPERTY(PdfDocument* compareB READ compareB NOTIFY compareChanged)
+  Q_PROPERTY(EditorDocument* compareA READ compareA NOTIFY compareChanged)
+  Q_PROPERTY(EditorDocument* compareB READ compareB NOTIFY compareChanged)
   Q_PROPERTY(bool converting READ converting NOTIFY convertingChanged)
   Q_PROPERTY(QString themeMode READ themeMode WRITE setThemeMode NOTIFY themeChanged)
   Q_PROPERTY(QString language READ language WRITE setLanguage NOTIFY languageChanged)
@@ -119,7 +119,7 @@ public:
   int currentIndex() const { return m_currentIndex; }
   // Clamped into the list; negative values and an empty list give -1.
   void setCurrentIndex(int index);
-  PdfDocument* current() const { return documentAt(m_currentIndex); }
+  EditorDocument* current() const { return documentAt(m_currentIndex); }
   bool launchingFiles() const { return m_launchingFiles; }
   // Called once by main before the interface loads, with the command line's
   // files: whether documents are about to open (those files, or else the
@@ -193,7 +193,7 @@ public:
   // or dropped), so the close that asked goes on; or kept, which ends it.
   Q_INVOKABLE void closeAnswered(bool closed);
   Q_INVOKABLE void moveTab(int from, int to);
-  Q_INVOKABLE void rememberPosition(PdfDocument* doc, int page, double zoom);
+  Q_INVOKABLE void rememberPosition(EditorDocument* doc, int page, double zoom);
   // A favourite's page waiting for its file's first query, once; otherwise
   // the recent files' page and zoom (0 and 0 for a file not listed).
   Q_INVOKABLE QVariantMap lastPosition(const QString& path);
@@ -205,7 +205,7 @@ public:
   // The crash log left by an earlier run as a file URL, once per log;
   // empty when there is none to offer.
   Q_INVOKABLE QString takeCrashReport();
-  Q_INVOKABLE bool isOpenPath(const QString& path, PdfDocument* except = nullptr) const;
+  Q_INVOKABLE bool isOpenPath(const QString& path, EditorDocument* except = nullptr) const;
   // Writes an A4 PDF of 1 to 500 empty pages and opens it.
   Q_INVOKABLE bool createBlankPdf(const QUrl& output, int pages = 1, bool landscape = false);
   Q_INVOKABLE void saveSession();
@@ -237,22 +237,22 @@ public:
   // other file (B), while each is open; null before a comparison, after a
   // clear and once that one is closed (closing emits nothing: read them
   // when needed).
-  PdfDocument* compareA() const { return comparedDocument(0); }
-  PdfDocument* compareB() const { return comparedDocument(1); }
-  Q_INVOKABLE int indexOfDocument(PdfDocument* doc) const;
-  Q_INVOKABLE PdfDocument* documentAt(int index) const;
+  EditorDocument* compareA() const { return comparedDocument(0); }
+  EditorDocument* compareB() const { return comparedDocument(1); }
+  Q_INVOKABLE int indexOfDocument(EditorDocument* doc) const;
+  Q_INVOKABLE EditorDocument* documentAt(int index) const;
   Q_INVOKABLE QUrl fileUrl(const QString& path) const;
   Q_INVOKABLE QString localPath(const QUrl& url) const;
   // The file URL, as text, of the document's file name without its last
   // extension, then suffix, "." and ext, in the same folder; empty for a
   // null document or one without a file.
-  Q_INVOKABLE QString suggestedName(PdfDocument* doc, const QString& suffix, const QString& ext) const;
+  Q_INVOKABLE QString suggestedName(EditorDocument* doc, const QString& suffix, const QString& ext) const;
 
   // ---- Printing, seals and stamps (app_controller_stamps.cpp) ----
   // The print dialog, then the pages printed off the GUI thread with a
   // progress dialog; what went wrong comes as errorMessage. Nothing for a
   // null document.
-  Q_INVOKABLE void print(PdfDocument* doc, int currentPage);
+  Q_INVOKABLE void print(EditorDocument* doc, int currentPage);
   // The pictures as "data:image/png;base64," addresses.
   Q_INVOKABLE QString makeSeal(const QString& name, int style, const QString& family = QString());
   Q_INVOKABLE QString makeTextStamp(const QString& text, const QColor& color, bool boxed);
@@ -271,7 +271,7 @@ public:
   // outUrl names a file another tab has open (errorMessage says so then).
   // A started one ends with signingFinished: whether it signed, and the
   // reason when it did not.
-  Q_INVOKABLE bool signDocument(PdfDocument* doc, int page, const QRectF& rect, const QVariantMap& request,
+  Q_INVOKABLE bool signDocument(EditorDocument* doc, int page, const QRectF& rect, const QVariantMap& request,
                                 const QUrl& outUrl);
 
   // ---- Signature pictures (app_controller_stamps.cpp) ----
@@ -365,13 +365,13 @@ signals:
   void quitApproved();
   void errorMessage(const QString& message);
   void toast(const QString& message);
-  void documentOpened(PdfDocument* doc);
+  void documentOpened(EditorDocument* doc);
   void compareChanged();
   void convertingChanged();
   void savingChanged();
   void saveProgressChanged();
-  void saveFinished(PdfDocument* doc, bool saved);
-  void signingFinished(PdfDocument* doc, bool signedOk, const QString& message);
+  void saveFinished(EditorDocument* doc, bool saved);
+  void signingFinished(EditorDocument* doc, bool signedOk, const QString& message);
 
 public:
   // The settings store's file, with every change written out (for tests
@@ -401,19 +401,19 @@ private:
 
   // Saving: runs the save on the save thread under a lease, reporting
   // progress; finished runs on the GUI thread with its outcome.
-  using SaveWork = std::function<bool(PdfDocument* doc, const PdfDocument::SaveProgress& progress, QString* message)>;
-  using SaveDone = std::function<void(PdfDocument* doc, bool saved, const QString& message)>;
-  void startSave(PdfDocument* doc, SaveWork work, SaveDone finished);
+  using SaveWork = std::function<bool(EditorDocument* doc, const PdfDocument::SaveProgress& progress, QString* message)>;
+  using SaveDone = std::function<void(EditorDocument* doc, bool saved, const QString& message)>;
+  void startSave(EditorDocument* doc, SaveWork work, SaveDone finished);
   void setSaveProgress(double progress);
   // Shutdown: stops a running save (its target stays as it was) and waits.
   void stopSaving();
   // Another open document reads the file at path (same device and inode).
-  bool readByOtherDocument(const QString& path, PdfDocument* except) const;
+  bool readByOtherDocument(const QString& path, EditorDocument* except) const;
 
   // Open documents and tabs.
-  void addDocument(PdfDocument* doc);
+  void addDocument(EditorDocument* doc);
   // A tab for a document just opened, and a comparison waiting for it.
-  void showOpened(PdfDocument* doc);
+  void showOpened(EditorDocument* doc);
   // Pictures and picture archives (app_controller_pictures.cpp): their pages
   // are built on a pool thread, and the tab follows once they are. True
   // when the build started or was running already.
@@ -422,13 +422,13 @@ private:
   // After an open or a save, while the document shows its file as it is on
   // disk: the file goes to the front of the recent files, with its first page
   // as the card's picture unless one of this version of the file is stored.
-  void listAsRecent(PdfDocument* doc);
-  void cacheThumbnail(PdfDocument* doc);
+  void listAsRecent(EditorDocument* doc);
+  void cacheThumbnail(EditorDocument* doc);
   // Deletes a closed document once no render job runs for it and no lease
   // holds it, looking again every 15 ms until then (the GUI thread never
   // waits).
-  void finishClose(PdfDocument* doc);
-  bool closeList(const QList<PdfDocument*>& documents, PdfDocument* kept);
+  void finishClose(EditorDocument* doc);
+  bool closeList(const QList<EditorDocument*>& documents, EditorDocument* kept);
   bool closeEvery(bool quitting);
   void askToClose(int index);
   void releaseMemoryWhenIdle();
@@ -447,19 +447,19 @@ private:
   int m_conversionTimeLimitMs = 120000;
 
   // Document comparison.
-  void startCompare(PdfDocument* a, PdfDocument* b);
-  PdfDocument* comparedDocument(int side) const;
-  void applyDiff(const DiffResult& result, PdfDocument* a, PdfDocument* b);
+  void startCompare(EditorDocument* a, EditorDocument* b);
+  EditorDocument* comparedDocument(int side) const;
+  void applyDiff(const DiffResult& result, EditorDocument* a, EditorDocument* b);
   QVariantList m_compareResults;
-  QList<QPointer<PdfDocument>> m_compareDocuments;
-  QPointer<PdfDocument> m_compareBase;
+  QList<QPointer<EditorDocument>> m_compareDocuments;
+  QPointer<EditorDocument> m_compareBase;
   bool m_comparing = false;
   // The running job's stop flag; a new job or the shutdown sets it, and
   // only the latest job's result is shown.
   std::shared_ptr<std::atomic<bool>> m_compareStop;
-  QList<PdfDocument*> m_documents;
+  QList<EditorDocument*> m_documents;
   // Opened by openAhead and not yet taken by openPath.
-  PdfDocument* m_openedAhead = nullptr;
+  EditorDocument* m_openedAhead = nullptr;
   DocumentsModel* m_tabs = nullptr;
   int m_currentIndex = -1;
   bool m_launchingFiles = false;

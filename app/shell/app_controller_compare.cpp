@@ -18,7 +18,7 @@ const QColor kAddedColor(22, 163, 74);
 }  // namespace
 
 void AppController::compareWith(const QUrl& other) {
-  PdfDocument* base = current();
+  EditorDocument* base = current();
   if (!base)
     return;
   const QString path = localPath(other);
@@ -44,7 +44,7 @@ void AppController::compareWith(const QUrl& other) {
 }
 
 void AppController::clearCompare() {
-  for (const QPointer<PdfDocument>& doc : std::as_const(m_compareDocuments))
+  for (const QPointer<EditorDocument>& doc : std::as_const(m_compareDocuments))
     if (doc) {
       doc->setCompareMarks({});
       emit doc->pagesChanged({});
@@ -54,12 +54,12 @@ void AppController::clearCompare() {
   emit compareChanged();
 }
 
-PdfDocument* AppController::comparedDocument(int side) const {
-  PdfDocument* doc = m_compareDocuments.value(side);
+EditorDocument* AppController::comparedDocument(int side) const {
+  EditorDocument* doc = m_compareDocuments.value(side);
   return indexOfDocument(doc) >= 0 ? doc : nullptr;
 }
 
-void AppController::startCompare(PdfDocument* a, PdfDocument* b) {
+void AppController::startCompare(EditorDocument* a, EditorDocument* b) {
   if (!a || !b || a == b)
     return;
   clearCompare();
@@ -87,7 +87,7 @@ void AppController::startCompare(PdfDocument* a, PdfDocument* b) {
   });
 }
 
-void AppController::applyDiff(const DiffResult& result, PdfDocument* a, PdfDocument* b) {
+void AppController::applyDiff(const DiffResult& result, EditorDocument* a, EditorDocument* b) {
   m_compareStop.reset();
   m_comparing = false;
   // A document closed meanwhile (it may not be deleted yet) ends the

@@ -35,7 +35,7 @@ QString urlText(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() 
 
 QVariantList AppController::documents() const {
   QVariantList list;
-  for (PdfDocument* doc : m_documents)
+  for (EditorDocument* doc : m_documents)
     list.append(QVariant::fromValue(doc));
   return list;
 }
@@ -58,17 +58,17 @@ void AppController::setLaunchFiles(const QStringList& files) {
                                  [](const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); });
 }
 
-PdfDocument* AppController::documentAt(int index) const {
+EditorDocument* AppController::documentAt(int index) const {
   return index >= 0 && index < count() ? m_documents.at(index) : nullptr;
 }
 
-int AppController::indexOfDocument(PdfDocument* doc) const {
+int AppController::indexOfDocument(EditorDocument* doc) const {
   return doc ? int(m_documents.indexOf(doc)) : -1;
 }
 
-bool AppController::isOpenPath(const QString& path, PdfDocument* except) const {
+bool AppController::isOpenPath(const QString& path, EditorDocument* except) const {
   const QString identity = fileIdentity(path);
-  return !identity.isEmpty() && std::any_of(m_documents.cbegin(), m_documents.cend(), [&](PdfDocument* doc) {
+  return !identity.isEmpty() && std::any_of(m_documents.cbegin(), m_documents.cend(), [&](EditorDocument* doc) {
     return doc != except && fileIdentity(doc->filePath()) == identity;
   });
 }
@@ -77,7 +77,7 @@ QUrl AppController::fileUrl(const QString& path) const { return QUrl::fromLocalF
 
 QString AppController::localPath(const QUrl& url) const { return urlText(url); }
 
-QString AppController::suggestedName(PdfDocument* doc, const QString& suffix, const QString& ext) const {
+QString AppController::suggestedName(EditorDocument* doc, const QString& suffix, const QString& ext) const {
   if (!doc || doc->filePath().isEmpty())
     return QString();
   const QFileInfo file(doc->filePath());
@@ -111,12 +111,12 @@ bool AppController::openPath(const QString& path, const QString& password) {
   if (PdfDocument::isPictureFile(absolute))
     return openPicture(absolute);
   if (m_openedAhead && password.isEmpty() && fileIdentity(m_openedAhead->filePath()) == identity) {
-    PdfDocument* const ahead = std::exchange(m_openedAhead, nullptr);
+    EditorDocument* const ahead = std::exchange(m_openedAhead, nullptr);
     startupTrace("  document parsed");
     showOpened(ahead);
     return true;
   }
-  auto* doc = new PdfDocument(this);
+  auto* doc = new EditorDocument(this);
   QString reason;
   const int result = doc->open(absolute, password, &reason);
   if (result != PdfDocument::Opened) {
@@ -139,7 +139,7 @@ void AppController::openAhead(const QString& path) {
   const QString absolute = info.absoluteFilePath();
   if (m_openedAhead || !info.isFile() || isOfficeFile(absolute) || PdfDocument::isPictureFile(absolute))
     return;
-  auto* doc = new PdfDocument(this);
+  auto* doc = new EditorDocument(this);
   if (doc->open(absolute, QString()) != PdfDocument::Opened || doc->pageCount() <= 0) {
     delete doc;
     return;
@@ -155,19 +155,19 @@ void AppController::openAhead(const QString& path) {
                                    scale, tiles::previewRect(size, scale), RenderQueue::VisiblePagePriority, doc);
 }
 
-void AppController::showOpened(PdfDocument* doc) {
+void AppController::showOpened(EditorDocument* doc) {
   addDocument(doc);
   startupTrace("  tab + view created");
   listAsRecent(doc);
   startupTrace("  recent list updated");
   if (m_compareBase && m_compareBase != doc) {
-    PdfDocument* const base = m_compareBase;
+    EditorDocument* const base = m_compareBase;
     m_compareBase = nullptr;
     startCompare(base, doc);
   }
 }
 
-void AppController::addDocument(PdfDocument* doc) {
+void AppController::addDocument(EditorDocument* doc) {
   registerDocument(doc);
   connect(doc, &PdfDocument::errorOccurred, this, &AppController::errorMessage);
   connect(doc, &PdfDocument::modifiedChanged, m_tabs, [this, doc] { m_tabs->refreshDocument(doc); });
@@ -180,12 +180,12 @@ void AppController::addDocument(PdfDocument* doc) {
   emit documentOpened(doc);
 }
 
-void AppController::listAsRecent(PdfDocument* doc) {
+void AppController::listAsRecent(EditorDocument* doc) {
   m_recent->touch(doc->filePath(), doc->pageCount(), doc->fileSize());
   cacheThumbnail(doc);
 }
 
-void AppController::cacheThumbnail(PdfDocument* doc) {
+void AppController::cacheThumbnail(EditorDocument* doc) {
   const QString path = doc->filePath();
   // The version just read: should the file change while the picture is
   // drawn, the picture is not kept (it would show what the file no longer
@@ -212,7 +212,7 @@ void AppController::cacheThumbnail(PdfDocument* doc) {
 }
 
 void AppController::closeDocument(int index, bool force) {
-  PdfDocument* doc = documentAt(index);
+  EditorDocument* doc = documentAt(index);
   if (!doc)
     return;
   if (doc->modified() && !force) {
@@ -245,7 +245,7 @@ void AppController::closeDocument(int index, bool force) {
     releaseMemoryWhenIdle();
 }
 
-void AppController::finishClose(PdfDocument* doc) {
+void AppController::finishClose(EditorDocument* doc) {
   // A running render job holds a plain pointer to the document: it must end
   // before the document goes, and its image may reach the cache until then,
   // so the tiles are dropped only afterwards. Leases are waited out next.
@@ -304,9 +304,9 @@ void AppController::closeAnswered(bool closed) {
     emit quitApproved();
 }
 
-bool AppController::closeList(const QList<PdfDocument*>& documents, PdfDocument* kept) {
-  PdfDocument* firstModified = nullptr;
-  for (PdfDocument* doc : documents) {
+bool AppController::closeList(const QList<EditorDocument*>& documents, EditorDocument* kept) {
+  EditorDocument* firstModified = nullptr;
+  for (EditorDocument* doc : documents) {
     const int index = indexOfDocument(doc);
     if (index < 0)
       continue;
@@ -317,11 +317,11 @@ bool AppController::closeList(const QList<PdfDocument*>& documents, PdfDocument*
   }
   if (firstModified) {
     // Those closed meanwhile are passed over when it runs again.
-    QList<QPointer<PdfDocument>> listed(documents.begin(), documents.end());
-    QPointer<PdfDocument> keptDoc(kept);
+    QList<QPointer<EditorDocument>> listed(documents.begin(), documents.end());
+    QPointer<EditorDocument> keptDoc(kept);
     m_pendingClose = [this, listed, keptDoc] {
-      QList<PdfDocument*> left;
-      for (const QPointer<PdfDocument>& doc : listed)
+      QList<EditorDocument*> left;
+      for (const QPointer<EditorDocument>& doc : listed)
         if (doc)
           left.append(doc.data());
       return closeList(left, keptDoc.data());
@@ -336,16 +336,16 @@ bool AppController::closeList(const QList<PdfDocument*>& documents, PdfDocument*
 }
 
 bool AppController::closeOthers(int keep) {
-  PdfDocument* kept = documentAt(keep);
+  EditorDocument* kept = documentAt(keep);
   if (!kept)
     return true;
-  QList<PdfDocument*> others = m_documents;
+  QList<EditorDocument*> others = m_documents;
   others.removeAt(keep);
   return closeList(others, kept);
 }
 
 bool AppController::closeToRight(int index) {
-  PdfDocument* kept = documentAt(index);
+  EditorDocument* kept = documentAt(index);
   if (!kept)
     return true;
   return closeList(m_documents.mid(index + 1), kept);
@@ -354,7 +354,7 @@ bool AppController::closeToRight(int index) {
 void AppController::moveTab(int from, int to) {
   if (!documentAt(from) || !documentAt(to) || from == to)
     return;
-  PdfDocument* current = this->current();
+  EditorDocument* current = this->current();
   m_tabs->beginMove(from, to);
   m_documents.move(from, to);
   m_tabs->endMove();
@@ -388,9 +388,9 @@ bool AppController::createBlankPdf(const QUrl& output, int pages, bool landscape
 
 void AppController::destroyDocuments() {
   // Open documents and those still closing are all children.
-  const QList<PdfDocument*> all = findChildren<PdfDocument*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<EditorDocument*> all = findChildren<EditorDocument*>(QString(), Qt::FindDirectChildrenOnly);
   m_documents.clear();
-  for (PdfDocument* doc : all) {
+  for (EditorDocument* doc : all) {
     RenderQueue::instance()->forgetDocument(doc->docId());
     removeDocumentAndWait(doc->docId());
     delete doc;

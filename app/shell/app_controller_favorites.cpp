@@ -6,7 +6,7 @@
 
 #include "app_controller.h"
 #include "file_identity.h"
-#include "pdf_document.h"
+#include "editor/editor_document.h"
 #include "recent_files_model.h"
 #include "session_paths.h"
 
@@ -110,7 +110,7 @@ bool AppController::openFavorite(int index) {
   const QString path = favorite.value(kPath).toString();
   const int page = favorite.value(kPage).toInt();
   for (int i = 0; i < count(); ++i) {
-    if (const PdfDocument* doc = documentAt(i); doc && sameFile(doc->filePath(), path)) {
+    if (const EditorDocument* doc = documentAt(i); doc && sameFile(doc->filePath(), path)) {
       setCurrentIndex(i);
       emit jumpRequested(page);
       return true;
@@ -124,7 +124,7 @@ bool AppController::openFavorite(int index) {
   return opened;
 }
 
-void AppController::rememberPosition(PdfDocument* doc, int page, double zoom) {
+void AppController::rememberPosition(EditorDocument* doc, int page, double zoom) {
   if (doc)
     m_recent->rememberPosition(doc->filePath(), page, zoom);
 }
@@ -151,7 +151,7 @@ QVariantMap AppController::storedPosition(const QString& path) const {
 void AppController::saveSession() {
   QStringList paths;
   for (int i = 0; i < count(); ++i)
-    if (const PdfDocument* doc = documentAt(i))
+    if (const EditorDocument* doc = documentAt(i))
       paths.append(doc->filePath());
   m_settings.setValue(QStringLiteral("session"), paths);
   m_settings.setValue(QStringLiteral("sessionIndex"), count() > 0 ? currentIndex() : -1);

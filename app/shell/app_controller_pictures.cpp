@@ -49,7 +49,7 @@ bool AppController::openPicture(const QString& absolutePath) {
       emit errorMessage(tr("'%1'을(를) 열 수 없습니다.\n%2").arg(QFileInfo(absolutePath).fileName(), built.message));
       return;
     }
-    auto* doc = new PdfDocument(this);
+    auto* doc = new EditorDocument(this);
     doc->adoptDocument(built.document->release(), false, absolutePath, {});
     showOpened(doc);
   });

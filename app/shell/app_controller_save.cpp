@@ -21,8 +21,8 @@ QString urlPath(const QUrl& url) { return url.isLocalFile() ? url.toLocalFile() 
 
 }  // namespace
 
-bool AppController::readByOtherDocument(const QString& path, PdfDocument* except) const {
-  return std::any_of(m_documents.cbegin(), m_documents.cend(), [&](PdfDocument* doc) {
+bool AppController::readByOtherDocument(const QString& path, EditorDocument* except) const {
+  return std::any_of(m_documents.cbegin(), m_documents.cend(), [&](EditorDocument* doc) {
     return doc != except && sameFileOnDisk(path, doc->filePath());
   });
 }
@@ -34,7 +34,7 @@ void AppController::setSaveProgress(double progress) {
   emit saveProgressChanged();
 }
 
-void AppController::startSave(PdfDocument* doc, SaveWork work, SaveDone finished) {
+void AppController::startSave(EditorDocument* doc, SaveWork work, SaveDone finished) {
   m_saveRunning = true;
   setSaveProgress(0);
   emit savingChanged();
@@ -53,14 +53,14 @@ void AppController::startSave(PdfDocument* doc, SaveWork work, SaveDone finished
       return !m_stopSaving.load();
     };
     QString message;
-    const bool saved = lease.document() && work(lease.document(), progress, &message);
+    const bool saved = lease.document() && work(doc, progress, &message);
     QMetaObject::invokeMethod(
         this,
         [this, doc, saved, message, finished] {
           m_saveRunning = false;
           emit savingChanged();
           // The document may have closed while it was saved.
-          PdfDocument* still = indexOfDocument(doc) >= 0 ? doc : nullptr;
+          EditorDocument* still = indexOfDocument(doc) >= 0 ? doc : nullptr;
           if (still)
             finished(still, saved, message);
           emit saveFinished(still, saved && still);
@@ -75,7 +75,7 @@ void AppController::stopSaving() {
 }
 
 bool AppController::saveCurrent() {
-  PdfDocument* doc = current();
+  EditorDocument* doc = current();
   if (!doc || m_saveRunning)
     return false;
   if (!doc->isPdf() || doc->needsSaveAs()) {
@@ -84,13 +84,13 @@ bool AppController::saveCurrent() {
   }
   startSave(
       doc,
-      [](PdfDocument* saving, const PdfDocument::SaveProgress& progress, QString* message) {
+      [](EditorDocument* saving, const PdfDocument::SaveProgress& progress, QString* message) {
         const bool saved = saving->save(progress);
         if (!saved)
           *message = saving->lastError();
         return saved;
       },
-      [this](PdfDocument* saved, bool ok, const QString& message) {
+      [this](EditorDocument* saved, bool ok, const QString& message) {
         if (!ok) {
           emit errorMessage(tr("저장하지 못했습니다.\n%1").arg(message));
           return;
@@ -102,7 +102,7 @@ bool AppController::saveCurrent() {
 }
 
 bool AppController::saveCurrentAs(const QUrl& url, const QVariantMap& options) {
-  PdfDocument* doc = current();
+  EditorDocument* doc = current();
   if (!doc || m_saveRunning)
     return false;
   const QString target = QFileInfo(urlPath(url)).absoluteFilePath();
@@ -122,10 +122,10 @@ bool AppController::saveCurrentAs(const QUrl& url, const QVariantMap& options) {
   RenderQueue::instance()->forgetDocument(doc->docId());
   startSave(
       doc,
-      [target, settings](PdfDocument* saving, const PdfDocument::SaveProgress& progress, QString* message) {
+      [target, settings](EditorDocument* saving, const PdfDocument::SaveProgress& progress, QString* message) {
         return saving->saveAs(target, settings, message, progress);
       },
-      [this, reportSize, sizeBefore](PdfDocument* saved, bool ok, const QString& message) {
+      [this, reportSize, sizeBefore](EditorDocument* saved, bool ok, const QString& message) {
         if (!ok) {
           emit errorMessage(tr("저장하지 못했습니다.\n%1").arg(message));
           return;
@@ -138,7 +138,7 @@ bool AppController::saveCurrentAs(const QUrl& url, const QVariantMap& options) {
 }
 
 bool AppController::saveCleanCopy(const QUrl& url, const QVariantMap& options) {
-  PdfDocument* doc = current();
+  EditorDocument* doc = current();
   if (!doc || m_saveRunning)
     return false;
   const QString target = QFileInfo(urlPath(url)).absoluteFilePath();
@@ -146,13 +146,13 @@ bool AppController::saveCleanCopy(const QUrl& url, const QVariantMap& options) {
   RenderQueue::instance()->forgetDocument(doc->docId());
   startSave(
       doc,
-      [target, options](PdfDocument* saving, const PdfDocument::SaveProgress&, QString* message) {
+      [target, options](EditorDocument* saving, const PdfDocument::SaveProgress&, QString* message) {
         const bool saved = saving->sanitizeTo(target, options);
         if (!saved)
           *message = saving->lastError();
         return saved;
       },
-      [this](PdfDocument* saved, bool ok, const QString& message) {
+      [this](EditorDocument* saved, bool ok, const QString& message) {
         if (!ok) {
           emit toast(tr("저장하지 못했습니다: ") + message);
           return;

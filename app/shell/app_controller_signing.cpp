@@ -12,7 +12,7 @@
 
 QVariantList AppController::certificates() const { return listSigningCertificates(); }
 
-bool AppController::signDocument(PdfDocument* doc, int page, const QRectF& rect, const QVariantMap& request,
+bool AppController::signDocument(EditorDocument* doc, int page, const QRectF& rect, const QVariantMap& request,
                                  const QUrl& outUrl) {
   if (!doc)
     return false;
@@ -42,14 +42,14 @@ bool AppController::signDocument(PdfDocument* doc, int page, const QRectF& rect,
   startSave(
       doc,
       [page, rect, thumbprint, pfx, password = std::move(password), reason, location, target, breakCertification](
-          PdfDocument* document, const PdfDocument::SaveProgress&, QString* message) mutable {
+          EditorDocument* document, const PdfDocument::SaveProgress&, QString* message) mutable {
         const bool done = document->signing()->signDocument(page, rect, thumbprint, pfx, std::move(password), reason,
                                                             location, target, breakCertification);
         if (!done)
           *message = document->lastError();
         return done;
       },
-      [this](PdfDocument* signedDoc, bool ok, const QString& message) {
+      [this](EditorDocument* signedDoc, bool ok, const QString& message) {
         if (ok)
           listAsRecent(signedDoc);
         emit signingFinished(signedDoc, ok, message);

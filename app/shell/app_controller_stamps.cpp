@@ -13,7 +13,7 @@
 #include "print/print_document.h"
 #include "print/print_job.h"
 
-void AppController::print(PdfDocument* doc, int currentPage) {
+void AppController::print(EditorDocument* doc, int currentPage) {
   if (!doc)
     return;
   PrintJob* job = printDocument(doc, currentPage, this);
@@ -26,12 +26,12 @@ void AppController::print(PdfDocument* doc, int currentPage) {
   // A closed tab stops the page being rendered at once; without this the
   // job would end only at the next page, whose lease the closed document
   // no longer gives.
-  connect(this, &AppController::documentsChanged, job, [this, job, printed = QPointer<PdfDocument>(doc)] {
+  connect(this, &AppController::documentsChanged, job, [this, job, printed = QPointer<EditorDocument>(doc)] {
     if (!printed || indexOfDocument(printed) < 0)
       job->documentClosed();
   });
   QStringList openFiles;
-  for (PdfDocument* open : std::as_const(m_documents))
+  for (EditorDocument* open : std::as_const(m_documents))
     openFiles.append(open->filePath());
   job->start(openFiles);
 }

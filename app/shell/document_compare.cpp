@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 

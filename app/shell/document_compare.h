@@ -11,7 +11,7 @@
 #include <QVariantList>
 #include <atomic>
 
-class PdfDocument;
+class EditorDocument;
 
 // One text line of one page.
 struct ComparisonLine {
@@ -41,7 +41,7 @@ constexpr int kDiffTextLimit = 300;
 
 // Every non-blank line of every page, pages in order. Stops early, false,
 // when `stop` is set or the document leaves the open documents.
-bool collectLines(const PdfDocument& doc, const std::atomic<bool>& stop, QList<ComparisonLine>* out);
+bool collectLines(const EditorDocument& doc, const std::atomic<bool>& stop, QList<ComparisonLine>* out);
 
 // Marks the lines of the shortest edit script's common part in keepA and
 // keepB (sized to the lists, else zero); false, all zero, when more than

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
-DocumentsModel::DocumentsModel(const QList<PdfDocument*>* documents, QObject* parent)
+DocumentsModel::DocumentsModel(const QList<EditorDocument*>* documents, QObject* parent)
     : QAbstractListModel(parent), m_documents(documents) {}
 
 int DocumentsModel::rowCount(const QModelIndex& parent) const {
@@ -15,7 +15,7 @@ int DocumentsModel::rowCount(const QModelIndex& parent) const {
 QVariant DocumentsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() < 0 || index.row() >= count())
     return {};
-  PdfDocument* doc = m_documents->at(index.row());
+  EditorDocument* doc = m_documents->at(index.row());
   switch (role) {
   case DocumentRole:
     return QVariant::fromValue(doc);
@@ -55,7 +55,7 @@ bool DocumentsModel::beginMove(int from, int to) {
 
 void DocumentsModel::endMove() { endMoveRows(); }
 
-void DocumentsModel::refreshDocument(PdfDocument* doc) {
+void DocumentsModel::refreshDocument(EditorDocument* doc) {
   const int row = int(m_documents->indexOf(doc));
   if (row >= 0)
     emit dataChanged(index(row), index(row));

@@ -6,7 +6,7 @@
 #include <QAbstractListModel>
 #include <QList>
 
-class PdfDocument;
+class EditorDocument;
 
 class DocumentsModel : public QAbstractListModel {
   Q_OBJECT
@@ -16,7 +16,7 @@ class DocumentsModel : public QAbstractListModel {
 public:
   enum Role { DocumentRole = Qt::UserRole + 1, NameRole, ModifiedRole, PathRole };
 
-  DocumentsModel(const QList<PdfDocument*>* documents, QObject* parent);
+  DocumentsModel(const QList<EditorDocument*>* documents, QObject* parent);
 
   int count() const { return int(m_documents->size()); }
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,11 +32,11 @@ public:
   void endMove();
   // The document's row shows its new name, path or modified flag; nothing
   // when it is no longer open.
-  void refreshDocument(PdfDocument* doc);
+  void refreshDocument(EditorDocument* doc);
 
 signals:
   void countChanged();
 
 private:
-  const QList<PdfDocument*>* m_documents;
+  const QList<EditorDocument*>* m_documents;
 };

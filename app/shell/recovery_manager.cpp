@@ -20,7 +20,7 @@
 #include <memory>
 
 #include "app_controller.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "kxengine.h"
 
 namespace {
@@ -44,7 +44,7 @@ void keepPrivate(const QString& path) {
 RecoveryManager::RecoveryManager(AppController* app) : QObject(app), m_app(app) {
   m_timer.setTimerType(Qt::VeryCoarseTimer);
   connect(&m_timer, &QTimer::timeout, this, &RecoveryManager::autosaveDirty);
-  connect(app, &AppController::documentOpened, this, [this](PdfDocument* doc) { track(doc, QString()); });
+  connect(app, &AppController::documentOpened, this, [this](EditorDocument* doc) { track(doc, QString()); });
   applyTimer();
 }
 
@@ -90,12 +90,12 @@ void RecoveryManager::applyTimer() {
     m_timer.stop();
 }
 
-QString RecoveryManager::idOf(PdfDocument* doc) const {
+QString RecoveryManager::idOf(EditorDocument* doc) const {
   const auto it = m_entries.constFind(doc);
   return it == m_entries.cend() ? QString() : it->id;
 }
 
-bool RecoveryManager::writing(PdfDocument* doc) const {
+bool RecoveryManager::writing(EditorDocument* doc) const {
   const auto it = m_entries.constFind(doc);
   return it != m_entries.cend() && it->writing;
 }
@@ -109,7 +109,7 @@ bool RecoveryManager::isOwn(const QString& id) const {
   return false;
 }
 
-void RecoveryManager::track(PdfDocument* doc, const QString& id) {
+void RecoveryManager::track(EditorDocument* doc, const QString& id) {
   if (!doc)
     return;
   const auto it = m_entries.find(doc);
@@ -126,7 +126,7 @@ void RecoveryManager::track(PdfDocument* doc, const QString& id) {
   connect(doc, &QObject::destroyed, this, [this, doc] { forget(doc); });
 }
 
-void RecoveryManager::noteEdit(PdfDocument* doc) {
+void RecoveryManager::noteEdit(EditorDocument* doc) {
   const auto it = m_entries.find(doc);
   if (it == m_entries.end() || !doc->modified())
     return;
@@ -136,7 +136,7 @@ void RecoveryManager::noteEdit(PdfDocument* doc) {
     autosaveNow(doc);
 }
 
-void RecoveryManager::noteModified(PdfDocument* doc) {
+void RecoveryManager::noteModified(EditorDocument* doc) {
   const auto it = m_entries.find(doc);
   if (it == m_entries.end() || doc->modified())
     return;
@@ -147,7 +147,7 @@ void RecoveryManager::noteModified(PdfDocument* doc) {
     removeFiles(it->id);
 }
 
-void RecoveryManager::forget(PdfDocument* doc) {
+void RecoveryManager::forget(EditorDocument* doc) {
   // Only the address is used: the document is gone.
   const auto it = m_entries.find(doc);
   if (it == m_entries.end())
@@ -160,15 +160,15 @@ void RecoveryManager::forget(PdfDocument* doc) {
 }
 
 void RecoveryManager::autosaveDirty() {
-  const QList<PdfDocument*> documents = m_entries.keys();
-  for (PdfDocument* doc : documents) {
+  const QList<EditorDocument*> documents = m_entries.keys();
+  for (EditorDocument* doc : documents) {
     const auto it = m_entries.constFind(doc);
     if (it != m_entries.cend() && it->dirty)
       autosaveNow(doc);
   }
 }
 
-QJsonObject RecoveryManager::recordOf(PdfDocument* doc, const QString& id) const {
+QJsonObject RecoveryManager::recordOf(EditorDocument* doc, const QString& id) const {
   const QVariantMap position = m_app->storedPosition(doc->filePath());
   return {
       {QStringLiteral("version"), 1},
@@ -197,7 +197,7 @@ bool RecoveryManager::writeRecord(const QString& id, const QJsonObject& record) 
   return true;
 }
 
-bool RecoveryManager::autosaveNow(PdfDocument* doc) {
+bool RecoveryManager::autosaveNow(EditorDocument* doc) {
   const auto it = m_entries.find(doc);
   if (!enabled() || it == m_entries.end() || it->writing || !doc->modified())
     return false;
@@ -217,7 +217,7 @@ bool RecoveryManager::autosaveNow(PdfDocument* doc) {
   const QString target = filePath(id, ".pdf");
   // The record describes the snapshot, so its facts are taken now.
   const QJsonObject record = recordOf(doc, id);
-  const QPointer<PdfDocument> guarded(doc);
+  const QPointer<EditorDocument> guarded(doc);
 
   auto promise = std::make_shared<QPromise<QString>>();
   QFuture<QString> copy = promise->future();
@@ -259,7 +259,7 @@ QString RecoveryManager::writeCopy(KxDocument* snapshot, const QString& target) 
   return error;
 }
 
-void RecoveryManager::copyFinished(const QPointer<PdfDocument>& doc, const QString& id, const QString& target,
+void RecoveryManager::copyFinished(const QPointer<EditorDocument>& doc, const QString& id, const QString& target,
                                    const QString& error) {
   m_copies.removeIf([](const QFuture<QString>& copy) { return copy.isFinished(); });
   auto it = doc ? m_entries.find(doc.data()) : m_entries.end();

@@ -15,12 +15,12 @@
 #include <QVariantList>
 
 class AppController;
-class PdfDocument;
+class EditorDocument;
 struct KxDocument;
 
 class RecoveryManager : public QObject {
   Q_OBJECT
-  Q_MOC_INCLUDE("document/pdf_document.h")
+  Q_MOC_INCLUDE("editor/editor_document.h")
   Q_DISABLE_COPY_MOVE(RecoveryManager)
   Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY settingsChanged)
   Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY settingsChanged)
@@ -51,9 +51,9 @@ public:
   // last copy started (or whose last copy failed).
   void autosaveDirty();
 
-  Q_INVOKABLE QString idOf(PdfDocument* doc) const;
-  Q_INVOKABLE bool autosaveNow(PdfDocument* doc);
-  Q_INVOKABLE bool writing(PdfDocument* doc) const;
+  Q_INVOKABLE QString idOf(EditorDocument* doc) const;
+  Q_INVOKABLE bool autosaveNow(EditorDocument* doc);
+  Q_INVOKABLE bool writing(EditorDocument* doc) const;
   Q_INVOKABLE QVariantList scan();
   Q_INVOKABLE int restore(const QString& id, const QString& password);
   Q_INVOKABLE int restore(const QString& id) { return restore(id, QString()); }
@@ -64,8 +64,8 @@ signals:
   void settingsChanged();
   void pendingChanged();
   void available();
-  void written(PdfDocument* doc, bool ok, const QString& path);
-  void restored(PdfDocument* doc, int page, double zoom);
+  void written(EditorDocument* doc, bool ok, const QString& path);
+  void restored(EditorDocument* doc, int page, double zoom);
   void errorMessage(const QString& message);
 
 private:
@@ -78,16 +78,16 @@ private:
 
   // Records and autosave (recovery_manager.cpp).
   void applyTimer();
-  void track(PdfDocument* doc, const QString& id);
-  void noteEdit(PdfDocument* doc);
-  void noteModified(PdfDocument* doc);
-  void forget(PdfDocument* doc);
+  void track(EditorDocument* doc, const QString& id);
+  void noteEdit(EditorDocument* doc);
+  void noteModified(EditorDocument* doc);
+  void forget(EditorDocument* doc);
   // The record of the document as it is now (page and zoom without using
   // up a favourite's jump).
-  QJsonObject recordOf(PdfDocument* doc, const QString& id) const;
+  QJsonObject recordOf(EditorDocument* doc, const QString& id) const;
   static bool writeRecord(const QString& id, const QJsonObject& record);
   static QString writeCopy(KxDocument* snapshot, const QString& target);
-  void copyFinished(const QPointer<PdfDocument>& doc, const QString& id, const QString& target, const QString& error);
+  void copyFinished(const QPointer<EditorDocument>& doc, const QString& id, const QString& target, const QString& error);
   bool isOwn(const QString& id) const;
 
   // The folder, file modes and locks (recovery_folder.cpp).
@@ -104,7 +104,7 @@ private:
   static void removeRecordFiles(const QString& id);
 
   AppController* m_app;
-  QHash<PdfDocument*, Entry> m_entries;
+  QHash<EditorDocument*, Entry> m_entries;
   QSet<QString> m_dropAfterWrite;
   QSet<QString> m_liveIds;
   QList<QFuture<QString>> m_copies;

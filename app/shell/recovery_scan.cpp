@@ -17,7 +17,7 @@
 #include <algorithm>
 
 #include "app_controller.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ int RecoveryManager::restore(const QString& id, const QString& password) {
     return 2;
   }
   const QString original = QDir::fromNativeSeparators(record.value(QStringLiteral("original")).toString());
-  auto* doc = new PdfDocument(m_app);
+  auto* doc = new EditorDocument(m_app);
   QString reason;
   const int result = doc->openRecovered(filePath(id, ".pdf"), original, password, &reason);
   if (result != PdfDocument::Opened) {

@@ -4,4 +4,37 @@
 
 #include "document_stamps.h"
 
-DocumentStamps::DocumentStamps(PdfDocument* document) : QObject(document), m_document(document) {}
+#include <QColor>
+#include <memory>
+
+#include "document/page_tools.h"
+
+DocumentStamps::DocumentStamps(PdfDocument* document) : QObject(document), m_document(document) {
+  // What the page tool job runs of them on a pool thread.
+  const auto offer = [this](const char* kind, PageTool::Run run) {
+    m_document->offerPageTool(QLatin1String(kind), std::make_shared<const PageTool>(PageTool{std::move(run), {}, false}));
+  };
+  offer("headerFooter", [this](const QVariantMap& args, const PdfDocument::KeepGoing& keepGoing) {
+    return PageTool::done(*m_document, addHeaderFooter(args.value(QStringLiteral("options")).toMap(), keepGoing));
+  });
+  offer("watermark", [this](const QVariantMap& args, const PdfDocument::KeepGoing& keepGoing) {
+    QList<int> pages;
+    for (const QVariant& page : args.value(QStringLiteral("pages")).toList())
+      pages.append(page.toInt());
+    return PageTool::done(*m_document,
+                          addWatermark(args.value(QStringLiteral("text")).toString(),
+                                       args.value(QStringLiteral("fontSize")).toDouble(),
+                                       args.value(QStringLiteral("color")).value<QColor>(),
+                                       args.value(QStringLiteral("opacity")).toDouble(),
+                                       args.value(QStringLiteral("angle")).toDouble(), pages, keepGoing));
+  });
+  offer("pageNumbers", [this](const QVariantMap& args, const PdfDocument::KeepGoing& keepGoing) {
+    return PageTool::done(*m_document, addPageNumbers(args.value(QStringLiteral("format")).toString(),
+                                                      args.value(QStringLiteral("position")).toInt(),
+                                                      args.value(QStringLiteral("fontSize")).toDouble(),
+                                                      args.value(QStringLiteral("startAt")).toInt(), keepGoing));
+  });
+  offer("grayscale", [this](const QVariantMap&, const PdfDocument::KeepGoing& keepGoing) {
+    return PageTool::done(*m_document, convertToGrayscale(keepGoing));
+  });
+}

@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "ai/ai_conversation.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "models/tests/text_fixture.h"
 #include "shell/interface_font.h"
 #include "shell/program_shell.h"
@@ -47,7 +47,7 @@ Window {
   Item {
     id: win
     anchors.fill: parent
-    readonly property PdfDocument doc: App.current
+    readonly property EditorDocument doc: App.current
     readonly property PdfView view: null
     property bool aiOpen: true
     function need(loader) { return loader.item }
@@ -165,7 +165,7 @@ private slots:
     m_shell->controller.setThemeMode(theme);
     m_shell->controller.setLanguage(language);
     QVERIFY(m_shell->controller.openPath(m_pdf));
-    PdfDocument* doc = m_shell->controller.current();
+    EditorDocument* doc = m_shell->controller.current();
     QVERIFY(doc);
     QTRY_VERIFY(conversation() != nullptr);
     AiConversation* messages = conversation();
@@ -183,7 +183,7 @@ private slots:
       messages->finishLast(kActionAnswer, QString(), QStringLiteral("mock-model"));
       QCOMPARE(messages->get(row).value(QStringLiteral("actions")).toList().size(), 3);
       // The bookmark refused, as the document words it.
-      const QString refused = QCoreApplication::translate("PdfDocument", "책갈피를 만들지 못했습니다.");
+      const QString refused = QCoreApplication::translate("DocumentAssistant", "책갈피를 만들지 못했습니다.");
       const int at = doc->undoPosition();
       messages->setApplied(row, {result(true, {}), result(true, {}), result(false, refused)}, at, at,
                            doc->historySerial(), doc->docId());

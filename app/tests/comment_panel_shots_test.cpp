@@ -15,7 +15,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/annotation_model.h"
 #include "shell/interface_font.h"
@@ -39,7 +39,7 @@ Window {
   Item {
     id: win
     anchors.fill: parent
-    readonly property PdfDocument doc: App.current
+    readonly property EditorDocument doc: App.current
     readonly property PdfView view: null
     property string mode: "view"
     property string tool: "select"

@@ -17,7 +17,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
 #include "tests/scan_pages_fixture.h"
@@ -57,7 +57,7 @@ class ImageTextPreviewTest : public QObject {
   Q_OBJECT
 
   PdfView* view() const { return m_window->property("view").value<PdfView*>(); }
-  PdfDocument* document() const { return m_shell->controller.current(); }
+  EditorDocument* document() const { return m_shell->controller.current(); }
 
   QVariant evaluate(const QString& text) const {
     QQmlExpression expression(qmlContext(m_window), m_window, text);

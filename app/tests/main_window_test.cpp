@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/recent_files_model.h"
 #include "shell/program_shell.h"
@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
   }
 
   void modify(int index) {
-    PdfDocument* doc = m_shell->controller.documentAt(index);
+    EditorDocument* doc = m_shell->controller.documentAt(index);
     QVERIFY(doc);
     QVERIFY(doc->setMetadata({{QStringLiteral("title"), QStringLiteral("changed")}}));
     QVERIFY(doc->modified());

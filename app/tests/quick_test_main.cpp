@@ -35,10 +35,10 @@
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
 #include "base/program_object.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "kestrel_version.h"
-#include "models/tests/outline_fixture.h"
+#include "bookmarks/tests/outline_fixture.h"
 #include "models/tests/text_fixture.h"
 #include "reader/read_aloud.h"
 #include "reader/tests/pack_fixture.h"
@@ -289,7 +289,7 @@ public:
   // The document's file opened again as the document of a picture of that
   // name: the engine document the same, but not a PDF the program may edit
   // or save over, as a picture opened is.
-  Q_INVOKABLE bool reopenAsPicture(PdfDocument* document, const QString& name) {
+  Q_INVOKABLE bool reopenAsPicture(EditorDocument* document, const QString& name) {
     KxDocument* opened = nullptr;
     if (!document || kx_open(QFile::encodeName(document->filePath()).constData(), nullptr, &opened) != KX_OK)
       return false;
@@ -300,7 +300,7 @@ public:
   // The document as a recovered copy of its file gives it, the copy written
   // from these objects (object 1 the catalog): a way to a document that no
   // file opens to, one without pages.
-  Q_INVOKABLE bool recoverFromObjects(PdfDocument* document, const QStringList& objects) {
+  Q_INVOKABLE bool recoverFromObjects(EditorDocument* document, const QStringList& objects) {
     if (!document)
       return false;
     const QString copy = writeObjectsPdf(QStringLiteral("recovered-copy.pdf"), objects);
@@ -470,7 +470,7 @@ public:
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
   }
   // Each sentence of a page as its text and the union of its boxes.
-  Q_INVOKABLE QVariantList sentences(PdfDocument* document, int page) const {
+  Q_INVOKABLE QVariantList sentences(EditorDocument* document, int page) const {
     QVariantList found;
     if (!document)
       return found;

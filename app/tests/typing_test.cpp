@@ -290,7 +290,7 @@ class TypingTest : public QObject {
          }},
         {QStringLiteral("reply edit"),
          [this] {
-           PdfDocument* doc = m_shell->controller.current();
+           EditorDocument* doc = m_shell->controller.current();
            if (!m_replyAdded && doc->addReply(0, kHighlight, QStringLiteral("first")) > 0)
              m_replyAdded = true;
            QQuickItem* card = commentCard();

@@ -31,9 +31,8 @@ QVariant emptyResult(const QString &kind) {
   return 0;
 }
 
-QVariant runTool(PdfDocument &document, const QString &kind, const QVariantMap &args,
+QVariant runTool(PdfDocument &document, DocumentText &doc, const QString &kind, const QVariantMap &args,
                  const PdfDocument::KeepGoing &keepGoing) {
-  DocumentText &doc = *document.textEdits();
   const QString find = args.value(QStringLiteral("find")).toString();
   const bool matchCase = args.value(QStringLiteral("matchCase")).toBool();
   if (kind == QLatin1String("count"))
@@ -63,9 +62,11 @@ void TextToolJob::start(const QString &kind, const QVariantMap &args) {
     qWarning("TextToolJob: no tool \"%s\"", qPrintable(kind));
     return;
   }
+  // The family lives as long as its document, which the run leases.
+  DocumentText *const family = document() ? document()->family<DocumentText>() : nullptr;
   runOnPool(
-      [kind, args](PdfDocument &doc, const PdfDocument::KeepGoing &keepGoing) {
-        return runTool(doc, kind, args, keepGoing);
+      [family, kind, args](PdfDocument &doc, const PdfDocument::KeepGoing &keepGoing) {
+        return family ? runTool(doc, *family, kind, args, keepGoing) : emptyResult(kind);
       },
       [this, kind](const QVariant &result) { emit finished(kind, result); },
       emptyResult(kind), readsOnly(kind));

@@ -21,7 +21,7 @@
 #include <memory>
 #include <mutex>
 
-class PdfDocument;
+class EditorDocument;
 
 class PdfTools : public QObject {
   Q_OBJECT
@@ -44,33 +44,33 @@ public:
 
   Q_INVOKABLE void mergeFiles(const QList<QUrl>& files, const QUrl& output);
   Q_INVOKABLE void imagesToPdf(const QList<QUrl>& files, const QUrl& output);
-  Q_INVOKABLE void splitDocument(PdfDocument* doc, int everyPages, const QUrl& outputDir);
-  Q_INVOKABLE void extractImages(PdfDocument* doc, const QUrl& outputDir);
-  Q_INVOKABLE void inspectDocument(PdfDocument* doc);
-  Q_INVOKABLE void splitByBookmarks(PdfDocument* doc, const QUrl& outputDir);
-  Q_INVOKABLE void splitBySize(PdfDocument* doc, double maxMB, const QUrl& outputDir);
+  Q_INVOKABLE void splitDocument(EditorDocument* doc, int everyPages, const QUrl& outputDir);
+  Q_INVOKABLE void extractImages(EditorDocument* doc, const QUrl& outputDir);
+  Q_INVOKABLE void inspectDocument(EditorDocument* doc);
+  Q_INVOKABLE void splitByBookmarks(EditorDocument* doc, const QUrl& outputDir);
+  Q_INVOKABLE void splitBySize(EditorDocument* doc, double maxMB, const QUrl& outputDir);
   Q_INVOKABLE void batchProcess(const QList<QUrl>& files, const QVariantMap& options, const QUrl& outputDir);
   // Scan enhancement of the document's pages (pdf_tools_scans.cpp): each
   // drawn, straightened and cleaned on the worker, then all stored as one
   // undo step; the arguments as DocumentRecognition::enhanceScans takes them.
-  Q_INVOKABLE void enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
+  Q_INVOKABLE void enhanceScans(EditorDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans);
   // Exports of the open document (pdf_tools_export.cpp): "png" and "jpg"
   // page images at dpi, "txt", "html", "odt", "docx" and "ocr" (a
   // searchable PDF of 300-dpi page scans); a failed or cancelled single
   // file leaves no file of its own behind.
-  Q_INVOKABLE void exportDocument(PdfDocument* doc, const QString& format, const QUrl& output, int dpi = 150);
+  Q_INVOKABLE void exportDocument(EditorDocument* doc, const QString& format, const QUrl& output, int dpi = 150);
   // The same with the trained OCR data folder given (empty: none).
-  void exportDocument(PdfDocument* doc, const QString& format, const QUrl& output, int dpi,
+  void exportDocument(EditorDocument* doc, const QString& format, const QUrl& output, int dpi,
                       const QString& ocrDataDir);
   // "xlsx": the document's tables as a workbook; any other format: the
   // pages as pictures on the slides of a presentation
   // (pdf_tools_office_export.cpp).
-  Q_INVOKABLE void exportOffice(PdfDocument* doc, const QString& format, const QUrl& output);
+  Q_INVOKABLE void exportOffice(EditorDocument* doc, const QString& format, const QUrl& output);
   // A print copy whose text is drawn as outlines, so it needs no fonts.
-  Q_INVOKABLE void exportOutlined(PdfDocument* doc, const QUrl& output);
+  Q_INVOKABLE void exportOutlined(EditorDocument* doc, const QUrl& output);
   // A PDF/A-2b archive copy of a snapshot; closing the document does not
   // stop it, and the open file itself is refused at once.
-  Q_INVOKABLE void exportPdfA(PdfDocument* doc, const QUrl& output);
+  Q_INVOKABLE void exportPdfA(EditorDocument* doc, const QUrl& output);
   // Asks the running busy job to stop at its next step; emits nothing.
   Q_INVOKABLE void cancel();
 
@@ -78,8 +78,8 @@ public:
   // or while one runs: the text of a page area for the OCR result dialog
   // (areaRecognized), and its analysis for the image-text dialog
   // (imageTextAnalyzed, not emitted once the document object is gone).
-  Q_INVOKABLE void recognizeArea(PdfDocument* doc, int page, QRectF rect);
-  Q_INVOKABLE void analyzeImageArea(PdfDocument* doc, int page, QRectF rect);
+  Q_INVOKABLE void recognizeArea(EditorDocument* doc, int page, QRectF rect);
+  Q_INVOKABLE void analyzeImageArea(EditorDocument* doc, int page, QRectF rect);
   // Stops the running recognition in the engine; its result is then empty
   // with the error "취소했습니다.". cancel() leaves recognitions alone.
   Q_INVOKABLE void cancelRecognition();
@@ -112,9 +112,9 @@ signals:
   void finished(bool ok, const QString& message, const QString& outputPath);
   void recognizingChanged();
   void busyRejected();
-  void inspected(PdfDocument* doc, const QVariantMap& report);
+  void inspected(EditorDocument* doc, const QVariantMap& report);
   void areaRecognized(const QString& text, const QString& error);
-  void imageTextAnalyzed(PdfDocument* doc, int page, const QVariantMap& result, const QString& error);
+  void imageTextAnalyzed(EditorDocument* doc, int page, const QVariantMap& result, const QString& error);
 
 protected:
   // A job body: runs on a pool thread, fills the message and the path the

@@ -13,7 +13,7 @@
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
 #include "document/file_identity.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "stamps/document_stamps.h"
 
 namespace {
@@ -75,7 +75,7 @@ struct BatchOptions {
 
 // The document information and the XMP stream, whole: the dialog's own
 // metadata edit knows only four of the keys and leaves the stream alone.
-bool removeDocumentInformation(PdfDocument& document) {
+bool removeDocumentInformation(EditorDocument& document) {
   PdfDocument::EditScope scope(&document, QT_TRANSLATE_NOOP("Undo", "문서 정보 변경"));
   if (!scope.active)
     return false;
@@ -114,7 +114,7 @@ void PdfTools::batchProcess(const QList<QUrl>& files, const QVariantMap& options
       const QFileInfo inputInfo(input);
       postProgress(double(i) / double(inputs.size()), inputInfo.fileName());
 
-      PdfDocument document;
+      EditorDocument document;
       const int opened = document.open(input, QString());
       if (opened != PdfDocument::Opened || !document.isPdf()) {
         const bool locked = opened == PdfDocument::PasswordNeeded || document.encrypted();

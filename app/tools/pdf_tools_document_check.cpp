@@ -10,7 +10,7 @@
 
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
@@ -84,14 +84,14 @@ QString PdfTools::warningText(const QString& warning) {
   return warning;
 }
 
-void PdfTools::inspectDocument(PdfDocument* doc) {
+void PdfTools::inspectDocument(EditorDocument* doc) {
   if (!doc || !doc->handle())
     return;
   const int docId = doc->docId();
-  const QPointer<PdfDocument> guard(doc);
+  const QPointer<EditorDocument> guard(doc);
   startJob(docId, tr("문서를 검사하는 중"), [this, doc, docId, guard](QString& message, QString&) {
     const DocumentLease lease(doc, docId);
-    PdfDocument* document = lease.document();
+    EditorDocument* document = qobject_cast<EditorDocument*>(lease.document());
     // The walk reads a copy, so that the document's lock is not held for
     // it; the copy shares the file, its repair and its warnings.
     bool open = false;

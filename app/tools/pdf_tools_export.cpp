@@ -22,7 +22,7 @@
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/win_ocr.h"
 #include "export/html_writer.h"
 #include "export/odt_writer.h"
@@ -101,7 +101,7 @@ struct PageLoop {
 // Every page drawn at dpi and written whole as its own picture file; the
 // files written stay when a later page fails. created gets the files that
 // were not there before.
-bool writePageImages(const PdfDocument& doc, const ExportTarget& target, int dpi, const PageLoop& loop,
+bool writePageImages(const EditorDocument& doc, const ExportTarget& target, int dpi, const PageLoop& loop,
                      QStringList* created, QString* error) {
   const int resolution = std::max(dpi, 1);
   const int dotsPerMetre = int(std::lround(resolution / 0.0254));
@@ -169,7 +169,7 @@ QStringList pageTexts(int pages, const PageLoop& loop, const std::function<QStri
 
 // The document's text, or its HTML pages between the head and the end, as
 // one UTF-8 file.
-bool writeTextFile(const PdfDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
+bool writeTextFile(const EditorDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
   const bool html = target.format == QLatin1String("html");
   const QStringList pages = pageTexts(doc.pageCount(), loop, [&doc, html](int page) {
     return html ? pageHtml(doc, page) : doc.readingText(page);
@@ -186,7 +186,7 @@ bool writeTextFile(const PdfDocument& doc, const ExportTarget& target, const Pag
 
 // Pages written as they are read: a page's pictures go into the package
 // before the next page is read.
-bool writeOdtFile(const PdfDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
+bool writeOdtFile(const EditorDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
   OdtWriter writer;
   if (!writer.open(target.path)) {
     *error = writer.error();
@@ -203,7 +203,7 @@ bool writeOdtFile(const PdfDocument& doc, const ExportTarget& target, const Page
 // Word from a copy of this moment: the user may go on editing (delete a
 // page, say) while the conversion reads it. progress hears the pages and
 // stops the conversion by answering 0.
-bool writeDocx(const PdfDocument& doc, const ExportTarget& target, KxProgressFn progress, void* context,
+bool writeDocx(const EditorDocument& doc, const ExportTarget& target, KxProgressFn progress, void* context,
                QString* error) {
   const KxDocumentPtr copy(doc.snapshot());
   if (!copy) {
@@ -231,11 +231,11 @@ bool PdfTools::pageProgress(int done, int total) {
   return !cancelRequested();
 }
 
-void PdfTools::exportDocument(PdfDocument* doc, const QString& format, const QUrl& output, int dpi) {
+void PdfTools::exportDocument(EditorDocument* doc, const QString& format, const QUrl& output, int dpi) {
   exportDocument(doc, format, output, dpi, tessdataDir());
 }
 
-void PdfTools::exportDocument(PdfDocument* doc, const QString& format, const QUrl& output, int dpi,
+void PdfTools::exportDocument(EditorDocument* doc, const QString& format, const QUrl& output, int dpi,
                               const QString& ocrDataDir) {
   if (!doc)
     return;
@@ -244,7 +244,7 @@ void PdfTools::exportDocument(PdfDocument* doc, const QString& format, const QUr
   const QString status = format == QLatin1String("ocr") ? tr("글자 인식(OCR) 중") : tr("변환 중");
   startJob(docId, status, [this, doc, docId, target, dpi, ocrDataDir](QString& message, QString& outputPath) {
     DocumentLease lease(doc, docId);
-    PdfDocument* held = lease.document();
+    EditorDocument* held = qobject_cast<EditorDocument*>(lease.document());
     if (!held) {
       message = tr("문서를 닫아서 작업을 멈췄습니다.");
       return false;

@@ -10,7 +10,7 @@
 
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void takeImage(KxDocument* handle, int page, int index, const QSet<int>& taken, 
 
 }  // namespace
 
-void PdfTools::extractImages(PdfDocument* doc, const QUrl& outputDir) {
+void PdfTools::extractImages(EditorDocument* doc, const QUrl& outputDir) {
   if (!doc)
     return;
   const int docId = doc->docId();
@@ -92,7 +92,7 @@ void PdfTools::extractImages(PdfDocument* doc, const QUrl& outputDir) {
   const int pages = doc->pageCount();
   startJob(docId, tr("이미지 추출 중"), [this, doc, docId, dirPath, base, pages](QString& message, QString& outputPath) {
     DocumentLease lease(doc, docId);
-    PdfDocument* held = lease.document();
+    EditorDocument* held = qobject_cast<EditorDocument*>(lease.document());
     if (!held) {
       message = tr("문서를 닫아서 작업을 멈췄습니다.");
       return false;

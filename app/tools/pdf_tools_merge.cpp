@@ -17,7 +17,7 @@
 #include "base/content_operators.h"
 #include "base/engine_handles.h"
 #include "document/image_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ public:
   MergeSource(const QString& path, QString* error) {
     const QString name = QFileInfo(path).fileName();
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0) {
-      m_document = std::make_unique<PdfDocument>();
+      m_document = std::make_unique<EditorDocument>();
       QString reason;
       const int opened = m_document->open(path, QString(), &reason);
       if (opened == PdfDocument::PasswordNeeded)
@@ -69,7 +69,7 @@ private:
     return PdfTools::tr("%1: 암호가 걸린 파일입니다. 먼저 암호를 해제하세요.").arg(name);
   }
 
-  std::unique_ptr<PdfDocument> m_document;
+  std::unique_ptr<EditorDocument> m_document;
   KxDocumentPtr m_handle;
 };
 

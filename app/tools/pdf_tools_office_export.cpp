@@ -15,7 +15,7 @@
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
 #include "document/file_identity.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "export/document_exports.h"
 #include "writers/pptx_writer.h"
 
@@ -58,7 +58,7 @@ QByteArray jpegBytes(const QImage& image) {
 
 // One slide of a page: its picture (letterboxed when its shape is not the
 // slide's) and its text. False when the page cannot be drawn.
-bool makeSlide(const PdfDocument& doc, int page, QSizeF slideSize, SlideImage* slide) {
+bool makeSlide(const EditorDocument& doc, int page, QSizeF slideSize, SlideImage* slide) {
   const QSizeF size = doc.pageSize(page);
   const double scale = slideScale(size);
   QImage image = doc.renderPage(page, scale, false);
@@ -76,7 +76,7 @@ bool makeSlide(const PdfDocument& doc, int page, QSizeF slideSize, SlideImage* s
 
 }  // namespace
 
-void PdfTools::exportOffice(PdfDocument* doc, const QString& format, const QUrl& output) {
+void PdfTools::exportOffice(EditorDocument* doc, const QString& format, const QUrl& output) {
   if (!doc)
     return;
   const int docId = doc->docId();
@@ -84,7 +84,7 @@ void PdfTools::exportOffice(PdfDocument* doc, const QString& format, const QUrl&
   if (format == QLatin1String("xlsx")) {
     startJob(docId, tr("표를 Excel로 내보내는 중"), [doc, docId, path](QString& message, QString& outputPath) {
       DocumentLease lease(doc, docId);
-      PdfDocument* held = lease.document();
+      EditorDocument* held = qobject_cast<EditorDocument*>(lease.document());
       if (!held) {
         message = closedMessage();
         return false;
@@ -102,7 +102,7 @@ void PdfTools::exportOffice(PdfDocument* doc, const QString& format, const QUrl&
   }
   startJob(docId, tr("PowerPoint로 변환 중"), [this, doc, docId, path](QString& message, QString& outputPath) {
     DocumentLease lease(doc, docId);
-    PdfDocument* held = lease.document();
+    EditorDocument* held = qobject_cast<EditorDocument*>(lease.document());
     if (!held) {
       message = closedMessage();
       return false;
@@ -136,14 +136,14 @@ void PdfTools::exportOffice(PdfDocument* doc, const QString& format, const QUrl&
   });
 }
 
-void PdfTools::exportOutlined(PdfDocument* doc, const QUrl& output) {
+void PdfTools::exportOutlined(EditorDocument* doc, const QUrl& output) {
   if (!doc || !doc->handle() || !doc->isPdf())
     return;
   const int docId = doc->docId();
   const QString path = output.toLocalFile();
   startJob(docId, tr("글자를 아웃라인으로 바꾸는 중"), [this, doc, docId, path](QString& message, QString& outputPath) {
     DocumentLease lease(doc, docId);
-    PdfDocument* held = lease.document();
+    EditorDocument* held = qobject_cast<EditorDocument*>(lease.document());
     if (!held) {
       message = closedMessage();
       return false;
@@ -165,7 +165,7 @@ void PdfTools::exportOutlined(PdfDocument* doc, const QUrl& output) {
   });
 }
 
-void PdfTools::exportPdfA(PdfDocument* doc, const QUrl& output) {
+void PdfTools::exportPdfA(EditorDocument* doc, const QUrl& output) {
   if (!doc || !doc->handle())
     return;
   const QString path = QDir::cleanPath(QFileInfo(output.toLocalFile()).absoluteFilePath());

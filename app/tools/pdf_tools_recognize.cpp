@@ -9,7 +9,7 @@
 
 #include "base/engine_setup.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/win_ocr.h"
 #include "recognition/document_recognition.h"
 
@@ -21,7 +21,7 @@ bool cancelled(const CancelRecord& record) { return std::atomic_ref<int>((*recor
 
 }  // namespace
 
-void PdfTools::recognizeArea(PdfDocument* doc, int page, QRectF rect) {
+void PdfTools::recognizeArea(EditorDocument* doc, int page, QRectF rect) {
   if (!doc || m_recognizing)
     return;
   const int docId = doc->docId();
@@ -31,7 +31,7 @@ void PdfTools::recognizeArea(PdfDocument* doc, int page, QRectF rect) {
     QString text, error;
     {
       const DocumentLease lease(doc, docId);
-      if (PdfDocument* document = lease.document()) {
+      if (EditorDocument* document = qobject_cast<EditorDocument*>(lease.document())) {
         text = document->recognition()->ocrRegion(page, rect, record->data(), &error);
       }
     }
@@ -46,11 +46,11 @@ void PdfTools::recognizeArea(PdfDocument* doc, int page, QRectF rect) {
   });
 }
 
-void PdfTools::analyzeImageArea(PdfDocument* doc, int page, QRectF rect) {
+void PdfTools::analyzeImageArea(EditorDocument* doc, int page, QRectF rect) {
   if (!doc || m_recognizing)
     return;
   const int docId = doc->docId();
-  const QPointer<PdfDocument> guard(doc);
+  const QPointer<EditorDocument> guard(doc);
   const CancelRecord record = std::make_shared<std::array<int, 5>>();
   m_recognitionCancel = record;
   startRecognition([this, doc, docId, guard, page, rect, record]() -> std::function<void()> {
@@ -58,7 +58,7 @@ void PdfTools::analyzeImageArea(PdfDocument* doc, int page, QRectF rect) {
     QString error;
     {
       const DocumentLease lease(doc, docId);
-      if (PdfDocument* document = lease.document()) {
+      if (EditorDocument* document = qobject_cast<EditorDocument*>(lease.document())) {
         result = document->analyzeImageText(page, rect, record->data(), &error);
       }
     }

@@ -5,10 +5,10 @@
 #include "pdf_tools.h"
 
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "recognition/document_recognition.h"
 
-void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
+void PdfTools::enhanceScans(EditorDocument* doc, const QList<int>& pages, bool deskew, bool clean, bool onlyScans) {
   if (!doc)
     return;
   const int docId = doc->docId();
@@ -17,7 +17,7 @@ void PdfTools::enhanceScans(PdfDocument* doc, const QList<int>& pages, bool desk
       docId, tr("스캔을 보정하는 중입니다…"),
       [this, doc, docId, pages, deskew, clean, onlyScans, engineCancel](QString& message, QString&) {
         DocumentLease lease(doc, docId);
-        PdfDocument* held = lease.document();
+        EditorDocument* held = qobject_cast<EditorDocument*>(lease.document());
         if (!held) {
           message = tr("문서를 닫아서 작업을 멈췄습니다.");
           return false;

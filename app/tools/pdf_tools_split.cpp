@@ -17,13 +17,13 @@
 #include "base/engine_handles.h"
 #include "document/document_leases.h"
 #include "document/file_identity.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 
 namespace {
 
 // What a split reads on the GUI thread before it is queued.
 struct SplitSource {
-  PdfDocument* doc = nullptr;
+  EditorDocument* doc = nullptr;
   int docId = 0;
   QString dir;
   QString base;
@@ -32,7 +32,7 @@ struct SplitSource {
   QStringList readPaths;
 };
 
-SplitSource splitSource(PdfDocument* doc, const QUrl& outputDir) {
+SplitSource splitSource(EditorDocument* doc, const QUrl& outputDir) {
   QStringList readPaths = openDocumentPaths();
   readPaths.append(doc->filePath());
   return {doc, doc->docId(), outputDir.toLocalFile(), QFileInfo(doc->fileName()).completeBaseName(), readPaths};
@@ -52,7 +52,7 @@ QString closedMessage() { return PdfTools::tr("문서를 닫아서 작업을 멈
 // *error set.
 KxDocumentPtr takeSnapshot(const SplitSource& source, int* pages, QString* error) {
   DocumentLease lease(source.doc, source.docId);
-  PdfDocument* doc = lease.document();
+  EditorDocument* doc = qobject_cast<EditorDocument*>(lease.document());
   if (!doc) {
     *error = closedMessage();
     return {};
@@ -188,7 +188,7 @@ QString twoDigits(int number) { return QString::number(number).rightJustified(2,
 
 }  // namespace
 
-void PdfTools::splitDocument(PdfDocument* doc, int everyPages, const QUrl& outputDir) {
+void PdfTools::splitDocument(EditorDocument* doc, int everyPages, const QUrl& outputDir) {
   if (!doc || everyPages < 1)
     return;
   const SplitSource source = splitSource(doc, outputDir);
@@ -214,7 +214,7 @@ void PdfTools::splitDocument(PdfDocument* doc, int everyPages, const QUrl& outpu
   });
 }
 
-void PdfTools::splitBySize(PdfDocument* doc, double maxMB, const QUrl& outputDir) {
+void PdfTools::splitBySize(EditorDocument* doc, double maxMB, const QUrl& outputDir) {
   if (!doc || !(maxMB > 0))
     return;
   const SplitSource source = splitSource(doc, outputDir);
@@ -259,7 +259,7 @@ void PdfTools::splitBySize(PdfDocument* doc, double maxMB, const QUrl& outputDir
   });
 }
 
-void PdfTools::splitByBookmarks(PdfDocument* doc, const QUrl& outputDir) {
+void PdfTools::splitByBookmarks(EditorDocument* doc, const QUrl& outputDir) {
   if (!doc)
     return;
   const SplitSource source = splitSource(doc, outputDir);

@@ -9,7 +9,7 @@
 
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/win_ocr.h"
 #include "tools/pdf_tools.h"
 
@@ -94,7 +94,7 @@ bool addTextLayer(KxDocument* copy, int page, const QImage& scan, double pageWid
 
 }  // namespace
 
-bool writeSearchablePdf(PdfDocument* doc, const QString& path, bool winOk, const QString& dataDir,
+bool writeSearchablePdf(EditorDocument* doc, const QString& path, bool winOk, const QString& dataDir,
                         const SearchablePdfHooks& hooks, QString* error) {
   // A copy of this moment: the user may go on editing while the pages are read.
   const KxDocumentPtr copy(doc->snapshot());

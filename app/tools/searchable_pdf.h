@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-class PdfDocument;
+class EditorDocument;
 
 struct SearchablePdfHooks {
   // Told before each page (from 0) and before the save (page count).
@@ -18,5 +18,5 @@ struct SearchablePdfHooks {
 // the pages when winOk, the engine's with the trained data in dataDir
 // otherwise (or when the system's answers nothing). False with *error set
 // on failure; a cancel stops before the next page and writes nothing.
-bool writeSearchablePdf(PdfDocument* doc, const QString& path, bool winOk, const QString& dataDir,
+bool writeSearchablePdf(EditorDocument* doc, const QString& path, bool winOk, const QString& dataDir,
                         const SearchablePdfHooks& hooks, QString* error);

@@ -42,7 +42,7 @@ PdfView::~PdfView() {
   releaseResources();
 }
 
-void PdfView::setDocument(PdfDocument* document) {
+void PdfView::setDocument(EditorDocument* document) {
   if (document == m_document)
     return;
   // Strokes drawn on the old document are written into it; corners of an

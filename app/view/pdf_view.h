@@ -11,7 +11,7 @@
 // at the current zoom (one point is zoom x 96 / 72 pixels); view space is the
 // item's pixels, content minus (contentX, contentY).
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "forms/document_forms.h"
 #include "textedit/document_text.h"
 #include "tile_key.h"
@@ -45,7 +45,7 @@ class PdfView : public QQuickItem {
   Q_OBJECT
   QML_ELEMENT
   Q_DISABLE_COPY_MOVE(PdfView)
-  Q_PROPERTY(PdfDocument* document READ document WRITE setDocument NOTIFY documentChanged)
+  Q_PROPERTY(EditorDocument* document READ document WRITE setDocument NOTIFY documentChanged)
   Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY zoomChanged)
   Q_PROPERTY(int zoomMode READ zoomMode WRITE setZoomMode NOTIFY zoomChanged)
   Q_PROPERTY(int layoutMode READ layoutMode WRITE setLayoutMode NOTIFY layoutModeChanged)
@@ -142,8 +142,8 @@ public:
   explicit PdfView(QQuickItem* parent = nullptr);
   ~PdfView() override;
 
-  PdfDocument* document() const { return m_document.data(); }
-  void setDocument(PdfDocument* document);
+  EditorDocument* document() const { return m_document.data(); }
+  void setDocument(EditorDocument* document);
   double zoom() const { return m_zoom; }
   void setZoom(double z);
   int zoomMode() const { return m_zoomMode; }
@@ -535,7 +535,7 @@ private:
   bool setPlacement(QImage image, const QString& label, bool switchTool);
   void repaintOverlay();
 
-  QPointer<PdfDocument> m_document;
+  QPointer<EditorDocument> m_document;
   QList<QRectF> pageRects;
   double m_contentWidth = 0;
   double m_contentHeight = 0;

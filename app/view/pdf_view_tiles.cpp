@@ -63,7 +63,7 @@ void PdfView::settle() {
 }
 
 void PdfView::updatePolish() {
-  PdfDocument* doc = m_document.data();
+  EditorDocument* doc = m_document.data();
   // A hidden view (behind the page grid) asks for nothing: its renders would
   // only hold up the thumbnails. It asks again when it shows.
   if (!doc || !window() || pageRects.isEmpty() || !isVisible())
@@ -163,7 +163,7 @@ void PdfView::tileArrived(int docId, int page) {
 }
 
 bool PdfView::renderComplete() const {
-  PdfDocument* doc = m_document.data();
+  EditorDocument* doc = m_document.data();
   // Until the render scale follows the zoom, the view shows the old scale's
   // tiles stretched, however many of them are in.
   if (!doc || pageRects.isEmpty() || renderScale <= 0 || renderScaleLags())

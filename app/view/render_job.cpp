@@ -1,9 +1,9 @@
 #include "render_job.h"
 
-#include "pdf_document.h"
+#include "editor/editor_document.h"
 #include "render_queue.h"
 
-RenderJob::RenderJob(RenderQueue* queue_, PdfDocument* document_, const TileKey& key_, double scale_,
+RenderJob::RenderJob(RenderQueue* queue_, EditorDocument* document_, const TileKey& key_, double scale_,
                      const QRect& pixelRect_, int priority_, const QObject* view_)
     : queue(queue_), document(document_), key(key_), scale(scale_), pixelRect(pixelRect_), priority(priority_),
       view(view_) {

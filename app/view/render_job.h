@@ -8,13 +8,13 @@
 #include <atomic>
 #include <cstdint>
 
-class PdfDocument;
+class EditorDocument;
 class QObject;
 class RenderQueue;
 
 class RenderJob : public QRunnable {
 public:
-  RenderJob(RenderQueue* queue, PdfDocument* document, const TileKey& key, double scale, const QRect& pixelRect,
+  RenderJob(RenderQueue* queue, EditorDocument* document, const TileKey& key, double scale, const QRect& pixelRect,
             int priority, const QObject* view);
 
   void run() override;
@@ -24,7 +24,7 @@ public:
   bool isCancelled() const { return std::atomic_ref<int32_t>(const_cast<int32_t&>(cancelRecord[0])).load() != 0; }
 
   RenderQueue* const queue;
-  PdfDocument* const document;
+  EditorDocument* const document;
   const TileKey key;
   const double scale;
   const QRect pixelRect;

@@ -1,7 +1,7 @@
 #include "render_queue.h"
 
 #include "base/engine_setup.h"
-#include "pdf_document.h"
+#include "editor/editor_document.h"
 #include "render_job.h"
 
 #include <QCoreApplication>
@@ -55,7 +55,7 @@ void RenderQueue::startJob(RenderJob* job, int priority) {
   m_pool.start(job, priority);
 }
 
-void RenderQueue::request(PdfDocument* document, const TileKey& key, double scale, const QRect& pixelRect,
+void RenderQueue::request(EditorDocument* document, const TileKey& key, double scale, const QRect& pixelRect,
                           int priority, const QObject* view) {
   QMutexLocker lock(&m_mutex);
   if (m_cache.contains(key))

@@ -16,7 +16,7 @@
 #include <QSet>
 #include <QThreadPool>
 
-class PdfDocument;
+class EditorDocument;
 class RenderJob;
 
 class RenderQueue : public QObject {
@@ -42,7 +42,7 @@ public:
 
   // Queues one image unless it is cached or being rendered. view is only
   // compared (to cancel by view), never followed.
-  void request(PdfDocument* document, const TileKey& key, double scale, const QRect& pixelRect, int priority,
+  void request(EditorDocument* document, const TileKey& key, double scale, const QRect& pixelRect, int priority,
                const QObject* view);
   // The cached image, now the most recently used; null when not cached.
   QImage find(const TileKey& key);

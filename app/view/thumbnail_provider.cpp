@@ -2,7 +2,7 @@
 
 #include "base/lower_thread_priority.h"
 #include "document/document_leases.h"
-#include "pdf_document.h"
+#include "editor/editor_document.h"
 #include "render_queue.h"
 
 #include <QQuickTextureFactory>

@@ -15,7 +15,7 @@ Popup {
 
     // The window's command table, and the current document and page view.
     property var commands: []
-    property PdfDocument doc: null
+    property EditorDocument doc: null
     property PdfView view: null
     // The window that shows the search panel for the find entry.
     property var host: null

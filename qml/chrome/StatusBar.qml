@@ -10,7 +10,7 @@ Rectangle {
     id: bar
 
     property PdfView view: null
-    property PdfDocument doc: null
+    property EditorDocument doc: null
 
     // The zoom slider's range, natural logarithms of 10 % and 800 %.
     readonly property real zoomLow: Math.log(0.1)

@@ -50,13 +50,13 @@ AppDialog {
 
     // The document whose save "저장" started; it closes once that save
     // succeeded, and stays open (with the error shown) when it failed.
-    property PdfDocument saving: null
+    property EditorDocument saving: null
 
     Connections {
         target: App
         enabled: dialog.saving !== null
 
-        function onSaveFinished(doc: PdfDocument, saved: bool) {
+        function onSaveFinished(doc: EditorDocument, saved: bool) {
             const done = dialog.saving
             dialog.saving = null
             if (saved && doc === done)

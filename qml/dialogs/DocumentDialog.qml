@@ -9,7 +9,7 @@ AppDialog {
     id: dialog
 
     // The document taken at the opening; null when none was current.
-    property PdfDocument document: null
+    property EditorDocument document: null
     property bool holdsDocument: false
 
     // qmllint disable unqualified

@@ -17,7 +17,7 @@ AppDialog {
 
     // The document the field belongs to, taken at the opening: a tab switch
     // closes the dialog rather than sending its changes elsewhere.
-    property PdfDocument doc: null
+    property EditorDocument doc: null
     property int pageNo: -1
     property int fieldId: -1
     property var props: ({})

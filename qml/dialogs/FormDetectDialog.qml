@@ -18,7 +18,7 @@ AppDialog {
 
     // The document taken at the opening; a tab switch or its closing closes
     // the dialog, so no field is made in another document.
-    property PdfDocument doc: null
+    property EditorDocument doc: null
     property int pageNo: 0
     property var items: []
     readonly property int chosen: items.filter(item => item.selected === true).length

@@ -17,7 +17,7 @@ AppDialog {
     // window's other parts do.
     // qmllint disable unqualified
 
-    property PdfDocument doc: null
+    property EditorDocument doc: null
     property PdfView view: null
     property int pageNo: 0
     property rect box: Qt.rect(0, 0, 0, 0)

@@ -34,7 +34,7 @@ AppDialog {
     // the button was pressed (null once that document is closed), and
     // whether it goes on to applying.
     property bool marking: false
-    property PdfDocument markDoc: null
+    property EditorDocument markDoc: null
     property bool markApply: false
 
     title: qsTr("개인정보 자동 가리기")

@@ -19,7 +19,7 @@ AppDialog {
     readonly property bool counting: counter.running
     readonly property bool replacing: replacer.running
     // The document a running replacement writes to.
-    property PdfDocument target: null
+    property EditorDocument target: null
 
     title: qsTr("찾아 바꾸기")
     iconName: "replace"

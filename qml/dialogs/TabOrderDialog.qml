@@ -16,7 +16,7 @@ AppDialog {
 
     // The document taken at the opening; a tab switch or its closing closes
     // the dialog, so no order is written into another document.
-    property PdfDocument doc: null
+    property EditorDocument doc: null
     property int pageNo: 0
     property var fields: []
     property bool dirty: false

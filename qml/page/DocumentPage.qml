@@ -16,7 +16,7 @@ Item {
     // window's other parts do.
     // qmllint disable unqualified
 
-    property PdfDocument pdf
+    property EditorDocument pdf
     readonly property bool active: pdf !== null && pdf === App.current
     // The window the page shows in, untyped: the main window marks its first
     // frame (lazyReady), a plain one does not.
@@ -314,7 +314,7 @@ Item {
 
         // What the box asked for, kept until the signing returns: the
         // document, the spot and the dialog's certificate and reason.
-        property PdfDocument doc: null
+        property EditorDocument doc: null
         property int pageNo: 0
         property rect rect
         property var params: null

@@ -15,7 +15,7 @@ Item {
 
     // The page the banners belong to, and its document.
     property Item docPage
-    property PdfDocument pdf: null
+    property EditorDocument pdf: null
 
     // Read again at every change of the document and whenever a
     // verification finishes (the epoch).

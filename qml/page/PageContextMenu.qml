@@ -12,7 +12,7 @@ AppMenu {
 
     // The page view the menu opens over, its document and the main window.
     property PdfView view: null
-    property PdfDocument pdf: null
+    property EditorDocument pdf: null
     property var host: null
 
     property bool onSelection: false

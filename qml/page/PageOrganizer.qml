@@ -14,7 +14,7 @@ Rectangle {
 
     objectName: "pageOrganizer"
 
-    property PdfDocument pdf
+    property EditorDocument pdf
     property PdfView view
     // The cell the drag under way began on, and where it would put the
     // pages (0 to the page count: before the page now there); -1 for none.

@@ -15,7 +15,7 @@ Rectangle {
     // The page the banner belongs to (it holds the check's results) and
     // its document.
     property var docPage: null
-    property PdfDocument pdf: null
+    property EditorDocument pdf: null
     readonly property PdfView view: docPage ? docPage.view : null
     // (App hands its tools out as a plain object.)
     readonly property bool recognizing: App.tools.recognizing // qmllint disable type

@@ -16,7 +16,7 @@ Item {
     // qmllint disable unqualified
 
     property PdfView view: null
-    property PdfDocument pdf: null
+    property EditorDocument pdf: null
 
     // Only the selection's box and presence are watched: its text, taken
     // from up to 41 pages, is read in the click handlers alone.

@@ -18,7 +18,7 @@ Rectangle {
     // 6.4 does not know of a QVariantMap.
     // qmllint disable type
 
-    readonly property PdfDocument doc: win.doc
+    readonly property EditorDocument doc: win.doc
     readonly property string docKey: doc ? AiConversations.keyFor(doc.filePath, doc.docId) : ""
     // The conversation shown: that of the active document.
     readonly property AiConversation messages: doc ? AiConversations.conversationFor(doc.filePath, doc.docId) : null
@@ -30,7 +30,7 @@ Rectangle {
     property string pendingTask: ""
     property string pendingQuestion: ""
     property string pendingLanguage: ""
-    property PdfDocument pendingDoc: null
+    property EditorDocument pendingDoc: null
     property string pendingProvider: ""
     readonly property int currentPage: win.view ? win.view.currentPage : 0
     // The space a bubble's Markdown puts between two paragraphs, which the
@@ -108,7 +108,7 @@ Rectangle {
             return
         const from = doc.undoPosition()
         const list = record.actions.map(a => Object.assign({ currentPage: currentPage }, a))
-        const outcome = doc.applyAiActions(list)
+        const outcome = doc.assistant.applyAiActions(list)
         // A set taken back whole applied none of its actions.
         const reverted = outcome.applied === 0
         const each = outcome.results || []
@@ -176,7 +176,7 @@ Rectangle {
             return
         const at = currentPage + 1
         const from = d.undoPosition()
-        const made = d.addTextPages(at, "", AiText.plainText(text))
+        const made = d.assistant.addTextPages(at, "", AiText.plainText(text))
         if (made <= 0)
             return
         if (win.view)

@@ -20,7 +20,7 @@ Item {
                                  ? win.doc.attachments.attachments() : []
     // What the last save button named: its document and the file's key,
     // taken at the click, since another tab may be current at the accept.
-    property PdfDocument savingDoc: null
+    property EditorDocument savingDoc: null
     property int savingKey: -1
     property int savingIndex: -1
 

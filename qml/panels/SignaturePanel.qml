@@ -12,7 +12,7 @@ import Kestrel
 Item {
     id: panel
 
-    readonly property PdfDocument doc: win.doc
+    readonly property EditorDocument doc: win.doc
     // Read again at every change of the document and whenever a verification
     // finishes (the epoch), so a verdict shows as soon as it is known. Set
     // directly, the list stands in for the document's.

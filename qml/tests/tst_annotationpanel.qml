@@ -53,7 +53,7 @@ Item {
     Item {
         id: win
 
-        readonly property PdfDocument doc: App.current
+        readonly property EditorDocument doc: App.current
         readonly property PdfView view: pdfView
         property string mode: "view"
         property string tool: "ink"

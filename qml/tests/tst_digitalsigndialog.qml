@@ -24,7 +24,7 @@ Item {
         property string mode: "view"
         property string tool: "select"
         property var toasts: []
-        property PdfDocument doc: null
+        property EditorDocument doc: null
         readonly property var saveAsDialog: ({drawn: null})
 
         function setMode(m) { mode = m }

@@ -308,7 +308,7 @@ QtObject {
     property TextToolJob blankJob: TextToolJob {
         id: blankTool
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("빈 페이지를 찾는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(blankTool)
@@ -323,7 +323,7 @@ QtObject {
     property TextToolJob linkJob: TextToolJob {
         id: linkTool
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("웹 주소를 찾는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(linkTool)
@@ -355,7 +355,7 @@ QtObject {
     property PageToolJob grayscaleJob: PageToolJob {
         id: grayJob
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("흑백으로 바꾸는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(grayJob)
@@ -387,7 +387,7 @@ QtObject {
     property PageToolJob headerFooterJob: PageToolJob {
         id: headerFooterTool
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("머리글/바닥글을 넣는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(headerFooterTool)
@@ -397,7 +397,7 @@ QtObject {
     property PageToolJob watermarkJob: PageToolJob {
         id: watermarkTool
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("워터마크를 넣는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(watermarkTool)
@@ -407,7 +407,7 @@ QtObject {
     property PageToolJob pageNumbersJob: PageToolJob {
         id: pageNumbersTool
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("페이지 번호를 넣는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(pageNumbersTool)
@@ -417,7 +417,7 @@ QtObject {
     property PageToolJob headingsJob: PageToolJob {
         id: bookmarksJob
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         readonly property string workingText: qsTr("제목을 찾는 중입니다… %1%")
 
         onProgressChanged: commands.showProgress(bookmarksJob)

@@ -230,7 +230,7 @@ Item {
         property var pendingOptions: ({})
         // The document the chooser was opened for (null once its tab
         // closed): another tab may have become current meanwhile.
-        property PdfDocument pendingDocument: null
+        property EditorDocument pendingDocument: null
         property bool forDocument: false
 
         drawn: drawnChooser
@@ -265,7 +265,7 @@ Item {
         property string format: "docx"
         // The document the chooser was opened for (null once its tab
         // closed).
-        property PdfDocument pendingDocument: null
+        property EditorDocument pendingDocument: null
 
         drawn: drawnChooser
         window: choosers.host
@@ -547,7 +547,7 @@ Item {
         id: bookletJob
 
         readonly property string kind: "booklet"
-        property PdfDocument target: null
+        property EditorDocument target: null
         property string path
         readonly property string workingText: qsTr("소책자를 만드는 중입니다… %1%")
 
@@ -563,7 +563,7 @@ Item {
         id: nupJob
 
         readonly property string kind: "nup"
-        property PdfDocument target: null
+        property EditorDocument target: null
         property string path
         property int perSheet: 2
         readonly property string workingText: qsTr("모아찍기 문서를 만드는 중입니다… %1%")
@@ -578,7 +578,7 @@ Item {
     PageToolJob {
         id: commentsJob
 
-        property PdfDocument target: null
+        property EditorDocument target: null
         property string path
         readonly property string workingText: qsTr("주석 목록을 저장하는 중입니다… %1%")
 

@@ -13,7 +13,7 @@ Rectangle {
 
     // The open documents other than the current one, in tab order.
     property var candidates: []
-    property PdfDocument document: null
+    property EditorDocument document: null
     property bool syncScroll: true
     property bool darkPages: false
     // Pixels along the right edge a panel laid over the pane covers.
@@ -22,7 +22,7 @@ Rectangle {
     property PdfView source: null
     readonly property PdfView view: sideView
 
-    signal chosen(PdfDocument document)
+    signal chosen(EditorDocument document)
     signal syncToggled()
     signal closeRequested()
 

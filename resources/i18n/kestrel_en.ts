@@ -199,6 +199,101 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentAssistant</name>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
+        <translation>Page %1 is not in this document (pages 1–%2)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
+        <translation>&apos;%1&apos; was not found in the document.</translation>
+    </message>
+    <message>
+        <source>새 쪽을 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t create the new page.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽 추가</source>
+        <translation>
+            <numerusform>%n page added</numerusform>
+            <numerusform>%n pages added</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>넣을 글자가 없습니다.</source>
+        <translation>No text to add.</translation>
+    </message>
+    <message>
+        <source>글자를 넣지 못했습니다.</source>
+        <translation>Couldn&apos;t add the text.</translation>
+    </message>
+    <message>
+        <source>바꿀 글자가 없습니다.</source>
+        <translation>Nothing to replace.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 바꿈</source>
+        <translation>
+            <numerusform>%n replaced</numerusform>
+            <numerusform>%n replaced</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>형광펜을 칠할 글자가 없습니다.</source>
+        <translation>No text to highlight.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 표시</source>
+        <translation>
+            <numerusform>%n marked</numerusform>
+            <numerusform>%n marked</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>메모를 붙이지 못했습니다.</source>
+        <translation>Couldn&apos;t add the note.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
+        <translation>Field &apos;%1&apos; not found.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
+        <translation>Couldn&apos;t fill field &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>책갈피를 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t create the bookmark.</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꾸지 못했습니다.</source>
+        <translation>Couldn&apos;t change document properties.</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 할 수 있습니다.</source>
+        <translation>Only possible in PDF documents.</translation>
+    </message>
+    <message>
+        <source>알 수 없는 작업: %1</source>
+        <translation>Unknown action: %1</translation>
+    </message>
+    <message>
+        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
+        <translation>Couldn&apos;t apply the changes, so all were undone: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>문서에 %n개 작업을 적용했습니다</source>
+        <translation>
+            <numerusform>Applied %n change to the document</numerusform>
+            <numerusform>Applied %n changes to the document</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1개 적용, %2개는 하지 못했습니다</source>
+        <translation>%1 applied, %2 could not be done</translation>
+    </message>
+</context>
+<context>
     <name>DocumentAttachments</name>
     <message>
         <source>파일을 읽을 수 없습니다.</source>
@@ -953,98 +1048,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
         <translation>Text recognition data isn&apos;t installed.</translation>
-    </message>
-    <message>
-        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
-        <translation>Page %1 is not in this document (pages 1–%2)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
-        <translation>&apos;%1&apos; was not found in the document.</translation>
-    </message>
-    <message>
-        <source>새 쪽을 만들지 못했습니다.</source>
-        <translation>Couldn&apos;t create the new page.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n쪽 추가</source>
-        <translation>
-            <numerusform>%n page added</numerusform>
-            <numerusform>%n pages added</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>넣을 글자가 없습니다.</source>
-        <translation>No text to add.</translation>
-    </message>
-    <message>
-        <source>글자를 넣지 못했습니다.</source>
-        <translation>Couldn&apos;t add the text.</translation>
-    </message>
-    <message>
-        <source>바꿀 글자가 없습니다.</source>
-        <translation>Nothing to replace.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n곳 바꿈</source>
-        <translation>
-            <numerusform>%n replaced</numerusform>
-            <numerusform>%n replaced</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>형광펜을 칠할 글자가 없습니다.</source>
-        <translation>No text to highlight.</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n곳 표시</source>
-        <translation>
-            <numerusform>%n marked</numerusform>
-            <numerusform>%n marked</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>메모를 붙이지 못했습니다.</source>
-        <translation>Couldn&apos;t add the note.</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
-        <translation>Field &apos;%1&apos; not found.</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
-        <translation>Couldn&apos;t fill field &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>책갈피를 만들지 못했습니다.</source>
-        <translation>Couldn&apos;t create the bookmark.</translation>
-    </message>
-    <message>
-        <source>문서 정보를 바꾸지 못했습니다.</source>
-        <translation>Couldn&apos;t change document properties.</translation>
-    </message>
-    <message>
-        <source>PDF 문서에서만 할 수 있습니다.</source>
-        <translation>Only possible in PDF documents.</translation>
-    </message>
-    <message>
-        <source>알 수 없는 작업: %1</source>
-        <translation>Unknown action: %1</translation>
-    </message>
-    <message>
-        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
-        <translation>Couldn&apos;t apply the changes, so all were undone: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>문서에 %n개 작업을 적용했습니다</source>
-        <translation>
-            <numerusform>Applied %n change to the document</numerusform>
-            <numerusform>Applied %n changes to the document</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1개 적용, %2개는 하지 못했습니다</source>
-        <translation>%1 applied, %2 could not be done</translation>
     </message>
     <message>
         <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>

@@ -198,6 +198,97 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentAssistant</name>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
+        <translation>%1 ページはこの文書にありません (1–%2 ページ)</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
+        <translation>文書に「%1」が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>새 쪽을 만들지 못했습니다.</source>
+        <translation>新しいページを作成できませんでした。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽 추가</source>
+        <translation>
+            <numerusform>%n ページ追加</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>넣을 글자가 없습니다.</source>
+        <translation>追加する文字がありません。</translation>
+    </message>
+    <message>
+        <source>글자를 넣지 못했습니다.</source>
+        <translation>文字を追加できませんでした。</translation>
+    </message>
+    <message>
+        <source>바꿀 글자가 없습니다.</source>
+        <translation>置き換える文字がありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 바꿈</source>
+        <translation>
+            <numerusform>%n か所置換</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>형광펜을 칠할 글자가 없습니다.</source>
+        <translation>ハイライトする文字がありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 표시</source>
+        <translation>
+            <numerusform>%n か所マーク</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>메모를 붙이지 못했습니다.</source>
+        <translation>メモを貼り付けられませんでした。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
+        <translation>「%1」欄が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
+        <translation>「%1」欄に値を入力できませんでした。</translation>
+    </message>
+    <message>
+        <source>책갈피를 만들지 못했습니다.</source>
+        <translation>しおりを作成できませんでした。</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꾸지 못했습니다.</source>
+        <translation>文書情報を変更できませんでした。</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 할 수 있습니다.</source>
+        <translation>PDF 文書でのみ可能です。</translation>
+    </message>
+    <message>
+        <source>알 수 없는 작업: %1</source>
+        <translation>不明な操作: %1</translation>
+    </message>
+    <message>
+        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
+        <translation>操作を適用できなかったため、すべて元に戻しました: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>문서에 %n개 작업을 적용했습니다</source>
+        <translation>
+            <numerusform>文書に %n 件の操作を適用しました</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1개 적용, %2개는 하지 못했습니다</source>
+        <translation>%1 件適用、%2 件はできませんでした</translation>
+    </message>
+</context>
+<context>
     <name>DocumentAttachments</name>
     <message>
         <source>파일을 읽을 수 없습니다.</source>
@@ -947,94 +1038,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
         <translation>文字認識データがインストールされていません。</translation>
-    </message>
-    <message>
-        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
-        <translation>%1 ページはこの文書にありません (1–%2 ページ)</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
-        <translation>文書に「%1」が見つかりませんでした。</translation>
-    </message>
-    <message>
-        <source>새 쪽을 만들지 못했습니다.</source>
-        <translation>新しいページを作成できませんでした。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n쪽 추가</source>
-        <translation>
-            <numerusform>%n ページ追加</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>넣을 글자가 없습니다.</source>
-        <translation>追加する文字がありません。</translation>
-    </message>
-    <message>
-        <source>글자를 넣지 못했습니다.</source>
-        <translation>文字を追加できませんでした。</translation>
-    </message>
-    <message>
-        <source>바꿀 글자가 없습니다.</source>
-        <translation>置き換える文字がありません。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n곳 바꿈</source>
-        <translation>
-            <numerusform>%n か所置換</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>형광펜을 칠할 글자가 없습니다.</source>
-        <translation>ハイライトする文字がありません。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n곳 표시</source>
-        <translation>
-            <numerusform>%n か所マーク</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>메모를 붙이지 못했습니다.</source>
-        <translation>メモを貼り付けられませんでした。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
-        <translation>「%1」欄が見つかりませんでした。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
-        <translation>「%1」欄に値を入力できませんでした。</translation>
-    </message>
-    <message>
-        <source>책갈피를 만들지 못했습니다.</source>
-        <translation>しおりを作成できませんでした。</translation>
-    </message>
-    <message>
-        <source>문서 정보를 바꾸지 못했습니다.</source>
-        <translation>文書情報を変更できませんでした。</translation>
-    </message>
-    <message>
-        <source>PDF 문서에서만 할 수 있습니다.</source>
-        <translation>PDF 文書でのみ可能です。</translation>
-    </message>
-    <message>
-        <source>알 수 없는 작업: %1</source>
-        <translation>不明な操作: %1</translation>
-    </message>
-    <message>
-        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
-        <translation>操作を適用できなかったため、すべて元に戻しました: %1</translation>
-    </message>
-    <message numerus="yes">
-        <source>문서에 %n개 작업을 적용했습니다</source>
-        <translation>
-            <numerusform>文書に %n 件の操作を適用しました</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1개 적용, %2개는 하지 못했습니다</source>
-        <translation>%1 件適用、%2 件はできませんでした</translation>
     </message>
     <message>
         <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>

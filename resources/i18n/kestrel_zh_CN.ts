@@ -198,6 +198,97 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentAssistant</name>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
+        <translation>此文档中没有第 %1 页（第 1–%2 页）</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
+        <translation>在文档中找不到“%1”。</translation>
+    </message>
+    <message>
+        <source>새 쪽을 만들지 못했습니다.</source>
+        <translation>无法创建新页面。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n쪽 추가</source>
+        <translation>
+            <numerusform>已添加 %n 页</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>넣을 글자가 없습니다.</source>
+        <translation>没有要添加的文字。</translation>
+    </message>
+    <message>
+        <source>글자를 넣지 못했습니다.</source>
+        <translation>无法添加文字。</translation>
+    </message>
+    <message>
+        <source>바꿀 글자가 없습니다.</source>
+        <translation>没有要替换的文字。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 바꿈</source>
+        <translation>
+            <numerusform>已替换 %n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>형광펜을 칠할 글자가 없습니다.</source>
+        <translation>没有要高亮的文字。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n곳 표시</source>
+        <translation>
+            <numerusform>已标记 %n 处</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>메모를 붙이지 못했습니다.</source>
+        <translation>无法添加便笺。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
+        <translation>找不到字段“%1”。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
+        <translation>无法填写字段“%1”。</translation>
+    </message>
+    <message>
+        <source>책갈피를 만들지 못했습니다.</source>
+        <translation>无法创建书签。</translation>
+    </message>
+    <message>
+        <source>문서 정보를 바꾸지 못했습니다.</source>
+        <translation>无法更改文档属性。</translation>
+    </message>
+    <message>
+        <source>PDF 문서에서만 할 수 있습니다.</source>
+        <translation>仅适用于 PDF 文档。</translation>
+    </message>
+    <message>
+        <source>알 수 없는 작업: %1</source>
+        <translation>未知操作：%1</translation>
+    </message>
+    <message>
+        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
+        <translation>无法应用这些操作，已全部撤销：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>문서에 %n개 작업을 적용했습니다</source>
+        <translation>
+            <numerusform>已对文档应用 %n 项操作</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1개 적용, %2개는 하지 못했습니다</source>
+        <translation>已应用 %1 项，%2 项未能完成</translation>
+    </message>
+</context>
+<context>
     <name>DocumentAttachments</name>
     <message>
         <source>파일을 읽을 수 없습니다.</source>
@@ -947,94 +1038,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>글자 인식 데이터가 설치되어 있지 않습니다.</source>
         <translation>未安装文字识别数据。</translation>
-    </message>
-    <message>
-        <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
-        <translation>此文档中没有第 %1 页（第 1–%2 页）</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos;을(를) 문서에서 찾지 못했습니다.</source>
-        <translation>在文档中找不到“%1”。</translation>
-    </message>
-    <message>
-        <source>새 쪽을 만들지 못했습니다.</source>
-        <translation>无法创建新页面。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n쪽 추가</source>
-        <translation>
-            <numerusform>已添加 %n 页</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>넣을 글자가 없습니다.</source>
-        <translation>没有要添加的文字。</translation>
-    </message>
-    <message>
-        <source>글자를 넣지 못했습니다.</source>
-        <translation>无法添加文字。</translation>
-    </message>
-    <message>
-        <source>바꿀 글자가 없습니다.</source>
-        <translation>没有要替换的文字。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n곳 바꿈</source>
-        <translation>
-            <numerusform>已替换 %n 处</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>형광펜을 칠할 글자가 없습니다.</source>
-        <translation>没有要高亮的文字。</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n곳 표시</source>
-        <translation>
-            <numerusform>已标记 %n 处</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>메모를 붙이지 못했습니다.</source>
-        <translation>无法添加便笺。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸을 찾지 못했습니다.</source>
-        <translation>找不到字段“%1”。</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; 칸에 값을 넣지 못했습니다.</source>
-        <translation>无法填写字段“%1”。</translation>
-    </message>
-    <message>
-        <source>책갈피를 만들지 못했습니다.</source>
-        <translation>无法创建书签。</translation>
-    </message>
-    <message>
-        <source>문서 정보를 바꾸지 못했습니다.</source>
-        <translation>无法更改文档属性。</translation>
-    </message>
-    <message>
-        <source>PDF 문서에서만 할 수 있습니다.</source>
-        <translation>仅适用于 PDF 文档。</translation>
-    </message>
-    <message>
-        <source>알 수 없는 작업: %1</source>
-        <translation>未知操作：%1</translation>
-    </message>
-    <message>
-        <source>작업을 적용하지 못해 모두 되돌렸습니다: %1</source>
-        <translation>无法应用这些操作，已全部撤销：%1</translation>
-    </message>
-    <message numerus="yes">
-        <source>문서에 %n개 작업을 적용했습니다</source>
-        <translation>
-            <numerusform>已对文档应用 %n 项操作</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1개 적용, %2개는 하지 못했습니다</source>
-        <translation>已应用 %1 项，%2 项未能完成</translation>
     </message>
     <message>
         <source>이 문서는 통째로 다시 써야 저장할 수 있는데, 그러면 서명이 무효가 됩니다. &apos;용량 줄이기&apos;나 &apos;암호로 보호&apos;로 서명을 지운 사본을 만드세요.</source>

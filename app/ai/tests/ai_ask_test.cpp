@@ -13,7 +13,7 @@
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 
@@ -75,7 +75,7 @@ private slots:
     AiService ai;
     pointAt(ai, id);
     ai.setMaskPersonal(mask);
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(open(doc));
     QStringList statuses;
     connect(&ai, &AiService::statusChanged, this, [&] { statuses.append(ai.status()); });
@@ -105,7 +105,7 @@ private slots:
     QFETCH(QString, error);
     AiService ai;
     pointAt(ai, QStringLiteral("ollama"));
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(open(doc));
     if (!stop)
       removeDocument(doc.docId());
@@ -133,7 +133,7 @@ private slots:
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count 40 >>";
     const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("blank.pdf"), pdfFromObjects(objects));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     registerDocument(&doc);
     {
@@ -149,7 +149,7 @@ private slots:
 private:
   void pointAt(AiService& ai, const QString& id) { QVERIFY(pointAtMock(ai, id, m_mock)); }
 
-  bool open(PdfDocument& doc) {
+  bool open(EditorDocument& doc) {
     const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("number.pdf"), numberPdf());
     if (doc.open(path, {}) != PdfDocument::Opened)
       return false;

@@ -13,7 +13,7 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "tests/test_time.h"
 
 namespace {
@@ -54,7 +54,7 @@ private slots:
   // Refusals before a question starts, and the state a started one is in.
   void acceptQuestion() {
     AiService ai;
-    PdfDocument doc;
+    EditorDocument doc;
     QSignalSpy finished(&ai, &AiService::finished);
     QSignalSpy busy(&ai, &AiService::busyChanged);
     QCOMPARE(ai.acceptQuestion(nullptr), 0);

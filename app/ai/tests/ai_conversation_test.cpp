@@ -18,7 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "document/pdf_document.h"
+#include "editor/document_assistant.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -321,14 +322,14 @@ private slots:
     QFETCH(bool, undoable);
     QTemporaryDir dir;
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("two.pdf"), pdfWithPages({"0 0 595 842", "0 0 595 842"}));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     AiConversation c;
     c.addUser("a");
     c.addAssistant(request("ask", "a"));
     c.finishLast("답", QString(), "m");
     const int from = doc.undoPosition();
-    const QVariantMap outcome = doc.applyAiActions({QVariantMap{{"action", "note"}, {"page", 1}, {"text", "one"}},
+    const QVariantMap outcome = doc.assistant()->applyAiActions({QVariantMap{{"action", "note"}, {"page", 1}, {"text", "one"}},
                                                     QVariantMap{{"action", "note"}, {"page", 9}, {"text", "none"}}});
     QCOMPARE(outcome.value("applied").toInt(), 1);
     const QVariantList results = outcome.value("results").toList();

@@ -17,7 +17,7 @@
 #include "ai/personal_mask.h"
 #include "ai/relevant_pages.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/picture_text_fixture.h"
 
@@ -131,7 +131,7 @@ struct Run {
   QStringList statuses;
 };
 
-Run prepare(PdfDocument& doc, AiQuestion question, bool stopAtFirstStatus = false) {
+Run prepare(EditorDocument& doc, AiQuestion question, bool stopAtFirstStatus = false) {
   question.docId = doc.docId();
   Run run;
   std::atomic_bool stopped{false};
@@ -166,7 +166,7 @@ class AiQuestionTest : public QObject {
 
   // Opens and registers a document written from pages; the extraction is
   // checked against the pages' texts, on which the expectations build.
-  bool open(PdfDocument& doc, const QList<TestPage>& pages, const QString& name = QStringLiteral("test.pdf")) {
+  bool open(EditorDocument& doc, const QList<TestPage>& pages, const QString& name = QStringLiteral("test.pdf")) {
     const QString path = writeFile(QDir(m_dir.path()), name, pdfOfPages(pages));
     if (path.isEmpty() || doc.open(path, {}) != PdfDocument::Opened)
       return false;
@@ -330,7 +330,7 @@ private slots:
     QFETCH(bool, isLocal);
     QFETCH(bool, mask);
     QFETCH(bool, masked);
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(open(doc, {{"Call 010-1234-5678 today", {}}}, QStringLiteral("명단 010-2222-3333.pdf")));
     AiQuestion asked = question(task, "Is 010-9876-5432 listed?");
     asked.local = isLocal;
@@ -361,7 +361,7 @@ private slots:
   }
   void budgetCutsEveryPage() {
     QFETCH(bool, isLocal);
-    PdfDocument doc;
+    EditorDocument doc;
     const QList<TestPage> pages = textPages(30, 1000);
     QVERIFY(open(doc, pages));
     const AiPrepared result = prepare(doc, isLocal ? local(question("summary")) : question("summary")).result;
@@ -382,7 +382,7 @@ private slots:
   // A resident number across the 400-character cut is masked whole before
   // the cut: none of its digits shows.
   void numberAcrossTheCutStaysHidden() {
-    PdfDocument doc;
+    EditorDocument doc;
     QList<TestPage> pages = textPages(30, 1000);
     pages[4].text = pages[4].text.left(394) + " 900101-1234567 " + pages[4].text.mid(410);
     QVERIFY(open(doc, pages));
@@ -398,7 +398,7 @@ private slots:
   // so the current page and then the first pages fill the budget; "ask"
   // ends with the action instructions for the page in view.
   void askSendsTheCurrentPageFirst() {
-    PdfDocument doc;
+    EditorDocument doc;
     const QList<TestPage> pages = textPages(30, 1000);
     QVERIFY(open(doc, pages));
     const AiPrepared result = prepare(doc, local(question("ask", "zebra crossing?", 20))).result;
@@ -415,7 +415,7 @@ private slots:
 
   // The page past the end is the last page, in the excerpt and the message.
   void translateClampsThePage() {
-    PdfDocument doc;
+    EditorDocument doc;
     const QList<TestPage> pages = textPages(3, 200);
     QVERIFY(open(doc, pages));
     AiQuestion asked = question("translate", {}, 7);
@@ -432,7 +432,7 @@ private slots:
   // The fields of a corpus form as qpdf reads them, one line each, for
   // "ask" only.
   void formFieldsOfACorpusForm() {
-    PdfDocument doc;
+    EditorDocument doc;
     const QString path = corpusFile(QStringLiteral("qpdf/field-types.pdf"));
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     registerDocument(&doc);
@@ -492,7 +492,7 @@ private slots:
   void textlessPagesAreRecognised() {
     QFETCH(QString, task);
     QFETCH(int, read);
-    PdfDocument doc;
+    EditorDocument doc;
     const QString path = writeFile(QDir(m_dir.path()), "blank.pdf", pdfOfPages(QList<TestPage>(40), "0 0 72 72"));
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     registerDocument(&doc);
@@ -509,7 +509,7 @@ private slots:
   // What recognition reads of a scan is what is sent: the target page alone
   // for a translation, the pages with text for a summary.
   void recognisedTextIsSent() {
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(open(doc, {{}, {}, {{}, pictureOfWords({"Invoice"})}}));
     const Run translated = prepare(doc, question("translate", {}, 7));
     QCOMPARE(translated.statuses, QStringList{scanStatus(1, 1)});
@@ -540,7 +540,7 @@ private slots:
   void selectedPassage() {
     QFETCH(QString, task);
     QFETCH(QString, user);
-    PdfDocument empty;  // nothing opened: no pages, no file
+    EditorDocument empty;  // nothing opened: no pages, no file
     const QString passage = QString(19990, QLatin1Char('a')) + QString(20, QLatin1Char('b'));
     const AiPrepared result = prepare(empty, question(task, passage, 4)).result;
     QCOMPARE(result.error, QString());
@@ -555,7 +555,7 @@ private slots:
 
   // A document closed before the preparation ran.
   void closedDocument() {
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(open(doc, textPages(1, 50)));
     removeDocument(doc.docId());
     const AiPrepared result = prepare(doc, question("summary")).result;
@@ -567,7 +567,7 @@ private slots:
   // or while a scan's first page is recognised, which the engine then
   // abandons.
   void stopEndsThePreparation() {
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(open(doc, textPages(5, 100)));
     std::atomic_bool stopped{true};
     AiQuestion asked = question("summary");
@@ -578,7 +578,7 @@ private slots:
     QCOMPARE(early.user, QString());
     removeDocument(doc.docId());
 
-    PdfDocument scan;
+    EditorDocument scan;
     const QImage picture = pictureOfWords(QStringList(16, "The quick brown fox jumps over the lazy dog"));
     QVERIFY(open(scan, {{{}, picture}, {{}, picture}, {{}, picture}}, "scan.pdf"));
     const Run run = prepare(scan, question("summary"), true);

@@ -44,10 +44,7 @@ private slots:
     verifyNotInvokable(DocumentAttachments::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentAttachments", "attachments", &PdfDocument::attachments,
-                           QStringLiteral("Attachments belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentAttachments", QStringLiteral("Attachments belong to their document")); }
 };
 
 QTEST_MAIN(AttachmentsContractTest)

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "attachments/tests/attachments_document.h"
 #include "attachments/attachment_saver.h"
 #include "attachments/document_attachments.h"
 #include "document/pdf_document.h"
@@ -58,7 +59,7 @@ QList<int> pages(const QVariantList& rows) {
   return list;
 }
 
-int annotCount(PdfDocument& doc, int page) {
+int annotCount(AttachmentsDocument& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   return kx_page_annot_count(doc.handle(), page);
 }
@@ -66,7 +67,7 @@ int annotCount(PdfDocument& doc, int page) {
 // A saveAttachmentByKey run in a child process that cannot write the
 // target: its folder read-only to it, or files limited to 4 KiB. Its
 // answer: "ok" or the reason.
-QString saveInChild(PdfDocument& doc, int key, const QString& target, bool sizeLimit) {
+QString saveInChild(AttachmentsDocument& doc, int key, const QString& target, bool sizeLimit) {
   int channel[2];
   if (pipe(channel) != 0)
     return QStringLiteral("no pipe");
@@ -119,7 +120,7 @@ private slots:
   // name, the file as pdfdetach saves it equal to the source; one undo
   // removes both. The chooser proposes the name in the document's folder.
   void attachedFileReadsBackInReferenceTools() {
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
     const QByteArray bytes = randomBytes(5000, 1);
     const QString source = file(QStringLiteral("보고서 #1.bin"), bytes);
@@ -188,7 +189,7 @@ private slots:
     QFETCH(QList<int>, onPages);
     QFETCH(QString, treeKey);
     const QString pdf = corpus.isEmpty() ? m_files.fixture(fixture) : corpusFile(corpus);
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(pdf, {}), PdfDocument::Opened);
     const QVariantList rows = doc.attachments()->attachments();
     QCOMPARE(names(rows), shown);
@@ -211,7 +212,7 @@ private slots:
   // shows save their own files by key, on the GUI thread, on another thread
   // and through the saver; the undone row's file is gone.
   void rowsSaveTheirOwnFileAfterTheListChanged() {
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792", "0 0 612 792"})), {}), PdfDocument::Opened);
     const QByteArray second = randomBytes(3000, 2);
     QVERIFY(doc.attachments()->addAttachment(1, QPointF(50, 50), file("second.bin", second)));
@@ -263,7 +264,7 @@ private slots:
   // A cancelled save delivers nothing; the next one delivers once; without
   // a document the saver answers that the file cannot be read.
   void saverCancelsAndNeedsADocument() {
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
     QVERIFY(doc.attachments()->addAttachment(0, QPointF(50, 50), file("a.bin", randomBytes(1000, 4))));
     doc.attachments()->attachments();
@@ -317,7 +318,7 @@ private slots:
     QFETCH(QString, proposed);
     QCOMPARE(DocumentAttachments::safeAttachmentName(stored), proposed);
     QVERIFY(proposed.toUtf8().size() <= 255);
-    const PdfDocument unsaved;
+    const AttachmentsDocument unsaved;
     const QUrl target = unsaved.attachments()->attachmentTarget(stored);
     QVERIFY(target.isLocalFile());
     QCOMPARE(target.toLocalFile(), QDir::homePath() + "/" + proposed);
@@ -335,7 +336,7 @@ private slots:
 
   void failedWriteKeepsTheOldTarget() {
     QFETCH(bool, sizeLimit);
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
     QVERIFY(doc.attachments()->addAttachment(0, QPointF(50, 50), file("big.bin", randomBytes(64 * 1024, 5))));
     doc.attachments()->attachments();
@@ -370,7 +371,7 @@ private slots:
     QFETCH(QString, source);
     QFETCH(int, page);
     QFETCH(bool, unreadable);
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 612 792"})), {}), PdfDocument::Opened);
     file("real.bin", "bytes");
     const int steps = historyCount(doc);
@@ -391,7 +392,7 @@ private slots:
   // the document's back; a published change, or another file opened into
   // the same document, is read anew.
   void listingIsReadOncePerRevision() {
-    PdfDocument doc;
+    AttachmentsDocument doc;
     QCOMPARE(doc.open(corpusFile("qpdf/attach-file/output.pdf"), {}), PdfDocument::Opened);
     const QVariantList rows = doc.attachments()->attachments();
     QCOMPARE(rows.size(), 2);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "bookmarks/tests/bookmarks_document.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document/pdf_document.h"
 #include "tests/test_time.h"
@@ -15,7 +16,7 @@
 // Starts an edit through start and waits for its end: whether it began and
 // worked.
 template <typename Start>
-bool awaitEdit(PdfDocument& doc, Start&& start) {
+bool awaitEdit(BookmarksDocument& doc, Start&& start) {
   QSignalSpy ended(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
   QSignalSpy failed(doc.bookmarks(), &DocumentBookmarks::bookmarkEditFailed);
   if (!start())
@@ -25,7 +26,7 @@ bool awaitEdit(PdfDocument& doc, Start&& start) {
   return failed.isEmpty();
 }
 
-inline bool startEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
+inline bool startEdit(BookmarksDocument& doc, const QString& op, const QVariantList& a) {
   if (op == "add")
     return doc.bookmarks()->addBookmark(a.value(0).toString(), a.value(1).toInt());
   if (op == "addAt")
@@ -43,6 +44,6 @@ inline bool startEdit(PdfDocument& doc, const QString& op, const QVariantList& a
   qFatal("unknown edit");
 }
 
-inline bool runEdit(PdfDocument& doc, const QString& op, const QVariantList& a) {
+inline bool runEdit(BookmarksDocument& doc, const QString& op, const QVariantList& a) {
   return awaitEdit(doc, [&] { return startEdit(doc, op, a); });
 }

@@ -1,5 +1,5 @@
-// What QML sees of the bookmarks family: its place under the document, its
-// signals and its methods by name and signature, and its registration.
+// What QML sees of the bookmarks family:
+// its signals and its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -50,10 +50,7 @@ private slots:
     verifyNotInvokable(DocumentBookmarks::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentBookmarks", "bookmarks", &PdfDocument::bookmarks,
-                           QStringLiteral("Bookmarks belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentBookmarks", QStringLiteral("Bookmarks belong to their document")); }
 };
 
 QTEST_MAIN(BookmarksContractTest)

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bookmarks/tests/bookmarks_document.h"
 #include "bookmark_edits.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document/tests/annot_files.h"
@@ -73,7 +74,7 @@ QString targetText(KxDocument* doc, int num) {
   return out;
 }
 
-QStringList objectTexts(PdfDocument& doc, int first, int last) {
+QStringList objectTexts(BookmarksDocument& doc, int first, int last) {
   QMutexLocker lock(&doc.engineMutex());
   QStringList out;
   for (int num = first; num <= last; ++num)
@@ -82,7 +83,7 @@ QStringList objectTexts(PdfDocument& doc, int first, int last) {
 }
 
 // Every field of every row as the engine reads it, zoom last.
-QStringList outlineRows(PdfDocument& doc) {
+QStringList outlineRows(BookmarksDocument& doc) {
   QMutexLocker lock(&doc.engineMutex());
   KxOutlineItem* items = nullptr;
   int count = 0;
@@ -135,7 +136,7 @@ QStringList qpdfOutline(const QString& path) {
   return out;
 }
 
-bool saveCopy(PdfDocument& doc, const QString& path, const char* options) {
+bool saveCopy(BookmarksDocument& doc, const QString& path, const char* options) {
   QMutexLocker lock(&doc.engineMutex());
   return kx_doc_save(doc.handle(), path.toUtf8().constData(), options) == KX_OK;
 }
@@ -204,7 +205,7 @@ private slots:
     QFETCH(QString, label);
     QFETCH(QStringList, expected);
     QFETCH(int, reveal);
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     const QStringList rowsBefore = outlineRows(doc);
     const QStringList objectsBefore = objectTexts(doc, 1, 14);
@@ -236,7 +237,7 @@ private slots:
       QVERIFY2(saveCopy(doc, saved, options), options);
       QVERIFY2(qpdfChecks(saved), options);
       QCOMPARE(qpdfOutline(saved), expected);
-      PdfDocument reread;
+      BookmarksDocument reread;
       QCOMPARE(reread.open(saved, {}), PdfDocument::Opened);
       QCOMPARE(outlineRows(reread), rowsAfter);
     }
@@ -264,7 +265,7 @@ private slots:
     QFETCH(double, y);
     QFETCH(double, zoom);
     QFETCH(QString, row);
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->addBookmarkAt("Here", 1, y, zoom); }));
     QCOMPARE(outlineRows(doc).value(5), "0 Here " + row);
@@ -282,7 +283,7 @@ private slots:
   void renameKeepsTheOthersAsStored() {
     QFETCH(int, node);
     const QString source = fixture("outline.pdf", outlinePdf());
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QStringList before = objectTexts(doc, 1, 14);
     QVERIFY2(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(node, "Renamed"); }),
@@ -318,7 +319,7 @@ private slots:
     QFETCH(QString, file);
     QFETCH(int, node);
     const QString path = corpusFile(file);
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QStringList want = qpdfOutline(path);
     QVERIFY(want.size() > node);
@@ -378,7 +379,7 @@ private slots:
     QFETCH(QVariantList, args);
     QFETCH(QString, error);
     const QString source = directPage ? fixture("direct.pdf", directPagePdf()) : fixture("outline.pdf", outlinePdf());
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QStringList objects = objectTexts(doc, 1, 14);
     const QStringList rows = outlineRows(doc);
@@ -422,7 +423,7 @@ private slots:
     QFETCH(QString, meanwhile);
     QFETCH(bool, renamed);
     QFETCH(QString, failure);
-    auto doc = std::make_unique<PdfDocument>();
+    auto doc = std::make_unique<BookmarksDocument>();
     QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     const QStringList original = outlineRows(*doc);
     if (meanwhile == "undo")
@@ -472,11 +473,11 @@ private slots:
   // stays until the edit has ended, rather than its destructor waiting for
   // the edit on the GUI thread.
   void aCloseWhileAnEditRunsWaitsOffTheGuiThread() {
-    auto* doc = new PdfDocument;
+    auto* doc = new BookmarksDocument;
     QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     registerDocument(doc);
     const int id = doc->docId();
-    QPointer<PdfDocument> alive(doc);
+    QPointer<BookmarksDocument> alive(doc);
     {
       QMutexLocker hold(&doc->engineMutex());
       QVERIFY(doc->bookmarks()->renameBookmark(0, "Renamed"));
@@ -492,7 +493,7 @@ private slots:
 
   // A document closed before its queued edit begins skips the edit.
   void anEditQueuedBeforeACloseIsSkipped() {
-    auto* doc = new PdfDocument;
+    auto* doc = new BookmarksDocument;
     QCOMPARE(doc->open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     registerDocument(doc);
     const QStringList original = outlineRows(*doc);
@@ -510,7 +511,7 @@ private slots:
 
   // Without a document nothing begins: false, no rebuild, lastError kept.
   void noDocumentNoEdit() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QSignalSpy edited(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
     QVERIFY(!doc.bookmarks()->addBookmark("x", 0));
     QVERIFY(!doc.bookmarks()->renameBookmark(0, "x"));
@@ -520,7 +521,7 @@ private slots:
 
   // Edits inside a larger step join it: one undo takes them all back.
   void editsNestInAnOpenStep() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     const QStringList rows = outlineRows(doc);
     {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "bookmarks/tests/bookmarks_document.h"
 #include "bookmark_edits.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document/tests/annot_files.h"
@@ -138,7 +139,7 @@ QList<QJsonArray> qpdfDests(const QString& path) {
   return out;
 }
 
-QStringList rowTitles(PdfDocument& doc) {
+QStringList rowTitles(BookmarksDocument& doc) {
   QMutexLocker lock(&doc.engineMutex());
   KxOutlineItem* items = nullptr;
   int count = 0;
@@ -151,13 +152,13 @@ QStringList rowTitles(PdfDocument& doc) {
   return out;
 }
 
-bool saveCopy(PdfDocument& doc, const QString& path) {
+bool saveCopy(BookmarksDocument& doc, const QString& path) {
   QMutexLocker lock(&doc.engineMutex());
   return kx_doc_save(doc.handle(), path.toUtf8().constData(), "incremental=no") == KX_OK;
 }
 
 // autoBookmarks and the end of the edit it began; its answer.
-int autoBookmarksDone(PdfDocument& doc, bool replace) {
+int autoBookmarksDone(BookmarksDocument& doc, bool replace) {
   int count = 0;
   const bool began = awaitEdit(doc, [&] { return (count = doc.bookmarks()->autoBookmarks(replace)) > 0; });
   return began ? count : 0;
@@ -202,7 +203,7 @@ private slots:
     QFETCH(bool, bold);
     QFETCH(QByteArray, text);
     QFETCH(bool, heading);
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("one.pdf", pageWith({{size, bold, 700, text}})), {}), PdfDocument::Opened);
     const QStringList found = headingTexts(doc.bookmarks()->findHeadings({}));
     QCOMPARE(found, heading ? QStringList{QString::fromLatin1(text)} : QStringList());
@@ -212,7 +213,7 @@ private slots:
   // heading is made single.
   void sidewaysAndSpacedLines() {
     const QByteArray pdf = pageWith({{16, false, 700, "Spaced    out   title"}, {16, false, 200, "Sideways title", true}});
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("spaced.pdf", pdf), {}), PdfDocument::Opened);
     QCOMPARE(headingTexts(doc.bookmarks()->findHeadings({})), QStringList{"Spaced out title"});
   }
@@ -241,7 +242,7 @@ private slots:
     QList<Line> lines = body(400);
     for (qsizetype i = 0; i < sizes.size(); ++i)
       lines.append({sizes[i], false, 760 - 50.0 * double(i % 6), "H" + QByteArray::number(i)});
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("levels.pdf", headingsPdf({lines})), {}), PdfDocument::Opened);
     const QList<DocumentBookmarks::Heading> headings = doc.bookmarks()->findHeadings({});
     QList<int> found;
@@ -279,7 +280,7 @@ private slots:
     for (int page = 0; page < pages; ++page)
       content.append(body() + QList<Line>{{bold ? 10.0 : 14.0, bold, 760, head},
                                           {18, false, 700, "Section " + QByteArray::number(page + 1)}});
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("heads.pdf", headingsPdf(content)), {}), PdfDocument::Opened);
     const QStringList found = headingTexts(doc.bookmarks()->findHeadings({}));
     QCOMPARE(found.count(QString::fromLatin1(head)), kept);
@@ -304,7 +305,7 @@ private slots:
     QList<QList<Line>> pages;
     for (int i = 0; i < 3; ++i)
       pages.append(body() + QList<Line>{{20, false, baselines[i], "Heading " + QByteArray::number(i + 1)}});
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("dest.pdf", headingsPdf(pages, false, cropBox)), {}), PdfDocument::Opened);
     const QList<DocumentBookmarks::Heading> headings = doc.bookmarks()->findHeadings({});
     QCOMPARE(headingTexts(headings), (QStringList{"Heading 1", "Heading 2", "Heading 3"}));
@@ -340,7 +341,7 @@ private slots:
   void existingOutline() {
     const QString path = fixture("old.pdf",
                                    headingsPdf({body() + QList<Line>{{20, false, 700, "New heading"}}}, true));
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QStringList old{"0 Old one page 0", "0 Old two page 0"};
     QCOMPARE(rowTitles(doc), old);
@@ -371,7 +372,7 @@ private slots:
 
   // Text in one size only: nothing found, the reason told, no edit begun.
   void noHeadings() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("flat.pdf", headingsPdf({body(), body(700)})), {}), PdfDocument::Opened);
     QSignalSpy edited(doc.bookmarks(), &DocumentBookmarks::outlineEdited);
     QCOMPARE(doc.bookmarks()->autoBookmarks(true), 0);
@@ -388,7 +389,7 @@ private slots:
     QList<QList<Line>> pages;
     for (int i = 0; i < 4; ++i)
       pages.append(body() + QList<Line>{{20, false, 700, "Heading " + QByteArray::number(i)}});
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(fixture("four.pdf", headingsPdf(pages)), {}), PdfDocument::Opened);
     QList<QPair<int, int>> asked;
     const QList<DocumentBookmarks::Heading> stopped = doc.bookmarks()->findHeadings([&](int done, int total) {
@@ -407,7 +408,7 @@ private slots:
     const QString path = fixture(
         "job.pdf",
         headingsPdf({body() + QList<Line>{{20, false, 700, "Job heading"}, {14, false, 660, "Job section"}}}, true));
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     PageToolJob job;
     job.setDocument(&doc);
@@ -432,7 +433,7 @@ private slots:
   // content order (white space aside), closed, the file qpdf-clean.
   void corpusBook() {
     const QString path = corpusFile(QStringLiteral("pdfjs/freeculture.pdf"));
-    PdfDocument doc;
+    BookmarksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const int count = autoBookmarksDone(doc, true);
     QVERIFY2(count >= 20, qPrintable(doc.lastError()));

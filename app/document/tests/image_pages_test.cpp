@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "pages/tests/pages_document.h"
 #include "document/pdf_document.h"
-#include "pages/document_pages.h"
 #include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
 
@@ -141,7 +141,7 @@ private slots:
     }
     // The stored 120 x 80 pixels as shown.
     const QSize shown = turned ? QSize(80, 120) : QSize(120, 80);
-    PdfDocument doc;
+    PagesDocument doc;
     QString reason;
     QCOMPARE(doc.open(file, {}, &reason), PdfDocument::Opened);
     QCOMPARE(doc.pageCount(), 1);
@@ -188,7 +188,7 @@ private slots:
     const QString file = convert(make, name);
     QVERIFY(!file.isEmpty());
     const QByteArray before = fileDigest(file);
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
     QVERIFY(!doc.save());
     QCOMPARE(fileDigest(file), before);
@@ -211,7 +211,7 @@ private slots:
   void archiveOpensInNameOrder() {
     const QString archive = comicArchive();
     QVERIFY(!archive.isEmpty());
-    PdfDocument doc;
+    PagesDocument doc;
     QString reason;
     QCOMPARE(doc.open(archive, {}, &reason), PdfDocument::Opened);
     QCOMPARE(doc.pageCount(), 3);
@@ -238,7 +238,7 @@ private slots:
     const QString picture =
         convert({"-size", "960x480", "gradient:red-blue", "-units", "PixelsPerInch", "-density", "96"}, "wide.jpg");
     QVERIFY(!archive.isEmpty() && !picture.isEmpty());
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(twoPagePdf(), {}), PdfDocument::Opened);
     QCOMPARE(doc.pages()->insertFile(archive, 1), 3);
     QCOMPARE(doc.pageCount(), 5);
@@ -283,13 +283,13 @@ private slots:
       file = writeFile(dir, name, "PK but not a zip archive");
     QVERIFY(!file.isEmpty());
 
-    PdfDocument opened;
+    PagesDocument opened;
     QString reason;
     QCOMPARE(opened.open(file, {}, &reason), PdfDocument::OpenFailed);
     QCOMPARE(reason, message);
     QCOMPARE(opened.pageCount(), 0);
 
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(twoPagePdf(), {}), PdfDocument::Opened);
     QCOMPARE(doc.pages()->insertFile(file, 1), 0);
     QCOMPARE(doc.lastError(), message);

@@ -9,10 +9,10 @@
 #include <QImage>
 #include <QtTest>
 
+#include "pages/tests/pages_document.h"
 #include "document/image_edit_records.h"
 #include "document/pdf_document.h"
 #include "document/tests/image_edit_fixture.h"
-#include "pages/document_pages.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ class ImageTextEditsTest : public QObject {
 
   PictureFolder m_files;
 
-  void open(PdfDocument& doc) { QVERIFY(m_files.open(doc)); }
-  QString save(PdfDocument& doc, const QString& name) { return m_files.save(doc, name); }
+  void open(PagesDocument& doc) { QVERIFY(m_files.open(doc)); }
+  QString save(PagesDocument& doc, const QString& name) { return m_files.save(doc, name); }
 
 private slots:
   void initTestCase() { QVERIFY(m_files.prepare()); }
@@ -98,7 +98,7 @@ private slots:
 
   // Only string items holding a JSON object with an "id" are records.
   void recordsReadBack() {
-    PdfDocument doc;
+    PagesDocument doc;
     open(doc);
     {
       PdfDocument::EditScope scope(&doc, "records");
@@ -124,7 +124,7 @@ private slots:
   // The records follow the page through undo and redo, and the edit
   // answers with the style it was applied with.
   void lookupFollowsHistory() {
-    PdfDocument doc;
+    PagesDocument doc;
     open(doc);
     const QRectF click(kPictureWords.center(), QSizeF(0.5, 0.5));
     QVERIFY(doc.imageEditAt(0, click).isEmpty());
@@ -145,7 +145,7 @@ private slots:
   // Removal takes the section and the record off; after the last record the
   // key is gone. The words of the picture show again.
   void removalDropsSectionAndRecord() {
-    PdfDocument doc;
+    PagesDocument doc;
     open(doc);
     QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Kept", editStyle()));
     QVERIFY(doc.replaceImageTextStyled(0, kPictureWords.translated(0, 300), "Gone", editStyle()));
@@ -171,7 +171,7 @@ private slots:
   // A page duplicated after a blurred edit shares the edit's picture; taking
   // the edit off the original leaves the copy's picture drawn.
   void duplicatedPageKeepsItsPicture() {
-    PdfDocument doc;
+    PagesDocument doc;
     open(doc);
     QVERIFY(shareResources(doc, 0));
     QVariantMap blurred = editStyle();
@@ -191,7 +191,7 @@ private slots:
   // A section another tool took away: refused with the message, nothing
   // changed and no step left.
   void missingSectionIsRefused() {
-    PdfDocument doc;
+    PagesDocument doc;
     open(doc);
     QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Lost", editStyle()));
     const QString id = doc.imageEditAt(0, kPictureWords).value("editId").toString();
@@ -217,7 +217,7 @@ private slots:
   // The preview is a PNG data URL of the rebuilt area at 2 pixels a point;
   // an area under half a point gives nothing.
   void blendPreviewImage() {
-    PdfDocument doc;
+    PagesDocument doc;
     open(doc);
     const QString url = doc.blendPreview(0, kPictureWords);
     QVERIFY(url.startsWith(QLatin1String("data:image/png;base64,")));

@@ -33,23 +33,9 @@ private slots:
     QTest::newRow("isPdf") << "isPdf" << "bool" << false << "fileChanged";
     QTest::newRow("encrypted") << "encrypted" << "bool" << false << "fileChanged";
     QTest::newRow("fileSize") << "fileSize" << "qlonglong" << false << "fileChanged";
-    QTest::newRow("search") << "search" << "QObject*" << false << "";
-    QTest::newRow("annotations") << "annotations" << "QObject*" << false << "";
-    QTest::newRow("outline") << "outline" << "OutlineModel*" << false << "";
     QTest::newRow("revision") << "revision" << "int" << false << "pagesChanged";
     QTest::newRow("docId") << "docId" << "int" << false << "";
     QTest::newRow("hasPageLabels") << "hasPageLabels" << "bool" << false << "pageLabelsChanged";
-    QTest::newRow("forms") << "forms" << "DocumentForms*" << false << "";
-    QTest::newRow("redaction") << "redaction" << "DocumentRedaction*" << false << "";
-    QTest::newRow("exports") << "exports" << "DocumentExports*" << false << "";
-    QTest::newRow("pages") << "pages" << "DocumentPages*" << false << "";
-    QTest::newRow("attachments") << "attachments" << "DocumentAttachments*" << false << "";
-    QTest::newRow("layers") << "layers" << "DocumentLayers*" << false << "";
-    QTest::newRow("bookmarks") << "bookmarks" << "DocumentBookmarks*" << false << "";
-    QTest::newRow("signing") << "signing" << "DocumentSigning*" << false << "";
-    QTest::newRow("textEdits") << "textEdits" << "DocumentText*" << false << "";
-    QTest::newRow("stamps") << "stamps" << "DocumentStamps*" << false << "";
-    QTest::newRow("recognition") << "recognition" << "DocumentRecognition*" << false << "";
   }
 
   void properties() {
@@ -72,7 +58,7 @@ private slots:
              QStringList({"fileChanged()", "layoutChanged()", "undoneOrRedone()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
                           "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
-                          "linksRead(int)"}));
+                          "linksRead(int)", "listsStale(bool)", "readersMustStop()"}));
   }
 
   void invokables_data() {
@@ -101,9 +87,6 @@ private slots:
     QTest::newRow("replies") << "replies(int,int)" << "QVariantList";
     QTest::newRow("addReply") << "addReply(int,int,QString)" << "int";
     QTest::newRow("setReviewState") << "setReviewState(int,int,int)" << "bool";
-    QTest::newRow("applyAiAction") << "applyAiAction(QVariantMap)" << "QVariantMap";
-    QTest::newRow("applyAiActions") << "applyAiActions(QVariantList)" << "QVariantMap";
-    QTest::newRow("addTextPages") << "addTextPages(int,QString,QString)" << "int";
     QTest::newRow("findSensitive") << "findSensitive(QStringList)" << "QVariantList";
     QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
     QTest::newRow("markFound") << "markFound(QVariantList)" << "int";

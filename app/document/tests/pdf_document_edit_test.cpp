@@ -8,7 +8,6 @@
 
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
-#include "pages/document_pages.h"
 #include "pdf_fixture.h"
 #include "signal_log.h"
 
@@ -18,7 +17,7 @@ namespace {
 // emitted from inside historyChanged, through the document's own connection,
 // which runs before later ones.
 const QStringList kCommitWithoutPages{"pagesChanged", "modifiedChanged", "pageLabelsChanged", "historyChanged",
-                                      "annotationsChanged"};
+                                      "annotationsChanged", "listsStale"};
 
 qint64 largestStamp(const PdfDocument& doc) {
   qint64 largest = 0;
@@ -200,75 +199,6 @@ private slots:
       QCOMPARE(kx_doc_set_metadata(other.handle(), "Title", "X"), KX_OK);
     }
     QCOMPARE(other.undoPosition(), 0);
-  }
-
-  // The serial moves with every step that lands, every undo and every redo,
-  // and with nothing else; a new object starts at 0.
-  void historySerialCountsHistoryChanges_data() {
-    QTest::addColumn<QString>("before");  // what is done first
-    QTest::addColumn<QString>("step");
-    QTest::addColumn<int>("moved");
-    QTest::newRow("edit") << "" << "edit" << 1;
-    QTest::newRow("page edit") << "" << "rotate" << 1;
-    QTest::newRow("undo") << "edit" << "undo" << 1;
-    QTest::newRow("redo") << "edit undo" << "redo" << 1;
-    QTest::newRow("undo of nothing") << "" << "undo" << 0;
-    QTest::newRow("redo of nothing") << "edit" << "redo" << 0;
-    QTest::newRow("refused page edit") << "" << "delete all" << 0;
-    QTest::newRow("failed scope") << "" << "failed scope" << 0;
-    QTest::newRow("scope storing nothing") << "" << "empty scope" << 0;
-    QTest::newRow("save") << "edit" << "save" << 0;
-    QTest::newRow("AI set") << "" << "ai set" << 1;
-    QTest::newRow("AI set of refusals") << "" << "ai refusals" << 0;
-  }
-
-  void historySerialCountsHistoryChanges() {
-    QFETCH(QString, before);
-    QFETCH(QString, step);
-    QFETCH(int, moved);
-    PdfDocument doc;
-    QCOMPARE(doc.historySerial(), 0);
-    QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
-    QCOMPARE(doc.historySerial(), 0);
-    const auto run = [&doc](const QString& name) {
-      if (name == "edit") {
-        QVERIFY(doc.setMetadata({{"title", "X"}}));
-      } else if (name == "rotate") {
-        QVERIFY(doc.pages()->rotatePages({1}, 90));
-      } else if (name == "undo") {
-        doc.undo();
-      } else if (name == "redo") {
-        doc.redo();
-      } else if (name == "delete all") {
-        QVERIFY(!doc.pages()->deletePages({0, 1}));
-      } else if (name == "failed scope") {
-        PdfDocument::EditScope scope(&doc, "fails");
-        QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));
-        scope.failed = true;
-      } else if (name == "empty scope") {
-        PdfDocument::EditScope scope(&doc, "nothing");
-        QVERIFY(scope.active);
-      } else if (name == "save") {
-        QVERIFY(doc.save());
-      } else if (name == "ai set") {
-        const QVariantMap result = doc.applyAiActions({QVariantMap{{"action", "note"}, {"page", 1}, {"text", "a"}},
-                                                       QVariantMap{{"action", "note"}, {"page", 2}, {"text", "b"}}});
-        QVERIFY(result.value("ok").toBool());
-        QCOMPARE(result.value("applied").toInt(), 2);
-      } else if (name == "ai refusals") {
-        QVERIFY(!doc.applyAiActions({QVariantMap{{"action", "note"}, {"page", 9}, {"text", "a"}}}).value("ok").toBool());
-      } else {
-        QFAIL(qPrintable("no step " + name));
-      }
-    };
-    for (const QString& name : before.split(' ', Qt::SkipEmptyParts))
-      run(name);
-    const int serial = doc.historySerial();
-    QSignalSpy history(&doc, &PdfDocument::historyChanged);
-    run(step);
-    QCOMPARE(doc.historySerial(), serial + moved);
-    if (moved)
-      QVERIFY(history.count() > 0);
   }
 
   // Undo and a new edit bring the position back where it was; only the

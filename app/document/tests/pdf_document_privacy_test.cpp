@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "redaction/tests/redaction_document.h"
 #include "annot_files.h"
 #include "document/pdf_document.h"
-#include "redaction/document_redaction.h"
 #include "document/sensitive_patterns.h"
 #include "document/sensitive_scan.h"
 #include "pdf_fixture.h"
@@ -194,7 +194,7 @@ private slots:
         textPdf({{"Tel 010-1234-5678 mail a@b.kr", "Due 2024-01-15"},
                  {"Call 010-1234-", "5678 now", "RRN 900101-1234568"},
                  {}}));
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QVariantList findings = doc.findSensitive({});
     QCOMPARE(findingsOf(findings), QStringList({"0 phone 전화번호 010-1234-5678", "0 email 이메일 a@b.kr",
@@ -212,7 +212,7 @@ private slots:
   // Korean text the program wrote itself is found as one address from the
   // province name to the unit number.
   void findSensitiveReadsWrittenKoreanText() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 595 842"})), {}), PdfDocument::Opened);
     const QString address = QStringLiteral("경기도 성남시 분당구 판교역로 235, 101동 1203호");
     QVERIFY(doc.insertText(0, QPointF(72, 200), "주소 " + address, 12, Qt::black, QString()));
@@ -230,7 +230,7 @@ private slots:
   // Cancelled or replaced, a scan delivers nothing; empty kinds finish
   // with nothing, after the call too.
   void scanRunsOnAWorker() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}, {}, {"RRN 900101-1234568"}})), {}),
              PdfDocument::Opened);
     SensitiveScan scan;
@@ -263,7 +263,7 @@ private slots:
   // An edit made while the scan runs is in its findings: the scan of the
   // older pages is read again rather than delivered.
   void scanFollowsAnEditMadeMeanwhile() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}})), {}), PdfDocument::Opened);
     SensitiveScan scan;
     scan.setDocument(&doc);
@@ -284,7 +284,7 @@ private slots:
   // the finding's box grown by half a point; all in one step that undo
   // takes back.
   void markSensitiveMarksEveryFinding() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"RRN 900101-1234568", "Tel 010-1234-5678"}})), {}),
              PdfDocument::Opened);
     const QVariantList findings = doc.findSensitive({});
@@ -322,7 +322,7 @@ private slots:
   void markSensitiveWithoutFindings() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, kinds);
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({lines})), {}), PdfDocument::Opened);
     QCOMPARE(doc.createNote(5, QPointF(1, 1), "x", Qt::red), -1);
     const QString earlier = doc.lastError();
@@ -337,7 +337,7 @@ private slots:
   // The engine refusing the second page's mark: -1 with its reason, and the
   // first page's mark goes back with the step.
   void markSensitiveEngineFailure() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}, {"a@b.kr"}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.findSensitive({}).size(), 2);
     {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "export/tests/export_document.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "export/document_exports.h"
@@ -152,7 +153,7 @@ private slots:
   // the review state, a reply dated when written and an undated square.
   // Only the pages with a markup have their text extracted.
   void csvTableReadsBack() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     const int extractedBefore = doc.textPageExtractions();
     QCOMPARE(doc.exports()->exportComments(out("comments.csv")), 5);
@@ -179,7 +180,7 @@ private slots:
   // indented 4 spaces a level behind "↳", the marked words quoted and
   // every line of the contents at the row's indent; no byte order mark.
   void textReportByPage() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("comments.txt")), 5);
     const QString expected = QStringList{
@@ -206,7 +207,7 @@ private slots:
   // A reply chain 40 deep: the highlight and 32 levels of replies, each
   // dated by its creation, each a level deeper in the report.
   void replyChainsStopAt32Levels() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(pdfWithReplies(40, true)), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("chain.csv")), 33);
     const QList<QStringList> rows = csvRows(out("chain.csv"));
@@ -231,7 +232,7 @@ private slots:
   // reply to a link, a pop-up or a widget, and the pop-up and the widget
   // themselves, are not written at all.
   void repliesStayInTheirThreads() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf(
                           {annot("Text", "/IRT 5 0 R /T (Early)"), annot("Square", "/T (Parent) /Popup 8 0 R"),
                            annot("Link", "/A << /S /URI /URI (https://a.org) >>"),
@@ -269,7 +270,7 @@ private slots:
     }
     for (qsizetype i = 0; i < annots.size(); ++i)
       ids.append(4 + int(i));
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf(annots, {{{}, ids}})), {}), PdfDocument::Opened);
     const int rows = int(types.size() + states.size());
     QCOMPARE(doc.exports()->exportComments(out("kinds.csv")), rows);
@@ -305,7 +306,7 @@ private slots:
       ids.append(4 + int(annots.size()));
       annots.append(annot("Text", "/T " + pdfText(value) + " /Contents " + pdfText(value)));
     }
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf(annots, {{{}, ids}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("formulas.csv")), int(cases.size()));
     QStringList expected;
@@ -329,7 +330,7 @@ private slots:
   void markedWords() {
     QFETCH(QString, quads);
     QFETCH(QString, marked);
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf({}, {{{"first line", "second line", "third line"}, {}}})), {}),
              PdfDocument::Opened);
     const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
@@ -365,7 +366,7 @@ private slots:
   void suffixChoosesTheForm() {
     QFETCH(QString, name);
     QFETCH(bool, csv);
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out(name)), 5);
     const QByteArray bytes = fileBytes(out(name));
@@ -376,7 +377,7 @@ private slots:
   // No comments: the header alone, or the title alone (the file name as it
   // is, markers and all), and 0.
   void noComments() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(commentedPdf({annot("Link")}, {{{"text"}, {4}}}), "%2 검토%1.pdf"), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("none.csv")), 0);
@@ -388,12 +389,12 @@ private slots:
   // Without a document nothing is written and lastError stays; a target that
   // cannot be written gives -1 with the reason and leaves no file behind.
   void refusals() {
-    PdfDocument closed;
+    ExportsDocument closed;
     QCOMPARE(closed.exports()->exportComments(out("closed.csv")), -1);
     QCOMPARE(closed.lastError(), QString());
     QVERIFY(!QFile::exists(out("closed.csv")));
 
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("missing/comments.csv")), -1);
     QCOMPARE(doc.lastError(), QString::fromUtf8(kCantSave));
@@ -419,7 +420,7 @@ private slots:
   void fullDiskKeepsTheOldFile() {
     const QString fullDir = qEnvironmentVariable(kFullDiskDirVar);
     if (!fullDir.isEmpty()) {
-      PdfDocument doc;
+      ExportsDocument doc;
       QCOMPARE(doc.open(qEnvironmentVariable(kFullDiskDocVar), {}), PdfDocument::Opened);
       for (const char* name : {"comments.csv", "comments.txt"}) {
         const QString target = QDir(fullDir).filePath(QString::fromLatin1(name));
@@ -474,7 +475,7 @@ private slots:
   void jobExportsOnAWorker() {
     QFETCH(QString, name);
     QFETCH(QVariantMap, answer);
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     PageToolJob job;
     job.setDocument(&doc);

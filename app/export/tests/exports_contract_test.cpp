@@ -1,5 +1,5 @@
-// What QML sees of the exports family: its place under the document, its
-// methods by name and signature, and its registration.
+// What QML sees of the exports family:
+// its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -37,10 +37,7 @@ private slots:
     verifyNotInvokable(DocumentExports::staticMetaObject, QStringLiteral("saveOutlinedCopy"));
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentExports", "exports", &PdfDocument::exports,
-                           QStringLiteral("Exports belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentExports", QStringLiteral("Exports belong to their document")); }
 };
 
 QTEST_MAIN(ExportsContractTest)

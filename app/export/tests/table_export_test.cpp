@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "export/tests/export_document.h"
 #include "document/pdf_document.h"
 #include "export/document_exports.h"
 #include "export/table_sheets.h"
@@ -109,7 +110,7 @@ private slots:
   // words beside it left out); page 2 has no table and gives "2쪽", its
   // lines as rows split at the wide gap. LibreOffice reads both.
   void tableAndTextPages() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture({ruledTable(50, 700, kPrices) + textAt(50, 760, "Caption outside"),
                                textAt(72, 720, "Name") + textAt(250, 720, "Total") + textAt(72, 700, "Kim") +
                                    textAt(250, 700.5, "42")}),
@@ -140,7 +141,7 @@ private slots:
   // Two tables on page 1 are numbered from 1; the one table of page 2 is
   // not.
   void tablesNumberedOnTheirPage() {
-    PdfDocument doc;
+    ExportsDocument doc;
     const QList<QStringList> small{{"a", "b"}, {"c", "d"}};
     QCOMPARE(doc.open(fixture({ruledTable(50, 780, small) + ruledTable(50, 500, kPrices), ruledTable(50, 700, small)}),
                       {}),
@@ -154,7 +155,7 @@ private slots:
   // No text anywhere (a picture and a blank page): nothing written, and
   // the hint to recognise the text first.
   void scanOnlyDocument() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture({"q 400 0 0 400 100 200 cm BI /W 2 /H 2 /CS /G /BPC 8 ID \x20\x80\x40\xC0 EI Q", " "}),
                       {}),
              PdfDocument::Opened);
@@ -166,7 +167,7 @@ private slots:
 
   // The workbook cannot be written: -1 with the engine's reason.
   void unwritableTarget() {
-    PdfDocument doc;
+    ExportsDocument doc;
     QCOMPARE(doc.open(fixture({textAt(72, 720, "words")}), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportTables(out("missing/book.xlsx")), -1);
     QVERIFY(!doc.lastError().isEmpty());

@@ -5,8 +5,9 @@
 #include "forms/document_forms.h"
 
 // The first widget of the page whose field has the full name; id -1 when
-// none.
-inline DocumentForms::Widget widgetNamed(PdfDocument& doc, int page, const QString& name) {
+// none. Any document with the forms family.
+template <class Document>
+DocumentForms::Widget widgetNamed(Document& doc, int page, const QString& name) {
   for (const DocumentForms::Widget& widget : doc.forms()->widgets(page))
     if (fieldName(doc, page, widget.id) == name)
       return widget;

@@ -1,5 +1,5 @@
-// What QML sees of the forms family: its place under the document, its
-// signal and its methods by name and signature, and its registration.
+// What QML sees of the forms family:
+// its signal and its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -56,10 +56,7 @@ private slots:
     verifyNotInvokable(DocumentForms::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentForms", "forms", &PdfDocument::forms,
-                           QStringLiteral("Forms belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentForms", QStringLiteral("Forms belong to their document")); }
 };
 
 QTEST_MAIN(FormsContractTest)

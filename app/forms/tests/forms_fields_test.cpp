@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "forms/tests/forms_document.h"
 #include "document/tests/form_files.h"
 #include "forms/document_forms.h"
 #include "forms/field_geometry.h"
@@ -115,13 +116,13 @@ class PdfDocumentFieldsTest : public QObject {
 
   AnnotFiles m_files;
 
-  bool open(PdfDocument& doc, const QByteArray& bytes) {
+  bool open(FormsDocument& doc, const QByteArray& bytes) {
     return doc.open(m_files.fixture(bytes), QString()) == PdfDocument::Opened;
   }
 
   // Three text fields A, B, C made after a Square that the page lists
   // first; their ids in *ids and the Square's in *square.
-  bool openTabPage(PdfDocument& doc, QList<int>* ids, int* square) {
+  bool openTabPage(FormsDocument& doc, QList<int>* ids, int* square) {
     if (!open(doc, annotatedPdf({"<< /Type /Annot /Subtype /Square /Rect [200 20 250 70] >>"}, "5 0 R")))
       return false;
     *square = 5;
@@ -188,7 +189,7 @@ private slots:
     QFETCH(QStringList, choices);
     QFETCH(QJsonValue, value);
     QFETCH(bool, styled);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
     const int id = doc.forms()->createField(0, type, rect, name, options);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
@@ -236,7 +237,7 @@ private slots:
     QFETCH(int, page);
     QFETCH(QString, name);
     QFETCH(QString, error);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
     QCOMPARE(doc.forms()->createField(page, "combo", QRectF(20, 20, 100, 20), name, {"a", "b"}), -1);
     QCOMPARE(doc.lastError(), error);
@@ -247,7 +248,7 @@ private slots:
 
   // Without a document every edit is refused and the last error left alone.
   void withoutDocument() {
-    PdfDocument closed;
+    FormsDocument closed;
     QCOMPARE(closed.forms()->createField(0, "text", QRectF(20, 20, 100, 20), "x", {}), -1);
     QVERIFY(!closed.forms()->createLink(0, QRectF(20, 20, 100, 20), "1"));
     QVERIFY(!closed.forms()->flattenForms());
@@ -279,7 +280,7 @@ private slots:
     QFETCH(QString, target);
     QFETCH(int, page);
     QFETCH(QString, uri);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400", "0 0 300 400"})));
     QVERIFY2(doc.forms()->createLink(0, QRectF(QPointF(120, 40), QPointF(20, 20)), target), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("링크 만들기"));
@@ -291,7 +292,7 @@ private slots:
   }
 
   void createLinkRefused() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
     QVERIFY(!doc.forms()->createLink(4, QRectF(20, 20, 100, 20), "1"));
     QCOMPARE(doc.lastError(), QStringLiteral("invalid argument: page 4 out of range (document has 1 pages)"));
@@ -300,7 +301,7 @@ private slots:
 
   // Widgets become page content; other annotations stay.
   void flattenForms() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, annotatedPdf({"<< /Type /Annot /Subtype /Square /Rect [200 20 250 70] >>"}, "5 0 R")));
     const int id = doc.forms()->createField(0, "text", QRectF(20, 20, 150, 24), "greeting", {});
     QVERIFY(id > 0);
@@ -320,7 +321,7 @@ private slots:
   // A form that asks for new appearances stores an empty one here: the
   // value is drawn anew before it becomes page content.
   void flattenFormsDrawsAskedAppearances() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, formPdf("/AcroForm << /Fields [5 0 R] /NeedAppearances true /DA (/Helv 12 Tf 0 g) /DR << /Font "
                               "<< /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
                               {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /V (Busan harbour) "
@@ -335,7 +336,7 @@ private slots:
 
   // Every field back to its default, as one step undo takes back.
   void resetForm() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, formPdf("/AcroForm << /Fields [5 0 R] >>",
                               {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (city) /V (Changed) /DV (Default) "
                                "/Rect [20 300 120 320] /P 4 0 R >>"},
@@ -377,7 +378,7 @@ private slots:
   void fieldCount() {
     QFETCH(QByteArray, pdf);
     QFETCH(int, count);
-    PdfDocument doc;
+    FormsDocument doc;
     QCOMPARE(doc.forms()->fieldCount(), 0);
     QVERIFY(open(doc, pdf));
     QCOMPARE(doc.forms()->fieldCount(), count);
@@ -435,7 +436,7 @@ private slots:
   void cleanFieldName() {
     QFETCH(QString, typed);
     QFETCH(QString, name);
-    PdfDocument doc;
+    FormsDocument doc;
     QCOMPARE(doc.forms()->cleanFieldName(typed), name);
   }
 
@@ -466,7 +467,7 @@ private slots:
   // The proposals of a flat page, in the engine's order, named against the
   // document's fields; detection changes nothing.
   void detectFormFields() {
-    PdfDocument doc;
+    FormsDocument doc;
     // A field elsewhere on the page takes the name "Phone".
     QVERIFY(open(doc, flatFormPdf("/T (Phone) /Rect [300 450 380 470]")));
     const QVariantList proposals = doc.forms()->detectFormFields(0);
@@ -487,7 +488,7 @@ private slots:
 
     QVERIFY(doc.forms()->detectFormFields(1).isEmpty());
     QVERIFY(doc.forms()->detectFormFields(-1).isEmpty());
-    PdfDocument plain;
+    FormsDocument plain;
     QVERIFY(open(plain, pdfWithPages({"0 0 300 400"})));
     QVERIFY(plain.forms()->detectFormFields(0).isEmpty());
   }
@@ -506,7 +507,7 @@ private slots:
   void detectSkipsProposalsOnFields() {
     QFETCH(QByteArray, widget);
     QFETCH(bool, proposed);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, flatFormPdf("/T (existing) /Rect " + widget)));
     QStringList labels;
     for (const QVariant& v : doc.forms()->detectFormFields(0))
@@ -518,7 +519,7 @@ private slots:
   // The proposals made as fields in one step, each with its label as
   // tooltip; one undo takes them all back.
   void createDetectedFields() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, flatFormPdf()));
     const QVariantList proposals = doc.forms()->detectFormFields(0);
     QCOMPARE(doc.forms()->createDetectedFields(0, proposals), 8);
@@ -540,7 +541,7 @@ private slots:
 
   // Which items are made, and as what.
   void createDetectedFieldsChoice() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
     const QVariantMap upper = item(QRectF(20, 20, 80, 20), "Checkbox", "Options", "upper");
     const QVariantMap skipped = selected(item(QRectF(20, 90, 80, 20), "text", "Skip", "skipped"), false);
@@ -561,7 +562,7 @@ private slots:
 
   // A field that cannot be made takes back the whole call.
   void createDetectedFieldsRefused() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400"})));
     const QVariantList items{item(QRectF(20, 20, 80, 20), "text", "Name", "name"),
                              item(QRectF(20, 60, 80, 20), "text", "", "a.b")};
@@ -628,7 +629,7 @@ private slots:
     QFETCH(bool, done);
     QFETCH(QStringList, annots);
     QFETCH(QString, error);
-    PdfDocument doc;
+    FormsDocument doc;
     QList<int> widgets;
     int square = 0;
     QVERIFY(openTabPage(doc, &widgets, &square));
@@ -652,7 +653,7 @@ private slots:
   // The page's own order sorted by position as one step; a page without
   // widgets keeps its order.
   void sortTabOrderByPosition() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, annotatedPdf({"<< /Type /Annot /Subtype /Square /Rect [200 20 250 70] >>"}, "5 0 R")));
     QVERIFY(doc.forms()->sortTabOrderByPosition(0));
     QCOMPARE(annotsOrder(m_files.saved(doc)), QStringList{"/Square"});

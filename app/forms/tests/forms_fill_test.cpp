@@ -8,6 +8,7 @@
 #include <QTest>
 #include <kxengine.h>
 
+#include "forms/tests/forms_document.h"
 #include "document/tests/form_files.h"
 #include "form_widgets.h"
 #include "tests/reference_pixels.h"
@@ -74,7 +75,7 @@ private slots:
     QFETCH(int, type);
     QFETCH(bool, checked);
     QFETCH(QStringList, options);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(files, doc, kFieldTypes));
     const QList<DocumentForms::Widget> widgets = doc.forms()->widgets(0);
     QCOMPARE(widgets.size(), 15);
@@ -99,7 +100,7 @@ private slots:
 
   // A toggle is one step "양식 선택" that qpdf reads as the box's on state.
   void toggleTurnsTheBoxOn() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(files, doc, kFieldTypes));
     const DocumentForms::Widget box = widgetNamed(doc, 0, "checkbox1");
     QVERIFY(box.id > 0 && !box.checked);
@@ -131,7 +132,7 @@ private slots:
   // pdftotext finds in the box, and the page as pdftoppm draws the saved
   // file.
   void typedTextReachesTheFile() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(files, doc, kFieldTypes));
     // While /NeedAppearances is set the other readers draw every field
     // themselves (poppler finds no Hangul font for it); without it they
@@ -183,7 +184,7 @@ private slots:
     QFETCH(QByteArray, actions);
     QFETCH(QString, typed);
     QFETCH(QString, message);
-    PdfDocument doc;
+    FormsDocument doc;
     QCOMPARE(doc.open(files.fixture(formPdf({{textField("Amount", "20 240 160 262", "/V (5) " + actions)}})), {}),
              PdfDocument::Opened);
     const DocumentForms::Widget amount = doc.forms()->widgets(0).value(0);
@@ -220,7 +221,7 @@ private slots:
                                       textField("B", "20 200 160 222", "/V (2)")};
     // Objects 6 and 7 are A and B, 8 the sum.
     const QByteArray bytes = formPdf({firstPage, {sum}}, withOrder ? "/CO [8 0 R]" : "");
-    PdfDocument doc;
+    FormsDocument doc;
     QCOMPARE(doc.open(files.fixture(bytes), {}), PdfDocument::Opened);
     const int a = widgetNamed(doc, 0, "A").id;
     QVERIFY(a > 0 && widgetNamed(doc, 1, "Sum").id > 0);
@@ -239,7 +240,7 @@ private slots:
   // Wrong kinds, read-only fields and ids that are no widget of the page
   // fail with the form as it was.
   void refusedFills() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(files, doc, kFieldTypes));
     const int box = widgetNamed(doc, 0, "checkbox1").id;
     const int list = widgetNamed(doc, 0, "list1").id;
@@ -262,7 +263,7 @@ private slots:
     QCOMPARE(widgetNamed(doc, 0, "list1").value, QStringLiteral("six"));
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 선택"));
 
-    PdfDocument readOnly;
+    FormsDocument readOnly;
     QVERIFY(openCorpusCopy(files, readOnly, QStringLiteral("pdfjs/issue17064_readonly.pdf")));
     const DocumentForms::Widget name = widgetNamed(readOnly, 0, "name");
     QVERIFY(name.readOnly);
@@ -315,7 +316,7 @@ private slots:
                                        "/T (Named) /V /Kim /AS /Kim " + box + "50 10 60 20]",
                                        textField("Notes", "10 100 200 180", "/Ff 4097 /V (a)")},
                                       {}});
-    PdfDocument doc;
+    FormsDocument doc;
     QCOMPARE(doc.open(files.fixture(bytes), {}), PdfDocument::Opened);
     const QList<DocumentForms::Widget> widgets = doc.forms()->widgets(0);
     QCOMPARE(widgets.size(), 6);
@@ -336,7 +337,7 @@ private slots:
     QVERIFY(doc.forms()->widgets(1).isEmpty());
     QCOMPARE(doc.forms()->widgetAt(1, QPointF(50, 50)), -1);
     QVERIFY(doc.forms()->widgets(-1).isEmpty() && doc.forms()->widgets(2).isEmpty());
-    PdfDocument none;
+    FormsDocument none;
     QVERIFY(none.forms()->widgets(0).isEmpty());
     QCOMPARE(none.forms()->widgetAt(0, QPointF(1, 1)), -1);
     QVERIFY(!none.forms()->setWidgetText(0, 1, "x") && !none.forms()->toggleWidget(0, 1));

@@ -6,6 +6,7 @@
 #include <QMutexLocker>
 #include <QtTest>
 
+#include "forms/tests/forms_document.h"
 #include "document/annotations.h"
 #include "document/tests/form_files.h"
 #include "forms/document_forms.h"
@@ -97,25 +98,25 @@ QByteArray signatureFixture() {
                  {"4 0 R 5 0 R", ""}, "4 0 R 5 0 R");
 }
 
-QList<unsigned> widgetIds(PdfDocument& doc, int page) {
+QList<unsigned> widgetIds(FormsDocument& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   return pageWidgetIds(doc.handle(), page);
 }
 
 // The data of the widget's normal appearance; empty when it has none.
-QByteArray appearanceData(PdfDocument& doc, int page, int id) {
+QByteArray appearanceData(FormsDocument& doc, int page, int id) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr stream(kx_annot_appearance(doc.handle(), page, id));
   return streamData(stream.get());
 }
 
-QString value(PdfDocument& doc, int page, int id) {
+QString value(FormsDocument& doc, int page, int id) {
   QMutexLocker lock(&doc.engineMutex());
   return takeEngineText(kx_widget_value(doc.handle(), page, id));
 }
 
 // The id of the page's widget of that fully qualified name, or 0.
-int widgetNamed(PdfDocument& doc, int page, const QString& name) {
+int widgetNamed(FormsDocument& doc, int page, const QString& name) {
   for (const QVariant& entry : doc.forms()->pageFields(page))
     if (entry.toMap().value("name").toString() == name)
       return entry.toMap().value("id").toInt();
@@ -137,7 +138,7 @@ class PdfDocumentFieldPropsTest : public QObject {
 
   AnnotFiles m_files;
 
-  bool open(PdfDocument& doc, const QByteArray& bytes) {
+  bool open(FormsDocument& doc, const QByteArray& bytes) {
     return doc.open(m_files.fixture(bytes), {}) == PdfDocument::Opened;
   }
 
@@ -174,7 +175,7 @@ private slots:
     QFETCH(QString, value);
     QFETCH(QString, defaultValue);
     QFETCH(double, fontSize);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
     const int id = widgetNamed(doc, 0, name);
     QVERIFY(id > 0);
@@ -215,7 +216,7 @@ private slots:
   void readsFixtureFields() {
     QFETCH(int, id);
     QFETCH(QVariantMap, expected);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, propsFixture()));
     const QVariantMap props = doc.forms()->fieldProperties(0, id);
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
@@ -223,11 +224,11 @@ private slots:
   }
 
   void unknownWidgets() {
-    PdfDocument none;
+    FormsDocument none;
     QVERIFY(none.forms()->fieldProperties(0, 5).isEmpty());
     QCOMPARE(none.forms()->fieldAt(0, 30, 30), 0);
     QVERIFY(none.forms()->pageFields(0).isEmpty());
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, repeatedFixture()));
     for (const auto& [page, id] : QList<std::pair<int, int>>{{0, 7}, {0, 0}, {-1, 5}, {3, 5}, {0, 10}})
       QVERIFY2(doc.forms()->fieldProperties(page, id).isEmpty(), qPrintable(QStringLiteral("%1 %2").arg(page).arg(id)));
@@ -259,7 +260,7 @@ private slots:
     QFETCH(QString, name);
     QFETCH(QString, error);
     QFETCH(QString, fullName);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, propsFixture()));
     const int steps = historyCount(doc);
     QCOMPARE(doc.forms()->setFieldProperties(0, id, {{"name", name}}), error.isEmpty());
@@ -277,7 +278,7 @@ private slots:
   // A comb needs a maximum length; setting one clears multi-line and
   // password.
   void combs() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, propsFixture()));
     const QByteArray before = fileDigest(m_files.saved(doc));
     const int steps = historyCount(doc);
@@ -337,7 +338,7 @@ private slots:
     QFETCH(QVariantMap, props);
     QFETCH(QString, object);
     QFETCH(QVariantMap, expected);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, propsFixture()));
     QVERIFY2(doc.forms()->setFieldProperties(0, id, props), qPrintable(doc.lastError()));
     const QJsonObject dict = qpdfObject(m_files.saved(doc), object);
@@ -357,7 +358,7 @@ private slots:
 
   // The changed choice field still shows its value and its kind.
   void optionsKeepTheValue() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, propsFixture()));
     QVERIFY(doc.forms()->setFieldProperties(0, 13, {{"options", QStringList{"Korea", "China"}}, {"tooltip", "t"}}));
     const QVariantMap props = doc.forms()->fieldProperties(0, 13);
@@ -389,7 +390,7 @@ private slots:
     QFETCH(QVariantMap, props);
     QFETCH(QString, da);
     QFETCH(int, q);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, propsFixture()));
     QVERIFY2(doc.forms()->setFieldProperties(0, id, props), qPrintable(doc.lastError()));
     const QJsonObject dict = qpdfObject(m_files.saved(doc), QStringLiteral("%1 0 R").arg(id));
@@ -405,7 +406,7 @@ private slots:
   // Every widget of the field is drawn anew, on its own page too; other
   // fields keep their appearances and the pages get new stamps.
   void refreshesEveryWidget() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, repeatedFixture()));
     const QList<qint64> stamps{doc.pageRevision(0), doc.pageRevision(1), doc.pageRevision(2)};
     QVERIFY2(doc.forms()->setFieldProperties(0, 5, {{"align", 2}}), qPrintable(doc.lastError()));
@@ -422,7 +423,7 @@ private slots:
 
   // The other buttons of a radio group share the field's new flags.
   void refreshesRadioKids() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
     QList<int> kids;
     for (const QVariant& entry : doc.forms()->pageFields(0))
@@ -451,7 +452,7 @@ private slots:
     QFETCH(QList<int>, pages);
     QFETCH(int, added);
     QFETCH(QList<int>, counts);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, signatureFixture()));
     QCOMPARE(doc.forms()->duplicateField(0, 4, pages), added);
     for (int page = 0; page < counts.size(); ++page)
@@ -471,7 +472,7 @@ private slots:
   }
 
   void signaturesAreNotDuplicated() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, signatureFixture()));
     const int steps = historyCount(doc);
     QCOMPARE(doc.forms()->duplicateField(0, 4, {1}), 1);
@@ -482,7 +483,7 @@ private slots:
   }
 
   void pageFieldsInTabOrder() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, repeatedFixture()));
     const QVariantList fields = doc.forms()->pageFields(0);
     QCOMPARE(fields.size(), 3);
@@ -503,7 +504,7 @@ private slots:
 
   // The list the assistant reads, against qpdf's reading of the same form.
   void formFieldsMatchQpdf() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, "qpdf/field-types.pdf"));
     const QVariantList fields = doc.forms()->formFields();
     QHash<QString, QJsonObject> byName;
@@ -527,7 +528,7 @@ private slots:
       if (type == "choice")
         QCOMPARE(entry["options"].toStringList(), texts(theirs["choices"]));
     }
-    QCOMPARE(PdfDocument().forms()->formFields(), QVariantList());
+    QCOMPARE(FormsDocument().forms()->formFields(), QVariantList());
   }
 
   void formFieldStates_data() {
@@ -553,7 +554,7 @@ private slots:
   void formFieldStates() {
     QFETCH(QByteArray, extra);
     QFETCH(QVariantMap, expected);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, formPdf({widget("20 360 120 380", extra), oldAppearance()}, {"4 0 R"}, "4 0 R")));
     const QVariantList fields = doc.forms()->formFields();
     QCOMPARE(fields.size(), 1);
@@ -566,7 +567,7 @@ private slots:
 
   // A kid widget's tooltip comes from its field.
   void formFieldLabelOfAKid() {
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, formPdf({"<< /T (last) /FT /Tx /TU <FEFFC131> /Kids [5 0 R] >>",
                                widget("20 360 120 380", "/Parent 4 0 R")},
                               {"5 0 R"}, "4 0 R")));
@@ -607,7 +608,7 @@ private slots:
       }
       annots.append(list);
     }
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, formPdf(objects, annots, fields)));
     const QVariantList listedFields = doc.forms()->formFields();
     QCOMPARE(listedFields.size(), listed);
@@ -630,7 +631,7 @@ private slots:
     QFETCH(int, page);
     QFETCH(QPointF, point);
     QFETCH(int, id);
-    PdfDocument doc;
+    FormsDocument doc;
     QVERIFY(open(doc, signatureFixture()));
     QCOMPARE(doc.forms()->fieldAt(page, point.x(), point.y()), id);
   }

@@ -1,5 +1,5 @@
-// What QML sees of the layers family: its place under the document, its
-// signal and its methods by name and signature, and its registration.
+// What QML sees of the layers family:
+// its signal and its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -31,10 +31,7 @@ private slots:
     verifyInvokable(DocumentLayers::staticMetaObject, signature, returnType);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentLayers", "layers", &PdfDocument::layers,
-                           QStringLiteral("Layers belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentLayers", QStringLiteral("Layers belong to their document")); }
 };
 
 QTEST_MAIN(LayersContractTest)

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "layers/tests/layers_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "layers/document_layers.h"
@@ -44,7 +45,7 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 
-QList<Row> rows(const PdfDocument& doc) {
+QList<Row> rows(const LayersDocument& doc) {
   QList<Row> out;
   const QVariantList list = doc.layers()->layers();
   for (qsizetype i = 0; i < list.size(); ++i) {
@@ -94,7 +95,7 @@ private slots:
   // step that turns it off again and draws the page as it was, redo on
   // again; the saved file's /OFF no longer holds C.
   void switchIsOneUndoableStep() {
-    PdfDocument doc;
+    LayersDocument doc;
     QCOMPARE(doc.open(corpusFile(QStringLiteral("pdfjs/visibility_expressions.pdf")), {}), PdfDocument::Opened);
     const QList<Row> before{{"A", 0, 1, true, false}, {"B", 0, 1, true, false}, {"C", 0, 1, false, false}};
     QCOMPARE(rows(doc), before);
@@ -130,7 +131,7 @@ private slots:
     QString message;
     QVERIFY2(doc.saveAs(out, {}, &message), qPrintable(message));
     QCOMPARE(offNames(out), QStringList());
-    PdfDocument reopened;
+    LayersDocument reopened;
     QCOMPARE(reopened.open(out, {}), PdfDocument::Opened);
     QVERIFY(rows(reopened)[2].selected);
   }
@@ -140,7 +141,7 @@ private slots:
   void savedSwitchReadByPdftotext() {
     const QString source = file(QStringLiteral("notes.pdf"), layeredPdf("[5 0 R]", "/OFF [5 0 R]"));
     QCOMPARE(pdftotext(source), QStringLiteral("Shown"));
-    PdfDocument doc;
+    LayersDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     QVERIFY2(doc.layers()->toggleLayer(0), qPrintable(doc.lastError()));
     const QString on = m_dir.filePath(QStringLiteral("notes-on.pdf"));
@@ -181,7 +182,7 @@ private slots:
   void rowsOfDocuments() {
     QFETCH(QString, path);
     QFETCH(QList<Row>, expected);
-    PdfDocument doc;
+    LayersDocument doc;
     if (!path.isEmpty())
       QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QCOMPARE(rows(doc), expected);
@@ -202,7 +203,7 @@ private slots:
   void refusedRowsChangeNothing() {
     QFETCH(int, index);
     QFETCH(QString, reason);
-    PdfDocument doc;
+    LayersDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("locked.pdf"),
                            layeredPdf("[[(Plan) 5 0 R 6 0 R]]", "/OFF [6 0 R] /Locked [6 0 R]", {"Locked"})),
                       {}),

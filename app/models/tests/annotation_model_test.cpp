@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "models/tests/listed_document.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -123,7 +124,7 @@ private slots:
   // widgets never; replies only inside their thread, a reply's reply at
   // depth 1; a state reply gives its annotation's state.
   void rowsAndThreads() {
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -176,7 +177,7 @@ private slots:
     QFETCH(int, change);
     QFETCH(QStringList, expected);
     QFETCH(QList<int>, ids);
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -211,7 +212,7 @@ private slots:
   }
 
   void roleNames() {
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.annotationModel()->roleNames(),
              (QHash<int, QByteArray>{{257, "page"},
                                      {258, "annotId"},
@@ -223,7 +224,6 @@ private slots:
                                      {264, "reviewState"},
                                      {265, "replies"},
                                      {266, "date"}}));
-    QCOMPARE(doc.property("annotations").value<QObject*>(), doc.annotationModel());
   }
 
   // A thread 20 replies deep keeps the replies of depths 0 to 16.
@@ -238,7 +238,7 @@ private slots:
   void deepThreadIsCut() {
     QFETCH(int, depth);
     QFETCH(int, listed);
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(pdfWithReplies(depth, true)), {}), PdfDocument::Opened);
     QVERIFY(collect(doc.annotationModel()));
     QCOMPARE(doc.annotationModel()->rowCount(), 1);
@@ -269,7 +269,7 @@ private slots:
     QFETCH(QString, type);
     QFETCH(QString, status);
     QFETCH(QList<int>, ids);
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QVERIFY(collect(model));
@@ -304,7 +304,7 @@ private slots:
     QFETCH(QString, path);
     QFETCH(QStringList, types);
     QFETCH(int, rows);
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(corpusFile(path), {}), PdfDocument::Opened);
     QVERIFY(collect(doc.annotationModel()));
     QCOMPARE(doc.annotationModel()->types(), types);
@@ -314,7 +314,7 @@ private slots:
   // A burst of changes while shown is collected once, after the last; while
   // hidden nothing is collected, and showing it collects at once.
   void oneCollectionPerBurst() {
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
@@ -343,7 +343,7 @@ private slots:
   // Shown while out of date, the model is loading at once, before the
   // collection starts: no panel says "no comments" before the first list.
   void loadingFromActivation() {
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
@@ -358,13 +358,13 @@ private slots:
 
   // No document, a document without comments, and one that is no PDF.
   void nothingToCollect() {
-    PdfDocument closed;
+    ListedDocument closed;
     QSignalSpy closedLoading(closed.annotationModel(), &AnnotationModel::loadingChanged);
     closed.annotationModel()->setActive(true);
     QTest::qWait(50);  // a collection would show here
     QCOMPARE(closedLoading.size(), 0);
 
-    PdfDocument plain;
+    ListedDocument plain;
     QCOMPARE(plain.open(fixture(pdfWithPages({"0 0 200 200"})), {}), PdfDocument::Opened);
     QVERIFY(collect(plain.annotationModel()));
     QCOMPARE(plain.annotationModel()->count(), 0);
@@ -373,7 +373,7 @@ private slots:
     // An engine document adopted as built from pictures.
     KxDocument* engineDoc = nullptr;
     QCOMPARE(kx_open(fixture(threadFixture()).toUtf8().constData(), nullptr, &engineDoc), KX_OK);
-    PdfDocument pictures;
+    ListedDocument pictures;
     pictures.adoptDocument(engineDoc, false, m_dir->filePath("pictures.pdf"), {});
     QVERIFY(!pictures.isPdf());
     QSignalSpy loading(pictures.annotationModel(), &AnnotationModel::loadingChanged);
@@ -388,7 +388,7 @@ private slots:
   // (ids repeat across pages); a draft whose reply or thread is deleted
   // goes with the next rebuild, an empty draft is still an open field.
   void draftsOutlastRebuilds() {
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QVERIFY(collect(model));
@@ -418,7 +418,7 @@ private slots:
   // A language chosen while the program runs names the types in the next
   // collection.
   void labelsFollowTheLanguage() {
-    PdfDocument doc;
+    ListedDocument doc;
     QCOMPARE(doc.open(fixture(threadFixture()), {}), PdfDocument::Opened);
     AnnotationModel* model = doc.annotationModel();
     QVERIFY(collect(model));
@@ -437,7 +437,7 @@ private slots:
 
   // Closing a document while it is collected waits for the collection.
   void destroyedWhileCollecting() {
-    auto doc = std::make_unique<PdfDocument>();
+    auto doc = std::make_unique<ListedDocument>();
     QCOMPARE(doc->open(fixture(pdfWithReplies(16, true)), {}), PdfDocument::Opened);
     doc->annotationModel()->setActive(true);
     QTest::qWait(1);  // one turn of the event loop: the collection's zero timer fires

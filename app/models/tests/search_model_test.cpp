@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "models/tests/listed_document.h"
 #include "document/pdf_document.h"
 #include "models/search_model.h"
 #include "tests/test_time.h"
@@ -41,7 +42,7 @@ class SearchModelTest : public QObject {
     return writeFile(QDir(dir.path()), name, pdfWithPageTexts(pages));
   }
 
-  void open(PdfDocument& doc, const QString& path) { QCOMPARE(doc.open(path, {}), PdfDocument::Opened); }
+  void open(ListedDocument& doc, const QString& path) { QCOMPARE(doc.open(path, {}), PdfDocument::Opened); }
 
   // 40 pages; "alpha" on pages 3, 17 and 30 only.
   QString sparseFile() {
@@ -61,7 +62,7 @@ private slots:
     const int expected = int(QString::fromUtf8(text).count(QStringLiteral("piracy"), Qt::CaseInsensitive));
     QVERIFY(expected > 100);
 
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, path);
     QCOMPARE(doc.pageCount(), 352);
     auto* search = doc.searchModel();
@@ -99,7 +100,7 @@ private slots:
   }
 
   void badExpressionSearchesNothing() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     search->setRegex(true);
@@ -144,7 +145,7 @@ private slots:
     QFETCH(bool, matchCase);
     QFETCH(QString, storedQuery);
     QFETCH(int, hits);
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, fileOf(QStringLiteral("options.pdf"), {"abc xabc Ab Abc xAb Ab. AB", "x abcd"}));
     auto* search = doc.searchModel();
     QSignalSpy options(search, &SearchModel::optionsChanged);
@@ -185,7 +186,7 @@ private slots:
     QFETCH(int, from);
     QFETCH(QString, action);
     QFETCH(int, expected);
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     search->start(QStringLiteral("alpha"));
@@ -209,7 +210,7 @@ private slots:
   }
 
   void navigationWithoutHits() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     QSignalSpy changed(search, &SearchModel::currentChanged);
@@ -236,7 +237,7 @@ private slots:
   void fromPagePicksTheCurrentHit() {
     QFETCH(int, fromPage);
     QFETCH(int, current);
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     QSignalSpy changed(search, &SearchModel::currentChanged);
@@ -248,7 +249,7 @@ private slots:
   }
 
   void repeatReadsOnlyPagesThatMayHoldTheText() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     search->start(QStringLiteral("alpha"));
@@ -326,7 +327,7 @@ private slots:
   }
 
   void expressionHitsHaveOneRectAndTheirPlace() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, fileOf(QStringLiteral("digits.pdf"), {"Order 1234 and 56\nnone here\n7"}));
     auto* search = doc.searchModel();
     search->setRegex(true);
@@ -352,7 +353,7 @@ private slots:
     QByteArray crowded;
     for (int line = 0; line < 30; ++line)
       crowded += QByteArray("ab ab ab ab ab ab ab ab ab ab") + (line < 29 ? "\n" : "");
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, fileOf(QStringLiteral("crowded.pdf"), {crowded, "ab"}));
     auto* search = doc.searchModel();
     search->start(QStringLiteral("ab"));
@@ -387,7 +388,7 @@ private slots:
     };
     QList<QByteArray> texts(pages - 1, lines(30));
     texts.append(lines(lastLines));
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, fileOf(QStringLiteral("capped%1.pdf").arg(QTest::currentDataTag()), texts));
     auto* search = doc.searchModel();
     search->setRegex(regex);
@@ -435,7 +436,7 @@ private slots:
   }
 
   void highlightRectsFollowTheOption() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, fileOf(QStringLiteral("two.pdf"), {"one two one", "one"}));
     auto* search = doc.searchModel();
     search->start(QStringLiteral("one"));
@@ -474,7 +475,7 @@ private slots:
     QVERIFY(file.open(QIODevice::ReadWrite));
     // Far back, so that rewriting the same size changes the time.
     QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(946684800), QFileDevice::FileModificationTime));
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, path);
     QVERIFY(doc.textPage(0));
     QVERIFY(doc.textPage(2));
@@ -492,7 +493,7 @@ private slots:
   }
 
   void cancelKeepsHitsAndDropsLateBatches() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, corpusFile(QStringLiteral("pdfjs/freeculture.pdf")));
     auto* search = doc.searchModel();
     search->start(QStringLiteral("the"));
@@ -521,7 +522,7 @@ private slots:
   }
 
   void stoppingEndsTheWorkerAtItsNextPage() {
-    auto doc = std::make_unique<PdfDocument>();
+    auto doc = std::make_unique<ListedDocument>();
     open(*doc, corpusFile(QStringLiteral("pdfjs/freeculture.pdf")));
     auto* search = doc->searchModel();
     search->start(QStringLiteral("the"));
@@ -546,7 +547,7 @@ private slots:
   // long document reads after its open do not: the count test above starts
   // its search while they are read.)
   void aNewLayoutClearsTheSearchAndItsCache() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     search->start(QStringLiteral("alpha"));
@@ -564,7 +565,7 @@ private slots:
   }
 
   void clearEmptiesAndKeepsTheCache() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     search->start(QStringLiteral("alpha"));
@@ -582,7 +583,7 @@ private slots:
   }
 
   void rolesAndRows() {
-    PdfDocument doc;
+    ListedDocument doc;
     open(doc, sparseFile());
     auto* search = doc.searchModel();
     QCOMPARE(search->roleNames(), (QHash<int, QByteArray>{{257, "page"},
@@ -596,7 +597,6 @@ private slots:
     QVERIFY(!search->data(search->index(3), 257).isValid());
     QVERIFY(!search->data(search->index(0), Qt::DisplayRole).isValid());
     QCOMPARE(search->data(search->index(2), 257).toInt(), 30);
-    QCOMPARE(doc.property("search").value<QObject*>(), search);
   }
 };
 

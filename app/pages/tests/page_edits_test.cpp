@@ -8,6 +8,7 @@
 #include <functional>
 #include <unistd.h>
 
+#include "pages/tests/pages_document.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -67,7 +68,7 @@ QStringList pdfinfoPages(const QString& path) {
 }
 
 // The document as a save would write it, checked by qpdf.
-QString savedCopy(PdfDocument& doc, const QString& path, const char* options = "garbage=yes") {
+QString savedCopy(PagesDocument& doc, const QString& path, const char* options = "garbage=yes") {
   QMutexLocker lock(&doc.engineMutex());
   if (kx_doc_save(doc.handle(), path.toUtf8().constData(), options) != KX_OK)
     return {};
@@ -99,7 +100,7 @@ bool absent(const KxObjPtr& dict, const char* key) {
   return !value || kx_obj_is_null(value.get());
 }
 
-using Operation = std::function<bool(PdfDocument&)>;
+using Operation = std::function<bool(PagesDocument&)>;
 
 }  // namespace
 
@@ -121,47 +122,47 @@ private slots:
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("pages");
-    QTest::newRow("delete 3, 1 of 5") << 5 << Operation([](PdfDocument& d) { return d.pages()->deletePages({3, 1}); })
+    QTest::newRow("delete 3, 1 of 5") << 5 << Operation([](PagesDocument& d) { return d.pages()->deletePages({3, 1}); })
                                       << "페이지 삭제" << originals({0, 2, 4});
-    QTest::newRow("duplicate 2, 2") << 5 << Operation([](PdfDocument& d) { return d.pages()->duplicatePages({2, 2}); })
+    QTest::newRow("duplicate 2, 2") << 5 << Operation([](PagesDocument& d) { return d.pages()->duplicatePages({2, 2}); })
                                     << "페이지 복제" << originals({0, 1, 2, 2, 2, 3, 4});
     QTest::newRow("duplicate skips pages outside")
-        << 3 << Operation([](PdfDocument& d) { return d.pages()->duplicatePages({-1, 7, 0}); }) << "페이지 복제"
+        << 3 << Operation([](PagesDocument& d) { return d.pages()->duplicatePages({-1, 7, 0}); }) << "페이지 복제"
         << originals({0, 0, 1, 2});
-    QTest::newRow("move 1, 2 to 5 of 6") << 6 << Operation([](PdfDocument& d) { return d.pages()->movePages({2, 1, 2}, 5); })
+    QTest::newRow("move 1, 2 to 5 of 6") << 6 << Operation([](PagesDocument& d) { return d.pages()->movePages({2, 1, 2}, 5); })
                                          << "페이지 이동" << originals({0, 3, 4, 1, 2, 5});
-    QTest::newRow("move 4 to the start") << 5 << Operation([](PdfDocument& d) { return d.pages()->movePages({4}, -3); })
+    QTest::newRow("move 4 to the start") << 5 << Operation([](PagesDocument& d) { return d.pages()->movePages({4}, -3); })
                                          << "페이지 이동" << originals({4, 0, 1, 2, 3});
-    QTest::newRow("rotate -90") << 2 << Operation([](PdfDocument& d) { return d.pages()->rotatePages({0}, -90); })
+    QTest::newRow("rotate -90") << 2 << Operation([](PagesDocument& d) { return d.pages()->rotatePages({0}, -90); })
                                 << "페이지 회전" << QStringList({original(0, 270), original(1)});
-    QTest::newRow("rotate one page twice") << 2 << Operation([](PdfDocument& d) { return d.pages()->rotatePages({1, 1}, 90); })
+    QTest::newRow("rotate one page twice") << 2 << Operation([](PagesDocument& d) { return d.pages()->rotatePages({1, 1}, 90); })
                                            << "페이지 회전" << QStringList({original(0), original(1, 180)});
     // Margins on the page as shown: its top is the box's upper edge.
-    QTest::newRow("crop") << 2 << Operation([](PdfDocument& d) { return d.pages()->cropPages({1}, 10, 20, 30, 40); })
+    QTest::newRow("crop") << 2 << Operation([](PagesDocument& d) { return d.pages()->cropPages({1}, 10, 20, 30, 40); })
                           << "페이지 자르기" << QStringList({original(0), cropped(1, "10 40 280 380")});
     QTest::newRow("crop, one page too small")
-        << 2 << Operation([](PdfDocument& d) { return d.pages()->cropPages({0, 1}, 150, 0, 145, 0); }) << "페이지 자르기"
+        << 2 << Operation([](PagesDocument& d) { return d.pages()->cropPages({0, 1}, 150, 0, 145, 0); }) << "페이지 자르기"
         << QStringList({original(0), cropped(1, "150 0 165 400")});
     QTest::newRow("split, right half first")
-        << 2 << Operation([](PdfDocument& d) { return d.pages()->splitPagesInHalf({0}, true, true); })
+        << 2 << Operation([](PagesDocument& d) { return d.pages()->splitPagesInHalf({0}, true, true); })
         << "페이지 반으로 나누기"
         << QStringList({cropped(0, "150 0 300 400"), cropped(0, "0 0 150 400"), original(1)});
     QTest::newRow("split, top half first")
-        << 2 << Operation([](PdfDocument& d) { return d.pages()->splitPagesInHalf({1, 1}, false, true); })
+        << 2 << Operation([](PagesDocument& d) { return d.pages()->splitPagesInHalf({1, 1}, false, true); })
         << "페이지 반으로 나누기"
         << QStringList({original(0), cropped(1, "0 200 310 400"), cropped(1, "0 0 310 200")});
-    QTest::newRow("blank page at 0") << 2 << Operation([](PdfDocument& d) { return d.pages()->insertBlankPage(0); })
+    QTest::newRow("blank page at 0") << 2 << Operation([](PagesDocument& d) { return d.pages()->insertBlankPage(0); })
                                      << "빈 페이지 삽입" << QStringList({original(0), original(0), original(1)});
     QTest::newRow("blank page beyond the end")
-        << 5 << Operation([](PdfDocument& d) { return d.pages()->insertBlankPage(1000); }) << "빈 페이지 삽입"
+        << 5 << Operation([](PagesDocument& d) { return d.pages()->insertBlankPage(1000); }) << "빈 페이지 삽입"
         << originals({0, 1, 2, 3, 4, 4});
-    QTest::newRow("insert a file at 1") << 2 << Operation([this](PdfDocument& d) {
+    QTest::newRow("insert a file at 1") << 2 << Operation([this](PagesDocument& d) {
       return d.pages()->insertFile(fixture(distinctPages(4).mid(2)), 1) == 2;
     }) << "파일 삽입" << originals({0, 2, 3, 1});
-    QTest::newRow("insert a file beyond the end") << 2 << Operation([this](PdfDocument& d) {
+    QTest::newRow("insert a file beyond the end") << 2 << Operation([this](PagesDocument& d) {
       return d.pages()->insertFile(fixture(distinctPages(3).mid(2)), 9) == 1;
     }) << "파일 삽입" << originals({0, 1, 2});
-    QTest::newRow("insert a file at a negative position") << 2 << Operation([this](PdfDocument& d) {
+    QTest::newRow("insert a file at a negative position") << 2 << Operation([this](PagesDocument& d) {
       return d.pages()->insertFile(fixture(distinctPages(3).mid(2)), -4) == 1;
     }) << "파일 삽입" << originals({2, 0, 1});
   }
@@ -171,7 +172,7 @@ private slots:
     QFETCH(Operation, operation);
     QFETCH(QString, label);
     QFETCH(QStringList, pages);
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(pageCount)), {}), PdfDocument::Opened);
     const QStringList before = pdfinfoPages(savedCopy(doc, path("before.pdf")));
     QCOMPARE(before.size(), pageCount);
@@ -196,36 +197,36 @@ private slots:
     QTest::addColumn<QString>("error");  // the message, or a part of the engine's
     const QString earlier = QStringLiteral("earlier");
     const QString allPages = QStringLiteral("모든 페이지를 삭제할 수는 없습니다.");
-    QTest::newRow("delete every page") << Operation([](PdfDocument& d) { return d.pages()->deletePages({2, 0, 1}); })
+    QTest::newRow("delete every page") << Operation([](PagesDocument& d) { return d.pages()->deletePages({2, 0, 1}); })
                                        << false << allPages;
-    QTest::newRow("delete, repeats counted") << Operation([](PdfDocument& d) { return d.pages()->deletePages({0, 0, 1}); })
+    QTest::newRow("delete, repeats counted") << Operation([](PagesDocument& d) { return d.pages()->deletePages({0, 0, 1}); })
                                              << false << allPages;
-    QTest::newRow("delete nothing") << Operation([](PdfDocument& d) { return d.pages()->deletePages({}); }) << false
+    QTest::newRow("delete nothing") << Operation([](PagesDocument& d) { return d.pages()->deletePages({}); }) << false
                                     << allPages;
     QTest::newRow("delete a page outside, all or nothing")
-        << Operation([](PdfDocument& d) { return d.pages()->deletePages({1, 9}); }) << false << "out of range";
-    QTest::newRow("rotate by 45") << Operation([](PdfDocument& d) { return d.pages()->rotatePages({0}, 45); }) << false
+        << Operation([](PagesDocument& d) { return d.pages()->deletePages({1, 9}); }) << false << "out of range";
+    QTest::newRow("rotate by 45") << Operation([](PagesDocument& d) { return d.pages()->rotatePages({0}, 45); }) << false
                                   << "multiple of 90";
     QTest::newRow("rotate, the second page fails")
-        << Operation([](PdfDocument& d) { return d.pages()->rotatePages({0, 3}, 90); }) << false << "out of range";
-    QTest::newRow("move onto their place") << Operation([](PdfDocument& d) { return d.pages()->movePages({1, 2}, 1); })
+        << Operation([](PagesDocument& d) { return d.pages()->rotatePages({0, 3}, 90); }) << false << "out of range";
+    QTest::newRow("move onto their place") << Operation([](PagesDocument& d) { return d.pages()->movePages({1, 2}, 1); })
                                            << true << earlier;
-    QTest::newRow("move a page outside") << Operation([](PdfDocument& d) { return d.pages()->movePages({5}, 0); }) << false
+    QTest::newRow("move a page outside") << Operation([](PagesDocument& d) { return d.pages()->movePages({5}, 0); }) << false
                                          << "out of range";
-    QTest::newRow("crop too much") << Operation([](PdfDocument& d) { return d.pages()->cropPages({0}, 0, 200, 0, 195); })
+    QTest::newRow("crop too much") << Operation([](PagesDocument& d) { return d.pages()->cropPages({0}, 0, 200, 0, 195); })
                                    << true << earlier;
-    QTest::newRow("crop a page outside") << Operation([](PdfDocument& d) { return d.pages()->cropPages({4}, 1, 1, 1, 1); })
+    QTest::newRow("crop a page outside") << Operation([](PagesDocument& d) { return d.pages()->cropPages({4}, 1, 1, 1, 1); })
                                          << false << "out of range";
-    QTest::newRow("duplicate nothing") << Operation([](PdfDocument& d) { return d.pages()->duplicatePages({}); }) << false
+    QTest::newRow("duplicate nothing") << Operation([](PagesDocument& d) { return d.pages()->duplicatePages({}); }) << false
                                        << earlier;
-    QTest::newRow("move nothing") << Operation([](PdfDocument& d) { return d.pages()->movePages({}, 0); }) << false
+    QTest::newRow("move nothing") << Operation([](PagesDocument& d) { return d.pages()->movePages({}, 0); }) << false
                                   << earlier;
-    QTest::newRow("split nothing") << Operation([](PdfDocument& d) { return d.pages()->splitPagesInHalf({}, true, false); })
+    QTest::newRow("split nothing") << Operation([](PagesDocument& d) { return d.pages()->splitPagesInHalf({}, true, false); })
                                    << false << earlier;
-    QTest::newRow("extract nothing") << Operation([this](PdfDocument& d) {
+    QTest::newRow("extract nothing") << Operation([this](PagesDocument& d) {
       return d.pages()->extractPages({}, path("out.pdf"));
     }) << false << earlier;
-    QTest::newRow("extract a page outside") << Operation([this](PdfDocument& d) {
+    QTest::newRow("extract a page outside") << Operation([this](PagesDocument& d) {
       return d.pages()->extractPages({0, 8}, path("out.pdf"));
     }) << false << "out of range";
   }
@@ -234,7 +235,7 @@ private slots:
     QFETCH(Operation, operation);
     QFETCH(bool, result);
     QFETCH(QString, error);
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(3)), {}), PdfDocument::Opened);
     QCOMPARE(doc.pages()->insertFile(path("earlier.pdf"), 0), 0);  // a message to keep
     const QString earlierMessage = doc.lastError();
@@ -267,7 +268,7 @@ private slots:
                         "<< /Type /Annot /Subtype /Popup /Rect [80 80 200 150] /Parent 6 0 R /P 3 0 R >>",
                         "<< /Type /Annot /Subtype /Text /Rect [50 50 70 70] /Contents (reply) /IRT 6 0 R "
                         "/P 3 0 R >>"}));
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
     QVERIFY(doc.pages()->duplicatePages({0}));
     QCOMPARE(doc.pageCount(), 2);
@@ -306,7 +307,7 @@ private slots:
   void cropToTheSmallestSide() {
     QFETCH(QByteArray, box);
     QFETCH(QString, crop);
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(fixture({box}), {}), PdfDocument::Opened);
     QVERIFY(doc.pages()->cropPages({0}, 56.7, 56.7, 56.7, 56.7));
     const QStringList pages = pdfinfoPages(savedCopy(doc, path("cropped.pdf")));
@@ -320,7 +321,7 @@ private slots:
     QList<QByteArray> boxes(17, QByteArray("0 0 612 792"));
     boxes.append("0 0 300 400");
     for (const bool split : {false, true}) {
-      PdfDocument doc;
+      PagesDocument doc;
       QCOMPARE(doc.open(fixture(boxes), {}), PdfDocument::Opened);
       QVERIFY(!doc.layoutComplete());
       QVERIFY(split ? doc.pages()->splitPagesInHalf({17}, true, false) : doc.pages()->cropPages({17}, 10, 20, 30, 40));
@@ -335,7 +336,7 @@ private slots:
   // Extraction writes the listed pages in the listed order and leaves the
   // document as it was.
   void extractInOrder() {
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(5)), {}), PdfDocument::Opened);
     QVERIFY(doc.pages()->extractPages({2, 0, 2}, path("out.pdf")));
     QCOMPARE(qpdfPageCount(path("out.pdf")), 3);
@@ -357,10 +358,10 @@ private slots:
 
   void extractRefusesFilesOfOpenDocuments() {
     QFETCH(QString, target);
-    PdfDocument doc;
+    PagesDocument doc;
     const QString own = fixture(distinctPages(3));
     QCOMPARE(doc.open(own, {}), PdfDocument::Opened);
-    PdfDocument other;
+    PagesDocument other;
     const QString otherFile = fixture(distinctPages(2));
     QCOMPARE(other.open(otherFile, {}), PdfDocument::Opened);
     registerDocument(&other);
@@ -402,7 +403,7 @@ private slots:
       file = writeFile(QDir(m_dir->path()), file, pdfWithPages({"0 0 100 100"}));
     if (file.endsWith(QLatin1String("gone.pdf")))
       QVERIFY(QFile::remove(file));
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(2)), {}), PdfDocument::Opened);
     QSignalSpy changes(&doc, &PdfDocument::pagesChanged);
     QCOMPARE(doc.pages()->insertFile(file, 1), 0);
@@ -421,7 +422,7 @@ private slots:
     const QString source = corpusFile("py-pdf-samples/026-latex-multicolumn/multicolumn.pdf");
     QStringList fonts = texFontRows(source);
     QCOMPARE(fonts.size(), 6);
-    PdfDocument doc;
+    PagesDocument doc;
     QCOMPARE(doc.open(fixture(distinctPages(1)), {}), PdfDocument::Opened);
     QCOMPARE(doc.pages()->insertFile(source, 1), 3);
     QCOMPARE(doc.pageCount(), 4);

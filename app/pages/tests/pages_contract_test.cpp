@@ -1,5 +1,5 @@
-// What QML sees of the pages family: its place under the document, its
-// methods by name and signature, and its registration.
+// What QML sees of the pages family:
+// its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -54,10 +54,7 @@ private slots:
     verifyNotInvokable(DocumentPages::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentPages", "pages", &PdfDocument::pages,
-                           QStringLiteral("Pages belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentPages", QStringLiteral("Pages belong to their document")); }
 };
 
 QTEST_MAIN(PagesContractTest)

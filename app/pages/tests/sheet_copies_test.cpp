@@ -12,6 +12,8 @@
 #include <atomic>
 #include <thread>
 
+#include "forms/document_forms.h"
+#include "pages/tests/pages_document.h"
 #include "document/annotations.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
@@ -21,6 +23,15 @@
 #include "pages/imposition.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
+
+// A filled form copied onto new sheets needs the forms family beside the pages.
+class FormPagesDocument : public PagesDocument {
+public:
+  DocumentForms* forms() const { return m_forms; }
+
+private:
+  DocumentForms* const m_forms = new DocumentForms(this);
+};
 
 namespace {
 
@@ -213,7 +224,7 @@ private slots:
     QFETCH(int, perSheet);
     QFETCH(int, pages);
     QFETCH(QString, size);
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(pages)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
     QVERIFY2(doc.pages()->saveNUp(perSheet, copy), qPrintable(doc.lastError()));
@@ -250,7 +261,7 @@ private slots:
   }
   void nUpRefusesOtherCounts() {
     QFETCH(int, perSheet);
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(3)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
     QVERIFY(!doc.pages()->saveNUp(perSheet, copy));
@@ -371,7 +382,7 @@ private slots:
   void annotationsDrawnAsContent() {
     QFETCH(int, rotate);
     QFETCH(int, offset);
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("annotated.pdf"), annotatedA4(rotate, offset)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("resized.pdf"));
     // A4 without margin, turned with the page: the page as shown stands on
@@ -408,7 +419,7 @@ private slots:
   // What the program itself makes, unsaved: a highlight and a filled field
   // show on the N-up sheet within the page's cell.
   void highlightAndFieldOnSheet() {
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("form.pdf"), formPdf({{textField("name", "40 200 260 240")}})), {}),
              PdfDocument::Opened);
     const DocumentForms::Widget field = widgetNamed(doc, 0, QStringLiteral("name"));
@@ -444,7 +455,7 @@ private slots:
 
   // An AES-256 document gives a copy without encryption.
   void encryptedSourceCopiedPlain() {
-    PdfDocument doc;
+    FormPagesDocument doc;
     QFile source(corpusFile(QStringLiteral("qpdf/c-r6-in.pdf")));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QCOMPARE(doc.open(file(QStringLiteral("aes.pdf"), source.readAll()), QStringLiteral("user4")),
@@ -475,7 +486,7 @@ private slots:
     QCOMPARE(DocumentPages::bookletSides(pages), sides);
     if (pages == 0)
       return;
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(pages)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("booklet.pdf"));
     QVERIFY2(doc.pages()->saveBooklet(copy), qPrintable(doc.lastError()));
@@ -514,7 +525,7 @@ private slots:
     QFETCH(QSizeF, page);
     QFETCH(QSizeF, sheet);
     QFETCH(double, inkLeft);
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("inked.pdf"), inkedPage(page.width(), page.height())), {}),
              PdfDocument::Opened);
     const QString copy = out(QStringLiteral("resized.pdf"));
@@ -554,7 +565,7 @@ private slots:
   void stopWritesNothing() {
     QFETCH(QString, kind);
     QFETCH(int, stopAt);
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(60)), {}), PdfDocument::Opened);
     const QString copy = file(QStringLiteral("old.pdf"), markedPages(1));
     const QByteArray before = fileDigest(copy);
@@ -588,7 +599,7 @@ private slots:
   // Failures: the engine's reason, or the refusal to write over the file
   // the document reads from; nothing written either way.
   void failuresKeepTarget() {
-    PdfDocument doc;
+    FormPagesDocument doc;
     const QString source = file(QStringLiteral("marked.pdf"), markedPages(3));
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QByteArray before = fileDigest(source);
@@ -605,7 +616,7 @@ private slots:
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(qpdfClean(resized));
     QCOMPARE(qpdfPageCount(resized), 3);
-    PdfDocument none;
+    FormPagesDocument none;
     QVERIFY(!none.pages()->saveNUp(2, out(QStringLiteral("none.pdf"))));
     QVERIFY(!QFile::exists(out(QStringLiteral("none.pdf"))));
   }
@@ -614,7 +625,7 @@ private slots:
   // document's lock is free and an edit goes through, and the copy still
   // shows the document as it was when the copy began.
   void copyFromSnapshotWhileEditing() {
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(4)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
     std::atomic<bool> waiting{false}, edited{false};
@@ -664,7 +675,7 @@ private slots:
     QFETCH(QVariantMap, args);
     QFETCH(bool, ok);
     QFETCH(QString, error);
-    PdfDocument doc;
+    FormPagesDocument doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(5)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("copy.pdf"));
     args.insert(QStringLiteral("path"), copy);

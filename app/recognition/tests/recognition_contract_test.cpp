@@ -47,10 +47,7 @@ private slots:
     verifyNotInvokable(DocumentRecognition::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentRecognition", "recognition", &PdfDocument::recognition,
-                           QStringLiteral("Recognition belongs to its document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentRecognition", QStringLiteral("Recognition belongs to its document")); }
 };
 
 QTEST_MAIN(RecognitionContractTest)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <thread>
 
+#include "recognition/tests/recognition_document.h"
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -178,7 +179,7 @@ private slots:
     const QString cli = cliText(scan.renders[0]);
     const QString reference = squeezed(cli);
     QVERIFY(reference.size() > (latin ? 900 : 20));
-    PdfDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(latin ? m_latinPdf : m_koreanPdf, {}), PdfDocument::Opened);
     const QList<PdfDocument::TextBox> lines = doc.ocrLines(0, QRectF());
     QCOMPARE(doc.lastError(), QString());
@@ -207,7 +208,7 @@ private slots:
   void regionsOfAPage() {
     QFETCH(QRectF, rect);
     QFETCH(bool, whole);
-    PdfDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(m_koreanPdf, {}), PdfDocument::Opened);
     const QString page = doc.recognition()->ocrRegion(0, QRectF());
     QVERIFY(!page.isEmpty());
@@ -234,7 +235,7 @@ private slots:
     QVERIFY(std::abs(scan.pageSizes.value(0).width() - 3000) < 1 && std::abs(scan.pageSizes.value(0).height() - 3000) < 1);
     const QList<QRectF> reference = cliLineBoxes(scan.renders[0], 152);
     QCOMPARE(reference.size(), 3);
-    PdfDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(m_dir.filePath("large.pdf"), {}), PdfDocument::Opened);
     const QList<PdfDocument::TextBox> lines = doc.ocrLines(0, QRectF());
     QCOMPARE(doc.lastError(), QString());
@@ -273,7 +274,7 @@ private slots:
     QFETCH(int, data);
     QFETCH(bool, open);
     QFETCH(QString, error);
-    PdfDocument doc;
+    RecognitionDocument doc;
     if (open)
       QCOMPARE(doc.open(m_koreanPdf, {}), PdfDocument::Opened);
     const QTemporaryDir empty;
@@ -316,7 +317,7 @@ private slots:
   }
   void cancelStopsRecognition() {
     QFETCH(int, delayMs);
-    PdfDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(m_latinPdf, {}), PdfDocument::Opened);
     int cancel[5] = {delayMs < 0 ? 1 : 0, 0, 0, 0, 0};
     QList<PdfDocument::TextBox> lines{{"not yet", QRectF()}};

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "redaction/document_redaction.h"
+#include "recognition/tests/recognition_document.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -16,6 +18,15 @@
 #include "redaction/document_redaction.h"
 #include "scan_fixture.h"
 #include "tests/test_time.h"
+
+// Pictures placed on a page through the redaction family, for the page kinds.
+class PlacingRecognitionDocument : public RecognitionDocument {
+public:
+  DocumentRedaction* redaction() const { return m_redaction; }
+
+private:
+  DocumentRedaction* const m_redaction = new DocumentRedaction(this);
+};
 
 namespace {
 
@@ -101,7 +112,7 @@ private slots:
   void hasTextIsMoreThanWhiteSpace() {
     QFETCH(QByteArray, ops);
     QFETCH(bool, hasText);
-    PdfDocument doc;
+    PlacingRecognitionDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf(ops)), {}), PdfDocument::Opened);
     QCOMPARE(doc.recognition()->pageHasText(0), hasText);
   }
@@ -125,7 +136,7 @@ private slots:
     QFETCH(QByteArray, ops);
     QFETCH(int, page);
     QFETCH(bool, blank);
-    PdfDocument doc;
+    PlacingRecognitionDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf(ops)), {}), PdfDocument::Opened);
     QCOMPARE(doc.recognition()->pageIsBlank(page), blank);
     QCOMPARE(doc.recognition()->pageIsBlank(page), blank);
@@ -146,18 +157,18 @@ private slots:
     QFETCH(bool, picture);
     const QString path = m_dir.filePath(QString("image%1.pdf").arg(++m_files));
     QVERIFY(writeImagePage(path, x));
-    PdfDocument doc;
+    PlacingRecognitionDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QCOMPARE(doc.recognition()->pageIsPicture(0), picture);
   }
 
   void scanIsAPictureAndTextIsNot() {
-    PdfDocument scan;
+    PlacingRecognitionDocument scan;
     QCOMPARE(scan.open(m_scan, {}), PdfDocument::Opened);
     QVERIFY(scan.recognition()->pageIsPicture(0));
     QVERIFY(!scan.recognition()->pageHasText(0));
     QVERIFY(!scan.recognition()->pageIsBlank(0));
-    PdfDocument text;
+    PlacingRecognitionDocument text;
     QCOMPARE(text.open(corpusFile("pdfjs/freeculture.pdf"), {}), PdfDocument::Opened);
     QVERIFY(!text.recognition()->pageIsPicture(11));
     QVERIFY(text.recognition()->pageHasText(11));
@@ -166,7 +177,7 @@ private slots:
   // Kept answers belong to the page's revision: after an edit both are
   // found again.
   void editFindsBothAgain() {
-    PdfDocument doc;
+    PlacingRecognitionDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf({})), {}), PdfDocument::Opened);
     QVERIFY(doc.recognition()->pageIsBlank(0));
     QVERIFY(!doc.recognition()->pageIsPicture(0));
@@ -208,7 +219,7 @@ private slots:
                          : path == "text"    ? fixture(displayPagePdf(grayText(0, "Words")))
                          : path == "blank"   ? fixture(displayPagePdf({}))
                                              : fixture(displayPagePdf(squares(5)));
-    PdfDocument doc;
+    PlacingRecognitionDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
     registerDocument(&doc);
     QSignalSpy checked(doc.recognition(), &DocumentRecognition::imagePageChecked);
@@ -234,11 +245,11 @@ private slots:
   }
   void noAnswerAfterTheDocumentIsClosed() {
     QFETCH(bool, whileRunning);
-    auto* doc = new PdfDocument;
+    auto* doc = new PlacingRecognitionDocument;
     QCOMPARE(doc->open(m_scan, {}), PdfDocument::Opened);
     registerDocument(doc);
     QSignalSpy checked(doc->recognition(), &DocumentRecognition::imagePageChecked);
-    QPointer<PdfDocument> alive(doc);
+    QPointer<PlacingRecognitionDocument> alive(doc);
     const int docId = doc->docId();
     {
       QMutexLocker held(whileRunning ? &doc->engineMutex() : nullptr);

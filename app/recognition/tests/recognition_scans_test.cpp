@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "pages/document_pages.h"
+#include "recognition/tests/recognition_document.h"
 #include "document/annotations.h"
 #include "document/tests/annot_files.h"
 #include "pages/document_pages.h"
@@ -16,6 +18,15 @@
 #include "recognition/tests/scan_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/scan_pages_fixture.h"
+
+// A scan turned through the pages family before it is recognised.
+class TurningRecognitionDocument : public RecognitionDocument {
+public:
+  DocumentPages* pages() const { return m_pages; }
+
+private:
+  DocumentPages* const m_pages = new DocumentPages(this);
+};
 
 namespace {
 
@@ -72,7 +83,7 @@ QByteArray pageAsShown(const QString& path, int page) {
 }
 
 // The bytes of the first image the page draws, as stored.
-QByteArray storedImage(PdfDocument& doc, int page) {
+QByteArray storedImage(TurningRecognitionDocument& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr image(kx_doc_page_image(doc.handle(), page, 0, nullptr));
   KxBuffer data{};
@@ -83,7 +94,7 @@ QByteArray storedImage(PdfDocument& doc, int page) {
   return bytes;
 }
 
-qsizetype annotCount(PdfDocument& doc, int page) {
+qsizetype annotCount(TurningRecognitionDocument& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   return pageAnnotIds(doc.handle(), page).size();
 }
@@ -130,7 +141,7 @@ class PdfDocumentScansTest : public QObject {
   }
 
   // The pictures as the pages of a scanned document, open in doc.
-  bool openScanned(PdfDocument& doc, const QStringList& pictures, int dpi) {
+  bool openScanned(TurningRecognitionDocument& doc, const QStringList& pictures, int dpi) {
     const QString path = m_files.dir->filePath(QStringLiteral("scanned%1.pdf").arg(++m_pictures));
     QString error;
     if (pictures.contains(QString()) || !writePicturePdf(pictures, dpi, path, nullptr, &error)) {
@@ -140,7 +151,7 @@ class PdfDocumentScansTest : public QObject {
     return doc.open(path, {}) == PdfDocument::Opened;
   }
 
-  QString openTurnedScan(PdfDocument& doc, double degrees) {
+  QString openTurnedScan(TurningRecognitionDocument& doc, double degrees) {
     const QString scan = turnedScan(degrees);
     return !scan.isEmpty() && openScanned(doc, {scan}, 150) ? scan : QString();
   }
@@ -153,7 +164,7 @@ private slots:
   // The page's one picture is now a gray 8-bit JPEG of at most 200 dpi,
   // drawn by the page's only resource, and ImageMagick finds it straight.
   void turnedGrayScanComesOutStraight() {
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     const QString scan = openTurnedScan(doc, 3);
     QVERIFY(!scan.isEmpty());
     const double before = imageMagickSkew(scan).toDouble();
@@ -201,7 +212,7 @@ private slots:
     QFETCH(double, stamp);
     QFETCH(bool, clean);
     QFETCH(QString, colour);
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     QVERIFY(openScanned(doc, {pictureFile(textPicture(stamp), false)}, 150));
     QCOMPARE(doc.recognition()->enhanceScans({0}, false, clean, true), 1);
     const QList<QStringList> rows = imageRows(m_files.saved(doc));
@@ -226,7 +237,7 @@ private slots:
     QFETCH(QString, text);
     QFETCH(bool, onlyScans);
     QFETCH(int, enhanced);
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{false, {}, text}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.pageText(0).simplified().size(), text.size());
     QCOMPARE(doc.recognition()->enhanceScans({}, true, true, onlyScans), enhanced);
@@ -247,8 +258,8 @@ private slots:
   void skewOutsideTheRangeIsLeft() {
     QFETCH(double, degrees);
     QFETCH(bool, straightened);
-    PdfDocument asked;
-    PdfDocument plain;
+    TurningRecognitionDocument asked;
+    TurningRecognitionDocument plain;
     QVERIFY(!openTurnedScan(asked, degrees).isEmpty());
     QCOMPARE(plain.open(asked.filePath(), {}), PdfDocument::Opened);
     QCOMPARE(asked.recognition()->enhanceScans({}, true, true, true), 1);
@@ -262,7 +273,7 @@ private slots:
   // it, and nothing is left to undo. A second run replaces the picture, so
   // the page draws one image only.
   void oneUndoRestores() {
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{true, QStringLiteral("first scan"), {}},
                                                     {false, {}, QStringLiteral("A page of text, long enough to keep")},
                                                     {true, QStringLiteral("second scan"), {}}})),
@@ -295,7 +306,7 @@ private slots:
   // picture (the red square would have made it a colour page), and the
   // page keeps it.
   void annotationsStayOffThePicture() {
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     QVERIFY(openScanned(doc, {pictureFile(textPicture(), true)}, 150));
     QVERIFY(doc.createShape(0, QStringLiteral("square"), QPointF(40, 40), QPointF(400, 500), Qt::red, Qt::red, 2, 1) >
             0);
@@ -315,7 +326,7 @@ private slots:
     QImage image(600, 400, QImage::Format_RGB888);
     image.fill(Qt::white);
     QPainter(&image).fillRect(QRect(0, 0, 200, 120), Qt::black);
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     QVERIFY(openScanned(doc, {pictureFile(image, true)}, 100));
     QVERIFY(doc.pages()->rotatePages({0}, 90));
     const auto look = [&](const QString& path) {
@@ -336,7 +347,7 @@ private slots:
   // A page changed after it was drawn fails the store of every page: the
   // reason is told and only the change made meanwhile stays.
   void pageChangedSinceDrawnRefusesTheRun() {
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     const QList<ScanPage> pages{{true, QStringLiteral("one"), {}}, {true, QStringLiteral("two"), {}}};
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans(pages)), {}), PdfDocument::Opened);
     const QString before = m_files.saved(doc);
@@ -360,7 +371,7 @@ private slots:
   // A stop asked for before a page is drawn, or a page outside the
   // document, prepares nothing and says why.
   void preparingRefuses() {
-    PdfDocument doc;
+    TurningRecognitionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{true, QStringLiteral("one"), {}}})), {}), PdfDocument::Opened);
     DocumentRecognition::PreparedScan scan;
     int cancel[5] = {1, 0, 0, 0, 0};

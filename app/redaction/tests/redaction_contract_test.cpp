@@ -1,5 +1,5 @@
-// What QML sees of the redaction family: its place under the document, its
-// methods by name and signature, and its registration.
+// What QML sees of the redaction family:
+// its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -47,10 +47,7 @@ private slots:
     verifyNotInvokable(DocumentRedaction::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentRedaction", "redaction", &PdfDocument::redaction,
-                           QStringLiteral("Redaction belongs to its document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentRedaction", QStringLiteral("Redaction belongs to its document")); }
 };
 
 QTEST_MAIN(RedactionContractTest)

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "redaction/tests/redaction_document.h"
 #include "document/erase_patch.h"
 #include "document/grain_noise.h"
 #include "document/pdf_document.h"
@@ -61,7 +62,7 @@ class PdfDocumentEraseFillTest : public QObject {
 
   QTemporaryDir m_dir;
 
-  bool openPage(PdfDocument& doc, const QString& name, const QByteArray& bytes) {
+  bool openPage(RedactionDocument& doc, const QString& name, const QByteArray& bytes) {
     return doc.open(writeFile(QDir(m_dir.path()), name, bytes), {}) == PdfDocument::Opened;
   }
 
@@ -84,7 +85,7 @@ private slots:
     QFETCH(QByteArray, mediaBox);
     QFETCH(QRectF, rect);
     QFETCH(int, level);
-    PdfDocument doc;
+    RedactionDocument doc;
     QVERIFY(openPage(doc, "marked.pdf", pageWith(mediaBox, kMarkedGrayPaper)));
     const QImage fill = doc.redaction()->blendFill(0, rect, 2.0);
     QCOMPARE(fill.size(), QSize(int(std::ceil(rect.width() * 2)), int(std::ceil(rect.height() * 2))));
@@ -117,7 +118,7 @@ private slots:
   // Over a megapixel the fill is made in strips on several threads: the
   // same picture each time, with the surroundings' colour and grain.
   void largeFillIsTheSameEachTime() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QVERIFY(openPage(doc, "grain.pdf", pageWith("0 0 200 200", stripes())));
     const QRectF spot(20, 20, 160, 160);
     const QImage fill = doc.redaction()->blendFill(0, spot, 8.0);
@@ -146,7 +147,7 @@ private slots:
 
   void blendFillRefusesSpotsOffThePage() {
     QFETCH(QRectF, rect);
-    PdfDocument doc;
+    RedactionDocument doc;
     QVERIFY(openPage(doc, "marked.pdf", pageWith("0 0 200 200", kMarkedGrayPaper)));
     QVERIFY(doc.redaction()->blendFill(0, rect, 2.0).isNull());
     QVERIFY(doc.redaction()->eraseFill(0, rect, true).image.isNull());
@@ -184,7 +185,7 @@ private slots:
     QFETCH(bool, uniform);
     QFETCH(QColor, colour);
     QFETCH(bool, image);
-    PdfDocument doc;
+    RedactionDocument doc;
     const QByteArray mediaBox = rect.width() > 200 ? "0 0 595.28 841.89" : "0 0 200 200";
     QVERIFY(openPage(doc, "paper.pdf", pageWith(mediaBox, ops)));
     const DocumentRedaction::EraseFill fill = doc.redaction()->eraseFill(0, rect, blend);
@@ -214,9 +215,9 @@ private slots:
     const QByteArray paper = lines + "BT /F1 12 Tf 100 140 Td (Above the word) Tj ET "
                                      "BT /F1 12 Tf 100 70 Td (Below the word) Tj ET ";
     const QByteArray word = "BT /F1 12 Tf 128 104 Td (Word) Tj ET";
-    PdfDocument doc;
+    RedactionDocument doc;
     QVERIFY(openPage(doc, "word.pdf", pageWith("0 0 300 200", paper + word)));
-    PdfDocument clean;
+    RedactionDocument clean;
     QVERIFY(openPage(clean, "clean.pdf", pageWith("0 0 300 200", paper)));
     const QRectF spot(125, 75, 50, 30);
     const DocumentRedaction::EraseFill fill = doc.redaction()->eraseFill(0, spot, false);
@@ -316,7 +317,7 @@ private slots:
 
   // A spot on the largest page is worked on below a pixel a point.
   void hugePageRendersBelowOnePixelAPoint() {
-    PdfDocument doc;
+    RedactionDocument doc;
     QVERIFY(openPage(doc, "huge.pdf", pageWith("0 0 14400 14400", "0 g 7000 7000 400 400 re f")));
     const QRectF spot(3600, 3600, 7200, 7200);
     const DocumentRedaction::EraseFill fill = doc.redaction()->eraseFill(0, spot, true);
@@ -340,7 +341,7 @@ private slots:
   void placeImageDrawsOverTheRectangle() {
     QFETCH(int, rotate);
     QFETCH(bool, alpha);
-    PdfDocument doc;
+    RedactionDocument doc;
     QVERIFY(openPage(doc, "place.pdf", pageWith("0 0 200 100", "", rotate)));
     // Red, green above; blue, black below; the green corner see-through
     // when the image has alpha.

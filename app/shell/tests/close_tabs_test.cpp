@@ -25,7 +25,7 @@ namespace {
 
 const QStringList kNames{"a", "b", "c", "d"};
 
-TileKey pageKey(const PdfDocument& doc, double scale) {
+TileKey pageKey(const EditorDocument& doc, double scale) {
   TileKey key;
   key.docId = doc.docId();
   key.page = 0;
@@ -84,7 +84,7 @@ private slots:
     AppController app;
     openTabs(app, tabs);
     app.setCurrentIndex(current);
-    QList<PdfDocument*> currentDuringListChange;
+    QList<EditorDocument*> currentDuringListChange;
     connect(&app, &AppController::documentsChanged, this, [&] { currentDuringListChange.append(app.current()); });
     QSignalSpy currentChanged(&app, &AppController::currentChanged);
     app.closeDocument(closed);
@@ -93,7 +93,7 @@ private slots:
     QCOMPARE(app.currentIndex(), newCurrent);
     const bool closedOne = closed < tabs;
     QCOMPARE(currentChanged.size(), closedOne ? 1 : 0);
-    QCOMPARE(currentDuringListChange, closedOne ? QList<PdfDocument*>{nullptr} : QList<PdfDocument*>{});
+    QCOMPARE(currentDuringListChange, closedOne ? QList<EditorDocument*>{nullptr} : QList<EditorDocument*>{});
   }
 
   void modifiedAsksFirst() {
@@ -230,7 +230,7 @@ private slots:
     AppController app;
     openTabs(app, 3);
     app.setCurrentIndex(0);
-    PdfDocument* current = app.current();
+    EditorDocument* current = app.current();
     QSignalSpy documents(&app, &AppController::documentsChanged);
     QSignalSpy currentChanged(&app, &AppController::currentChanged);
     app.moveTab(from, to);
@@ -268,7 +268,7 @@ private slots:
   void closeUnderALease() {
     AppController app;
     openTabs(app, 1);
-    QPointer<PdfDocument> doc = app.current();
+    QPointer<EditorDocument> doc = app.current();
     const int id = doc->docId();
     QCOMPARE(acquireDocument(id), doc.data());
     app.closeDocument(0);
@@ -288,7 +288,7 @@ private slots:
     openTabs(app, 1);
     // The first-page thumbnail's lease would hold the document too.
     QThreadPool::globalInstance()->waitForDone();
-    QPointer<PdfDocument> doc = app.current();
+    QPointer<EditorDocument> doc = app.current();
     const int id = doc->docId();
     RenderQueue* queue = RenderQueue::instance();
     const QObject view;
@@ -301,7 +301,7 @@ private slots:
     QSemaphore held;
     QSemaphore done;
     std::atomic<bool> holding{true};
-    PdfDocument* const document = doc;
+    EditorDocument* const document = doc;
     std::thread holder([&] {
       QMutexLocker engine(&document->engineMutex());
       held.release();

@@ -51,7 +51,7 @@ QVariantMap row(const char* type, int pageA, int pageB, const QString& before, c
           {QStringLiteral("after"), after}};
 }
 
-int markCount(const PdfDocument* doc) {
+int markCount(const EditorDocument* doc) {
   int count = 0;
   for (const QList<QRectF>& rects : doc->compareMarks())
     count += int(rects.size());
@@ -125,8 +125,8 @@ private slots:
     QVERIFY(compare(app, document(a), document(b)));
     QVERIFY(errors.isEmpty());
     QCOMPARE(app.compareResults(), rows);
-    const PdfDocument* first = app.documentAt(0);
-    const PdfDocument* other = app.documentAt(1);
+    const EditorDocument* first = app.documentAt(0);
+    const EditorDocument* other = app.documentAt(1);
     QCOMPARE(markCount(first), marksA);
     QCOMPARE(markCount(other), marksB);
     QCOMPARE(first->compareColor(), QColor(220, 38, 38));
@@ -275,11 +275,11 @@ private slots:
     QVERIFY(app.compareA() == nullptr && app.compareB() == nullptr);
     QVERIFY(app.openPath(b));
     QVERIFY(compare(app, a, b));
-    PdfDocument* const original = app.documentAt(1);
-    PdfDocument* const other = app.documentAt(0);
+    EditorDocument* const original = app.documentAt(1);
+    EditorDocument* const other = app.documentAt(0);
     QCOMPARE(app.compareA(), original);
     QCOMPARE(app.compareB(), other);
-    QCOMPARE(app.property("compareA").value<PdfDocument*>(), original);
+    QCOMPARE(app.property("compareA").value<EditorDocument*>(), original);
     app.closeDocument(0);
     QCOMPARE(app.compareA(), original);
     QVERIFY(app.compareB() == nullptr);

@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "base/program_object.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "kestrel_version.h"
 #include "models/annotation_model.h"
-#include "models/multi_search_model.h"
+#include "editor/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
 #include "shell/recovery_manager.h"
@@ -116,12 +116,12 @@ private slots:
                                             "signal void settingsChanged()",
                                             "signal void pendingChanged()",
                                             "signal void available()",
-                                            "signal void written(PdfDocument* doc, bool ok, QString path)",
-                                            "signal void restored(PdfDocument* doc, int page, double zoom)",
+                                            "signal void written(EditorDocument* doc, bool ok, QString path)",
+                                            "signal void restored(EditorDocument* doc, int page, double zoom)",
                                             "signal void errorMessage(QString message)",
-                                            "method QString idOf(PdfDocument* doc)",
-                                            "method bool autosaveNow(PdfDocument* doc)",
-                                            "method bool writing(PdfDocument* doc)",
+                                            "method QString idOf(EditorDocument* doc)",
+                                            "method bool autosaveNow(EditorDocument* doc)",
+                                            "method bool writing(EditorDocument* doc)",
                                             "method QVariantList scan()",
                                             "method int restore(QString id, QString password)",
                                             "method int restore(QString id)",
@@ -155,7 +155,7 @@ private slots:
                              << QStringList{
                                     "base QQuickItem",
                                     "class info QML.Element",
-                                    "property PdfDocument* document read/write documentChanged = ",
+                                    "property EditorDocument* document read/write documentChanged = ",
                                     "property double zoom read/write zoomChanged = 1",
                                     "property int zoomMode read/write zoomChanged = 1",
                                     "property int layoutMode read/write layoutModeChanged = 0",
@@ -291,7 +291,7 @@ private slots:
                                 << QStringList{"base QQuickPaintedItem"};
 
     // A document's search, which lives and dies with its document.
-    auto* document = new PdfDocument;
+    auto* document = new EditorDocument;
     QTest::newRow("SearchModel") << std::shared_ptr<QObject>(document->searchModel(), [document](QObject*) {
       delete document;
     }) << QStringList{
@@ -323,7 +323,7 @@ private slots:
     };
 
     // A document's comment list, which lives and dies with its document.
-    auto* commented = new PdfDocument;
+    auto* commented = new EditorDocument;
     QTest::newRow("AnnotationModel") << std::shared_ptr<QObject>(commented->annotationModel(), [commented](QObject*) {
       delete commented;
     }) << QStringList{
@@ -389,28 +389,28 @@ private slots:
                                      "signal void finished(bool ok, QString message, QString outputPath)",
                                      "signal void recognizingChanged()",
                                      "signal void busyRejected()",
-                                     "signal void inspected(PdfDocument* doc, QVariantMap report)",
+                                     "signal void inspected(EditorDocument* doc, QVariantMap report)",
                                      "signal void areaRecognized(QString text, QString error)",
-                                     "signal void imageTextAnalyzed(PdfDocument* doc, int page, QVariantMap result, "
+                                     "signal void imageTextAnalyzed(EditorDocument* doc, int page, QVariantMap result, "
                                      "QString error)",
                                      "method void mergeFiles(QList<QUrl> files, QUrl output)",
                                      "method void imagesToPdf(QList<QUrl> files, QUrl output)",
-                                     "method void splitDocument(PdfDocument* doc, int everyPages, QUrl outputDir)",
-                                     "method void extractImages(PdfDocument* doc, QUrl outputDir)",
-                                     "method void inspectDocument(PdfDocument* doc)",
-                                     "method void splitByBookmarks(PdfDocument* doc, QUrl outputDir)",
-                                     "method void splitBySize(PdfDocument* doc, double maxMB, QUrl outputDir)",
+                                     "method void splitDocument(EditorDocument* doc, int everyPages, QUrl outputDir)",
+                                     "method void extractImages(EditorDocument* doc, QUrl outputDir)",
+                                     "method void inspectDocument(EditorDocument* doc)",
+                                     "method void splitByBookmarks(EditorDocument* doc, QUrl outputDir)",
+                                     "method void splitBySize(EditorDocument* doc, double maxMB, QUrl outputDir)",
                                      "method void batchProcess(QList<QUrl> files, QVariantMap options, QUrl outputDir)",
-                                     "method void enhanceScans(PdfDocument* doc, QList<int> pages, bool deskew, bool clean, "
+                                     "method void enhanceScans(EditorDocument* doc, QList<int> pages, bool deskew, bool clean, "
                                      "bool onlyScans)",
-                                     "method void exportDocument(PdfDocument* doc, QString format, QUrl output, int dpi)",
-                                     "method void exportDocument(PdfDocument* doc, QString format, QUrl output) (defaults)",
-                                     "method void exportOffice(PdfDocument* doc, QString format, QUrl output)",
-                                     "method void exportOutlined(PdfDocument* doc, QUrl output)",
-                                     "method void exportPdfA(PdfDocument* doc, QUrl output)",
+                                     "method void exportDocument(EditorDocument* doc, QString format, QUrl output, int dpi)",
+                                     "method void exportDocument(EditorDocument* doc, QString format, QUrl output) (defaults)",
+                                     "method void exportOffice(EditorDocument* doc, QString format, QUrl output)",
+                                     "method void exportOutlined(EditorDocument* doc, QUrl output)",
+                                     "method void exportPdfA(EditorDocument* doc, QUrl output)",
                                      "method void cancel()",
-                                     "method void recognizeArea(PdfDocument* doc, int page, QRectF rect)",
-                                     "method void analyzeImageArea(PdfDocument* doc, int page, QRectF rect)",
+                                     "method void recognizeArea(EditorDocument* doc, int page, QRectF rect)",
+                                     "method void analyzeImageArea(EditorDocument* doc, int page, QRectF rect)",
                                      "method void cancelRecognition()",
                                      "method bool ocrAvailable()",
                                  };

@@ -169,7 +169,7 @@ private slots:
       QTRY_VERIFY_WITH_TIMEOUT(!app.converting(), 60000);
       QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).value(0).toString()));
       QCOMPARE(app.count(), before + 1);
-      PdfDocument* doc = app.current();
+      EditorDocument* doc = app.current();
       QCOMPARE(doc->fileName(), c.pdfName);
       QVERIFY(doc->filePath().startsWith(cacheFolder() + QStringLiteral("/converted/")));
       const QByteArray info = runTool(QStringLiteral("pdfinfo"), {doc->filePath()});
@@ -181,8 +181,8 @@ private slots:
                QStringLiteral("PDF로 바꿔서 열었습니다. 저장하면 원하는 위치에 보관할 수 있습니다."));
     }
     // The first report's PDF was not replaced by the second one's.
-    const PdfDocument* first = app.documentAt(0);
-    const PdfDocument* second = app.documentAt(1);
+    const EditorDocument* first = app.documentAt(0);
+    const EditorDocument* second = app.documentAt(1);
     QVERIFY(first->filePath() != second->filePath());
     QVERIFY(first->pageText(0).contains(QStringLiteral("Harbour report alpha")));
     QVERIFY(second->pageText(0).contains(QStringLiteral("Lighthouse report beta")));

@@ -97,7 +97,7 @@ private slots:
     QCOMPARE(app.currentIndex(), 0);
     QCOMPARE(documents.size(), 0);
     QCOMPARE(current.size(), 0);
-    QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
+    QCOMPARE(app.findChildren<EditorDocument*>().size(), 1);
   }
 
   // A picture's pages are built away from the window: openPath returns at
@@ -125,7 +125,7 @@ private slots:
     QTRY_COMPARE(errors.size(), 1);
     QCOMPARE(errors.first().first().toString(), QStringLiteral("'scan.png'을(를) 열 수 없습니다.\n이미지를 열 수 없습니다."));
     QCOMPARE(app.count(), 1);
-    QCOMPARE(app.findChildren<PdfDocument*>().size(), 1);
+    QCOMPARE(app.findChildren<EditorDocument*>().size(), 1);
     QTest::qWait(50);  // a quiet spell: no second tab or message may come
     QCOMPARE(errors.size(), 1);
     QCOMPARE(app.count(), 1);
@@ -325,7 +325,7 @@ private slots:
     const QModelIndex row = tabs->index(0);
     const QHash<int, QByteArray> roles = tabs->roleNames();
     QCOMPARE(roles.value(Qt::UserRole + 1), QByteArray("document"));
-    QCOMPARE(tabs->data(row, roles.key("document")).value<PdfDocument*>(), app.current());
+    QCOMPARE(tabs->data(row, roles.key("document")).value<EditorDocument*>(), app.current());
     QCOMPARE(tabs->data(row, roles.key("name")).toString(), QStringLiteral("a"));
     QCOMPARE(tabs->data(row, roles.key("path")).toString(), m_dir.filePath(QStringLiteral("a.pdf")));
     QCOMPARE(tabs->data(row, roles.key("modified")).toBool(), false);
@@ -369,9 +369,9 @@ private slots:
   void openedAheadBecomesItsTab() {
     AppController app;
     app.openAhead(QStringLiteral("a.pdf"));
-    const QList<PdfDocument*> ahead = app.findChildren<PdfDocument*>();
+    const QList<EditorDocument*> ahead = app.findChildren<EditorDocument*>();
     QCOMPARE(ahead.size(), 1);
-    PdfDocument* const doc = ahead.first();
+    EditorDocument* const doc = ahead.first();
     const double scale = tiles::previewScale(doc->pageSize(0));
     const TileKey preview = tiles::key(doc->docId(), 0, doc->pageRevision(0), scale, -1, -1, false);
     QTRY_VERIFY_WITH_TIMEOUT(!RenderQueue::instance()->find(preview).isNull(), 20000);
@@ -383,7 +383,7 @@ private slots:
     QVERIFY(app.openPath(m_dir.filePath(QStringLiteral("a.pdf"))));
     QCOMPARE(app.count(), 2);
     QCOMPARE(app.current(), doc);
-    QCOMPARE(app.findChildren<PdfDocument*>().size(), 2);
+    QCOMPARE(app.findChildren<EditorDocument*>().size(), 2);
   }
 
   // A file that needs a password, fails or is not a PDF is left to openPath,
@@ -407,7 +407,7 @@ private slots:
                    .isNull());
     AppController app;
     app.openAhead(path);
-    QCOMPARE(app.findChildren<PdfDocument*>().size(), 0);
+    QCOMPARE(app.findChildren<EditorDocument*>().size(), 0);
     QSignalSpy asked(&app, &AppController::passwordRequired);
     QSignalSpy errors(&app, &AppController::errorMessage);
     QVERIFY(!app.openPath(path));

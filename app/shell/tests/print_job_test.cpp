@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
@@ -181,7 +181,7 @@ private slots:
   // Pages 3 to 5 of a letter-size document, on letter paper at 600 dpi: three
   // pages, pictures of 300 pixels per inch, the pages' own pixels.
   void rangeOfPagesAtMost300PixelsPerInch() {
-    PdfDocument doc;
+    EditorDocument doc;
     const QString source = corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"));
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const PrintedPages pages = printedPages(QPrinter::PageRange, 3, 5, 0, doc.pageCount());
@@ -218,7 +218,7 @@ private slots:
   void oversizedPageFitsThePaper() {
     QFETCH(QSize, points);
     QFETCH(QSize, pixels);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(writeFile(QDir(m_dir.path()), QStringLiteral("big.pdf"), bluePage(points.width(), points.height())),
                       {}),
              PdfDocument::Opened);
@@ -286,7 +286,7 @@ private slots:
     QFETCH(bool, openFile);
     const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("open.pdf"), pdfWithPages({"0 0 200 200"}));
     const QByteArray before = pdfWithPages({"0 0 200 200"});
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QString target = openFile ? QDir(m_dir.path()).filePath(QStringLiteral("./open.pdf"))
                                     : output(QStringLiteral("missing/out.pdf"));
@@ -324,7 +324,7 @@ private slots:
     QFETCH(bool, atOnce);
     AppController app;
     QVERIFY(app.openPath(corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"))));
-    const QPointer<PdfDocument> doc = app.documentAt(0);
+    const QPointer<EditorDocument> doc = app.documentAt(0);
     const int pageCount = doc->pageCount();
     const QString printed = output(QStringLiteral("early.pdf"));
     QFile::remove(printed);

@@ -23,7 +23,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
 #include "shell/recovery_manager.h"
@@ -254,8 +254,8 @@ private slots:
                       restore->mapToScene(QPointF(restore->width() / 2, restore->height() / 2)).toPoint());
     QTRY_COMPARE(restored.count(), 1);
     QCOMPARE(m_shell->controller.count(), 1);
-    PdfDocument* doc = m_shell->controller.current();
-    QCOMPARE(restored.first().at(0).value<PdfDocument*>(), doc);
+    EditorDocument* doc = m_shell->controller.current();
+    QCOMPARE(restored.first().at(0).value<EditorDocument*>(), doc);
     QCOMPARE(doc->filePath(), path);
     QVERIFY(doc->modified());
     QCOMPARE(doc->pageCount(), kPages);

@@ -68,7 +68,7 @@ private slots:
     const QString path = writeFile(QDir(m_dir->path()), "three.pdf",
                                    pdfWithPages({"0 0 595 842", "0 0 595 842", "0 0 595 842"}));
     QVERIFY(app.openPath(path));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     const QString id = recovery->idOf(doc);
     QVERIFY(RecoveryManager::isRecordId(id));
     QSignalSpy written(recovery, &RecoveryManager::written);
@@ -76,7 +76,7 @@ private slots:
     QVERIFY(doc->pages()->rotatePages({1}, 90));
     QVERIFY(recovery->writing(doc));
     QVERIFY(written.wait(TestTime::ms(20000)));
-    QCOMPARE(written.first().at(0).value<PdfDocument*>(), doc);
+    QCOMPARE(written.first().at(0).value<EditorDocument*>(), doc);
     QVERIFY(written.first().at(1).toBool());
     const QString copy = written.first().at(2).toString();
     QCOMPARE(copy, RecoveryManager::directory() + "/" + id + ".pdf");
@@ -130,7 +130,7 @@ private slots:
     QFETCH(QString, how);
     auto app = std::make_unique<AppController>();
     QVERIFY(app->openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    PdfDocument* doc = app->current();
+    EditorDocument* doc = app->current();
     QVERIFY(doc->pages()->rotatePages({0}, 90));
     QSignalSpy written(app->recovery(), &RecoveryManager::written);
     QVERIFY(app->recovery()->autosaveNow(doc));
@@ -168,7 +168,7 @@ private slots:
     RecoveryManager* recovery = app.recovery();
     QCOMPARE(recovery->edits(), 20);
     QVERIFY(app.openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QSignalSpy written(recovery, &RecoveryManager::written);
     for (int change = 1; change < 20; ++change) {
       if (change == 10)
@@ -224,7 +224,7 @@ private slots:
     recovery->setEdits(2);
     recovery->setEnabled(false);
     QVERIFY(app.openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(!recovery->writing(doc));
@@ -247,7 +247,7 @@ private slots:
     {
       AppController app;
       QVERIFY(app.openPath(path, "u"));
-      PdfDocument* doc = app.current();
+      EditorDocument* doc = app.current();
       QVERIFY(doc->encrypted());
       QVERIFY(doc->pages()->rotatePages({0}, 90));
       QSignalSpy written(app.recovery(), &RecoveryManager::written);
@@ -354,7 +354,7 @@ private:
     RecoveryManager* recovery = app.recovery();
     recovery->setEdits(10000);
     QVERIFY(app.openPath(path));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QSignalSpy written(recovery, &RecoveryManager::written);
     QVERIFY(doc->pages()->rotatePages({0}, 90));
     QVERIFY(recovery->autosaveNow(doc));
@@ -419,7 +419,7 @@ private:
     QCOMPARE(pending.first().toMap()["id"].toString(), id);
     QCOMPARE(pending.first().toMap()["pages"].toInt(), 2);
     QCOMPARE(recovery->restore(id), 0);
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QCOMPARE(doc->filePath(), path);
     QVERIFY(doc->modified());
     QSignalSpy finished(&app, &AppController::saveFinished);
@@ -441,7 +441,7 @@ private:
     RecoveryManager* recovery = app.recovery();
     recovery->setEdits(10000);
     QVERIFY(app.openPath(writeFile(QDir(m_dir->path()), "a.pdf", pdfWithPages({"0 0 595 842", "0 0 595 842"}))));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     const QString id = recovery->idOf(doc);
     const QString copy = RecoveryManager::directory() + "/" + id + ".pdf";
     const QString json = RecoveryManager::directory() + "/" + id + ".json";

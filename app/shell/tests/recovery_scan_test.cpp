@@ -62,7 +62,7 @@ bool lockIsFree(const QString& id) {
 
 // The restored document's own next copy (which replaces the file it was
 // read from), then its save to its original.
-void autosaveThenSave(AppController& app, PdfDocument* doc) {
+void autosaveThenSave(AppController& app, EditorDocument* doc) {
   RecoveryManager* recovery = app.recovery();
   QSignalSpy written(recovery, &RecoveryManager::written);
   QVERIFY(recovery->autosaveNow(doc));
@@ -243,8 +243,8 @@ private slots:
     QCOMPARE(restored.count(), 1);
     QCOMPARE(restored.first().at(1).toInt(), 2);
     QCOMPARE(restored.first().at(2).toDouble(), 1.5);
-    PdfDocument* doc = a.current();
-    QCOMPARE(restored.first().at(0).value<PdfDocument*>(), doc);
+    EditorDocument* doc = a.current();
+    QCOMPARE(restored.first().at(0).value<EditorDocument*>(), doc);
     QVERIFY(doc->modified());
     QCOMPARE(doc->filePath(), "/home/u/" + id.left(4) + ".pdf");
     QCOMPARE(a.recovery()->idOf(doc), id);
@@ -296,7 +296,7 @@ private slots:
     QCOMPARE(pending.first().toMap()["name"].toString(), QStringLiteral("report.pdf"));
     QCOMPARE(pending.first().toMap()["pages"].toInt(), 3);
     QCOMPARE(recovery->restore(pending.first().toMap()["id"].toString()), 0);
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QCOMPARE(doc->filePath(), path);
     QVERIFY(doc->modified());
     // Its next copy replaces the one it was read from.
@@ -339,7 +339,7 @@ private slots:
     RecoveryManager* recovery = app.recovery();
     QCOMPARE(recovery->scan().size(), 1);
     QCOMPARE(recovery->restore(id), 0);
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QCOMPARE(doc->filePath(), path);
     QVERIFY(doc->pages()->rotatePages({0}, 90));
     autosaveThenSave(app, doc);

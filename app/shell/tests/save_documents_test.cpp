@@ -48,7 +48,7 @@ private slots:
     AppController app;
     const QString path = file("a.pdf");
     QVERIFY(app.openPath(path));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QVERIFY(doc->setMetadata({{"title", "Saved by the app"}}));
     SignalLog log(doc);
     QSignalSpy toasts(&app, &AppController::toast);
@@ -57,7 +57,7 @@ private slots:
     QVERIFY(app.saving());
     QVERIFY2(!app.saveCurrent(), "one save at a time");
     QVERIFY(finished.wait(TestTime::ms(20000)));
-    QCOMPARE(finished.first().at(0).value<PdfDocument*>(), doc);
+    QCOMPARE(finished.first().at(0).value<EditorDocument*>(), doc);
     QVERIFY(finished.first().at(1).toBool());
     QVERIFY(!app.saving());
     QCOMPARE(app.saveProgress(), 1.0);
@@ -91,7 +91,7 @@ private slots:
     const QByteArray before = fileBytes(path);
     AppController app;
     QVERIFY(app.openPath(path));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QVERIFY(doc->setMetadata({{"title", "never saved"}}));
     if (closeEngineDocument)
       doc->close();
@@ -171,7 +171,7 @@ private slots:
   void cleanCopyOnTheSaveWorker() {
     AppController app;
     QVERIFY(app.openPath(file("a.pdf")));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QVERIFY(doc->setMetadata({{"title", "Hidden title"}}));
     QSignalSpy toasts(&app, &AppController::toast);
     QSignalSpy finished(&app, &AppController::saveFinished);
@@ -237,7 +237,7 @@ private slots:
     // A picture is built into a document on a worker.
     QVERIFY(app.openPath(picture));
     QTRY_VERIFY_WITH_TIMEOUT(app.current() != nullptr, TestTime::ms(20000));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QVERIFY(!doc->isPdf() && !doc->needsSaveAs());
     QVERIFY(doc->makeEditable());
     QVERIFY(doc->isPdf() && doc->needsSaveAs());
@@ -260,7 +260,7 @@ private slots:
     QCOMPARE(pdfinfoTitle(target), QStringLiteral("Edited scan"));
     QCOMPARE(fileBytes(picture), before);
 
-    PdfDocument recovered;
+    EditorDocument recovered;
     QCOMPARE(recovered.openRecovered(target, picture, {}), PdfDocument::Opened);
     QVERIFY(recovered.isPdf() && recovered.needsSaveAs() && recovered.modified());
   }

@@ -47,14 +47,14 @@ private slots:
     const QString source = writeFile(m_signing.folder(), "a.pdf", pdfWithPages({"0 0 595 842"}));
     const QByteArray before = fileDigest(source);
     QVERIFY(app.openPath(source));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QSignalSpy finished(&app, &AppController::signingFinished);
     const QString out = m_signing.folder().filePath("a_signed.pdf");
     QVERIFY(app.signDocument(doc, 0, QRectF(50, 50, 200, 70), request(password), QUrl::fromLocalFile(out)));
     QVERIFY(app.saving());
     QVERIFY(finished.wait(TestTime::ms(30000)));
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.first().at(0).value<PdfDocument*>(), doc);
+    QCOMPARE(finished.first().at(0).value<EditorDocument*>(), doc);
     QCOMPARE(finished.first().at(1).toBool(), signedOk);
     QCOMPARE(finished.first().at(2).toString(), message);
     QVERIFY(!app.saving());
@@ -87,7 +87,7 @@ private slots:
     const QByteArray otherDigest = fileDigest(other);
     QVERIFY(app.openPath(other));
     QVERIFY(app.openPath(writeFile(dir, "a.pdf", pdfWithPages({"0 0 595 842"}))));
-    PdfDocument* doc = app.current();
+    EditorDocument* doc = app.current();
     QSignalSpy errors(&app, &AppController::errorMessage);
     QSignalSpy signingDone(&app, &AppController::signingFinished);
     QSignalSpy saved(&app, &AppController::saveFinished);

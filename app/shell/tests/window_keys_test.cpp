@@ -16,7 +16,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
@@ -250,7 +250,7 @@ private slots:
   // own keys open the settings and the card.
   void cardKeys() {
     start({kFiles.at(1)});
-    PdfDocument* doc = m_shell->controller.current();
+    EditorDocument* doc = m_shell->controller.current();
     QVERIFY(doc);
     press(QStringLiteral("ctrl+r"));
     QTRY_VERIFY(doc->canUndo());
@@ -286,7 +286,7 @@ private slots:
   void redoKeys() {
     QFETCH(bool, typing);
     start({kFiles.at(1)});
-    PdfDocument* doc = m_shell->controller.current();
+    EditorDocument* doc = m_shell->controller.current();
     QVERIFY(doc);
     press(QStringLiteral("ctrl+r"));
     QTRY_VERIFY(doc->canUndo());
@@ -315,7 +315,7 @@ private slots:
   void quitKey() {
     QFETCH(bool, edited);
     start({kFiles.at(1)});
-    PdfDocument* doc = m_shell->controller.current();
+    EditorDocument* doc = m_shell->controller.current();
     QVERIFY(doc);
     if (edited) {
       press(QStringLiteral("ctrl+r"));

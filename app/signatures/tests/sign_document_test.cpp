@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "signatures/tests/signatures_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "fonts/glyph_layout.h"
@@ -166,7 +167,7 @@ private slots:
   void signsIntoANewFile() {
     const QString source = write("source.pdf", pdfWithPages({"0 0 595 842", "0 0 595 842"}));
     const QByteArray before = readBytes(source);
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QString out = path("signed.pdf");
     QVERIFY2(sign(doc, out, 1), qPrintable(doc.lastError()));
@@ -223,7 +224,7 @@ private slots:
     const QByteArray bytes =
         brokenXref ? withBrokenXref(pdfWithPages({"0 0 595 842"})) : pdfWithPages({"0 0 595 842"});
     const QString source = write("edited.pdf", bytes);
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     QCOMPARE(kx_doc_can_save_incrementally(doc.handle()) > 0, !brokenXref);
     QVERIFY(doc.setMetadata({{"title", "Signed with the edit"}}));
@@ -250,7 +251,7 @@ private slots:
   // update cut down to its glyphs, as a save cuts it.
   void signedUpdateCutsLargeWrittenFonts() {
     const QString source = write("source.pdf", pdfWithPages({"0 0 595 842"}));
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QByteArray program = readBytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     QVERIFY(program.size() > 300 * 1024);
@@ -269,7 +270,7 @@ private slots:
     QVERIFY2(sign(doc, out), qPrintable(doc.lastError()));
     QVERIFY(doc.embeddedFonts().isEmpty());
     QVERIFY(pdfsigReports(out).value(0).contains("Signature is Valid."));
-    PdfDocument back;
+    SigningDocument back;
     QCOMPARE(back.open(out, {}), PdfDocument::Opened);
     const KxObjPtr dict(kx_doc_object(back.handle(), number, 0));
     const KxObjPtr stored(kx_dict_getp(dict.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
@@ -282,7 +283,7 @@ private slots:
   // the first signature valid: it is appended to, never rewritten.
   void countersignsKeepingTheFirstSignature() {
     const QString source = write("contract.pdf", pdfWithPages({"0 0 595 842"}));
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QString first = path("first.pdf");
     QVERIFY2(sign(doc, first), qPrintable(doc.lastError()));
@@ -339,7 +340,7 @@ private slots:
     if (existingTarget)
       QVERIFY(!write("target.pdf", pdfWithPages({"0 0 100 100"})).isEmpty());
     const QByteArray targetDigest = fileDigest(out);
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     QCOMPARE(kx_doc_can_save_incrementally(doc.handle()) > 0, !needsRewrite);
     QVERIFY(doc.setMetadata({{"title", "not signed"}}));
@@ -375,7 +376,7 @@ private slots:
     QFETCH(double, nameSize);
     QCOMPARE(signatureTitleSize(float(height)), float(titleSize));
     QCOMPARE(signatureNameSize(float(height)), float(nameSize));
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
     KxFont* regular = doc.fontFor(QStringLiteral("pretendard"), QStringLiteral("Kim"), false);
     KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), QStringLiteral("Kim"), true);
@@ -408,7 +409,7 @@ private slots:
   }
   void longNameIsCutAtTheMargin() {
     QFETCH(double, width);
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
     const QString name = QStringLiteral("Maximiliana-Konstantinopolitanische-Unterschriftsberechtigte");
     KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), name, true);
@@ -454,7 +455,7 @@ private slots:
     QFETCH(QString, name);
     QFETCH(QString, details);
     QFETCH(int, detailLines);
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
     KxFont* regular = doc.fontFor(QStringLiteral("pretendard"), name + details, false);
     KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), name, true);
@@ -492,7 +493,7 @@ private slots:
   }
   void signedPageShowsTheBoxWithoutAFont() {
     QFETCH(QRectF, drawn);
-    PdfDocument doc;
+    SigningDocument doc;
     QCOMPARE(doc.open(write("blank.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
     const QString out = path("signed.pdf");
     QVERIFY2(sign(doc, out, 0, drawn), qPrintable(doc.lastError()));
@@ -522,7 +523,7 @@ private slots:
   }
 
 private:
-  bool sign(PdfDocument& doc, const QString& out, int page = 0, const QRectF& box = kBox) {
+  bool sign(SigningDocument& doc, const QString& out, int page = 0, const QRectF& box = kBox) {
     return doc.signing()->signDocument(page, box, {}, m_signing.kim.pfxPath, m_signing.certificates.password,
                                        QStringLiteral("검토 후 승인"), QStringLiteral("서울"), out);
   }

@@ -1,5 +1,5 @@
-// What QML sees of the signing family: its place under the document, its
-// property with its change signal, its signal and its methods by name and
+// What QML sees of the signing family:
+// its property with its change signal, its signal and its methods by name and
 // signature, and its registration.
 
 #include <QMetaProperty>
@@ -58,10 +58,7 @@ private slots:
     verifyNotInvokable(DocumentSigning::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentSigning", "signing", &PdfDocument::signing,
-                           QStringLiteral("Signing belongs to its document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentSigning", QStringLiteral("Signing belongs to its document")); }
 };
 
 QTEST_MAIN(SigningContractTest)

@@ -1,5 +1,5 @@
-// What QML sees of the stamps family: its place under the document, its
-// methods by name and signature, and its registration.
+// What QML sees of the stamps family:
+// its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -34,10 +34,7 @@ private slots:
     verifyInvokable(DocumentStamps::staticMetaObject, signature, returnType);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentStamps", "stamps", &PdfDocument::stamps,
-                           QStringLiteral("Stamps belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentStamps", QStringLiteral("Stamps belong to their document")); }
 };
 
 QTEST_MAIN(StampsContractTest)

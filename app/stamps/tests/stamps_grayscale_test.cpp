@@ -7,6 +7,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include "forms/document_forms.h"
+#include "stamps/tests/stamps_document.h"
 #include "document/annotations.h"
 #include "document/page_tool_job.h"
 #include "document/tests/annot_files.h"
@@ -15,6 +17,15 @@
 #include "stamps/document_stamps.h"
 #include "tests/reference_pixels.h"
 #include "tests/test_time.h"
+
+// A filled form turned gray needs the forms family beside the stamps.
+class FormStampsDocument : public StampsDocument {
+public:
+  DocumentForms* forms() const { return m_forms; }
+
+private:
+  DocumentForms* const m_forms = new DocumentForms(this);
+};
 
 namespace {
 
@@ -104,7 +115,7 @@ private slots:
   void corpusPagesTurnGray() {
     QFETCH(QString, file);
     QFETCH(int, pages);
-    PdfDocument doc;
+    FormStampsDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, file));
     // Coloured before, so the check below means something.
     const QString before = m_files.saved(doc);
@@ -127,7 +138,7 @@ private slots:
   // later appearance is drawn from; a CMYK border stays, drawn in its
   // colour; undo brings every colour back.
   void annotationColoursTurnGrayAndBack() {
-    PdfDocument doc;
+    FormStampsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(true)), {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->convertToGrayscale(), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), 1);
@@ -162,7 +173,7 @@ private slots:
   // filled, every appearance drawn anew) come out gray: the keys they are
   // drawn from were turned too.
   void laterAppearancesStayGray() {
-    PdfDocument doc;
+    FormStampsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(false)), {}), PdfDocument::Opened);
     QVERIFY(doc.stamps()->convertToGrayscale());
     const QList<unsigned> ids = pageAnnotIds(doc.handle(), 0);
@@ -185,7 +196,7 @@ private slots:
   // engine's reason: the page converted before it is red again. A stop
   // asked for before the second page leaves no message and no step.
   void aFailureOrAStopTakesEveryPageBack() {
-    PdfDocument doc;
+    FormStampsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
     QVERIFY(!doc.stamps()->convertToGrayscale());
     QVERIFY(!doc.lastError().isEmpty());
@@ -208,7 +219,7 @@ private slots:
   void aDocumentWithoutPagesSucceeds() {
     KxDocument* empty = nullptr;
     QCOMPARE(kx_doc_new(&empty), KX_OK);
-    PdfDocument doc;
+    FormStampsDocument doc;
     QCOMPARE(doc.adoptDocument(empty, true, m_files.dir->filePath(QStringLiteral("empty.pdf")), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.pageCount(), 0);
@@ -220,7 +231,7 @@ private slots:
   // On a pool thread through the page tool job: the answer and the change
   // signals arrive on this thread.
   void runsAsAPageToolJob() {
-    PdfDocument doc;
+    FormStampsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(false)), {}), PdfDocument::Opened);
     QList<QThread*> signalled;
     connect(&doc, &PdfDocument::pagesChanged, this, [&] { signalled.append(QThread::currentThread()); });

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QtTest>
 
+#include "stamps/tests/stamps_document.h"
 #include "document/page_tool_job.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/word_boxes.h"
@@ -54,7 +55,7 @@ private slots:
   // between the dashes, centred on the page and 28 points above its foot;
   // one step for all pages, taken back whole by one undo.
   void centredPageNumbers() {
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("three.pdf"), 3), {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->addHeaderFooter(slotsOnly(QStringLiteral("footerCenter"), QStringLiteral("- {n} -"))),
              qPrintable(doc.lastError()));
@@ -135,7 +136,7 @@ private slots:
     QFETCH(int, pageCount);
     QFETCH(QVariantMap, options);
     QFETCH(QStringList, texts);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(fileName, pageCount), {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->addHeaderFooter(options), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), 1);
@@ -164,7 +165,7 @@ private slots:
     QFETCH(QString, name);
     QFETCH(QString, key);
     QFETCH(double, margin);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(name + QStringLiteral(".pdf"), 1), {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->addHeaderFooter({{key, "{file}"}, {"margin", margin}, {"fontSize", 12}}),
              qPrintable(doc.lastError()));
@@ -186,7 +187,7 @@ private slots:
   // A slot stays one line on its baseline: a line break in a footer would
   // otherwise put the next line below the baseline, past the margin.
   void lineBreaksStayOnTheBaseline() {
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("doc.pdf"), 1), {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->addHeaderFooter({{"footerCenter", "first\nsecond\r\nthird"}, {"fontSize", 12}}),
              qPrintable(doc.lastError()));
@@ -212,7 +213,7 @@ private slots:
   }
   void blankSlotsChangeNothing() {
     QFETCH(QVariantMap, options);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("blank.pdf"), 2), {}), PdfDocument::Opened);
     QVERIFY(!doc.stamps()->addHeaderFooter(options));
     QCOMPARE(doc.lastError(), QStringLiteral("넣을 문구가 없습니다."));
@@ -231,7 +232,7 @@ private slots:
         {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R 5 0 R 6 0 R] /Count 3 >>",
          "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream",
          page + font, page + font, page + "/XObject 7 " + font});
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(writeFile(QDir(m_files.dir->path()), QStringLiteral("bad.pdf"), bytes), {}),
              PdfDocument::Opened);
     QVERIFY(!doc.stamps()->addHeaderFooter({{"footerCenter", "{n}"}}));
@@ -246,7 +247,7 @@ private slots:
   // A stop asked for before the third page abandons the pages already
   // written: no step, no message, the saved pages as before.
   void aStopAbandonsEveryPage() {
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("stop.pdf"), 4), {}), PdfDocument::Opened);
     QList<int> asked;
     QVERIFY(!doc.stamps()->addHeaderFooter({{"footerCenter", "{n}"}}, [&](int done, int total) {
@@ -265,7 +266,7 @@ private slots:
   // On a pool thread through the page tool job: the answer and the change
   // signals arrive on this thread, the pages hold their footers.
   void runsAsAPageToolJob() {
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(named(QStringLiteral("job.pdf"), 3), {}), PdfDocument::Opened);
     QList<QThread*> signalled;
     connect(&doc, &PdfDocument::pagesChanged, this, [&] { signalled.append(QThread::currentThread()); });

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "stamps/tests/stamps_document.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -24,7 +25,7 @@ QString pageText(const QString& path, int page) {
 }
 
 // How many text forms written text has added to a page.
-int writtenForms(PdfDocument& doc, int page) {
+int writtenForms(StampsDocument& doc, int page) {
   const KxObjPtr pageDict(kx_doc_page_obj(doc.handle(), page));
   const KxObjPtr xobjects(kx_dict_getp(pageDict.get(), "Resources/XObject"));
   int forms = 0;
@@ -52,7 +53,7 @@ class PageStampsTest : public QObject {
   QTemporaryDir dir;
   QString threePages;
 
-  QString save(PdfDocument& doc, const QString& name) {
+  QString save(StampsDocument& doc, const QString& name) {
     const QString out = QDir(dir.path()).filePath(name);
     if (kx_doc_save(doc.handle(), out.toUtf8().constData(), "garbage=yes") != KX_OK)
       return {};
@@ -85,7 +86,7 @@ private slots:
     QFETCH(QString, format);
     QFETCH(int, startAt);
     QFETCH(QStringList, texts);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->addPageNumbers(format, 0, 10, startAt), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("페이지 번호"));
@@ -135,7 +136,7 @@ private slots:
     QFETCH(double, x);
     QFETCH(double, baseline);
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("placed.pdf"), rotatedPage(mediaBox, rotate));
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.stamps()->addPageNumbers(QStringLiteral("- {n} -"), position, size, 12));
     const QString out = save(doc, QStringLiteral("placed-out.pdf"));
@@ -156,7 +157,7 @@ private slots:
   // Text of width 20 at bottom right starts 28 + 20 points from the right
   // edge: "10" in Helvetica at 18 points is 20.016 wide.
   void aNumberOfWidthTwentyStartsAt564() {
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     QVERIFY(doc.stamps()->addPageNumbers(QStringLiteral("{n}"), 1, 18, 10));
     const QList<WordBox> found = pdftotextWords(save(doc, QStringLiteral("width.pdf")), 1);
@@ -171,7 +172,7 @@ private slots:
     QList<QByteArray> boxes(17, QByteArray("0 0 612 792"));
     boxes.append("0 0 300 400");
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("long.pdf"), pdfWithPages(boxes));
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(!doc.layoutComplete());
     QVERIFY(doc.stamps()->addPageNumbers(QStringLiteral("{n}"), 1, 10, 1));
@@ -200,7 +201,7 @@ private slots:
     QFETCH(double, angle);
     QFETCH(QList<int>, pages);
     QFETCH(QList<int>, formsPerPage);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     QVERIFY(
         doc.stamps()->addWatermark(QStringLiteral("CONFIDENTIAL"), 48, QColor(0xDC, 0x26, 0x26), 0.18, angle, pages));
@@ -242,7 +243,7 @@ private slots:
   void failedStampsLeaveNoStep() {
     QFETCH(QString, call);
     QFETCH(QString, error);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     // An older failure's message, which the calls must not leave behind.
     QVERIFY(!doc.insertText(99, QPointF(10, 10), QStringLiteral("x"), 10, Qt::black, QStringLiteral("helvetica")));
@@ -287,7 +288,7 @@ private slots:
     QFETCH(QString, lastPageText);
     const QString sixty = writeFile(QDir(dir.path()), QStringLiteral("sixty.pdf"),
                                     pdfWithPages(QList<QByteArray>(60, "0 0 612 792")));
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(sixty, {}), PdfDocument::Opened);
     PageToolJob job;
     job.setDocument(&doc);
@@ -313,7 +314,7 @@ private slots:
   }
   void aStoppedStampLeavesNoStep() {
     QFETCH(bool, watermark);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(threePages, {}), PdfDocument::Opened);
     const auto stopAtTheSecond = [](int done, int) { return done < 1; };
     DocumentStamps* const stamps = doc.stamps();
@@ -328,7 +329,7 @@ private slots:
 
   // Without a document no step begins; the calls say so.
   void stampsWithoutADocument() {
-    PdfDocument doc;
+    StampsDocument doc;
     QVERIFY(!doc.stamps()->addWatermark(QStringLiteral("X"), 72, Qt::red, 0.18, 45, {}));
     QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
     QVERIFY(!doc.stamps()->addPageNumbers(QStringLiteral("{n}"), 0, 10, 1));

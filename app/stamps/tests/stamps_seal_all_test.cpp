@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "stamps/tests/stamps_document.h"
 #include "document/annotations.h"
 #include "document/image_source.h"
 #include "document/pdf_document.h"
@@ -47,7 +48,7 @@ struct Stamp {
 };
 
 // The Stamp annotations of a page as the engine reads them.
-QList<Stamp> stamps(PdfDocument& doc, int page) {
+QList<Stamp> stamps(StampsDocument& doc, int page) {
   QList<Stamp> out;
   for (unsigned id : pageAnnotIds(doc.handle(), page)) {
     if (kx_annot_type(doc.handle(), page, int(id)) != KX_ANNOT_STAMP)
@@ -79,7 +80,7 @@ class PdfDocumentStampAllTest : public QObject {
   QString pages(int count) {
     return file(QStringLiteral("pages-%1.pdf").arg(count), pdfWithPages(QList<QByteArray>(count, kLetter)));
   }
-  QString saved(PdfDocument& doc, const QString& name) {
+  QString saved(StampsDocument& doc, const QString& name) {
     const QString out = m_dir.filePath(name);
     return kx_doc_save(doc.handle(), out.toUtf8().constData(), "garbage=yes") == KX_OK ? out : QString();
   }
@@ -114,7 +115,7 @@ private slots:
     QFETCH(QList<int>, stripPixels);
     const int imageHeight = 150;
     const QString seal = file(QStringLiteral("tally.png"), pngBytes(sealImage(imageWidth, imageHeight)));
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(pages(pageCount), {}), PdfDocument::Opened);
     const int expected = int(std::count_if(stripPixels.begin(), stripPixels.end(), [](int px) { return px > 0; }));
     QCOMPARE(doc.stamps()->stampAllPages(seal, 1), expected);
@@ -173,7 +174,7 @@ private slots:
     QFETCH(QRectF, given);
     QFETCH(QRectF, expected);
     const QString seal = file(QStringLiteral("seal.png"), pngBytes(sealImage(200, 100)));
-    PdfDocument doc;
+    StampsDocument doc;
     // A smaller first page, so that its stamp lies elsewhere (moved inside,
     // or at its own corner).
     QCOMPARE(doc.open(file(QStringLiteral("two.pdf"), pdfWithPages({"0 0 400 500", mediaBox})), {}),
@@ -203,7 +204,7 @@ private slots:
   // and "도장"; the whole call is one undo step that takes every stamp back.
   void wholeSealIsStoredOnce() {
     const QString seal = file(QStringLiteral("whole.png"), pngBytes(sealImage(120, 120)));
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(pages(500), {}), PdfDocument::Opened);
     QCOMPARE(doc.stamps()->stampAllPages(seal, 0), 500);
     QCOMPARE(doc.undoLabel(), QStringLiteral("모든 쪽에 도장"));
@@ -241,7 +242,7 @@ private slots:
   }
   void unreadableSealChangesNothing() {
     QFETCH(QString, source);
-    PdfDocument doc;
+    StampsDocument doc;
     QCOMPARE(doc.open(pages(3), {}), PdfDocument::Opened);
     QCOMPARE(doc.stamps()->stampAllPages(source, 1), 0);
     QCOMPARE(doc.lastError(), kUnreadable);
@@ -250,7 +251,7 @@ private slots:
     QVERIFY(!doc.modified());
     QVERIFY(stamps(doc, 0).isEmpty());
 
-    PdfDocument closed;
+    StampsDocument closed;
     QCOMPARE(closed.stamps()->stampAllPages(file(QStringLiteral("ok.png"), pngBytes(sealImage(4, 4))), 0), 0);
     QCOMPARE(closed.lastError(), kUnreadable);
   }

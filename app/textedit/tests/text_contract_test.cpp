@@ -1,5 +1,5 @@
-// What QML sees of the text family: its place under the document, its
-// methods by name and signature, and its registration.
+// What QML sees of the text family:
+// its methods by name and signature, and its registration.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QtTest>
@@ -48,10 +48,7 @@ private slots:
     verifyNotInvokable(DocumentText::staticMetaObject, name);
   }
 
-  void reachedThroughTheDocument() {
-    verifyFamilyOfDocument("DocumentText", "textEdits", &PdfDocument::textEdits,
-                           QStringLiteral("Text edits belong to their document"));
-  }
+  void notMadeByQml() { verifyFamilyNotMadeByQml("DocumentText", QStringLiteral("Text edits belong to their document")); }
 };
 
 QTEST_MAIN(TextContractTest)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "textedit/tests/textedit_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/pdf_fixture.h"
@@ -46,7 +47,7 @@ QStringList fontRows(const QString& path) {
 
 // The object numbers of the fonts the first page's text uses, with their
 // names (subset tags aside), as the engine reads them before a save.
-QHash<int, QString> pageFontObjects(const PdfDocument& doc) {
+QHash<int, QString> pageFontObjects(const TextEditsDocument& doc) {
   QHash<int, QString> objects;
   const TextPageRef textPage = doc.textPage(0);
   for (int i = 0; textPage && i < kx_textpage_font_count(textPage.get()); ++i)
@@ -249,7 +250,7 @@ private slots:
     const QStringList fontsBefore = fontRows(path);
     QVERIFY(firstPageContents(path).contains(oldGlyphs));
 
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const PdfDocument::TextLine line = doc.lineAt(0, point);
     QVERIFY(line.found);
@@ -345,7 +346,7 @@ private slots:
     QFETCH(QString, file);
     QFETCH(QPointF, point);
     const QString path = corpusCopy(m_files, file);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const PdfDocument::TextLine line = doc.lineAt(0, point);
     QVERIFY(line.found);
@@ -379,7 +380,7 @@ private slots:
 
   // An empty text removes the line and only that line; undo brings it back.
   void emptyTextRemovesTheLine() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(corpusCopy(m_files, QStringLiteral("pdfminer/font-size-test.pdf")), {}), PdfDocument::Opened);
     const QList<PdfDocument::TextBox> before = doc.pageLines(0);
     const PdfDocument::TextLine line = doc.lineAt(0, QPointF(100, 90));
@@ -427,7 +428,7 @@ private slots:
     QFETCH(QString, newText);
     QFETCH(QString, editFont);
     QFETCH(QString, notice);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(styledLinesPdf()), {}), PdfDocument::Opened);
     doc.setEditFont(editFont);
     const PdfDocument::TextLine line = doc.lineAt(0, point);
@@ -454,7 +455,7 @@ private slots:
     QFETCH(bool, turned);
     QFETCH(float, size);
     QFETCH(QColor, color);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(turned ? turnedLinePdf() : styledLinesPdf()), {}), PdfDocument::Opened);
     const QPointF point = turned ? QPointF(130, 325) : QPointF(80, 118);
     const PdfDocument::TextLine old = doc.lineAt(0, point);
@@ -487,7 +488,7 @@ private slots:
   void replaceTextInRegionTakesItsOwnCharacters() {
     QFETCH(QString, newText);
     QFETCH(QStringList, words);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(insertedWordsPdf()), {}), PdfDocument::Opened);
     QVERIFY2(doc.textEdits()->replaceTextInRegion(0, QRectF(60, 85, 200, 20), 12, QPointF(72, 100), newText, 12,
                                                   Qt::black, QStringLiteral("helvetica")),
@@ -516,7 +517,7 @@ private slots:
   void replaceTextInRegionWithoutCharactersWritesNothing() {
     QFETCH(QRectF, box);
     QFETCH(float, oldSize);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(insertedWordsPdf()), {}), PdfDocument::Opened);
     const QString text = doc.pageText(0);
     const qint64 stamp = doc.pageRevision(0);
@@ -539,7 +540,7 @@ private slots:
   }
   void failedWritesLeaveThePageAsItWas() {
     QFETCH(bool, editLine);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(editLine ? styledLinesPdf() : insertedWordsPdf()), {}), PdfDocument::Opened);
     const QString text = doc.pageText(0);
     const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 118));
@@ -565,7 +566,7 @@ private slots:
   // A retyped line costs the text of its own page only: the other pages'
   // text, read ahead by a worker going through them, stays.
   void otherPagesKeepTheirText() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePagesPdf()), {}), PdfDocument::Opened);
     QVERIFY(doc.textPage(1) && doc.textPage(2));
     const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 96));
@@ -586,7 +587,7 @@ private slots:
   void writtenTextKeepsItsFont() {
     const QString path = corpusCopy(m_files, QStringLiteral("pdfjs/bug1627427_reduced.pdf"));
     QVERIFY(!path.isEmpty());
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.insertText(0, QPointF(300, 40), QStringLiteral("가나"), 10, Qt::black, QStringLiteral("nanum")));
     const PdfDocument::TextLine line = doc.lineAt(0, QPointF(304, 36));
@@ -617,7 +618,7 @@ private slots:
 
   // A line not found opens no step and sets no error.
   void aLineNotFoundChangesNothing() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(styledLinesPdf()), {}), PdfDocument::Opened);
     QVERIFY(!doc.textEdits()->editTextLine(0, PdfDocument::TextLine(), QStringLiteral("x"), nullptr, 0, QColor()));
     QCOMPARE(doc.lastError(), QString());

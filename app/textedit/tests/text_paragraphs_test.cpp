@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "textedit/tests/textedit_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/pdf_fixture.h"
@@ -99,7 +100,7 @@ class PdfDocumentParagraphsTest : public QObject {
 
   AnnotFiles m_files;
 
-  bool open(PdfDocument& doc, const QList<Run>& runs) {
+  bool open(TextEditsDocument& doc, const QList<Run>& runs) {
     const QString path = m_files.fixture(runsPdf(runs));
     return !path.isEmpty() && doc.open(path, {}) == PdfDocument::Opened;
   }
@@ -124,7 +125,7 @@ private slots:
     QFETCH(double, dx);
     QFETCH(double, dy);
     QFETCH(bool, found);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QVERIFY(open(doc, {{72, 100, 11, "A single line of text"}}));
     const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
     QCOMPARE(lines.size(), 1);
@@ -157,7 +158,7 @@ private slots:
   void sizeAndPitchBoundTheBlock() {
     QFETCH(double, baseline);
     QFETCH(QString, lines);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QList<Run> runs{{72, 100, 18, "Heading"}};
     runs += bodyLines(130, 14,
                       {"Body text of the first paragraph runs along", "the column and goes on to a second line that",
@@ -187,7 +188,7 @@ private slots:
   void linesJoinIntoParagraphs() {
     QFETCH(QByteArray, third);
     QFETCH(QString, text);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QVERIFY(open(doc, bodyLines(100, 14,
                                 {"Words that run along the line and break infor-",
                                  "mation across the two lines of this first block and", third,
@@ -204,7 +205,7 @@ private slots:
   // Three bullets are three paragraphs whose other lines start after the
   // bullet, where the wrapped line of the second one does start.
   void bulletsAreParagraphs() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QList<Run> runs = bodyLines(100, 14, {"\x95 First item", "\x95 Second item runs long enough to go on to"});
     runs.append({78.9, 128, 11, "the next line at the body of the item"});
     runs.append({72, 142, 11, "\x95 Third item"});
@@ -226,7 +227,7 @@ private slots:
   // An indented first line gives the paragraph's indents, and the rewritten
   // paragraph starts there again with its other lines at the body's left.
   void rewriteKeepsTheFirstLineIndent() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QList<Run> runs{{92, 100, 11, "Indented first line of a paragraph runs on"}};
     runs += bodyLines(114, 14,
                       {"until the words of the line reach the right edge", "and go on to the next one, which ends near it",
@@ -274,7 +275,7 @@ private slots:
   }
   void replacedParagraphReadsTheNewText() {
     QFETCH(QString, newText);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QVERIFY(open(doc, twoParagraphs()));
     const QString before = doc.pageText(0);
     const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
@@ -295,7 +296,7 @@ private slots:
   // A much longer text is written whole, and the notice counts the lines it
   // added.
   void longerParagraphSaysHowMuchLonger() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QVERIFY(open(doc, twoParagraphs()));
     const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
     QCOMPARE(block.lines.size(), 2);
@@ -337,7 +338,7 @@ private slots:
     QFETCH(bool, mixed);
     QFETCH(QString, newText);
     QFETCH(QString, notice);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QList<Run> runs = twoParagraphs();
     if (mixed) {
       runs[0].text = "Body text of the ";
@@ -354,7 +355,7 @@ private slots:
 
   // A block of one line is the line editor's edit, under its label.
   void oneLineBlockIsALineEdit() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QVERIFY(open(doc, {{72, 100, 11, "A single line of text"}}));
     const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(80, 97));
     QCOMPARE(block.lines.size(), 1);
@@ -367,7 +368,7 @@ private slots:
   // Nothing under the point is refused without a word; an edit the engine
   // refuses leaves the page and the history as they were, with its reason.
   void refusedEditsChangeNothing() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QVERIFY(open(doc, twoParagraphs()));
     const QString before = doc.pageText(0);
     const DocumentText::TextBlock none = doc.textEdits()->blockAt(0, QPointF(400, 500));

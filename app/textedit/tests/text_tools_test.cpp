@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "textedit/tests/textedit_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/pdf_fixture.h"
@@ -67,7 +68,7 @@ QStringList linkUris(const QString& path) {
   return uris;
 }
 
-QString savedText(AnnotFiles& files, PdfDocument& doc) {
+QString savedText(AnnotFiles& files, TextEditsDocument& doc) {
   const QString saved = files.saved(doc);
   return saved.isEmpty() ? QString()
                          : QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
@@ -76,7 +77,7 @@ QString savedText(AnnotFiles& files, PdfDocument& doc) {
 
 // Pixels of the page, rendered as findBlankPages renders it, darker than
 // 235 in some channel.
-int markedPixels(const PdfDocument& doc, int page) {
+int markedPixels(const TextEditsDocument& doc, int page) {
   const QImage image = doc.renderPage(page, 0.25, false).convertToFormat(QImage::Format_RGB32);
   int marked = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -112,7 +113,7 @@ private slots:
   // dot and a link's brackets are not taken. A second run finds every
   // address covered and adds nothing, without a step.
   void autoLinkUrlsLinksPrintedAddresses() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Visit www.example.com.", "Mail kim@example.co.kr, please",
                                                 "Short http://x here", "Dots www.... only", "Host name@localhost only",
                                                 "Both www.x@y.com/p end", "(https://a.io/x)"}})),
@@ -146,7 +147,7 @@ private slots:
   // The engine refusing the second page's link: 0 with its reason, and the
   // first page's link goes back with the step.
   void autoLinkUrlsEngineFailureKeepsNoLink() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"www.example.com"}, {"www.example.org"}})), {}),
              PdfDocument::Opened);
     // Both text pages read, so that the second still shows its address.
@@ -184,7 +185,7 @@ private slots:
     QFETCH(bool, matchCase);
     QFETCH(int, maxPages);
     QFETCH(int, count);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Hello wor", "ld again aaa"}, {"AAA wor"}})), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.textEdits()->countText(find, matchCase, maxPages), count);
@@ -194,7 +195,7 @@ private slots:
   // leave it blank, 4 do not, nor 4 yellow ones (blue is below 235); light
   // grey is paper; a page with text is never blank, even in white.
   void findBlankPagesAllowsDots() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     const QByteArray whiteText = "1 1 1 rg BT /F1 4 Tf 20 20 Td (x) Tj ET";
     QCOMPARE(doc.open(m_files.fixture(pagesPdf({"", dots(3, "0 0 0"), dots(4, "0 0 0"), whiteText,
                                                 dots(10, "0.95 0.95 0.95"), dots(4, "1 1 0")},
@@ -211,7 +212,7 @@ private slots:
   // Five pages come out last to first, in one step; a single page is
   // refused without a step or an error.
   void reversePagesReversesTheOrder() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Page 1"}, {"Page 2"}, {"Page 3"}, {"Page 4"}, {"Page 5"}})), {}),
              PdfDocument::Opened);
     QVERIFY(doc.textEdits()->reversePages());
@@ -220,7 +221,7 @@ private slots:
     const QStringList pages = savedText(m_files, doc).split(QRegularExpression("\\s*\\f\\s*"), Qt::SkipEmptyParts);
     QCOMPARE(pages, QStringList({"Page 5", "Page 4", "Page 3", "Page 2", "Page 1"}));
 
-    PdfDocument single;
+    TextEditsDocument single;
     QCOMPARE(single.open(m_files.fixture(textPdf({{"Only"}})), {}), PdfDocument::Opened);
     QCOMPARE(single.createNote(5, QPointF(1, 1), "x", Qt::red), -1);
     const QString earlier = single.lastError();
@@ -235,7 +236,7 @@ private slots:
   // two lines none, and the count is of replacements written, one step per
   // call that wrote any.
   void replaceTextCountsWhatItWrote() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"aaa bbb", "Say Hello world", "hel", "lo there"},
                                                {"and aaa again"}})),
                       {}),
@@ -259,7 +260,7 @@ private slots:
   // other page's replacement stays, the step's whole content, and lastError
   // says how many lines were left.
   void replaceTextLeavesFailedLinesUncounted() {
-    PdfDocument doc;
+    TextEditsDocument doc;
     // The second page's content ends in a stream that cannot be decoded:
     // its text still reads, but the old glyphs cannot be removed.
     const QByteArray text = textOps({"aaa"});
@@ -301,7 +302,7 @@ private slots:
     QFETCH(int, count);
     QFETCH(QStringList, replaced);
     const QStringList original{"cat one red cat two", "cat three", "none here cat four"};
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"cat one", "red cat two"}, {"cat three"}, {"none here", "cat four"}})),
                       {}),
              PdfDocument::Opened);
@@ -350,7 +351,7 @@ private slots:
     QFETCH(QString, kind);
     QFETCH(QVariantMap, args);
     QFETCH(QVariant, result);
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"www.a.org www.b.org"}, {}, {"www.c.org"}})), {}),
              PdfDocument::Opened);
     QList<QThread*> signalled;
@@ -377,7 +378,7 @@ private slots:
     QList<QStringList> pages;
     for (int i = 0; i < 40; ++i)
       pages.append({"word " + QString::number(i)});
-    PdfDocument doc;
+    TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf(pages)), {}), PdfDocument::Opened);
     TextToolJob job;
     job.setDocument(&doc);

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -157,7 +157,7 @@ private slots:
     const QString shown = file("in/z_처리.pdf", sourcePdf(3));
     const QByteArray shownDigest = fileDigest(shown);
     const QByteArray wResultDigest = fileDigest(wResult);
-    PdfDocument tab;
+    EditorDocument tab;
     QCOMPARE(tab.open(shown, {}), PdfDocument::Opened);
     registerDocument(&tab);
     const QVariantList result = run({z, w, wResult}, {}, path("in"));

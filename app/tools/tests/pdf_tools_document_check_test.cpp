@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -123,7 +123,7 @@ private slots:
     QFETCH(QStringList, warnings);
     QFETCH(int, problems);
     QFETCH(QString, summary);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(writeFile(QDir(m_dir->path()), "checked.pdf", bytes), {}), PdfDocument::Opened);
     PdfTools tools;
     QStringList order;
@@ -137,7 +137,7 @@ private slots:
     QVERIFY(finished.wait(TestTime::ms(20000)));
     QCOMPARE(order, (QStringList{"inspected", "finished"}));
     QCOMPARE(finished.first(), (QVariantList{true, summary, QString()}));
-    QCOMPARE(inspected.first().at(0).value<PdfDocument*>(), &doc);
+    QCOMPARE(inspected.first().at(0).value<EditorDocument*>(), &doc);
     const QVariantMap report = inspected.first().at(1).toMap();
     QCOMPARE(report.value("repaired").toBool(), repaired);
     QCOMPARE(report.value("warnings").toStringList(), warnings);
@@ -151,7 +151,7 @@ private slots:
 
   // A file of the corpus without a cross-reference table at all.
   void damagedCorpusFileIsRepaired() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(corpusFile("openpreserve/pdf-handbuilt-test-corpus/T03_001_no-cross-reference-table.pdf"), {}),
              PdfDocument::Opened);
     PdfTools tools;
@@ -170,7 +170,7 @@ private slots:
   // The report names the document: once it is gone the job still ends, but
   // nothing is delivered about it.
   void deletedDocumentGetsNoReport() {
-    auto* doc = new PdfDocument;
+    auto* doc = new EditorDocument;
     QCOMPARE(doc->open(writeFile(QDir(m_dir->path()), "gone.pdf", twoPagesDrawing(cleanContent())), {}),
              PdfDocument::Opened);
     PdfTools tools;
@@ -187,7 +187,7 @@ private slots:
   }
 
   void closedDocumentStops() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(writeFile(QDir(m_dir->path()), "closed.pdf", twoPagesDrawing(cleanContent())), {}),
              PdfDocument::Opened);
     registerDocument(&doc);
@@ -204,7 +204,7 @@ private slots:
   // Thousands of objects: the walk reports its progress many times, and the
   // first report after the cancel stops it.
   void cancelStopsTheWalk() {
-    PdfDocument doc;
+    EditorDocument doc;
     const QString path =
         writeFile(QDir(m_dir->path()), "long.pdf", pdfWithPages(QList<QByteArray>(3000, "0 0 200 200")));
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
@@ -219,7 +219,7 @@ private slots:
   }
 
   void refusedCallsEmitNothing() {
-    PdfDocument neverOpened;
+    EditorDocument neverOpened;
     PdfTools tools;
     QSignalSpy busy(&tools, &PdfTools::busyChanged);
     QSignalSpy finished(&tools, &PdfTools::finished);

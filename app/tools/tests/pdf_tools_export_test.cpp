@@ -13,7 +13,7 @@
 #include <QtTest>
 
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
 #include "recognition/tests/scan_fixture.h"
@@ -209,7 +209,7 @@ class PdfToolsExportTest : public QObject {
 
   QString path(const QString& name) const { return m_dir.filePath(name); }
 
-  static Finished exportNow(PdfDocument& doc, const QString& format, const QString& target, int dpi = 150) {
+  static Finished exportNow(EditorDocument& doc, const QString& format, const QString& target, int dpi = 150) {
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.exportDocument(&doc, format, QUrl::fromLocalFile(target), dpi);
@@ -256,7 +256,7 @@ private slots:
       source = m_words;
     if ((format == QLatin1String("odt") || format == QLatin1String("docx")) && !haveSoffice())
       QSKIP("LibreOffice is not installed");
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -293,7 +293,7 @@ private slots:
       QSKIP("LibreOffice is not installed");
     const QString source =
         writeFile(QDir(m_dir.path()), QStringLiteral("editable-%1.pdf").arg(format), editablePagePdf());
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const DocumentText::TextBlock paragraph = doc.textEdits()->blockAt(0, QPointF(100, 257));
     QCOMPARE(paragraph.lines.size(), 2);
@@ -346,7 +346,7 @@ private slots:
   void cancelLeavesNoFileOfItsOwn() {
     QFETCH(QString, format);
     QFETCH(bool, existing);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf")), {}), PdfDocument::Opened);
     const QString target = path(QStringLiteral("cancel-%1.%2").arg(existing).arg(format));
     QFile::remove(target);
@@ -394,7 +394,7 @@ private slots:
     QFETCH(QString, format);
     QFETCH(QString, name);
     QFETCH(QString, message);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QString target = path(name);
     const Finished result = exportNow(doc, format, target);
@@ -416,7 +416,7 @@ private slots:
   void failuresKeepTheUsersEmptyFile() {
     QFETCH(QString, format);
     QFETCH(bool, cancel);
-    PdfDocument doc;
+    EditorDocument doc;
     // Fourteen pages of text: the text is read without the engine lock the
     // test holds, so a three-page file could be read and written before the
     // cancel that follows the start.
@@ -451,7 +451,7 @@ private slots:
     QFETCH(QString, format);
     QFETCH(int, dpi);
     QFETCH(int, stored);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QString folder = path(QStringLiteral("images-%1-%2").arg(format).arg(dpi));
     QVERIFY(QDir().mkpath(folder));
@@ -486,7 +486,7 @@ private slots:
 
   // A page that cannot be saved stops the job; the pages before it stay.
   void pageImagesWrittenBeforeAFailureStay() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QString folder = path(QStringLiteral("images-blocked"));
     QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("report-2.png"))));  // a folder in the way
@@ -501,7 +501,7 @@ private slots:
   // The chosen name is taken as it is: a "%1" or "%2" in it is no place for
   // the page number, and the files are the ones the reported pattern names.
   void pageImagesKeepPercentSignsOfTheName() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QString folder = path(QStringLiteral("images-percent"));
     QVERIFY(QDir().mkpath(folder));
@@ -530,7 +530,7 @@ private slots:
     QFETCH(QString, format);
     QFETCH(QString, chosen);
     QFETCH(QString, base);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QDir folder(path(QStringLiteral("named-%1").arg(QTest::currentDataTag()).replace(' ', '_')));
     QVERIFY(QDir().mkpath(folder.path()));
@@ -563,7 +563,7 @@ private slots:
     QVERIFY(!source.isEmpty());
     for (const QString& name : before)
       QVERIFY(!writeFile(folder, name, "the user's " + name.toUtf8()).isEmpty());
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -596,7 +596,7 @@ private slots:
   // copy can be taken, and the job says to wait rather than read the
   // document as it changes.
   void docxWaitsForAnOpenEdit() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     QCOMPARE(kx_doc_begin_op(doc.handle(), "edit"), KX_OK);
     const QString target = path(QStringLiteral("mid-edit.docx"));
@@ -613,7 +613,7 @@ private slots:
     if (!haveSoffice())
       QSKIP("LibreOffice is not installed");
     const QString paper = corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf"));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(paper, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -644,7 +644,7 @@ private slots:
         makeScannedPdf({corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {12}, 300, true, true, scanned});
     QVERIFY2(scan.ok, qPrintable(scan.error));
     QCOMPARE(pdftotextOf(scanned).trimmed(), QString());
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(scanned, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -677,7 +677,7 @@ private slots:
   void ocrLeavesTextPagesAlone() {
     if (tessdataDir().isEmpty())
       QSKIP("no trained OCR data on this machine");
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QString target = path(QStringLiteral("words-searchable.pdf"));
     const Finished result = exportNow(doc, QStringLiteral("ocr"), target);
@@ -687,7 +687,7 @@ private slots:
 
   void ocrWithoutRecognitionTouchesNothing() {
     qputenv("KESTREL_NO_WINOCR", "1");
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_words, {}), PdfDocument::Opened);
     const QString existing = writeFile(QDir(m_dir.path()), QStringLiteral("kept.pdf"), "older");
     const QString fresh = path(QStringLiteral("never.pdf"));

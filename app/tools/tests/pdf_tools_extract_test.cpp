@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -136,7 +136,7 @@ class PdfToolsExtractTest : public QObject {
     return m_dir.filePath(name);
   }
 
-  static Finished extract(PdfDocument& doc, const QString& out) {
+  static Finished extract(EditorDocument& doc, const QString& out) {
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.extractImages(&doc, QUrl::fromLocalFile(out));
@@ -166,7 +166,7 @@ private slots:
     QFETCH(bool, blocked);
     const Pictures pictures;
     const QString input = writeFile(QDir(m_dir.path()), QStringLiteral("pics.pdf"), picturesPdf(pictures));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     const QString out = outDir(QStringLiteral("pics-") + QTest::currentDataTag());
     if (blocked)
@@ -211,7 +211,7 @@ private slots:
   void nothingToExtract() {
     QFETCH(QByteArray, pdf);
     const QString input = writeFile(QDir(m_dir.path()), QStringLiteral("none.pdf"), pdf);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     const QString out = outDir(QStringLiteral("none-") + QTest::currentDataTag());
     const Finished result = extract(doc, out);
@@ -224,7 +224,7 @@ private slots:
   void cancelledBeforeTheFirstPage() {
     const Pictures pictures;
     const QString input = writeFile(QDir(m_dir.path()), QStringLiteral("cancel.pdf"), picturesPdf(pictures));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     const QString out = outDir(QStringLiteral("cancel"));
     PdfTools tools;
@@ -292,7 +292,7 @@ private slots:
                        row[kNum].rightJustified(3, QLatin1Char('0')), jpeg, !jpeg && !masked && plainColours});
     }
 
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     const QString out = outDir(QStringLiteral("out-") + tag);
     const Finished result = extract(doc, out);

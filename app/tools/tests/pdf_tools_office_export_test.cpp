@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "recognition/tests/scan_fixture.h"
 #include "tests/reference_pixels.h"
@@ -144,7 +144,7 @@ private slots:
     const QString source =
         fixture(QStringLiteral("slides-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u'/', u'_')),
                 bluePagesPdf(pages));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -182,7 +182,7 @@ private slots:
   void cancelledDeckWritesNoFile() {
     const QString source =
         fixture(QStringLiteral("cancel-deck.pdf"), bluePagesPdf({{595, 842}, {595, 842}, {595, 842}}));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QString out = folder(QStringLiteral("cancel-deck"));
     PdfTools tools;
@@ -202,7 +202,7 @@ private slots:
 
   void workbookJobReportsSheetsOrTheDocumentsError() {
     const QString table = fixture(QStringLiteral("table.pdf"), tablePdf());
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(table, {}), PdfDocument::Opened);
     const QString target = m_dir.filePath(QStringLiteral("tables.xlsx"));
     {
@@ -220,7 +220,7 @@ private slots:
     const QString scanned = m_dir.filePath(QStringLiteral("scan-only.pdf"));
     const ScanResult scan = makeScannedPdf({table, {1}, 100, true, false, scanned});
     QVERIFY2(scan.ok, qPrintable(scan.error));
-    PdfDocument scanDoc;
+    EditorDocument scanDoc;
     QCOMPARE(scanDoc.open(scanned, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -239,7 +239,7 @@ private slots:
   void printCopyHasNoFontsAndLooksTheSame() {
     const QString source = fixture(QStringLiteral("print.pdf"), printPdf());
     QVERIFY(runTool(QStringLiteral("pdffonts"), {source}).contains("Helvetica"));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -272,7 +272,7 @@ private slots:
   void cancelledPrintCopyRemovesOnlyItsOwnFile() {
     QFETCH(bool, existing);
     const QString source = fixture(QStringLiteral("print-cancel.pdf"), printPdf());
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QString out = folder(QStringLiteral("print-cancel-%1").arg(existing));
     const QString target = QDir(out).filePath(QStringLiteral("copy.pdf"));
@@ -311,7 +311,7 @@ private slots:
     QFETCH(QString, message);
     const QString source = fixture(QStringLiteral("own.pdf"), printPdf());
     const QByteArray before = fileDigest(source);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -352,7 +352,7 @@ private slots:
     QFETCH(QByteArray, pdf);
     QFETCH(QString, reportLine);
     const QString source = fixture(QStringLiteral("pdfa-%1.pdf").arg(reportLine.isEmpty()), pdf);
-    auto* doc = new PdfDocument;
+    auto* doc = new EditorDocument;
     QCOMPARE(doc->open(source, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);

@@ -13,7 +13,7 @@
 
 #include "base/engine_setup.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/picture_text_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -52,7 +52,7 @@ private:
   QSemaphore m_open;
 };
 
-void request(PdfTools& tools, Kind kind, PdfDocument* doc, const QRectF& rect = kLineArea) {
+void request(PdfTools& tools, Kind kind, EditorDocument* doc, const QRectF& rect = kLineArea) {
   if (kind == Kind::Text)
     tools.recognizeArea(doc, 0, rect);
   else
@@ -92,7 +92,7 @@ class PdfToolsRecognizeTest : public QObject {
 
 private slots:
   void areaText() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(linePdf(), {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy recognized(&tools, &PdfTools::areaRecognized);
@@ -106,14 +106,14 @@ private slots:
   }
 
   void areaAnalysis() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(linePdf(), {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy analyzed(&tools, &PdfTools::imageTextAnalyzed);
     QSignalSpy finished(&tools, &PdfTools::finished);
     tools.analyzeImageArea(&doc, 0, kLineArea);
     QVERIFY(analyzed.wait(TestTime::ms(60000)));
-    QCOMPARE(analyzed.first().at(0).value<PdfDocument*>(), &doc);
+    QCOMPARE(analyzed.first().at(0).value<EditorDocument*>(), &doc);
     QCOMPARE(analyzed.first().at(1).toInt(), 0);
     const QVariantMap result = analyzed.first().at(2).toMap();
     QCOMPARE(result.value("text").toString().simplified(), kLine);
@@ -136,7 +136,7 @@ private slots:
   void secondRequestIsDropped() {
     QFETCH(Kind, first);
     QFETCH(Kind, second);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(linePdf(), {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy recognized(&tools, &PdfTools::areaRecognized);
@@ -173,7 +173,7 @@ private slots:
   void cancelRecognition() {
     QFETCH(Kind, kind);
     QFETCH(int, afterMs);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(pagePdf(), {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy recognized(&tools, &PdfTools::areaRecognized);
@@ -201,7 +201,7 @@ private slots:
   // The busy jobs' cancel, and a cancel while nothing is recognised, leave
   // recognitions alone.
   void otherCancelsLeaveRecognition() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(linePdf(), {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy recognized(&tools, &PdfTools::areaRecognized);
@@ -232,7 +232,7 @@ private slots:
     QFETCH(bool, deleted);
     QFETCH(int, texts);
     QFETCH(int, analyses);
-    auto doc = std::make_unique<PdfDocument>();
+    auto doc = std::make_unique<EditorDocument>();
     QCOMPARE(doc->open(linePdf(), {}), PdfDocument::Opened);
     registerDocument(doc.get());
     PdfTools tools;
@@ -252,7 +252,7 @@ private slots:
     if (texts)
       QCOMPARE(recognized.first(), (QVariantList{QString(), QString()}));
     if (analyses) {
-      QCOMPARE(analyzed.first().at(0).value<PdfDocument*>(), doc.get());
+      QCOMPARE(analyzed.first().at(0).value<EditorDocument*>(), doc.get());
       QCOMPARE(analyzed.first().at(2).toMap(), QVariantMap());
       QCOMPARE(analyzed.first().at(3).toString(), QString());
     }

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "tests/scan_pages_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -20,7 +20,7 @@ QList<ScanPage> scans(int count) {
   return pages;
 }
 
-QList<qint64> revisions(const PdfDocument& doc) {
+QList<qint64> revisions(const EditorDocument& doc) {
   QList<qint64> stamps;
   for (int page = 0; page < doc.pageCount(); ++page)
     stamps.append(doc.pageRevision(page));
@@ -59,7 +59,7 @@ class PdfToolsScansTest : public QObject {
 
   // Runs the job on the document; `onPage` is called on the GUI thread
   // with each page count the job posts.
-  static QVariantList run(PdfTools& tools, PdfDocument& doc, const std::function<void(const QString&)>& onPage = {}) {
+  static QVariantList run(PdfTools& tools, EditorDocument& doc, const std::function<void(const QString&)>& onPage = {}) {
     QSignalSpy finished(&tools, &PdfTools::finished);
     if (onPage)
       QObject::connect(&tools, &PdfTools::progressChanged, &tools, [&tools, onPage] { onPage(tools.status()); });
@@ -75,7 +75,7 @@ private slots:
   // Scans among pages of text: the scans go in as one step, the page of
   // text stays, and the job tells its count by page.
   void enhancesTheScans() {
-    PdfDocument doc;
+    EditorDocument doc;
     QList<ScanPage> pages = scans(2);
     pages.insert(1, {false, {}, QStringLiteral("A page of text, long enough to keep")});
     QCOMPARE(doc.open(fixture(pages), {}), PdfDocument::Opened);
@@ -96,7 +96,7 @@ private slots:
   }
 
   void nothingToEnhance() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture({{false, {}, QStringLiteral("A page of text, long enough to keep")}}), {}),
              PdfDocument::Opened);
     PdfTools tools;
@@ -107,7 +107,7 @@ private slots:
   // Stopped once five of twenty pages are drawn: no page changed, nothing
   // to undo, the document unmodified.
   void cancelAfterFivePages() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(scans(20)), {}), PdfDocument::Opened);
     const QList<qint64> before = revisions(doc);
     PdfTools tools;
@@ -124,7 +124,7 @@ private slots:
   // A page edited after the job drew it: the run stores nothing and says
   // which page moved; only the edit stays.
   void pageEditedMeanwhile() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(scans(20)), {}), PdfDocument::Opened);
     QList<qint64> before = revisions(doc);
     PdfTools tools;

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "pages/document_pages.h"
 #include "tests/test_time.h"
@@ -171,7 +171,7 @@ private slots:
 
   void everyPagesMatchesQpdf() {
     const QString input = fixture(QStringLiteral("book.pdf"), bookPdf(10));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -206,7 +206,7 @@ private slots:
 
   void refusedArgumentsEmitNothing() {
     const QString input = fixture(QStringLiteral("refused.pdf"), bookPdf(2));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     const QUrl out = QUrl::fromLocalFile(outDir(QStringLiteral("refused")));
     const QList<std::function<void(PdfTools&)>> calls{
@@ -266,7 +266,7 @@ private slots:
     for (int page = 0; page < pages; ++page)
       images[page] = bigPages.contains(page) ? 200000 : 25000;
     const QString input = fixture(QStringLiteral("s.pdf"), bookPdf(pages, {}, images));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -299,7 +299,7 @@ private slots:
     for (int page = 0; page < 40; ++page)
       images[page] = 25000;
     const QString input = fixture(QStringLiteral("p.pdf"), bookPdf(40, {}, images));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -351,7 +351,7 @@ private slots:
     QFETCH(QStringList, parts);
     QFETCH(QString, message);
     const QString input = fixture(QStringLiteral("b.pdf"), bookPdf(10, outline));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -373,7 +373,7 @@ private slots:
 
   void aPartThatCannotBeWrittenEndsTheJob() {
     const QString input = fixture(QStringLiteral("w.pdf"), bookPdf(4));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     const QString missingDir = m_dir.filePath(QStringLiteral("no/such/folder"));
     const QUrl missing = QUrl::fromLocalFile(missingDir);
@@ -409,8 +409,8 @@ private slots:
     QFETCH(bool, ownDocument);
     const int pages = 60;
     const QString input = fixture(QStringLiteral("c.pdf"), bookPdf(pages));
-    PdfDocument doc;
-    PdfDocument other;
+    EditorDocument doc;
+    EditorDocument other;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
     PdfTools tools;
     QSignalSpy finished(&tools, &PdfTools::finished);
@@ -457,9 +457,9 @@ private slots:
     const QString out = outDir(QStringLiteral("open-") + QTest::currentDataTag());
     const QString input = fixture(QStringLiteral("r.pdf"), bookPdf(4, {{"One", 0}, {"Two", 2}}));
     const QString target = QDir(out).filePath(refused);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(input, {}), PdfDocument::Opened);
-    PdfDocument other;
+    EditorDocument other;
     if (ownFile) {
       QVERIFY(::link(QFile::encodeName(input).constData(), QFile::encodeName(target).constData()) == 0);
     } else {

@@ -16,7 +16,7 @@
 #include <cmath>
 #include <kxengine.h>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -681,7 +681,7 @@ private slots:
       QMutexLocker lock(&scene.document.engineMutex());
       QVERIFY(kx_doc_save(scene.document.handle(), saved.toUtf8().constData(), "") == KX_OK);
     }
-    PdfDocument reopened;
+    EditorDocument reopened;
     QCOMPARE(reopened.open(saved, {}), PdfDocument::Opened);
     const QVariantMap back = reopened.annotInfo(0, reopened.annotAt(0, (from + to) / 2));
     for (const char* key : {"type", "color", "opacity"})

@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "document/annotations.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/reference_pixels.h"
 #include "tests/scene_graph.h"
@@ -26,7 +26,7 @@ const QColor kGround(90, 90, 90);
 struct Scene {
   QQuickWindow window;
   PdfView* view;
-  PdfDocument document;
+  EditorDocument document;
 
   bool open(const QString& path) {
     if (document.open(path, {}) != PdfDocument::Opened)

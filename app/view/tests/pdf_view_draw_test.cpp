@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "document/annotations.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
 #include "models/tests/text_fixture.h"
@@ -74,7 +74,7 @@ QString describe(const QRectF& r) {
 }
 
 // The page's annotation ids in drawing order.
-QList<unsigned> annotIds(PdfDocument& document, int page) {
+QList<unsigned> annotIds(EditorDocument& document, int page) {
   QMutexLocker lock(&document.engineMutex());  // recursive
   return pageAnnotIds(document.handle(), page);
 }
@@ -712,7 +712,7 @@ private slots:
     QVERIFY(qpdfChecks(path));
     QVERIFY(runTool(QStringLiteral("qpdf"), {QStringLiteral("--json"), path})
                 .contains("\"/Subtype\": \"" + subtype.toLatin1() + "\""));
-    PdfDocument reopened;
+    EditorDocument reopened;
     QCOMPARE(reopened.open(path, {}), PdfDocument::Opened);
     const QList<unsigned> reopenedIds = annotIds(reopened, 0);
     QCOMPARE(reopenedIds.size(), 1);

@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <kxengine.h>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/form_files.h"
 #include "forms/tests/form_widgets.h"
 #include "tests/test_time.h"

@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <kxengine.h>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/form_fixture.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/reference_pixels.h"
@@ -51,9 +51,9 @@ double meanDifference(const QImage& a, const QImage& b) {
 struct Scene {
   QQuickWindow window;
   PdfView* view;
-  PdfDocument* document;
+  EditorDocument* document;
 
-  Scene(PdfDocument* document, bool dark) {
+  Scene(EditorDocument* document, bool dark) {
     window.setColor(kGround);
     window.resize(1000, 800);
     this->document = document;
@@ -104,7 +104,7 @@ private slots:
   void pageMatchesPdftoppm() {
     QFETCH(bool, dark);
     const QString path = corpusFile(kPage);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     Scene scene(&doc, dark);
     const QImage frame = scene.settledFrame();
@@ -149,7 +149,7 @@ private slots:
     QFETCH(bool, dark);
     QFETCH(QPoint, at);
     QFETCH(int, grey);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
     Scene scene(&doc, dark);
     const QImage frame = scene.settledFrame();
@@ -162,7 +162,7 @@ private slots:
   // The reading mark underlines its line in the accent colour; clearing it
   // gives the page back.
   void readingMarkIsDrawn() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
     Scene scene(&doc, false);
     const QImage plain = scene.settledFrame();
@@ -192,7 +192,7 @@ private slots:
     QTemporaryDir dir;
     const QString path =
         writeFile(QDir(dir.path()), QStringLiteral("form.pdf"), formPdf({{textField("Name", "20 150 280 250")}}));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     Scene scene(&doc, false);
     QImage tinted = scene.settledFrame();
@@ -225,7 +225,7 @@ private slots:
     const QString path = writeFile(
         QDir(dir.path()), QStringLiteral("form.pdf"),
         formPdf({{textField("Name", "20 250 200 270"), "/FT /Btn /T (Check) /Rect [20 150 60 190]"}}));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     Scene scene(&doc, false);
     QVERIFY(!scene.settledFrame().isNull());
@@ -248,7 +248,7 @@ private slots:
 
   // Tiles that never arrive leave the page's background and its image.
   void missingTilesShowThePageImage() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(corpusFile(kPage), {}), PdfDocument::Opened);
     Scene scene(&doc, false);
     const QImage sharp = scene.settledFrame();

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "models/search_model.h"
 #include "models/tests/text_fixture.h"
 #include "tests/scene_graph.h"
@@ -64,7 +64,7 @@ class PdfViewSearchMarksTest : public QObject {
   struct Scene {
     QQuickWindow window;
     PdfView* view = nullptr;
-    PdfDocument document;
+    EditorDocument document;
 
     explicit Scene(const QString& path) {
       window.setColor(kGround);

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "models/tests/text_fixture.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
@@ -37,7 +37,7 @@ QStringList words(const QString& text) {
 struct Scene {
   QQuickWindow window;
   PdfView view{window.contentItem()};
-  PdfDocument document;
+  EditorDocument document;
 
   bool open(const QString& path, double zoom = 1.0) {
     if (document.open(path, {}) != PdfDocument::Opened)

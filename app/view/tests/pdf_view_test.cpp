@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "pages/document_pages.h"
 #include "tests/test_time.h"
@@ -60,13 +60,13 @@ class PdfViewTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
-  std::map<QString, std::unique_ptr<PdfDocument>> m_docs;
+  std::map<QString, std::unique_ptr<EditorDocument>> m_docs;
 
-  PdfDocument* doc(const QString& name) { return m_docs.at(name).get(); }
+  EditorDocument* doc(const QString& name) { return m_docs.at(name).get(); }
 
   void addDoc(const QString& name, const QList<QByteArray>& mediaBoxes) {
     const QString path = writeFile(QDir(m_dir.path()), name + ".pdf", pdfWithPages(mediaBoxes));
-    auto document = std::make_unique<PdfDocument>();
+    auto document = std::make_unique<EditorDocument>();
     QCOMPARE(document->open(path, {}), PdfDocument::Opened);
     QCOMPARE(document->pageCount(), int(mediaBoxes.size()));
     // A long document reads its page boxes after the first on a pool thread.
@@ -75,7 +75,7 @@ class PdfViewTest : public QObject {
   }
 
   // A 1000 x 800 view of a document at a zoom (0: fit width) and layout.
-  static void show(PdfView& view, PdfDocument* document, double zoom = 1.0, int layoutMode = 0) {
+  static void show(PdfView& view, EditorDocument* document, double zoom = 1.0, int layoutMode = 0) {
     view.setSize(QSizeF(1000, 800));
     view.setLayoutMode(layoutMode);
     if (zoom > 0)
@@ -619,7 +619,7 @@ private slots:
 
     RenderQueue* queue = RenderQueue::instance();
     QSignalSpy ready(queue, &RenderQueue::tileReady);
-    PdfDocument* document = doc("letter3");
+    EditorDocument* document = doc("letter3");
     {
       // The renders wait for the document while the test holds it.
       QMutexLocker holding(&document->engineMutex());
@@ -638,12 +638,12 @@ private slots:
     QCoreApplication::processEvents();
     QCOMPARE(ready.count(), 0);
 
-    auto dying = std::make_unique<PdfDocument>();
+    auto dying = std::make_unique<EditorDocument>();
     QCOMPARE(dying->open(document->filePath(), {}), PdfDocument::Opened);
     view.setDocument(dying.get());
-    QCOMPARE(view.property("document").value<PdfDocument*>(), dying.get());
+    QCOMPARE(view.property("document").value<EditorDocument*>(), dying.get());
     dying.reset();
-    QCOMPARE(view.property("document").value<PdfDocument*>(), nullptr);
+    QCOMPARE(view.property("document").value<EditorDocument*>(), nullptr);
     view.scrollBy(0, 100, false);
     view.goToPage(1);
     view.recordHistory();

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "base/release_memory.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
@@ -42,9 +42,9 @@ QList<TileKey> tilesOf(const QSet<TileKey>& keys) {
 struct Scene {
   QQuickWindow window;
   PdfView* view;
-  PdfDocument* document;
+  EditorDocument* document;
 
-  explicit Scene(PdfDocument* document) {
+  explicit Scene(EditorDocument* document) {
     window.resize(1000, 800);
     this->document = document;
     view = new PdfView(window.contentItem());
@@ -116,7 +116,7 @@ private slots:
   // While the zoom moves, the old tiles are stretched; tiles of the new
   // scale are asked for only once the settle timer has fired.
   void newScaleWaitsForTheSettleTimer() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("three.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     polish(scene.view);
@@ -142,7 +142,7 @@ private slots:
   // fit to its width is not known yet, and tiles at the scale before it
   // would make the first sharp page wait for the settle after the fit.
   void firstTilesComeAtTheFittedScale() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("first.pdf", {"0 0 612 792"}), {}), PdfDocument::Opened);
     QQuickWindow window;
     window.resize(1000, 800);
@@ -178,7 +178,7 @@ private slots:
     QFETCH(int, zoomMode);
     QFETCH(double, zoom);
     QFETCH(double, width);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("settle.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     RenderQueue* queue = RenderQueue::instance();
@@ -218,7 +218,7 @@ private slots:
   void zoomBurstCoalescesRenders() {
     QFETCH(double, from);
     QFETCH(double, to);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("burst.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     RenderQueue* queue = RenderQueue::instance();
@@ -254,7 +254,7 @@ private slots:
   // An edit gives the page a new stamp: its images get new keys, and no
   // other page's keys change, so only its tiles are rendered again.
   void editedPageAloneIsAskedForAgain() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("edit.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     polish(scene.view);
@@ -280,7 +280,7 @@ private slots:
   // A hidden view asks for nothing, also after an edit; shown again, it asks
   // for the edited page.
   void hiddenViewAsksForNothing() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("hidden.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     polish(scene.view);
@@ -309,7 +309,7 @@ private slots:
   // for the 512-pixel tiles around the viewport only, and its page image
   // stays small.
   void hugePageCostsViewportTilesOnly() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("tall.pdf", {"0 0 2835 8504"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     scene.view->zoomTo(4.0, false);
@@ -366,7 +366,7 @@ private slots:
     QFETCH(QVariantList, rects);
     QFETCH(bool, scrolls);
     QFETCH(int, currentPage);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("read.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     scene.view->setLayoutMode(layoutMode);
@@ -384,7 +384,7 @@ private slots:
   // frames must go on by themselves. The idle trim, whose redraw would
   // restart them, is put off.
   void framesKeepComingWhileStepped() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("step.pdf", {"0 0 612 792", "0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     SteppingWindow window;
     window.resize(1000, 800);
@@ -414,7 +414,7 @@ private slots:
 #if !defined(__GLIBC__)
     QSKIP("only glibc keeps freed heap mapped");
 #endif
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("idle.pdf", {"0 0 612 792", "0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     scene.window.show();
@@ -444,7 +444,7 @@ private slots:
   // Views hear every document's arrivals: another document's do not
   // redraw, their own do.
   void otherDocumentsArrivalsIgnored() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture("arrive.pdf", {"0 0 612 792"}), {}), PdfDocument::Opened);
     Scene scene(&doc);
     scene.window.show();

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "document/annotations.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "redaction/document_redaction.h"
 #include "document/tests/pdf_fixture.h"
 #include "view/tests/view_scene.h"
@@ -90,7 +90,7 @@ QByteArray readAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QList<unsigned> annotIds(PdfDocument& doc, int page) {
+QList<unsigned> annotIds(EditorDocument& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   return pageAnnotIds(doc.handle(), page);
 }
@@ -98,7 +98,7 @@ QList<unsigned> annotIds(PdfDocument& doc, int page) {
 // Saves back to the document's file and tells whether the file was
 // rewritten whole (the old bytes are no prefix of the new) and qpdf reads
 // it cleanly.
-bool savedWhole(PdfDocument& doc) {
+bool savedWhole(EditorDocument& doc) {
   const QString path = doc.filePath();
   const QByteArray before = readAll(path);
   if (before.isEmpty() || !doc.save())
@@ -124,7 +124,7 @@ QString textIn(const QString& path, const QRect& box) {
 }
 
 // The rendered pixels inside a page rectangle at 1 pixel a point.
-QImage spot(PdfDocument& doc, int page, const QRectF& r) {
+QImage spot(EditorDocument& doc, int page, const QRectF& r) {
   return doc.render(page, 1.0, r.toAlignedRect(), false).convertToFormat(QImage::Format_RGB32);
 }
 
@@ -196,7 +196,7 @@ private slots:
       pages.append({content, "0 0 595 842"});
     }
     const QString path = fixture(pagesPdf(pages));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     for (int page : {1, 4})
       for (const PdfDocument::SearchHit& hit : doc.searchPage(page, QStringLiteral("SECRET 123")))
@@ -231,9 +231,9 @@ private slots:
   // Without marks there is nothing to count or apply, and applying leaves
   // no step and no change behind.
   void nothingToApply() {
-    PdfDocument closed;
+    EditorDocument closed;
     QCOMPARE(closed.redaction()->redactionCount(), 0);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(textPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.redaction()->redactionCount(), 0);
     QCOMPARE(doc.redaction()->applyRedactions(), 0);
@@ -258,7 +258,7 @@ private slots:
     const QString path = fixture(textPdf("/Annots [6 0 R 7 0 R 8 0 R 9 0 R 10 0 R 11 0 R 12 0 R "
                                          "<< /Type /Annot /Subtype /Square /Rect [260 290 320 320] >>]",
                                          annots));
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QList<unsigned> ids = annotIds(doc, 0);
     QCOMPARE(ids.size(), 8);
@@ -317,7 +317,7 @@ private slots:
     QFETCH(QRectF, rect);
     QFETCH(double, fontSize);
     QFETCH(QColor, color);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(textPdf()), {}), PdfDocument::Opened);
     const QVariantMap result = doc.redaction()->eraseArea(0, rect, QStringLiteral("auto"));
     QVERIFY2(result.value(QStringLiteral("ok")).toBool(), qPrintable(doc.lastError()));
@@ -345,7 +345,7 @@ private slots:
     QFETCH(int, page);
     QFETCH(QRectF, rect);
     QFETCH(QString, error);
-    PdfDocument doc;
+    EditorDocument doc;
     if (kind == QLatin1String("picture")) {
       QImage picture(40, 30, QImage::Format_RGB32);
       picture.fill(Qt::gray);
@@ -385,7 +385,7 @@ private slots:
     QFETCH(QString, fill);
     QFETCH(QStringList, reported);
     QFETCH(QColor, paper);
-    PdfDocument doc;
+    EditorDocument doc;
     const bool text = page == QLatin1String("text");
     QCOMPARE(doc.open(fixture(text ? textPdf() : scanPdf(page == QLatin1String("striped"))), {}),
              PdfDocument::Opened);
@@ -422,7 +422,7 @@ private slots:
   void largeImageUnder() {
     QFETCH(QRectF, rect);
     QFETCH(bool, large);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(scanPdf(false)), {}), PdfDocument::Opened);
     QCOMPARE(doc.redaction()->hasLargeImageUnder(0, rect), large);
   }
@@ -452,7 +452,7 @@ private slots:
     QFETCH(double, scale);
     QFETCH(QSize, pixels);
     QFETCH(double, used);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(pagesPdf({{textOp(72, 72, 12, "Corner"), box}})), {}), PdfDocument::Opened);
     QVERIFY(doc.redaction()->copyRegion(0, rect, scale));
     const QImage copied = QGuiApplication::clipboard()->image();
@@ -465,7 +465,7 @@ private slots:
 
   // The copy starts where the area starts on the page.
   void copyRegionPixels() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(fixture(pagesPdf({{"0 g 100 250 50 50 re f"}})), {}), PdfDocument::Opened);
     QVERIFY(doc.redaction()->copyRegion(0, QRectF(90, 90, 80, 80), 2));
     const QImage copied = QGuiApplication::clipboard()->image();

@@ -7,7 +7,7 @@
 #include <QtTest>
 #include <thread>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "view/render_queue.h"
@@ -16,7 +16,7 @@ namespace {
 
 constexpr quint64 kGiB = 1024ull * 1024 * 1024;
 
-TileKey pageKey(const PdfDocument& doc, int page, double scale, int tileX = -1) {
+TileKey pageKey(const EditorDocument& doc, int page, double scale, int tileX = -1) {
   TileKey key;
   key.docId = doc.docId();
   key.page = page;
@@ -33,7 +33,7 @@ class RenderQueueTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
-  PdfDocument m_doc;
+  EditorDocument m_doc;
   const QObject m_view;
 
   // Asks for a small image of page 0 (tileX numbers distinct keys) and

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 #include "view/thumbnail_provider.h"
@@ -21,7 +21,7 @@ class ThumbnailProviderTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir m_dir;
-  PdfDocument m_doc;
+  EditorDocument m_doc;
 
   QString id(const QString& rest) const { return QString::number(m_doc.docId()) + rest; }
 
@@ -76,7 +76,7 @@ private slots:
 
   // A closed document (no longer leasable) gives a null image and no lease.
   void closedDocumentGivesNothing() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(writeFile(QDir(m_dir.path()), "closed.pdf", pdfWithPages({"0 0 595 842"})), {}),
              PdfDocument::Opened);
     registerDocument(&doc);

@@ -6,7 +6,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -14,7 +14,7 @@
 struct ViewScene {
   QQuickWindow window;
   PdfView view{window.contentItem()};
-  PdfDocument document;
+  EditorDocument document;
 
   bool open(const QString& path, const QSize& size, double zoom) {
     if (document.open(path, {}) != PdfDocument::Opened)

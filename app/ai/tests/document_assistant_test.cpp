@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "ai/action_block.h"
+#include "editor/document_assistant.h"
+#include "editor/editor_document.h"
 #include "document/tests/form_files.h"
 #include "forms/document_forms.h"
 #include "document/tests/form_fixture.h"
@@ -104,13 +106,13 @@ QList<WordBox> bodyWords(const QString& path, int page) {
 
 }  // namespace
 
-class PdfDocumentAiTest : public QObject {
+class DocumentAssistantTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
 
   // The document as a save writes it, and its digest.
-  QByteArray savedDigest(PdfDocument& doc) {
+  QByteArray savedDigest(EditorDocument& doc) {
     const QString path = m_files.saved(doc);
     return path.isEmpty() ? QByteArray() : fileDigest(path);
   }
@@ -161,7 +163,7 @@ private slots:
   void refusalsChangeNothing() {
     QFETCH(QString, block);
     QFETCH(QString, message);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePages()), {}), PdfDocument::Opened);
     const QByteArray before = savedDigest(doc);
     QVERIFY(!before.isEmpty());
@@ -174,8 +176,8 @@ private slots:
       QVERIFY(parsed.actions.isEmpty());
     } else {
       QCOMPARE(parsed.actions.size(), 1);
-      QCOMPARE(doc.applyAiAction(parsed.actions[0].toMap()), refusal(message));
-      const QVariantMap set = doc.applyAiActions(parsed.actions);
+      QCOMPARE(doc.assistant()->applyAiAction(parsed.actions[0].toMap()), refusal(message));
+      const QVariantMap set = doc.assistant()->applyAiActions(parsed.actions);
       QCOMPARE(set.value("ok").toBool(), false);
       QCOMPARE(set.value("applied").toInt(), 0);
       QCOMPARE(set.value("results").toList(), QVariantList{refusal(message)});
@@ -189,11 +191,11 @@ private slots:
 
   // Not a PDF: every action and every set is refused.
   void onlyPdfDocuments() {
-    PdfDocument closed;
+    EditorDocument closed;
     const QString onlyPdf = QStringLiteral("PDF 문서에서만 할 수 있습니다.");
-    QCOMPARE(closed.applyAiAction(json(R"({"action":"note","text":"x"})")), refusal(onlyPdf));
-    QCOMPARE(closed.applyAiActions({json(R"({"action":"note","text":"x"})")}).value("message").toString(), onlyPdf);
-    QCOMPARE(closed.addTextPages(0, "Title", "Body"), 0);
+    QCOMPARE(closed.assistant()->applyAiAction(json(R"({"action":"note","text":"x"})")), refusal(onlyPdf));
+    QCOMPARE(closed.assistant()->applyAiActions({json(R"({"action":"note","text":"x"})")}).value("message").toString(), onlyPdf);
+    QCOMPARE(closed.assistant()->addTextPages(0, "Title", "Body"), 0);
   }
 
   // New pages at the start, after the page in view, or at the end: the
@@ -213,10 +215,10 @@ private slots:
   void newPageGoesWhereAsked() {
     QFETCH(QString, action);
     QFETCH(int, page);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePages()), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
-    QCOMPARE(doc.applyAiAction(json(action)),
+    QCOMPARE(doc.assistant()->applyAiAction(json(action)),
              (QVariantMap{{"ok", true}, {"page", page}, {"message", QStringLiteral("1쪽 추가")}}));
     QCOMPARE(historyCount(doc), steps + 2);
     QCOMPARE(doc.undoLabel(), QStringLiteral("AI 글쓰기"));
@@ -247,10 +249,10 @@ private slots:
     QFETCH(QString, body);
     QFETCH(QList<int>, perPage);
     QFETCH(QString, secondStartsWith);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePages()), {}), PdfDocument::Opened);
     const int position = doc.undoPosition();
-    QCOMPARE(doc.addTextPages(1, title, body), 3);
+    QCOMPARE(doc.assistant()->addTextPages(1, title, body), 3);
     QCOMPARE(doc.undoPosition(), position + 6);
     const QString saved = m_files.saved(doc);
     QCOMPARE(pdfinfoPages(saved), 6);
@@ -270,9 +272,9 @@ private slots:
 
   // Text for 300 pages stops at 201.
   void atMost201Pages() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePages()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.addTextPages(99, QString(), numberedLines(300 * 49)), 201);
+    QCOMPARE(doc.assistant()->addTextPages(99, QString(), numberedLines(300 * 49)), 201);
     QCOMPARE(doc.pageCount(), 204);
     const QString saved = m_files.saved(doc);
     QCOMPARE(pdfinfoPages(saved), 204);
@@ -294,12 +296,12 @@ private slots:
   void textBoxPlacement() {
     QFETCH(QString, where);
     QFETCH(bool, bottom);
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePages()), {}), PdfDocument::Opened);
     QVariantMap action = json(R"({"action":"add_text","text":"Checked by Kim"})");
     if (!where.isEmpty())
       action.insert("where", where);
-    QCOMPARE(doc.applyAiAction(action), (QVariantMap{{"ok", true}, {"page", 0}}));
+    QCOMPARE(doc.assistant()->applyAiAction(action), (QVariantMap{{"ok", true}, {"page", 0}}));
     QCOMPARE(doc.undoLabel(), QStringLiteral("텍스트 상자"));
     const QString saved = m_files.saved(doc);
     const QList<QJsonObject> annots = qpdfAnnots(saved);
@@ -316,19 +318,19 @@ private slots:
   // first is filled, the second keeps its value. Check boxes by yes and no
   // words, one already on left without a step; a radio button by its state.
   void fillFindsFieldsByNameOrLabel() {
-    PdfDocument doc;
+    EditorDocument doc;
     QVERIFY(openCorpusCopy(m_files, doc, "pdfcpu/samples/form/demo/korean.pdf"));
     const int position = doc.undoPosition();
-    QCOMPARE(doc.applyAiAction(json(R"({"action":"fill","field":"성","value":"김"})")),
+    QCOMPARE(doc.assistant()->applyAiAction(json(R"({"action":"fill","field":"성","value":"김"})")),
              (QVariantMap{{"ok", true}, {"page", 0}}));
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 입력"));
     // Already on: nothing to do, no step.
-    QCOMPARE(doc.applyAiAction(json(R"({"action":"fill","field":"cb21","value":"예"})")),
+    QCOMPARE(doc.assistant()->applyAiAction(json(R"({"action":"fill","field":"cb21","value":"예"})")),
              (QVariantMap{{"ok", true}, {"page", 1}}));
     QCOMPARE(doc.undoPosition(), position + 1);
-    QCOMPARE(doc.applyAiAction(json(R"({"action":"fill","field":"CB22","value":" Checked "})")),
+    QCOMPARE(doc.assistant()->applyAiAction(json(R"({"action":"fill","field":"CB22","value":" Checked "})")),
              (QVariantMap{{"ok", true}, {"page", 1}}));
-    QCOMPARE(doc.applyAiAction(json(R"({"action":"fill","field":"cb21","value":"no"})")),
+    QCOMPARE(doc.assistant()->applyAiAction(json(R"({"action":"fill","field":"cb21","value":"no"})")),
              (QVariantMap{{"ok", true}, {"page", 1}}));
     QCOMPARE(doc.undoPosition(), position + 3);
     QCOMPARE(doc.undoLabel(), QStringLiteral("양식 선택"));
@@ -340,7 +342,7 @@ private slots:
     QCOMPARE(states.size(), 3);
     const QString state = states[1];
     QVERIFY(!state.isEmpty() && state != states[0]);
-    QCOMPARE(doc.applyAiAction({{"action", "fill"}, {"field", "gender1"}, {"value", state.toUpper()}}),
+    QCOMPARE(doc.assistant()->applyAiAction({{"action", "fill"}, {"field", "gender1"}, {"value", state.toUpper()}}),
              (QVariantMap{{"ok", true}, {"page", 0}}));
 
     const QString saved = m_files.saved(doc);
@@ -354,21 +356,21 @@ private slots:
   // A read-only field is never filled: the only field of that name gives
   // the not-found message; a writable field labelled so is filled instead.
   void fillPassesReadOnlyFieldsBy() {
-    PdfDocument doc;
+    EditorDocument doc;
     // "고객명" as UTF-16 text.
     const QByteArray name("\xFE\xFF\xAC\xE0\xAC\x1D\xBA\x85", 8);
     const QByteArray readOnly = textField(name, "20 240 160 262", "/Ff 1 /V (old)");
     QCOMPARE(doc.open(m_files.fixture(formPdf({{readOnly}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.forms()->formFields().value(0).toMap().value("name").toString(), QStringLiteral("고객명"));
     const QByteArray before = savedDigest(doc);
-    QCOMPARE(doc.applyAiAction(json(R"({"action":"fill","field":"고객명","value":"홍길동"})")),
+    QCOMPARE(doc.assistant()->applyAiAction(json(R"({"action":"fill","field":"고객명","value":"홍길동"})")),
              refusal(QStringLiteral("'고객명' 칸을 찾지 못했습니다.")));
     QCOMPARE(savedDigest(doc), before);
 
-    PdfDocument labelled;
+    EditorDocument labelled;
     const QByteArray customer = textField("customer", "20 200 160 222", "/TU (" + name + ")");
     QCOMPARE(labelled.open(m_files.fixture(formPdf({{readOnly, customer}})), {}), PdfDocument::Opened);
-    QCOMPARE(labelled.applyAiAction(json(R"({"action":"fill","field":"고객명","value":"홍길동"})")),
+    QCOMPARE(labelled.assistant()->applyAiAction(json(R"({"action":"fill","field":"고객명","value":"홍길동"})")),
              (QVariantMap{{"ok", true}, {"page", 0}}));
     const QString saved = m_files.saved(labelled);
     QCOMPARE(qpdfField(saved, "customer").value("value").toString(), QStringLiteral("u:홍길동"));
@@ -378,7 +380,7 @@ private slots:
   // Six actions, one refused: five land as one step "AI 작업", and one undo
   // gives back the file pdftotext and qpdf read before.
   void setIsOneUndoStep() {
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePages()), {}), PdfDocument::Opened);
     const QString original = m_files.saved(doc);
     const int position = doc.undoPosition();
@@ -392,7 +394,7 @@ private slots:
             {"action":"new_page","after":3,"title":"Notes","text":"Written page"},])"
         "\n```");
     QCOMPARE(block.actions.size(), 6);
-    const QVariantMap result = doc.applyAiActions(block.actions);
+    const QVariantMap result = doc.assistant()->applyAiActions(block.actions);
     QCOMPARE(result.value("ok").toBool(), true);
     QCOMPARE(result.value("applied").toInt(), 5);
     QCOMPARE(result.value("page").toInt(), 1);
@@ -434,11 +436,11 @@ private slots:
         lines.append(QStringLiteral("Row %1 Alpha").arg(p * 35 + i));
       pages.append(lines);
     }
-    PdfDocument doc;
+    EditorDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf(pages)), {}), PdfDocument::Opened);
     const QString original = allText(m_files.saved(doc));
     const int position = doc.undoPosition();
-    const QVariantMap result = doc.applyAiActions({json(R"({"action":"replace","find":"Alpha","replace":"Omega"})")});
+    const QVariantMap result = doc.assistant()->applyAiActions({json(R"({"action":"replace","find":"Alpha","replace":"Omega"})")});
     QCOMPARE(result.value("results").toList().value(0).toMap().value("message").toString(),
              QStringLiteral("700곳 바꿈"));
     QCOMPARE(doc.undoPosition(), position + 1);
@@ -451,13 +453,13 @@ private slots:
   // a page was written) takes everything back and says so: the page count,
   // the file and the undo position as before.
   void engineFailureRevertsTheSet() {
-    PdfDocument doc;
+    EditorDocument doc;
     const QByteArray amount = textField("Amount", "20 240 160 262",
                                         "/V (5) " + script("K", "AFNumber_Keystroke\\(2, 0, 0, 0, \"\", true\\);"));
     QCOMPARE(doc.open(m_files.fixture(formPdf({{amount}})), {}), PdfDocument::Opened);
     const QByteArray before = savedDigest(doc);
     const int position = doc.undoPosition();
-    const QVariantMap result = doc.applyAiActions(
+    const QVariantMap result = doc.assistant()->applyAiActions(
         {json(R"({"action":"new_page","after":1,"text":"Written"})"), json(R"({"action":"note","text":"Seen"})"),
          json(R"({"action":"fill","field":"Amount","value":"abc"})"), json(R"({"action":"note","text":"Later"})")});
     QCOMPARE(result.value("ok").toBool(), false);
@@ -472,5 +474,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentAiTest)
-#include "pdf_document_ai_test.moc"
+QTEST_GUILESS_MAIN(DocumentAssistantTest)
+#include "document_assistant_test.moc"

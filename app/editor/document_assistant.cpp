@@ -13,10 +13,11 @@
 #include <utility>
 
 #include "bookmarks/document_bookmarks.h"
+#include "document_assistant.h"
+#include "editor_document.h"
 #include "fonts/glyph_layout.h"
 #include "forms/document_forms.h"
 #include "pages/document_pages.h"
-#include "pdf_document.h"
 #include "textedit/document_text.h"
 
 namespace {
@@ -110,12 +111,12 @@ PageNumber pageNumber(const QVariant& value, int lowest, int pageCount) {
     number = value.toString().trimmed().toDouble(&given);
   if (given && std::isfinite(number) && number == std::floor(number) && number >= lowest && number <= pageCount)
     return {int(number), {}};
-  return {0, QCoreApplication::translate("PdfDocument", "%1쪽은 이 문서에 없습니다 (1–%2쪽)")
+  return {0, QCoreApplication::translate("DocumentAssistant", "%1쪽은 이 문서에 없습니다 (1–%2쪽)")
                  .arg(quoted(value), QString::number(pageCount))};
 }
 
 struct Action {
-  PdfDocument& doc;
+  EditorDocument& doc;
   const QVariantMap& map;
   int pageCount = 0;
   int currentPage = 0;
@@ -131,7 +132,7 @@ struct Action {
 };
 
 QString notFoundIn(const QString& wanted) {
-  return QCoreApplication::translate("PdfDocument", "'%1'을(를) 문서에서 찾지 못했습니다.")
+  return QCoreApplication::translate("DocumentAssistant", "'%1'을(를) 문서에서 찾지 못했습니다.")
       .arg(wanted.left(kQuotedLength));
 }
 
@@ -143,11 +144,11 @@ QVariantMap newPage(const Action& a) {
       return failure(after.refusal);
     at = after.number;
   }
-  const int made = a.doc.addTextPages(at, text(a.map, "title"), text(a.map, "text"));
+  const int made = a.doc.assistant()->addTextPages(at, text(a.map, "title"), text(a.map, "text"));
   if (made <= 0)
-    return failure(QCoreApplication::translate("PdfDocument", "새 쪽을 만들지 못했습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "새 쪽을 만들지 못했습니다."));
   QVariantMap result = success(at);
-  result.insert(QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%n쪽 추가", nullptr, made));
+  result.insert(QStringLiteral("message"), QCoreApplication::translate("DocumentAssistant", "%n쪽 추가", nullptr, made));
   return result;
 }
 
@@ -157,7 +158,7 @@ QVariantMap addText(const Action& a) {
     return failure(page.refusal);
   const QString words = text(a.map, "text").trimmed();
   if (words.isEmpty())
-    return failure(QCoreApplication::translate("PdfDocument", "넣을 글자가 없습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "넣을 글자가 없습니다."));
   const QRectF box = a.doc.pageBox(page.number);
   const float width = float(box.width()) - 2 * kPageMargin;
   QStringList lines;
@@ -195,25 +196,25 @@ QVariantMap addText(const Action& a) {
   const QString boxText = lines.isEmpty() ? words : lines.join(QLatin1Char('\n'));
   if (a.doc.createFreeText(page.number, QRectF(box.left() + kPageMargin, y, width, height), boxText, kBoxSize, kInk) <
       0)
-    return failure(QCoreApplication::translate("PdfDocument", "글자를 넣지 못했습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "글자를 넣지 못했습니다."));
   return success(page.number);
 }
 
 QVariantMap replace(const Action& a) {
   const QString find = text(a.map, "find");
   if (find.trimmed().isEmpty())
-    return failure(QCoreApplication::translate("PdfDocument", "바꿀 글자가 없습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "바꿀 글자가 없습니다."));
   const int count = a.doc.textEdits()->replaceText(find, text(a.map, "replace"), true);
   if (count <= 0)
     return failure(notFoundIn(find));
   return {{QStringLiteral("ok"), true},
-          {QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%n곳 바꿈", nullptr, count)}};
+          {QStringLiteral("message"), QCoreApplication::translate("DocumentAssistant", "%n곳 바꿈", nullptr, count)}};
 }
 
 QVariantMap highlight(const Action& a) {
   const QString phrase = text(a.map, "text").simplified();
   if (phrase.isEmpty())
-    return failure(QCoreApplication::translate("PdfDocument", "형광펜을 칠할 글자가 없습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "형광펜을 칠할 글자가 없습니다."));
   const bool all = a.map.value(QStringLiteral("all")).toBool();
   const QString comment = text(a.map, "comment");
   // Without a page the search starts on the first, whatever is in view.
@@ -256,7 +257,7 @@ QVariantMap highlight(const Action& a) {
     if (count > 0) {
       QVariantMap result = success(first);
       if (count > 1)
-        result.insert(QStringLiteral("message"), QCoreApplication::translate("PdfDocument", "%n곳 표시", nullptr, count));
+        result.insert(QStringLiteral("message"), QCoreApplication::translate("DocumentAssistant", "%n곳 표시", nullptr, count));
       return result;
     }
   }
@@ -269,7 +270,7 @@ QVariantMap note(const Action& a) {
     return failure(page.refusal);
   const QString words = text(a.map, "text").trimmed();
   if (words.isEmpty() || !a.doc.createNoteAt(page.number, words))
-    return failure(QCoreApplication::translate("PdfDocument", "메모를 붙이지 못했습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "메모를 붙이지 못했습니다."));
   return success(page.number);
 }
 
@@ -302,7 +303,7 @@ bool fieldMatches(const QVariantMap& field, const QString& name, int pass) {
 QVariantMap fill(const Action& a) {
   const QString name = text(a.map, "field").trimmed();
   const QString value = text(a.map, "value");
-  const QString notFound = QCoreApplication::translate("PdfDocument", "'%1' 칸을 찾지 못했습니다.").arg(name);
+  const QString notFound = QCoreApplication::translate("DocumentAssistant", "'%1' 칸을 찾지 못했습니다.").arg(name);
   // Every name contains the empty one: it would fill the first field.
   if (name.isEmpty())
     return failure(notFound);
@@ -319,7 +320,7 @@ QVariantMap fill(const Action& a) {
     return failure(notFound);
 
   // The first field that takes the value decides; only one is changed.
-  const QString refused = QCoreApplication::translate("PdfDocument", "'%1' 칸에 값을 넣지 못했습니다.").arg(name);
+  const QString refused = QCoreApplication::translate("DocumentAssistant", "'%1' 칸에 값을 넣지 못했습니다.").arg(name);
   for (const QVariantMap& field : std::as_const(matches)) {
     const QString type = field.value(QStringLiteral("type")).toString();
     const QString current = field.value(QStringLiteral("value")).toString();
@@ -353,7 +354,7 @@ QVariantMap bookmark(const Action& a) {
     return failure(page.refusal);
   const QString title = text(a.map, "title").trimmed();
   if (title.isEmpty() || !a.doc.bookmarks()->addBookmark(title, page.number))
-    return failure(QCoreApplication::translate("PdfDocument", "책갈피를 만들지 못했습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "책갈피를 만들지 못했습니다."));
   return {{QStringLiteral("ok"), true}};
 }
 
@@ -363,19 +364,21 @@ QVariantMap properties(const Action& a) {
     if (a.map.contains(QLatin1String(key)))
       values.insert(QLatin1String(key), text(a.map, key));
   if (values.isEmpty() || !a.doc.setMetadata(values))
-    return failure(QCoreApplication::translate("PdfDocument", "문서 정보를 바꾸지 못했습니다."));
+    return failure(QCoreApplication::translate("DocumentAssistant", "문서 정보를 바꾸지 못했습니다."));
   return {{QStringLiteral("ok"), true}};
 }
 
 }  // namespace
 
-QVariantMap PdfDocument::applyAiAction(const QVariantMap& action) {
-  if (!isPdf())
+DocumentAssistant::DocumentAssistant(EditorDocument* document) : QObject(document), m_document(document) {}
+
+QVariantMap DocumentAssistant::applyAiAction(const QVariantMap& action) {
+  if (!m_document->isPdf())
     return failure(tr("PDF 문서에서만 할 수 있습니다."));
   const QString kind = text(action, "action");
-  const int pageCount = this->pageCount();
+  const int pageCount = m_document->pageCount();
   const int current = std::clamp(action.value(QStringLiteral("currentPage")).toInt(), 0, std::max(pageCount - 1, 0));
-  const Action a{*this, action, pageCount, current};
+  const Action a{*m_document, action, pageCount, current};
   using Handler = QVariantMap (*)(const Action&);
   static const std::pair<const char*, Handler> kinds[] = {
       {"new_page", newPage}, {"add_text", addText}, {"replace", replace},   {"highlight", highlight},
@@ -387,14 +390,14 @@ QVariantMap PdfDocument::applyAiAction(const QVariantMap& action) {
   return failure(tr("알 수 없는 작업: %1").arg(kind));
 }
 
-QVariantMap PdfDocument::applyAiActions(const QVariantList& actions) {
+QVariantMap DocumentAssistant::applyAiActions(const QVariantList& actions) {
   const auto answer = [](bool ok, int applied, const QVariantList& results, const QString& message) {
     return QVariantMap{{QStringLiteral("ok"), ok},
                        {QStringLiteral("applied"), applied},
                        {QStringLiteral("results"), results},
                        {QStringLiteral("message"), message}};
   };
-  if (!isPdf())
+  if (!m_document->isPdf())
     return answer(false, 0, {}, tr("PDF 문서에서만 할 수 있습니다."));
   if (actions.isEmpty())
     return answer(true, 0, {}, QString());
@@ -405,7 +408,7 @@ QVariantMap PdfDocument::applyAiActions(const QVariantList& actions) {
   bool reverted = false;
   QString why;
   {
-    EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "AI 작업"));
+    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "AI 작업"));
     if (!scope.active)
       return answer(false, 0, {}, scope.whyNotBegun());
     for (const QVariant& each : actions) {
@@ -413,12 +416,12 @@ QVariantMap PdfDocument::applyAiActions(const QVariantList& actions) {
       results.append(result);
       // An inner edit that failed has doomed the whole step: the rest would
       // be taken back with it.
-      if (m_scopeFailed) {
+      if (m_document->stepFailing()) {
         reverted = true;
         why = result.value(QStringLiteral("ok")).toBool() ? QString()
                                                           : result.value(QStringLiteral("message")).toString();
         if (why.isEmpty())
-          why = m_lastError;
+          why = m_document->lastError();
         break;
       }
       if (result.value(QStringLiteral("ok")).toBool()) {
@@ -428,25 +431,12 @@ QVariantMap PdfDocument::applyAiActions(const QVariantList& actions) {
       }
     }
     // A set that did nothing leaves no step and the document unmodified.
-    if (applied == 0 && m_scopeDepth == 1)
+    if (applied == 0 && m_document->inOwnStep())
       scope.failed = true;
   }
 
   if (reverted) {
-    // Pages written meanwhile were laid out inside the step; the engine has
-    // them no more.
-    bool stale = false;
-    {
-      QMutexLocker lock(&m_engineMutex);
-      stale = m_handle && pageCount() != kx_doc_page_count(m_handle.get());
-      if (stale) {
-        computeLayout();
-        ++m_outlineEpoch;
-        ++m_revision;
-      }
-    }
-    if (stale)
-      publishChange(true, {});
+    m_document->relayOutAfterRevert();
     return answer(false, 0, results, tr("작업을 적용하지 못해 모두 되돌렸습니다: %1").arg(why));
   }
   QVariantMap result = answer(applied > 0, applied, results,
@@ -458,12 +448,12 @@ QVariantMap PdfDocument::applyAiActions(const QVariantList& actions) {
   return result;
 }
 
-int PdfDocument::addTextPages(int at, const QString& title, const QString& body) {
-  if (!isPdf())
+int DocumentAssistant::addTextPages(int at, const QString& title, const QString& body) {
+  if (!m_document->isPdf())
     return 0;
-  const int count = pageCount();
+  const int count = m_document->pageCount();
   const int a = std::clamp(at, 0, count);
-  QSizeF size = count > 0 ? pageSize(std::max(std::min(count, a) - 1, 0)) : QSizeF(595, 842);
+  QSizeF size = count > 0 ? m_document->pageSize(std::max(std::min(count, a) - 1, 0)) : QSizeF(595, 842);
   if (size.width() <= 100)
     size.setWidth(595);
   if (size.height() <= 100)
@@ -474,11 +464,11 @@ int PdfDocument::addTextPages(int at, const QString& title, const QString& body)
   QStringList bodyLines;
   KxFont* titleFont = nullptr;
   {
-    QMutexLocker lock(&m_engineMutex);
-    titleFont = fontFor(QStringLiteral("auto"), title, true);
+    QMutexLocker lock(&m_document->engineMutex());
+    titleFont = m_document->fontFor(QStringLiteral("auto"), title, true);
     if (titleFont && !title.trimmed().isEmpty())
       titleLines = wrapText(titleFont, title.trimmed(), kTitleSize, textWidth);
-    if (KxFont* bodyFont = fontFor(QStringLiteral("auto"), body, false))
+    if (KxFont* bodyFont = m_document->fontFor(QStringLiteral("auto"), body, false))
       bodyLines = wrapText(bodyFont, body.trimmed(), kBodySize, textWidth);
   }
   if (titleLines.isEmpty() && bodyLines.join(QString()).trimmed().isEmpty())
@@ -489,22 +479,22 @@ int PdfDocument::addTextPages(int at, const QString& title, const QString& body)
   qsizetype next = 0;
   while (made == 0 || next < bodyLines.size()) {
     const int page = a + made;
-    if (!m_pages->insertBlankPage(page))
+    if (!m_document->pages()->insertBlankPage(page))
       break;
     {
       // Inside a step of the caller's the insertion is not laid out until
       // that step ends; the writing needs the page now.
-      QMutexLocker lock(&m_engineMutex);
-      if (m_scopeDepth > 0)
-        computeLayout();
+      QMutexLocker lock(&m_document->engineMutex());
+      if (m_document->insideOpenStep())
+        m_document->computeLayout();
     }
-    EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "AI 글쓰기"));
+    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "AI 글쓰기"));
     if (!scope.active)
       break;
     float top = kPageMargin;
     bool written = true;
     if (made == 0 && !titleLines.isEmpty()) {
-      written = writeText(page, QPointF(kPageMargin, kFirstTitleBaseline), titleLines.join(QLatin1Char('\n')),
+      written = m_document->writeText(page, QPointF(kPageMargin, kFirstTitleBaseline), titleLines.join(QLatin1Char('\n')),
                           kTitleSize, kInk, titleFont, 1, 0, kTitlePitch, nullptr, 0, false);
       top = float(titleLines.size()) * kTitlePitch + kTitleGap + kPageMargin;
     }
@@ -519,8 +509,8 @@ int PdfDocument::addTextPages(int at, const QString& title, const QString& body)
     if (written && !lines.isEmpty()) {
       const QString joined = lines.join(QLatin1Char('\n'));
       written =
-          writeText(page, QPointF(kPageMargin, top + kBodyBaselineDrop), joined, kBodySize, kInk,
-                    fontFor(QStringLiteral("auto"), lines.join(QString()), false), 1, 0, kBodyPitch, nullptr, 0, false);
+          m_document->writeText(page, QPointF(kPageMargin, top + kBodyBaselineDrop), joined, kBodySize, kInk,
+                    m_document->fontFor(QStringLiteral("auto"), lines.join(QString()), false), 1, 0, kBodyPitch, nullptr, 0, false);
     }
     if (!written)
       scope.failed = true;

@@ -14,7 +14,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-class PdfDocument;
+class EditorDocument;
 class SearchModel;
 
 class MultiSearchModel : public QAbstractListModel {
@@ -82,7 +82,7 @@ private:
   // The entry holding the row and the row's index among that entry's hits;
   // -1 when no live document holds it.
   int entryOfRow(int row, int* hitIndex) const;
-  void connectDocument(PdfDocument* document);
+  void connectDocument(EditorDocument* document);
   // The rows of an entry go (its document searches again, or closes): the
   // current row follows its own hit past them; a row among them is current
   // no longer.
@@ -90,7 +90,7 @@ private:
   void dropDestroyed(const SearchModel* search);
   void emitCountAndCurrent();
 
-  QList<QPointer<PdfDocument>> m_documents;
+  QList<QPointer<EditorDocument>> m_documents;
   QList<QMetaObject::Connection> m_connections;
   QString m_query;
   int m_currentIndex = -1;

@@ -1,6 +1,6 @@
 #include "multi_search_model.h"
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "search_model.h"
 
 MultiSearchModel::MultiSearchModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -19,7 +19,7 @@ QVariant MultiSearchModel::data(const QModelIndex& index, int role) const {
   const int entry = entryOfRow(index.row(), &hitIndex);
   if (entry < 0)
     return {};
-  PdfDocument* document = m_documents.at(entry);
+  EditorDocument* document = m_documents.at(entry);
   const SearchModel::Hit& hit = document->searchModel()->hits().at(hitIndex);
   switch (role) {
   case DocumentRole:
@@ -51,16 +51,16 @@ QHash<int, QByteArray> MultiSearchModel::roleNames() const {
 
 QVariantList MultiSearchModel::documents() const {
   QVariantList list;
-  for (const QPointer<PdfDocument>& document : m_documents)
+  for (const QPointer<EditorDocument>& document : m_documents)
     if (document)
       list.append(QVariant::fromValue(document.data()));
   return list;
 }
 
 void MultiSearchModel::setDocuments(const QVariantList& list) {
-  QList<QPointer<PdfDocument>> documents;
+  QList<QPointer<EditorDocument>> documents;
   for (const QVariant& value : list)
-    if (auto* document = qobject_cast<PdfDocument*>(value.value<QObject*>()))
+    if (auto* document = qobject_cast<EditorDocument*>(value.value<QObject*>()))
       documents.append(document);
   if (documents == m_documents)
     return;
@@ -70,7 +70,7 @@ void MultiSearchModel::setDocuments(const QVariantList& list) {
   m_connections.clear();
   m_inserting = false;
   m_documents = documents;
-  for (const QPointer<PdfDocument>& document : std::as_const(m_documents))
+  for (const QPointer<EditorDocument>& document : std::as_const(m_documents))
     if (document)
       connectDocument(document);
   endResetModel();
@@ -80,7 +80,7 @@ void MultiSearchModel::setDocuments(const QVariantList& list) {
   emit searchingChanged();
 }
 
-void MultiSearchModel::connectDocument(PdfDocument* document) {
+void MultiSearchModel::connectDocument(EditorDocument* document) {
   SearchModel* search = document->searchModel();
   m_connections << connect(search, &QAbstractItemModel::rowsAboutToBeInserted, this,
                            [this, document](const QModelIndex&, int first, int last) {
@@ -136,9 +136,9 @@ void MultiSearchModel::keepCurrentPast(int entry, int rows) {
 }
 
 void MultiSearchModel::dropDestroyed(const SearchModel* search) {
-  keepCurrentPast(int(m_documents.indexOf(QPointer<PdfDocument>())), search->count());
+  keepCurrentPast(int(m_documents.indexOf(QPointer<EditorDocument>())), search->count());
   beginResetModel();
-  m_documents.removeAll(QPointer<PdfDocument>());
+  m_documents.removeAll(QPointer<EditorDocument>());
   endResetModel();
   emitCountAndCurrent();
 }
@@ -147,14 +147,14 @@ int MultiSearchModel::count() const { return rowOffset(int(m_documents.size()));
 
 int MultiSearchModel::documentCount() const {
   int withHits = 0;
-  for (const QPointer<PdfDocument>& document : m_documents)
+  for (const QPointer<EditorDocument>& document : m_documents)
     if (document && document->searchModel()->count() > 0)
       ++withHits;
   return withHits;
 }
 
 bool MultiSearchModel::capped() const {
-  for (const QPointer<PdfDocument>& document : m_documents)
+  for (const QPointer<EditorDocument>& document : m_documents)
     if (document && document->searchModel()->capped())
       return true;
   return false;
@@ -166,7 +166,7 @@ QString MultiSearchModel::snippet(const QString& context, int start, int length,
 }
 
 bool MultiSearchModel::searching() const {
-  for (const QPointer<PdfDocument>& document : m_documents)
+  for (const QPointer<EditorDocument>& document : m_documents)
     if (document && document->searchModel()->searching())
       return true;
   return false;
@@ -187,7 +187,7 @@ void MultiSearchModel::setCurrentIndex(int index) {
   const int entry = entryOfRow(m_currentIndex, &hitIndex);
   if (entry < 0)
     return;
-  PdfDocument* document = m_documents.at(entry);
+  EditorDocument* document = m_documents.at(entry);
   document->searchModel()->setCurrentIndex(hitIndex);
   emit activated(document, hitIndex);
 }
@@ -198,8 +198,8 @@ void MultiSearchModel::start(const QString& query, bool matchCase, bool wholeWor
   m_currentIndex = -1;
   // A document closed by a handler of these signals drops out of the list
   // meanwhile: walk a copy.
-  const QList<QPointer<PdfDocument>> documents = m_documents;
-  for (const QPointer<PdfDocument>& document : documents) {
+  const QList<QPointer<EditorDocument>> documents = m_documents;
+  for (const QPointer<EditorDocument>& document : documents) {
     if (!document)
       continue;
     SearchModel* search = document->searchModel();
@@ -219,8 +219,8 @@ void MultiSearchModel::clear() {
   const bool hadQuery = !m_query.isEmpty();
   m_query.clear();
   m_currentIndex = -1;
-  const QList<QPointer<PdfDocument>> documents = m_documents;
-  for (const QPointer<PdfDocument>& document : documents)
+  const QList<QPointer<EditorDocument>> documents = m_documents;
+  for (const QPointer<EditorDocument>& document : documents)
     if (document)
       document->searchModel()->clear();
   if (hadQuery)
@@ -241,7 +241,7 @@ QObject* MultiSearchModel::documentAt(int row) const {
 int MultiSearchModel::rowOffset(int entries) const {
   int rows = 0;
   for (int i = 0; i < std::min(entries, int(m_documents.size())); ++i)
-    if (const PdfDocument* document = m_documents.at(i))
+    if (const EditorDocument* document = m_documents.at(i))
       rows += document->searchModel()->count();
   return rows;
 }
@@ -250,7 +250,7 @@ int MultiSearchModel::entryOfRow(int row, int* hitIndex) const {
   if (row < 0)
     return -1;
   for (int i = 0; i < m_documents.size(); ++i) {
-    const PdfDocument* document = m_documents.at(i);
+    const EditorDocument* document = m_documents.at(i);
     if (!document)
       continue;
     const int rows = document->searchModel()->count();

@@ -8,19 +8,19 @@
 #include <QtTest>
 #include <memory>
 
-#include "document/pdf_document.h"
-#include "models/multi_search_model.h"
+#include "editor/editor_document.h"
+#include "editor/multi_search_model.h"
 #include "models/search_model.h"
 #include "tests/test_time.h"
-#include "text_fixture.h"
+#include "models/tests/text_fixture.h"
 
 namespace {
 
 constexpr int kSearchTimeoutMs = 120000;
 
-QVariantList listOf(const QList<PdfDocument*>& documents) {
+QVariantList listOf(const QList<EditorDocument*>& documents) {
   QVariantList list;
-  for (PdfDocument* document : documents)
+  for (EditorDocument* document : documents)
     list << QVariant::fromValue(document);
   return list;
 }
@@ -31,16 +31,16 @@ class MultiSearchModelTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir;
-  std::vector<std::unique_ptr<PdfDocument>> docs;
+  std::vector<std::unique_ptr<EditorDocument>> docs;
 
   // Three documents with 2, 0 and 3 hits of "alpha".
-  QList<PdfDocument*> openThree() {
+  QList<EditorDocument*> openThree() {
     const QList<QList<QByteArray>> contents{
         {"alpha one", "two alpha"}, {"nothing here"}, {"alpha", "alpha and alpha", "end"}};
-    QList<PdfDocument*> opened;
+    QList<EditorDocument*> opened;
     for (qsizetype i = 0; i < contents.size(); ++i) {
       const QString path = writeFile(QDir(dir.path()), QStringLiteral("doc%1.pdf").arg(i), pdfWithPageTexts(contents[i]));
-      auto doc = std::make_unique<PdfDocument>();
+      auto doc = std::make_unique<EditorDocument>();
       if (doc->open(path, {}) != PdfDocument::Opened)
         return {};
       opened << doc.get();
@@ -57,7 +57,7 @@ private slots:
   void cleanup() { docs.clear(); }
 
   void rowsOfEveryDocumentInOrder() {
-    const QList<PdfDocument*> three = openThree();
+    const QList<EditorDocument*> three = openThree();
     QCOMPARE(three.size(), 3);
     MultiSearchModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -79,7 +79,7 @@ private slots:
     QCOMPARE(model.query(), QStringLiteral("alpha"));
 
     const QModelIndex third = model.index(2);
-    QCOMPARE(third.data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), three[2]);
+    QCOMPARE(third.data(MultiSearchModel::DocumentRole).value<EditorDocument*>(), three[2]);
     QCOMPARE(third.data(MultiSearchModel::DocIndexRole).toInt(), 2);
     QCOMPARE(third.data(MultiSearchModel::DocTitleRole).toString(), QStringLiteral("doc2.pdf"));
     QCOMPARE(third.data(MultiSearchModel::HitIndexRole).toInt(), 0);
@@ -100,7 +100,7 @@ private slots:
   }
 
   void choosingARowActivatesItsDocument() {
-    const QList<PdfDocument*> three = openThree();
+    const QList<EditorDocument*> three = openThree();
     MultiSearchModel model;
     model.setDocuments(listOf(three));
     model.start(QStringLiteral("alpha"), false, false, false, true);
@@ -162,7 +162,7 @@ private slots:
     QFETCH(int, expected);
     QFETCH(bool, moves);
     QFETCH(int, rowsAfter);
-    const QList<PdfDocument*> three = openThree();
+    const QList<EditorDocument*> three = openThree();
     MultiSearchModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setDocuments(listOf(three));
@@ -171,7 +171,7 @@ private slots:
     if (current >= 0)
       model.setCurrentIndex(current);
     const QModelIndex before = model.index(std::max(current, 0));
-    const auto document = before.data(MultiSearchModel::DocumentRole).value<PdfDocument*>();
+    const auto document = before.data(MultiSearchModel::DocumentRole).value<EditorDocument*>();
     const int hit = before.data(MultiSearchModel::HitIndexRole).toInt();
     QSignalSpy changes(&model, &MultiSearchModel::currentChanged);
     if (closes) {
@@ -188,13 +188,13 @@ private slots:
     // may hand them over a page at a time); a close always does.
     QCOMPARE(!changes.isEmpty(), moves);
     if (expected >= 0) {
-      QCOMPARE(model.index(expected).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), document);
+      QCOMPARE(model.index(expected).data(MultiSearchModel::DocumentRole).value<EditorDocument*>(), document);
       QCOMPARE(model.index(expected).data(MultiSearchModel::HitIndexRole).toInt(), hit);
     }
   }
 
   void previousFromNoneSelectsTheLast() {
-    const QList<PdfDocument*> three = openThree();
+    const QList<EditorDocument*> three = openThree();
     MultiSearchModel model;
     model.setDocuments(listOf(three));
     model.start(QStringLiteral("alpha"), false, false, false, true);
@@ -207,7 +207,7 @@ private slots:
   }
 
   void documentsList() {
-    const QList<PdfDocument*> three = openThree();
+    const QList<EditorDocument*> three = openThree();
     MultiSearchModel model;
     model.setDocuments(listOf(three) << QVariant(5) << QVariant::fromValue(new QObject(this)));
     QCOMPARE(model.documents(), listOf(three));
@@ -224,17 +224,17 @@ private slots:
     QCOMPARE(documents.size(), 1);
     QCOMPARE(reset.size(), 1);
     QCOMPARE(model.index(0).data(MultiSearchModel::DocIndexRole).toInt(), 0);
-    QCOMPARE(model.index(0).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), three[2]);
-    QCOMPARE(model.index(3).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), three[0]);
+    QCOMPARE(model.index(0).data(MultiSearchModel::DocumentRole).value<EditorDocument*>(), three[2]);
+    QCOMPARE(model.index(3).data(MultiSearchModel::DocumentRole).value<EditorDocument*>(), three[0]);
   }
 
   void startHandsTheOptionsToEveryDocument() {
-    const QList<PdfDocument*> three = openThree();
+    const QList<EditorDocument*> three = openThree();
     MultiSearchModel model;
     model.setDocuments(listOf(three));
     QSignalSpy options(three[1]->searchModel(), &SearchModel::optionsChanged);
     model.start(QStringLiteral("ALPHA"), true, true, false, false);
-    for (PdfDocument* doc : three) {
+    for (EditorDocument* doc : three) {
       QVERIFY(!doc->searchModel()->highlightAll());
       QVERIFY(doc->searchModel()->matchCase());
       QVERIFY(doc->searchModel()->wholeWord());
@@ -247,9 +247,9 @@ private slots:
   }
 
   void aDestroyedDocumentTakesItsRows() {
-    QList<PdfDocument*> documents = openThree();
+    QList<EditorDocument*> documents = openThree();
     // A long document still being searched when it goes.
-    auto freeculture = std::make_unique<PdfDocument>();
+    auto freeculture = std::make_unique<EditorDocument>();
     QCOMPARE(freeculture->open(corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {}), PdfDocument::Opened);
     documents.insert(1, freeculture.get());
     MultiSearchModel model;
@@ -270,7 +270,7 @@ private slots:
     docs.erase(docs.begin());
     QCOMPARE(model.count(), 3);
     QCOMPARE(model.documents().size(), 2);
-    QCOMPARE(model.index(0).data(MultiSearchModel::DocumentRole).value<PdfDocument*>(), documents[3]);
+    QCOMPARE(model.index(0).data(MultiSearchModel::DocumentRole).value<EditorDocument*>(), documents[3]);
   }
 };
 

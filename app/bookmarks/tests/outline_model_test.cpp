@@ -9,12 +9,22 @@
 #include <QThread>
 #include <QtTest>
 
+#include "pages/document_pages.h"
+#include "bookmarks/tests/bookmarks_document.h"
 #include "document/pdf_document.h"
 #include "bookmarks/tests/bookmark_edits.h"
-#include "models/outline_model.h"
+#include "bookmarks/outline_model.h"
 #include "outline_fixture.h"
-#include "pages/document_pages.h"
 #include "tests/test_time.h"
+
+// The outline read again after page edits of the pages family.
+class PagedBookmarksDocument : public BookmarksDocument {
+public:
+  DocumentPages* pages() const { return m_pages; }
+
+private:
+  DocumentPages* const m_pages = new DocumentPages(this);
+};
 
 namespace {
 
@@ -106,7 +116,7 @@ class OutlineModelTest : public QObject {
   }
 
   // Opens path and waits for the outline read the open started.
-  static bool openRead(PdfDocument& doc, const QString& path, const QString& password = {}) {
+  static bool openRead(BookmarksDocument& doc, const QString& path, const QString& password = {}) {
     if (doc.open(path, password) != PdfDocument::Opened)
       return false;
     OutlineModel* model = doc.outline();
@@ -116,7 +126,7 @@ class OutlineModelTest : public QObject {
 
 private slots:
   void noOutline() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, writeFile(QDir(dir.path()), QStringLiteral("plain.pdf"), pdfWithPages({"0 0 612 792"}))));
     OutlineModel* model = doc.outline();
     QCOMPARE(model->count(), 0);
@@ -124,8 +134,6 @@ private slots:
     QCOMPARE(model->rowForPage(0), -1);
     QCOMPARE(model->rowForNode(0), -1);
     QVERIFY(!model->data(model->index(0), OutlineModel::TitleRole).isValid());
-    // The same object for the document's whole life, as QML reads it.
-    QCOMPARE(doc.property("outline").value<OutlineModel*>(), model);
   }
 
   // Which top-level items a first build expands.
@@ -149,7 +157,7 @@ private slots:
     QFETCH(QList<FixtureBookmark>, items);
     QFETCH(int, rows);
     QFETCH(int, expandedTop);
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("first.pdf"), 6, items)));
     OutlineModel* model = doc.outline();
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -189,7 +197,7 @@ private slots:
   }
 
   void roles() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QList<FixtureBookmark> items{
         {0, "  Spaced \t  title  ", 1, 100, 2, false, 1, 0, 0, 3},
         {0, "Black", 0, NAN, 0, false, 0, 0, 0, 1},
@@ -226,7 +234,7 @@ private slots:
   }
 
   void targetsPastTheLastPageLeadNowhere() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("pages.pdf"), 6, {{0, "P0", 0, 10}, {0, "P5", 5, 10}, {0, "P2", 2}})));
     OutlineModel* model = doc.outline();
     QCOMPARE(model->rowForPage(3), 2);
@@ -246,7 +254,7 @@ private slots:
   }
 
   void activeRowSkipsHiddenNodes() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("hidden.pdf"), 6,
                                  {{0, "A", 0}, {1, "A1", 3}, {0, "B", 4}, {1, "B1", 5}})));
     OutlineModel* model = doc.outline();
@@ -261,7 +269,7 @@ private slots:
   }
 
   void toggleAndExpandAll() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QList<FixtureBookmark> deep{{0, "A", 0}, {1, "A1", 0}, {2, "A1a", 0}, {3, "A1a-i", 0}, {0, "B", 0}, {1, "B1", 0}};
     QVERIFY(openRead(doc, fileOf(QStringLiteral("deep.pdf"), 1, deep)));
     OutlineModel* model = doc.outline();
@@ -289,7 +297,7 @@ private slots:
   }
 
   void revealExpandsAncestors() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QList<FixtureBookmark> deep{{0, "A", 0}, {1, "A1", 0}, {2, "A1a", 0}, {0, "B", 0}};
     QVERIFY(openRead(doc, fileOf(QStringLiteral("reveal.pdf"), 1, deep)));
     OutlineModel* model = doc.outline();
@@ -313,7 +321,7 @@ private slots:
   // An edited title: that node starts from its open flag, the others keep
   // their state; the generation moves on with every rebuild.
   void rebuildKeepsExpansion() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QList<FixtureBookmark> items{{0, "A", 0, NAN, 0, true}, {1, "A1", 0}, {2, "A1a", 0},
                                  {0, "B", 0, NAN, 0, true}, {1, "B1", 0}, {0, "C", 0},
                                  {1, "C1", 0}};
@@ -337,7 +345,7 @@ private slots:
   // A bookmark edit reads the rows again at once and reveals the bookmark
   // it placed; an undo of it reads them again on the pool.
   void bookmarkEditsRebuildAndReveal() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("move.pdf"), 2,
                                  {{0, "A", 0}, {1, "A1", 0}, {2, "A1a", 1}, {0, "B", 1}, {1, "B1", 1}})));
     OutlineModel* model = doc.outline();
@@ -385,7 +393,7 @@ private slots:
     QFETCH(QString, op);
     QFETCH(QVariantList, args);
     QFETCH(bool, done);
-    PdfDocument doc;
+    BookmarksDocument doc;
     // A open with A1 (A1a under it), B open with its one child, C black.
     QVERIFY(openRead(doc, fileOf(QStringLiteral("edits.pdf"), 3,
                                  {{0, "A", 0, 100, 2, true},
@@ -408,7 +416,7 @@ private slots:
   // An edit right after an undo: the undo's read on the pool, begun before
   // the edit, does not bring back the rows from before it.
   void editDropsAnEarlierRead() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("drop.pdf"), 1, {{0, "A", 0}, {0, "B", 0}})));
     OutlineModel* model = doc.outline();
     QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(0, QStringLiteral("A2")); }));
@@ -421,7 +429,7 @@ private slots:
 
   // A page deletion and its undo read the outline again (on the pool).
   void pageEditsAndUndoRebuild() {
-    PdfDocument doc;
+    PagedBookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("edit.pdf"), 4, {{0, "First", 0}, {0, "Last", 3, 50}})));
     OutlineModel* model = doc.outline();
     const int generation = model->generation();
@@ -443,7 +451,7 @@ private slots:
 
   // Asked from another thread, the rebuild happens on the model's.
   void rebuildFromAnotherThreadIsQueued() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, fileOf(QStringLiteral("thread.pdf"), 1, {{0, "Only", 0}})));
     OutlineModel* model = doc.outline();
     const int generation = model->generation();
@@ -458,7 +466,7 @@ private slots:
   // A reload reads the new file's outline; closing the document while a
   // read runs waits for it.
   void reloadReadsAnew() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     const QString path = fileOf(QStringLiteral("reload.pdf"), 2, {{0, "Old", 0}});
     QVERIFY(openRead(doc, path));
     QCOMPARE(rowTitles(*doc.outline()), QStringList{"Old"});
@@ -486,7 +494,7 @@ private slots:
     QFETCH(QString, password);
     const QList<MutoolItem> expected = mutoolOutline(corpusFile(path));
     QVERIFY(!expected.isEmpty());
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, corpusFile(path), password));
     const auto& nodes = doc.outline()->nodes();
     QCOMPARE(nodes.size(), expected.size());
@@ -501,7 +509,7 @@ private slots:
   // mutool refuses this loop and qpdf repeats two items; each item is read
   // once.
   void outlineWithLoop() {
-    PdfDocument doc;
+    BookmarksDocument doc;
     QVERIFY(openRead(doc, corpusFile(QStringLiteral("qpdf/outlines-with-loop.pdf"))));
     const auto& nodes = doc.outline()->nodes();
     const QStringList firstWords{"Potato", "Mern", "Biherbadem", "Glarpenspliel", "Hagoogamagoogle",
