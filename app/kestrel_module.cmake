@@ -298,7 +298,10 @@ qt_add_qml_module(kestrel_qml
     # Text pages and what is read from them
     app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
     app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
-    app/document/pdf_document_links.cpp
+    # A page's links as the engine reads them, and the links family, which
+    # keeps them per page stamp and reads them ahead for the page view
+    app/document/page_links.cpp app/document/page_links.h
+    app/links/document_links.cpp app/links/document_links.h
     # The forms family: form filling, fields and their properties
     app/forms/document_forms.cpp app/forms/document_forms.h app/forms/forms_fill.cpp app/forms/forms_fields.cpp
     app/forms/forms_detect.cpp app/forms/field_geometry.h app/forms/forms_field_props.cpp
@@ -512,7 +515,8 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/forms" "${CMAKE_SOURCE_DIR}/app/redaction"
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
   "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks" "${CMAKE_SOURCE_DIR}/app/signatures"
-  "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit" "${CMAKE_SOURCE_DIR}/app/recognition")
+  "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit" "${CMAKE_SOURCE_DIR}/app/recognition"
+  "${CMAKE_SOURCE_DIR}/app/links")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

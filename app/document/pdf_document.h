@@ -522,43 +522,16 @@ public:
 
 
 
-  // ---- Links (pdf_document_links.cpp) ----
-  // One link of a page: its area (page points), and where it leads: a page
-  // of this document (x and y on it, NaN where the link leaves one as it
-  // is) or an address (isUri, page -1). Links leading nowhere are left out.
-  struct Link {
-    QRectF rect;
-    QString uri;
-    int page = -1;
-    double x = std::numeric_limits<double>::quiet_NaN();
-    double y = std::numeric_limits<double>::quiet_NaN();
-    bool isUri = false;
-  };
-  // The page's links in /Annots order (any thread); read once per page
-  // stamp, so pointer moves over a page of hundreds cost a lookup.
-  QList<Link> links(int page) const;
-  // The page's links when they were read at its current stamp, else
-  // nothing; never reaches the engine, so a hover does not wait (any
-  // thread).
-  std::optional<QList<Link>> readyLinks(int page) const;
-  // Reads the page's links on the document's link thread unless they are
-  // at hand or already being read; linksRead(page) follows the read (any
-  // thread).
-  void prepareLinks(int page);
+  // ---- The link thread ----
   // Runs job on the document's link thread, which reads ahead for the page
-  // view; the destructor drops the jobs not yet begun and waits for the one
-  // under way. linkThreadStopped says the document is going away: a job
-  // checks it before reaching the engine and before signalling.
+  // view (the links and the form widgets of the pages in view); the
+  // destructor drops the jobs not yet begun and waits for the one under
+  // way. linkThreadStopped says the document is going away: a job checks it
+  // before reaching the engine and before signalling.
   void startOnLinkThread(std::function<void()> job);
   bool linkThreadStopped() const { return m_linkStop.load(); }
 
 private:
-  // The links read per page at its stamp, under linkMutex (not engineMutex,
-  // so a hover over a page read before never waits for the engine), and the
-  // pages whose read is queued or running.
-  mutable QMutex m_linkMutex;
-  mutable QHash<int, std::pair<qint64, QList<Link>>> m_links;
-  QSet<int> m_linkReads;
   // One thread, so that the destructor can drop the queued reads and wait
   // for the one under way.
   QThreadPool* m_linkPool = nullptr;
@@ -793,9 +766,6 @@ signals:
   void pageLabelsChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
-  // A page's links read by prepareLinks are at hand (emitted on the
-  // reading thread).
-  void linksRead(int page);
   // The document's lists (its comments; with outline, its outline too) must
   // be read again: an edit, undo, redo, reload or save changed what they show.
   void listsStale(bool outline);

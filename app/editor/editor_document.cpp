@@ -9,6 +9,7 @@
 #include "export/document_exports.h"
 #include "forms/document_forms.h"
 #include "layers/document_layers.h"
+#include "links/document_links.h"
 #include "models/annotation_model.h"
 #include "models/search_model.h"
 #include "pages/document_pages.h"
@@ -33,6 +34,7 @@ EditorDocument::EditorDocument(QObject* parent) : PdfDocument(parent) {
   m_textEdits = new DocumentText(this);
   m_stamps = new DocumentStamps(this);
   m_recognition = new DocumentRecognition(this);
+  m_links = new DocumentLinks(this);
   m_assistant = new DocumentAssistant(this);
 }
 

@@ -17,6 +17,7 @@ class DocumentBookmarks;
 class DocumentExports;
 class DocumentForms;
 class DocumentLayers;
+class DocumentLinks;
 class DocumentPages;
 class DocumentRecognition;
 class DocumentRedaction;
@@ -57,6 +58,8 @@ class EditorDocument : public PdfDocument {
   Q_MOC_INCLUDE("stamps/document_stamps.h")
   Q_PROPERTY(DocumentRecognition* recognition READ recognition CONSTANT)
   Q_MOC_INCLUDE("recognition/document_recognition.h")
+  Q_PROPERTY(DocumentLinks* links READ links CONSTANT)
+  Q_MOC_INCLUDE("links/document_links.h")
   Q_PROPERTY(DocumentAssistant* assistant READ assistant CONSTANT)
   Q_MOC_INCLUDE("editor/document_assistant.h")
 
@@ -85,6 +88,7 @@ public:
   DocumentText* textEdits() const { return m_textEdits; }
   DocumentStamps* stamps() const { return m_stamps; }
   DocumentRecognition* recognition() const { return m_recognition; }
+  DocumentLinks* links() const { return m_links; }
   DocumentAssistant* assistant() const { return m_assistant; }
 
 private:
@@ -101,5 +105,6 @@ private:
   DocumentText* m_textEdits = nullptr;
   DocumentStamps* m_stamps = nullptr;
   DocumentRecognition* m_recognition = nullptr;
+  DocumentLinks* m_links = nullptr;
   DocumentAssistant* m_assistant = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "base/engine_handles.h"
 #include "document/char_line.h"
+#include "document/page_links.h"
 #include "document/text_page.h"
 #include "document_text.h"
 
@@ -40,7 +41,7 @@ QString addressUri(const QString& address) {
 
 // Where the line's addresses lie and lead, those under an existing link
 // left out.
-void collectAddresses(int page, const CharLine& line, const QList<PdfDocument::Link>& existing,
+void collectAddresses(int page, const CharLine& line, const QList<PageLink>& existing,
                       QList<LinkCandidate>& candidates) {
   static const QString sentenceEnd = QStringLiteral(".,;:!?");
   for (const QRegularExpressionMatch& match : addressPattern().globalMatch(line.text)) {
@@ -60,7 +61,7 @@ void collectAddresses(int page, const CharLine& line, const QList<PdfDocument::L
     // A link drawn a little beside the words still covers them.
     const QRectF inner = rect.adjusted(2, 2, -2, -2);
     const bool covered = std::any_of(existing.cbegin(), existing.cend(),
-                                     [&inner](const PdfDocument::Link& link) { return link.rect.intersects(inner); });
+                                     [&inner](const PageLink& link) { return link.rect.intersects(inner); });
     if (!covered)
       candidates.append({page, rect, addressUri(address)});
   }
@@ -88,7 +89,7 @@ int DocumentText::autoLinkUrls(const KeepGoing& keepGoing) {
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return 0;
-    const QList<PdfDocument::Link> existing = m_document->links(page);
+    const QList<PageLink> existing = readPageLinks(*m_document, page);
     for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
       collectAddresses(page, line, existing, candidates);
   }

@@ -124,7 +124,7 @@ void PdfView::connectDocument() {
   // Queued: a page's widgets read for its tint.
   connect(m_document->forms(), &DocumentForms::widgetsRead, this, [this] { polish(); update(); });
   // Queued: the links are read on the document's link thread.
-  connect(m_document, &PdfDocument::linksRead, this, [this](int page) {
+  connect(m_document->links(), &DocumentLinks::linksRead, this, [this](int page) {
     if (m_hovering && pageAt(m_hoverPoint, false) == page)
       updateHover(m_hoverPoint);
   });

@@ -13,6 +13,7 @@
 
 #include "editor/editor_document.h"
 #include "forms/document_forms.h"
+#include "links/document_links.h"
 #include "textedit/document_text.h"
 #include "tile_key.h"
 
@@ -477,7 +478,7 @@ private:
   // Links (pdf_view_links.cpp): the page's links, the first one holding a
   // page point (-1 for none), the tip shown for the one under the pointer,
   // and following the one the press was on.
-  QList<PdfDocument::Link> linksOf(int page) const;
+  QList<DocumentLinks::Link> linksOf(int page) const;
   int linkAt(int page, const QPointF& pagePoint) const;
   // True when a link is under the point: the hand and its tip are shown.
   bool hoverOverLink(int page, const QPointF& pagePoint);

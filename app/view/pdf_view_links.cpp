@@ -6,15 +6,15 @@
 
 #include <QCursor>
 
-QList<PdfDocument::Link> PdfView::linksOf(int page) const {
-  // The document keeps each page's links at its stamp, so an edited page is
-  // read again and the others are not.
-  return m_document ? m_document->links(page) : QList<PdfDocument::Link>();
+QList<DocumentLinks::Link> PdfView::linksOf(int page) const {
+  // The links family keeps each page's links at its stamp, so an edited
+  // page is read again and the others are not.
+  return m_document ? m_document->links()->onPage(page) : QList<DocumentLinks::Link>();
 }
 
 namespace {
 
-int indexOfLinkAt(const QList<PdfDocument::Link>& links, const QPointF& pagePoint) {
+int indexOfLinkAt(const QList<DocumentLinks::Link>& links, const QPointF& pagePoint) {
   for (qsizetype i = 0; i < links.size(); ++i) {
     if (links[i].rect.contains(pagePoint))
       return int(i);
@@ -32,19 +32,19 @@ bool PdfView::hoverOverLink(int page, const QPointF& pagePoint) {
   // The links as read ahead for the pages in view: a first read of a dense
   // page takes milliseconds, which the pointer does not wait for. Until they
   // arrive the page shows no link; their arrival hovers again.
-  const std::optional<QList<PdfDocument::Link>> ready = m_document->readyLinks(page);
+  const std::optional<QList<DocumentLinks::Link>> ready = m_document->links()->readyOnPage(page);
   if (!ready) {
-    m_document->prepareLinks(page);
+    m_document->links()->prepare(page);
     setHoverLink({});
     return false;
   }
-  const QList<PdfDocument::Link>& links = *ready;
+  const QList<DocumentLinks::Link>& links = *ready;
   const int index = indexOfLinkAt(links, pagePoint);
   if (index < 0) {
     setHoverLink({});
     return false;
   }
-  const PdfDocument::Link& link = links.at(index);
+  const DocumentLinks::Link& link = links.at(index);
   setCursor(QCursor(Qt::PointingHandCursor));
   setHoverLink(link.isUri ? link.uri : tr("%1쪽으로 이동").arg(link.page + 1));
   return true;
@@ -60,11 +60,11 @@ void PdfView::setHoverLink(const QString& text) {
 void PdfView::followPressedLink() {
   if (!m_document || pressedLink < 0 || pressPage < 0)
     return;
-  const QList<PdfDocument::Link> links = linksOf(pressPage);
+  const QList<DocumentLinks::Link> links = linksOf(pressPage);
   // The page may have changed under the press.
   if (pressedLink >= links.size())
     return;
-  const PdfDocument::Link link = links.at(pressedLink);
+  const DocumentLinks::Link link = links.at(pressedLink);
   pressedLink = -1;
   if (link.isUri) {
     emit linkActivated(link.uri);

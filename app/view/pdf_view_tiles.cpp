@@ -81,7 +81,7 @@ void PdfView::updatePolish() {
   const PageRange visible = visibleRange(0);
   // The links of the pages in view read ahead, so that a hover finds them.
   for (int page = visible.first; page <= visible.last; ++page)
-    doc->prepareLinks(page);
+    doc->links()->prepare(page);
   collectFieldRects(visible);
 
   // Low-resolution images of the visible pages and a few around them.

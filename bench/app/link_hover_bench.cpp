@@ -30,6 +30,7 @@
 #include <cstdio>
 
 #include "document/pdf_document.h"
+#include "links/document_links.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   for (int page = 0; page < probe.pageCount(); ++page) {
     clock.start();
-    const qsizetype count = probe.links(page).size();
+    const qsizetype count = probe.links()->onPage(page).size();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     links += int(count);
     if (count > most) {
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     }
   }
   clock.start();
-  probe.links(densest);
+  probe.links()->onPage(densest);
   const double storedReadMs = double(clock.nsecsElapsed()) / 1e6;
 
   window->show();
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
 
   // Read ahead while the page came into view, or not: then the first move
   // found nothing and the read went to the worker.
-  const bool readyBeforeSweep = document->readyLinks(densest).has_value();
+  const bool readyBeforeSweep = document->links()->readyOnPage(densest).has_value();
   QList<double> moves;
   SwapTimings frames;
   SwapTimer swaps(window);
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
   // Rows across the part of the view the page's links cover, 5 pixels
   // apart, 12 pixels a step, to and fro.
   QRectF covered;
-  for (const PdfDocument::Link& link : probe.links(densest))
+  for (const DocumentLinks::Link& link : probe.links()->onPage(densest))
     covered |= link.rect;
   QRectF band;
   QMetaObject::invokeMethod(view, "pageRectToView", Q_RETURN_ARG(QRectF, band), Q_ARG(int, densest),

@@ -57,8 +57,8 @@ private slots:
     QCOMPARE(ownSignals(PdfDocument::staticMetaObject),
              QStringList({"fileChanged()", "layoutChanged()", "undoneOrRedone()", "pagesChanged(QList<int>)",
                           "modifiedChanged()", "overprintPreviewChanged()", "historyChanged()", "annotationsChanged()",
-                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)",
-                          "linksRead(int)", "listsStale(bool)", "readersMustStop()"}));
+                          "pageLabelsChanged()", "errorOccurred(QString)", "notice(QString)", "listsStale(bool)",
+                          "readersMustStop()"}));
   }
 
   void invokables_data() {

@@ -30,6 +30,7 @@ private slots:
         {"DocumentBookmarks", "bookmarks"}, {"DocumentSigning", "signing"},
         {"DocumentText", "textEdits"},      {"DocumentStamps", "stamps"},
         {"DocumentRecognition", "recognition"}, {"DocumentAssistant", "assistant"},
+        {"DocumentLinks", "links"},
         {"OutlineModel", "outline"},
     };
     for (const auto& [typeName, property] : rows)

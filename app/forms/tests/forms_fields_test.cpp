@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "forms/tests/forms_document.h"
+#include "document/page_links.h"
 #include "document/tests/form_files.h"
 #include "forms/document_forms.h"
 #include "forms/field_geometry.h"
@@ -284,7 +285,7 @@ private slots:
     QVERIFY(open(doc, pdfWithPages({"0 0 300 400", "0 0 300 400"})));
     QVERIFY2(doc.forms()->createLink(0, QRectF(QPointF(120, 40), QPointF(20, 20)), target), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("링크 만들기"));
-    const QList<PdfDocument::Link> links = doc.links(0);
+    const QList<PageLink> links = readPageLinks(doc, 0);
     QCOMPARE(links.size(), 1);
     QCOMPARE(links[0].rect, QRectF(20, 20, 100, 20));
     QCOMPARE(links[0].page, page);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "textedit/tests/textedit_document.h"
+#include "document/page_links.h"
 #include "document/pdf_document.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/pdf_fixture.h"
@@ -133,7 +134,7 @@ private slots:
                                    [](const WordBox& w) { return w.text.startsWith(QLatin1String("www")); });
     QVERIFY(word != words.cend());
     const QRectF printed = word->box;
-    const QRectF link = doc.links(0).value(0).rect;
+    const QRectF link = readPageLinks(doc, 0).value(0).rect;
     QVERIFY2(qAbs(link.left() - printed.left()) < 1, qPrintable(QString::number(link.left())));
     QVERIFY(link.right() < printed.right() - 1.5 && link.right() > printed.right() - 6);
     QVERIFY(link.top() < printed.center().y() && link.bottom() > printed.center().y());
@@ -141,7 +142,7 @@ private slots:
     QCOMPARE(doc.textEdits()->autoLinkUrls(), 0);
     QCOMPARE(historyCount(doc), steps + 1);
     doc.undo();
-    QCOMPARE(doc.links(0).size(), 0);
+    QCOMPARE(readPageLinks(doc, 0).size(), 0);
   }
 
   // The engine refusing the second page's link: 0 with its reason, and the

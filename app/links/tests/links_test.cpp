@@ -6,8 +6,9 @@
 
 #include <cmath>
 
-#include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "links/tests/links_document.h"
+#include "document/tests/pdf_fixture.h"
+#include "links/document_links.h"
 #include "tests/test_paths.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool sameCoordinate(double a, double b) { return (std::isnan(a) && std::isnan(b)
 
 }  // namespace
 
-class PdfDocumentLinksTest : public QObject {
+class LinksTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir dir;
@@ -67,12 +68,12 @@ private slots:
     const QString script = TestPaths::source(QStringLiteral("engine/kx-annot/tests/nav/mutool_page_links.js"));
     const QList<PeerLink> peer = mutoolLinks(script, corpusFile(file));
     QCOMPARE(peer.size(), count);
-    PdfDocument doc;
+    LinksDocument doc;
     QCOMPARE(doc.open(corpusFile(file), {}), PdfDocument::Opened);
     QList<PeerLink> ours;
-    QList<PdfDocument::Link> targets;
+    QList<DocumentLinks::Link> targets;
     for (int page = 0; page < doc.pageCount(); ++page) {
-      for (const PdfDocument::Link& link : doc.links(page)) {
+      for (const DocumentLinks::Link& link : doc.links()->onPage(page)) {
         ours.append({page, link.rect, link.uri});
         targets.append(link);
       }
@@ -134,9 +135,9 @@ private slots:
     QFETCH(QString, uri);
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("target.pdf"),
                                    annotatedPdf({linkAnnot(target)}, "5 0 R"));
-    PdfDocument doc;
+    LinksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    const QList<PdfDocument::Link> links = doc.links(0);
+    const QList<DocumentLinks::Link> links = doc.links()->onPage(0);
     QCOMPARE(links.size(), 1);
     QCOMPARE(links[0].rect, QRectF(20, 360, 100, 20));
     QCOMPARE(links[0].page, page);
@@ -154,13 +155,13 @@ private slots:
         annotatedPdf({linkAnnot("/A << /S /JavaScript /JS (app.alert(1)) >>"), linkAnnot("/Dest [3 0 R /Fit]"),
                       linkAnnot("/Dest (missing)"), linkAnnot({}), linkAnnot("/Dest [4 0 R /Fit]")},
                      "5 0 R 6 0 R 7 0 R 8 0 R 9 0 R"));
-    PdfDocument doc;
+    LinksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    const QList<PdfDocument::Link> links = doc.links(0);
+    const QList<DocumentLinks::Link> links = doc.links()->onPage(0);
     QCOMPARE(links.size(), 1);
     QCOMPARE(links[0].page, 0);
-    QVERIFY(doc.links(-1).isEmpty());
-    QVERIFY(doc.links(1).isEmpty());
+    QVERIFY(doc.links()->onPage(-1).isEmpty());
+    QVERIFY(doc.links()->onPage(1).isEmpty());
   }
 
   // The links are kept per page stamp: an edit of the page, and its undo,
@@ -168,23 +169,23 @@ private slots:
   void anEditShowsInTheLinks() {
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("edit.pdf"),
                                    annotatedPdf({linkAnnot("/Dest [4 0 R /Fit]")}, "5 0 R"));
-    PdfDocument doc;
+    LinksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QCOMPARE(doc.links(0).size(), 1);
+    QCOMPARE(doc.links()->onPage(0).size(), 1);
     {
       PdfDocument::EditScope scope(&doc, "link");
       const KxRect rect{10, 10, 60, 30};
       QVERIFY(kx_page_add_link(doc.handle(), 0, &rect, "https://example.org") > 0);
       // Read inside the edit: what the page holds now, not kept.
-      QCOMPARE(doc.links(0).size(), 2);
+      QCOMPARE(doc.links()->onPage(0).size(), 2);
       scope.touch(0);
     }
-    const QList<PdfDocument::Link> links = doc.links(0);
+    const QList<DocumentLinks::Link> links = doc.links()->onPage(0);
     QCOMPARE(links.size(), 2);
     QCOMPARE(links[1].uri, QStringLiteral("https://example.org"));
     QCOMPARE(links[1].rect, QRectF(10, 10, 50, 20));
     doc.undo();
-    QCOMPARE(doc.links(0).size(), 1);
+    QCOMPARE(doc.links()->onPage(0).size(), 1);
   }
 
   // Links read ahead: the call returns while the caller holds the engine,
@@ -193,26 +194,26 @@ private slots:
   void linksReadAhead() {
     const QString path = writeFile(QDir(dir.path()), QStringLiteral("ahead.pdf"),
                                    annotatedPdf({linkAnnot("/Dest [4 0 R /Fit]")}, "5 0 R"));
-    PdfDocument doc;
+    LinksDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     // Emitted on the reading thread: taken here through the event loop.
     QObject here;
     QList<int> read;
-    connect(&doc, &PdfDocument::linksRead, &here, [&read](int page) { read << page; });
-    QVERIFY(!doc.readyLinks(0));
+    connect(doc.links(), &DocumentLinks::linksRead, &here, [&read](int page) { read << page; });
+    QVERIFY(!doc.links()->readyOnPage(0));
     {
       QMutexLocker hold(&doc.engineMutex());
-      doc.prepareLinks(0);
-      doc.prepareLinks(0);
-      doc.prepareLinks(-1);
-      doc.prepareLinks(1);
-      QVERIFY(!doc.readyLinks(0));
+      doc.links()->prepare(0);
+      doc.links()->prepare(0);
+      doc.links()->prepare(-1);
+      doc.links()->prepare(1);
+      QVERIFY(!doc.links()->readyOnPage(0));
     }
     QTRY_COMPARE(read, QList<int>{0});
-    const std::optional<QList<PdfDocument::Link>> ready = doc.readyLinks(0);
+    const std::optional<QList<DocumentLinks::Link>> ready = doc.links()->readyOnPage(0);
     QVERIFY(ready);
     QCOMPARE(ready->size(), 1);
-    QCOMPARE(ready->first().rect, doc.links(0).first().rect);
+    QCOMPARE(ready->first().rect, doc.links()->onPage(0).first().rect);
     QCOMPARE(ready->first().page, 0);
     {
       PdfDocument::EditScope scope(&doc, "link");
@@ -220,12 +221,12 @@ private slots:
       QVERIFY(kx_page_add_link(doc.handle(), 0, &rect, "https://example.org") > 0);
       scope.touch(0);
     }
-    QVERIFY(!doc.readyLinks(0));
-    doc.prepareLinks(0);
+    QVERIFY(!doc.links()->readyOnPage(0));
+    doc.links()->prepare(0);
     QTRY_COMPARE(read.size(), 2);
-    QCOMPARE(doc.readyLinks(0).value_or(QList<PdfDocument::Link>()).size(), 2);
+    QCOMPARE(doc.links()->readyOnPage(0).value_or(QList<DocumentLinks::Link>()).size(), 2);
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentLinksTest)
-#include "pdf_document_links_test.moc"
+QTEST_GUILESS_MAIN(LinksTest)
+#include "links_test.moc"
