@@ -314,11 +314,12 @@ qt_add_qml_module(kestrel_qml
     # The redaction family: marks burnt in, erasing, region copy and the erase fills
     app/redaction/document_redaction.cpp app/redaction/document_redaction.h app/redaction/redaction_erase.cpp
     app/redaction/redaction_blend_fill.cpp app/redaction/redaction_erase_fill.cpp app/redaction/redaction_blur.cpp
-    app/document/pdf_document_privacy.cpp
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
     app/document/document_pool_job.cpp app/document/document_pool_job.h
-    app/document/sensitive_scan.cpp app/document/sensitive_scan.h
-    app/document/pdf_document_sanitize.cpp
+    # The redaction family's personal data, found and marked with its pool
+    # job, and its copy without hidden information
+    app/redaction/personal_data.cpp app/redaction/sensitive_scan.cpp app/redaction/sensitive_scan.h
+    app/redaction/clean_copy.cpp
     # The attachments family: files attached, listed and saved, and the saver job
     app/attachments/document_attachments.cpp app/attachments/document_attachments.h
     app/attachments/attachment_saver.cpp app/attachments/attachment_saver.h

@@ -60,12 +60,11 @@ TEST_HELPERS = {
     "tests/shown_main_window.h": "shell",
 }
 
-# Includes that still reach up or across, each with why: the clean copy asks
-# the redaction family for waiting marks and the image-text edits cover and
-# blur through its fills, both still inside the document; the tests of the
+# Includes that still reach up or across, each with why: the image-text
+# edits cover and blur through the redaction family's fills, still inside
+# the document; the tests of the
 # document's picture pages and image-text edits insert and copy pages
-# through the pages family, and its personal-data test counts the marks the
-# redaction family holds; a few family tests use a second family for the
+# through the pages family; a few family tests use a second family for the
 # document they need (a filled form copied onto sheets or made gray, a scan
 # turned, a picture placed, pages deleted under the outline). Listed by file
 # and included name; an entry no longer met fails the run, so the list only
@@ -74,14 +73,12 @@ KNOWN_UPWARD = {
     ("stamps/tests/stamps_grayscale_test.cpp", "forms/document_forms.h"),
     ("pages/tests/sheet_copies_test.cpp", "forms/tests/form_widgets.h"),
     ("recognition/tests/recognition_scans_test.cpp", "pages/document_pages.h"),
-    ("document/pdf_document_sanitize.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document_image_edits.cpp", "redaction/document_redaction.h"),
     ("document/pdf_document_image_text_replace.cpp", "redaction/document_redaction.h"),
     ("recognition/tests/recognition_page_kinds_test.cpp", "redaction/document_redaction.h"),
     ("bookmarks/tests/outline_model_test.cpp", "pages/document_pages.h"),
     ("document/tests/image_pages_test.cpp", "pages/tests/pages_document.h"),
     ("document/tests/image_text_edits_test.cpp", "pages/tests/pages_document.h"),
-    ("document/tests/pdf_document_privacy_test.cpp", "redaction/tests/redaction_document.h"),
     ("pages/tests/sheet_copies_test.cpp", "forms/document_forms.h"),
 }
 

@@ -408,35 +408,6 @@ public:
   // rectangle may have grown).
   bool applyRichFreeText(int page, int annotId);
 
-  // ---- Personal data (pdf_document_privacy.cpp) ----
-  // Personal data in the text of every page ("page", "kind", "label",
-  // "text", "rect"), for the kinds given (every kind for none), and the
-  // findings marked for redaction in one step: their number, -1 with
-  // lastError.
-  Q_INVOKABLE QVariantList findSensitive(const QStringList& kinds) const;
-  Q_INVOKABLE int markSensitive(const QStringList& kinds);
-  // Marks findings as findSensitive lists them, in one step; the same
-  // results as markSensitive.
-  Q_INVOKABLE int markFound(const QVariantList& hits);
-  // The search behind findSensitive for a worker: keepGoing(done, total) is
-  // asked before each page and ends the search when false (stopped set).
-  // pagesWithoutText lists the pages with no text to search.
-  struct SensitiveFindings {
-    QVariantList hits;
-    QList<int> pagesWithoutText;
-    bool stopped = false;
-  };
-  SensitiveFindings searchSensitive(const QStringList& kinds,
-                                    const std::function<bool(int done, int total)>& keepGoing) const;
-
-  // ---- A copy without hidden information (pdf_document_sanitize.cpp) ----
-  // Writes a copy without metadata, scripts, automatic actions and, by the
-  // options ("comments", "attachments"), comments and attachments, and then
-  // shows that copy; refused while Redact marks wait to be applied. On
-  // failure nothing is written and the document stays as it was.
-  Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
-
-
   // ---- Text recognition (pdf_document_ocr.cpp; the rest of the family in recognition/) ----
   // The recognised lines of a page region (page points; a region under 4
   // points wide or high after clipping to the page is the whole page), top

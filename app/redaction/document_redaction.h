@@ -1,7 +1,9 @@
 #pragma once
 // The document's redaction and erasing: Redact marks counted and burnt in,
-// an area erased to look like the paper around it, an area copied to the
-// clipboard as a picture, and the fills an erased spot is covered with.
+// personal data found in the text and marked, a copy written without hidden
+// information, an area erased to look like the paper around it, an area
+// copied to the clipboard as a picture, and the fills an erased spot is
+// covered with.
 // Made and owned by its PdfDocument, which QML reaches as
 // `doc.redaction`; it reaches the engine only through the document's public
 // members, each edit one undo step of the document. Failures leave their
@@ -13,8 +15,11 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 #include "document/pdf_document.h"
 
@@ -26,6 +31,35 @@ class DocumentRedaction : public QObject {
 
 public:
   explicit DocumentRedaction(PdfDocument* document);
+
+  // ---- Personal data (personal_data.cpp) ----
+  // Personal data in the text of every page ("page", "kind", "label",
+  // "text", "rect"), for the kinds given (every kind for none), and the
+  // findings marked for redaction in one step: their number, -1 with
+  // lastError.
+  Q_INVOKABLE QVariantList findSensitive(const QStringList& kinds) const;
+  Q_INVOKABLE int markSensitive(const QStringList& kinds);
+  // Marks findings as findSensitive lists them, in one step; the same
+  // results as markSensitive.
+  Q_INVOKABLE int markFound(const QVariantList& hits);
+  // The search behind findSensitive for a worker: keepGoing(done, total) is
+  // asked before each page and ends the search when false (stopped set).
+  // pagesWithoutText lists the pages with no text to search.
+  struct SensitiveFindings {
+    QVariantList hits;
+    QList<int> pagesWithoutText;
+    bool stopped = false;
+  };
+  SensitiveFindings searchSensitive(const QStringList& kinds,
+                                    const std::function<bool(int done, int total)>& keepGoing) const;
+
+  // ---- A copy without hidden information (clean_copy.cpp) ----
+  // Writes a copy without metadata, scripts, automatic actions and, by the
+  // options ("comments", "attachments"), comments and attachments, and then
+  // makes the document show that copy; refused while Redact marks wait to
+  // be applied. On failure nothing is written and the document stays as it
+  // was.
+  Q_INVOKABLE bool sanitizeTo(const QString& outPath, const QVariantMap& options);
 
   // ---- Redaction, erasing and region copy (redaction_erase.cpp) ----
   // The Redact marks of the document, and their application as one step

@@ -137,7 +137,7 @@ public:
   Q_INVOKABLE bool saveCurrent();
   Q_INVOKABLE bool saveCurrentAs(const QUrl& url, const QVariantMap& options = QVariantMap());
   // The current document's copy without hidden information (options as
-  // PdfDocument::sanitizeTo takes them), written on the save worker; the
+  // DocumentRedaction::sanitizeTo takes them), written on the save worker; the
   // document then shows the copy. The outcome is a toast.
   Q_INVOKABLE bool saveCleanCopy(const QUrl& url, const QVariantMap& options);
   bool saving() const { return m_saveRunning; }

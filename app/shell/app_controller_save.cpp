@@ -13,6 +13,7 @@
 #include "document/document_leases.h"
 #include "document/file_identity.h"
 #include "models/recent_files_model.h"
+#include "redaction/document_redaction.h"
 #include "view/render_queue.h"
 
 namespace {
@@ -147,7 +148,7 @@ bool AppController::saveCleanCopy(const QUrl& url, const QVariantMap& options) {
   startSave(
       doc,
       [target, options](EditorDocument* saving, const PdfDocument::SaveProgress&, QString* message) {
-        const bool saved = saving->sanitizeTo(target, options);
+        const bool saved = saving->redaction()->sanitizeTo(target, options);
         if (!saved)
           *message = saving->lastError();
         return saved;

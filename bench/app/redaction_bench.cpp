@@ -53,6 +53,7 @@
 #include "document/sensitive_patterns.h"
 #include "document/text_page.h"
 #include "harness_figures.h"
+#include "redaction/document_redaction.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void findSensitive(const QString& book, int runs, const QTemporaryDir& folder) {
   // and the programs from disk.
   runMs(QStringLiteral("pdftotext"), peerArguments);
   if (const auto doc = openDocument(book))
-    doc->findSensitive({});
+    doc->redaction()->findSensitive({});
   Figures open, find, processor, peer;
   qsizetype findings = -1;
   QMap<QString, int> byKind;
@@ -153,7 +154,7 @@ void findSensitive(const QString& book, int runs, const QTemporaryDir& folder) {
       return;
     QVariantList found;
     const double before = processorMs();
-    find.ms.push_back(timedMs([&] { found = doc->findSensitive({}); }));
+    find.ms.push_back(timedMs([&] { found = doc->redaction()->findSensitive({}); }));
     processor.ms.push_back(processorMs() - before);
     open.ms.push_back(opened);
     findings = found.size();

@@ -32,7 +32,7 @@
 #include <memory>
 
 #include "book_of_500_pages.h"
-#include "document/sensitive_scan.h"
+#include "redaction/sensitive_scan.h"
 #include "textedit/text_tool_job.h"
 #include "event_timing.h"
 #include "frame_recording.h"

@@ -102,7 +102,7 @@ AppDialog {
     }
 
     function finishMark(target, hits) {
-        const marked = target.markFound(hits)
+        const marked = target.redaction.markFound(hits)
         close()
         if (marked < 0) {
             win.toast(target.lastError())

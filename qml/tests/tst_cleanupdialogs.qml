@@ -194,7 +194,7 @@ Item {
             const source = harness.writeNumberedPdf("marked.pdf", 2, "Secret ")
             const win = openWindow(source)
             const doc = win.doc
-            compare(doc.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 842)}]), 1)
+            compare(doc.redaction.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 842)}]), 1)
             const confirm = findChild(win, "redactConfirm")
             const chooser = win.cleanup.sanitizeSave
 

@@ -557,8 +557,9 @@ Item {
             win.visible = true
             verify(App.openPath(harness.writeNumberedPdf("marks.pdf", 3, "Secret ")))
             const doc = win.doc
-            compare(doc.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 421)}, {page: 0, rect: Qt.rect(0, 421, 595, 421)},
-                                   {page: 1, rect: Qt.rect(0, 0, 595, 842)}]), 3)
+            compare(doc.redaction.markFound([{page: 0, rect: Qt.rect(0, 0, 595, 421)},
+                                             {page: 0, rect: Qt.rect(0, 421, 595, 421)},
+                                             {page: 1, rect: Qt.rect(0, 0, 595, 842)}]), 3)
             compare(doc.redaction.redactionCount(), 3)
             return win
         }

@@ -39,9 +39,9 @@ Item {
     QtObject {
         id: failingDoc
 
-        function markFound(hits) { return -1 }
         function lastError() { return "주석을 만들 수 없습니다" }
         readonly property QtObject redaction: QtObject {
+            function markFound(hits) { return -1 }
             function redactionCount() { return 3 }
         }
     }
@@ -277,8 +277,9 @@ Item {
             const win = openWindow()
             const doc = win.doc
             // Two marks made earlier, on the page without text.
-            compare(doc.markFound([{page: 2, kind: "x", label: "x", text: "x", rect: Qt.rect(50, 50, 40, 20)},
-                                   {page: 2, kind: "x", label: "x", text: "x", rect: Qt.rect(50, 100, 40, 20)}]), 2)
+            compare(doc.redaction.markFound([{page: 2, kind: "x", label: "x", text: "x", rect: Qt.rect(50, 50, 40, 20)},
+                                             {page: 2, kind: "x", label: "x", text: "x", rect: Qt.rect(50, 100, 40, 20)}]),
+                    2)
             const dialog = openDialog(win)
             mouseClick(piece(dialog, "privacyRedactAll"))
             const confirm = findChild(win, "redactConfirm")

@@ -670,6 +670,28 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <source>지울 곳을 드래그해서 감싸 주세요.</source>
         <translation>Drag around what to erase.</translation>
     </message>
+    <message>
+        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
+        <translation>The document has too many actions and items to check them all.</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>No document is open.</translation>
+    </message>
+    <message>
+        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
+        <translation>There are redaction marks not yet applied. Apply the redactions first.</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>Cannot save the file. Check whether another program is using it.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>Saved to &apos;%1&apos;, but that file can&apos;t be read back.
+%2</translation>
+    </message>
 </context>
 <context>
     <name>DocumentSigning</name>
@@ -1004,14 +1026,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>The document has no pages.</translation>
-    </message>
-    <message>
-        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
-        <translation>The document has too many actions and items to check them all.</translation>
-    </message>
-    <message>
-        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
-        <translation>There are redaction marks not yet applied. Apply the redactions first.</translation>
     </message>
     <message>
         <source>고칠 글자를 찾지 못했습니다.</source>

@@ -664,6 +664,28 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <source>지울 곳을 드래그해서 감싸 주세요.</source>
         <translation>消去する範囲をドラッグで囲んでください。</translation>
     </message>
+    <message>
+        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
+        <translation>文書の動作と項目が多すぎて、すべてを検査できません。</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>開いている文書がありません。</translation>
+    </message>
+    <message>
+        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
+        <translation>適用していない墨消しマークがあります。先に墨消しを適用してください。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>ファイルを保存できません。別のプログラムが使用していないか確認してください。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>&apos;%1&apos; に保存しましたが、そのファイルを読み直せませんでした。
+%2</translation>
+    </message>
 </context>
 <context>
     <name>DocumentSigning</name>
@@ -994,14 +1016,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>この文書にはページがありません。</translation>
-    </message>
-    <message>
-        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
-        <translation>文書の動作と項目が多すぎて、すべてを検査できません。</translation>
-    </message>
-    <message>
-        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
-        <translation>適用していない墨消しマークがあります。先に墨消しを適用してください。</translation>
     </message>
     <message>
         <source>고칠 글자를 찾지 못했습니다.</source>

@@ -664,6 +664,28 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <source>지울 곳을 드래그해서 감싸 주세요.</source>
         <translation>请拖动框选要擦除的区域。</translation>
     </message>
+    <message>
+        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
+        <translation>文档中的动作和项目过多，无法全部检查。</translation>
+    </message>
+    <message>
+        <source>열린 문서가 없습니다.</source>
+        <translation>没有打开的文档。</translation>
+    </message>
+    <message>
+        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
+        <translation>有尚未应用的涂黑标记。请先应用涂黑。</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.</source>
+        <translation>无法保存文件。请检查是否有其他程序正在使用它。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;에 저장했지만 그 파일을 다시 읽지 못했습니다.
+%2</source>
+        <translation>已保存到“%1”，但无法重新读取该文件。
+%2</translation>
+    </message>
 </context>
 <context>
     <name>DocumentSigning</name>
@@ -994,14 +1016,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>문서에 페이지가 하나도 없습니다.</source>
         <translation>此文档没有任何页面。</translation>
-    </message>
-    <message>
-        <source>문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다.</source>
-        <translation>文档中的动作和项目过多，无法全部检查。</translation>
-    </message>
-    <message>
-        <source>적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.</source>
-        <translation>有尚未应用的涂黑标记。请先应用涂黑。</translation>
     </message>
     <message>
         <source>고칠 글자를 찾지 못했습니다.</source>

@@ -87,10 +87,6 @@ private slots:
     QTest::newRow("replies") << "replies(int,int)" << "QVariantList";
     QTest::newRow("addReply") << "addReply(int,int,QString)" << "int";
     QTest::newRow("setReviewState") << "setReviewState(int,int,int)" << "bool";
-    QTest::newRow("findSensitive") << "findSensitive(QStringList)" << "QVariantList";
-    QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
-    QTest::newRow("markFound") << "markFound(QVariantList)" << "int";
-    QTest::newRow("sanitizeTo") << "sanitizeTo(QString,QVariantMap)" << "bool";
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
@@ -115,7 +111,7 @@ private slots:
     QTest::addColumn<QString>("name");
     for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
                              "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
-                             "applyFreeTextStyle", "searchSensitive",
+                             "applyFreeTextStyle",
                              "appendTextBox", "createMeasureLine",
                              "createMeasurePoly", "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);

@@ -25,6 +25,10 @@ private slots:
     QTest::newRow("applyRedactions") << "applyRedactions()" << "int";
     QTest::newRow("eraseArea") << "eraseArea(int,QRectF,QString)" << "QVariantMap";
     QTest::newRow("copyRegion") << "copyRegion(int,QRectF,double)" << "bool";
+    QTest::newRow("findSensitive") << "findSensitive(QStringList)" << "QVariantList";
+    QTest::newRow("markSensitive") << "markSensitive(QStringList)" << "int";
+    QTest::newRow("markFound") << "markFound(QVariantList)" << "int";
+    QTest::newRow("sanitizeTo") << "sanitizeTo(QString,QVariantMap)" << "bool";
   }
 
   void invokables() {
@@ -33,12 +37,12 @@ private slots:
     verifyInvokable(DocumentRedaction::staticMetaObject, signature, returnType);
   }
 
-  // Members the page view and the document's image-text edits call, which
-  // QML never reaches.
+  // Members the page view, the personal-data scan and the document's
+  // image-text edits call, which QML never reaches.
   void notInvokable_data() {
     QTest::addColumn<QString>("name");
     for (const char* name : {"hasLargeImageUnder", "copiedRegionScale", "eraseFill", "blendFill", "placeImage",
-                             "blurImage"})
+                             "blurImage", "searchSensitive"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

@@ -3,16 +3,20 @@
 
 #include "sensitive_scan.h"
 
+#include "document_redaction.h"
+
 void SensitiveScan::start(const QStringList &kinds) {
   const QVariant nothing = QVariantList{QVariantList(), QVariantList()};
+  // The family lives as long as its document, which the run leases.
+  DocumentRedaction *const family = document() ? document()->family<DocumentRedaction>() : nullptr;
   runOnPool(
-      [kinds, nothing](PdfDocument &doc,
-                       const PdfDocument::KeepGoing &keepGoing) {
+      [family, kinds, nothing](PdfDocument &,
+                               const PdfDocument::KeepGoing &keepGoing) {
         // No kind asked for is nothing to find, not every kind.
-        if (kinds.isEmpty())
+        if (kinds.isEmpty() || !family)
           return nothing;
-        const PdfDocument::SensitiveFindings found =
-            doc.searchSensitive(kinds, keepGoing);
+        const DocumentRedaction::SensitiveFindings found =
+            family->searchSensitive(kinds, keepGoing);
         QVariantList unread;
         for (int page : found.pagesWithoutText)
           unread.append(page);

@@ -6,13 +6,14 @@
 #include <QtTest>
 
 #include "redaction/tests/redaction_document.h"
-#include "annot_files.h"
 #include "document/pdf_document.h"
 #include "document/sensitive_patterns.h"
-#include "document/sensitive_scan.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/word_boxes.h"
+#include "redaction/document_redaction.h"
+#include "redaction/sensitive_scan.h"
 #include "tests/test_time.h"
-#include "word_boxes.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ QStringList findingsOf(const QVariantList& findings) {
 
 }  // namespace
 
-class PdfDocumentPrivacyTest : public QObject {
+class PersonalDataTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
@@ -196,7 +197,7 @@ private slots:
                  {}}));
     RedactionDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    const QVariantList findings = doc.findSensitive({});
+    const QVariantList findings = doc.redaction()->findSensitive({});
     QCOMPARE(findingsOf(findings), QStringList({"0 phone 전화번호 010-1234-5678", "0 email 이메일 a@b.kr",
                                                 "1 rrn 주민등록번호 900101-1234568"}));
     for (const QVariant& value : findings) {
@@ -205,8 +206,8 @@ private slots:
       QVERIFY2(!words.isNull(), qPrintable(f.value("text").toString()));
       QVERIFY2(sameBox(f.value("rect").toRectF(), words), qPrintable(f.value("text").toString()));
     }
-    QCOMPARE(findingsOf(doc.findSensitive({"email"})), QStringList{"0 email 이메일 a@b.kr"});
-    QCOMPARE(doc.findSensitive({"Email"}), QVariantList());
+    QCOMPARE(findingsOf(doc.redaction()->findSensitive({"email"})), QStringList{"0 email 이메일 a@b.kr"});
+    QCOMPARE(doc.redaction()->findSensitive({"Email"}), QVariantList());
   }
 
   // Korean text the program wrote itself is found as one address from the
@@ -216,7 +217,7 @@ private slots:
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 595 842"})), {}), PdfDocument::Opened);
     const QString address = QStringLiteral("경기도 성남시 분당구 판교역로 235, 101동 1203호");
     QVERIFY(doc.insertText(0, QPointF(72, 200), "주소 " + address, 12, Qt::black, QString()));
-    const QVariantList findings = doc.findSensitive({});
+    const QVariantList findings = doc.redaction()->findSensitive({});
     QCOMPARE(findingsOf(findings), QStringList{"0 address 주소 " + address});
     const QString saved = m_files.saved(doc);
     QVERIFY(!saved.isEmpty());
@@ -241,7 +242,7 @@ private slots:
     QCOMPARE(finished.count(), 0);
     QVERIFY(finished.wait(TestTime::ms(10000)));
     QVERIFY(!scan.running());
-    QCOMPARE(findingsOf(finished[0][0].toList()), findingsOf(doc.findSensitive({"rrn", "phone"})));
+    QCOMPARE(findingsOf(finished[0][0].toList()), findingsOf(doc.redaction()->findSensitive({"rrn", "phone"})));
     QCOMPARE(finished[0][1].toList(), QVariantList{1});
 
     scan.start({"rrn"});
@@ -276,7 +277,7 @@ private slots:
     // Findings handed back as they came mark what they name, and only that.
     QVariantList hits = finished[0][0].toList();
     hits.append(QVariantMap{{"page", 3}, {"rect", QRectF(0, 0, 10, 10)}, {"label", "x"}});
-    QCOMPARE(doc.markFound(hits), 2);
+    QCOMPARE(doc.redaction()->markFound(hits), 2);
     QCOMPARE(doc.redaction()->redactionCount(), 2);
   }
 
@@ -287,10 +288,10 @@ private slots:
     RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"RRN 900101-1234568", "Tel 010-1234-5678"}})), {}),
              PdfDocument::Opened);
-    const QVariantList findings = doc.findSensitive({});
+    const QVariantList findings = doc.redaction()->findSensitive({});
     QCOMPARE(findings.size(), 2);
     const int steps = historyCount(doc);
-    QCOMPARE(doc.markSensitive({}), 2);
+    QCOMPARE(doc.redaction()->markSensitive({}), 2);
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("개인정보 가리기 표시"));
 
@@ -328,7 +329,7 @@ private slots:
     const QString earlier = doc.lastError();
     QVERIFY(!earlier.isEmpty());
     const int steps = historyCount(doc);
-    QCOMPARE(doc.markSensitive(kinds), 0);
+    QCOMPARE(doc.redaction()->markSensitive(kinds), 0);
     QCOMPARE(historyCount(doc), steps);
     QCOMPARE(doc.lastError(), earlier);
     QVERIFY(!doc.modified());
@@ -339,14 +340,14 @@ private slots:
   void markSensitiveEngineFailure() {
     RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}, {"a@b.kr"}})), {}), PdfDocument::Opened);
-    QCOMPARE(doc.findSensitive({}).size(), 2);
+    QCOMPARE(doc.redaction()->findSensitive({}).size(), 2);
     {
       // Behind the document's back, so that it still reads two pages.
       QMutexLocker lock(&doc.engineMutex());
       QCOMPARE(kx_doc_delete_page(doc.handle(), 1), KX_OK);
     }
     const int steps = historyCount(doc);
-    QCOMPARE(doc.markSensitive({}), -1);
+    QCOMPARE(doc.redaction()->markSensitive({}), -1);
     QVERIFY2(doc.lastError().contains("out of range"), qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps);
     QMutexLocker lock(&doc.engineMutex());
@@ -354,5 +355,5 @@ private slots:
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentPrivacyTest)
-#include "pdf_document_privacy_test.moc"
+QTEST_GUILESS_MAIN(PersonalDataTest)
+#include "personal_data_test.moc"

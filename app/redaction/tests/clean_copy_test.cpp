@@ -12,10 +12,12 @@
 
 #include <unistd.h>
 
-#include "annot_files.h"
+#include "redaction/tests/redaction_document.h"
 #include "base/engine_handles.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
+#include "redaction/document_redaction.h"
 
 namespace {
 
@@ -113,14 +115,14 @@ int attachmentCount(const QString& path) {
   return ok ? count : -1;
 }
 
-int pageAnnotCount(PdfDocument& doc) {
+int pageAnnotCount(RedactionDocument& doc) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr page(kx_doc_page_obj(doc.handle(), 0));
   const KxObjPtr annots(kx_dict_get(page.get(), "Annots"));
   return kx_array_len(annots.get());
 }
 
-bool catalogHas(PdfDocument& doc, const char* key) {
+bool catalogHas(RedactionDocument& doc, const char* key) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr catalog(kx_doc_catalog(doc.handle()));
   const KxObjPtr value(kx_dict_get(catalog.get(), key));
@@ -159,7 +161,7 @@ private:
 
 }  // namespace
 
-class PdfDocumentSanitizeTest : public QObject {
+class CleanCopyTest : public QObject {
   Q_OBJECT
 
 private slots:
@@ -185,10 +187,10 @@ private slots:
     QFETCH(QVariantMap, options);
     QFETCH(QStringList, annots);
     QFETCH(int, attachments);
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(hiddenInformationPdf()), {}), PdfDocument::Opened);
     const QString copy = m_files.dir->filePath("clean.pdf");
-    QVERIFY2(doc.sanitizeTo(copy, options), qPrintable(doc.lastError()));
+    QVERIFY2(doc.redaction()->sanitizeTo(copy, options), qPrintable(doc.lastError()));
     QCOMPARE(doc.filePath(), QFileInfo(copy).absoluteFilePath());
     QVERIFY(!doc.modified());
     QVERIFY(qpdfChecks(copy));
@@ -228,10 +230,10 @@ private slots:
   // the document reads the clean copy anew, as its own handle did not write
   // it.
   void overItsOwnFile() {
-    PdfDocument doc;
+    RedactionDocument doc;
     const QString path = m_files.fixture(pdfWithDistantInfo());
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QVERIFY2(doc.sanitizeTo(path, {}), qPrintable(doc.lastError()));
+    QVERIFY2(doc.redaction()->sanitizeTo(path, {}), qPrintable(doc.lastError()));
     QVERIFY(!doc.modified());
     QVERIFY(doc.metadata().value("title").toString().isEmpty());
     QVERIFY(doc.setMetadata({{"title", "After"}}));
@@ -254,10 +256,10 @@ private slots:
   void openAction() {
     QFETCH(QByteArray, openAction);
     QFETCH(QString, kept);
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(onePage("/OpenAction " + openAction)), {}), PdfDocument::Opened);
     const QString copy = m_files.dir->filePath("clean.pdf");
-    QVERIFY2(doc.sanitizeTo(copy, {}), qPrintable(doc.lastError()));
+    QVERIFY2(doc.redaction()->sanitizeTo(copy, {}), qPrintable(doc.lastError()));
     const QpdfObjects objects(copy);
     const QJsonValue open = objects.resolve(objects.at({"/Root"}).value("/OpenAction"));
     if (kept.isEmpty())
@@ -300,10 +302,10 @@ private slots:
   void hostileChains() {
     QFETCH(QByteArray, catalog);
     QFETCH(QList<QByteArray>, objects);
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(onePage(catalog, objects)), {}), PdfDocument::Opened);
     const QString copy = m_files.dir->filePath("clean.pdf");
-    QVERIFY2(doc.sanitizeTo(copy, {}), qPrintable(doc.lastError()));
+    QVERIFY2(doc.redaction()->sanitizeTo(copy, {}), qPrintable(doc.lastError()));
     QVERIFY(qpdfChecks(copy));
     const QpdfObjects read(copy);
     QVERIFY(!read.text.isEmpty());
@@ -319,14 +321,14 @@ private slots:
   }
   void pendingRedactionIsRefused() {
     QFETCH(bool, drawn);
-    PdfDocument doc;
+    RedactionDocument doc;
     QCOMPARE(doc.open(m_files.fixture(hiddenInformationPdf(!drawn)), {}), PdfDocument::Opened);
     if (drawn)
       QVERIFY2(doc.createRedaction(0, QRectF(20, 20, 100, 20), {}) > 0, qPrintable(doc.lastError()));
     const int steps = historyCount(doc);
     const int annots = pageAnnotCount(doc);
     const QString copy = m_files.dir->filePath("clean.pdf");
-    QVERIFY(!doc.sanitizeTo(copy, {{"comments", true}}));
+    QVERIFY(!doc.redaction()->sanitizeTo(copy, {{"comments", true}}));
     QCOMPARE(doc.lastError(), QStringLiteral("적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요."));
     QVERIFY(!QFileInfo::exists(copy));
     QCOMPARE(historyCount(doc), steps);
@@ -335,7 +337,7 @@ private slots:
   }
 
   void failedSaveLeavesTheDocument() {
-    PdfDocument doc;
+    RedactionDocument doc;
     const QString original = m_files.fixture(hiddenInformationPdf());
     QCOMPARE(doc.open(original, {}), PdfDocument::Opened);
     QVERIFY(doc.setMetadata({{"title", "Edited"}}));
@@ -346,7 +348,7 @@ private slots:
     if (!folder.refusesFiles())
       QSKIP("no folder that refuses new files here (chattr unavailable)");
 
-    QVERIFY(!doc.sanitizeTo(m_files.dir->filePath("locked/clean.pdf"), {{"comments", true}}));
+    QVERIFY(!doc.redaction()->sanitizeTo(m_files.dir->filePath("locked/clean.pdf"), {{"comments", true}}));
     QVERIFY2(doc.lastError().startsWith("I/O error"), qPrintable(doc.lastError()));
     QCOMPARE(QDir(m_files.dir->filePath("locked")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList());
@@ -367,5 +369,5 @@ private:
   AnnotFiles m_files;
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentSanitizeTest)
-#include "pdf_document_sanitize_test.moc"
+QTEST_GUILESS_MAIN(CleanCopyTest)
+#include "clean_copy_test.moc"

@@ -23,7 +23,7 @@ public:
   Q_INVOKABLE void start(const QStringList &kinds);
 
 signals:
-  // The findings as PdfDocument::findSensitive lists them, and the 0-based
-  // pages that hold no text to search (scans not yet recognised).
+  // The findings as DocumentRedaction::findSensitive lists them, and the
+  // 0-based pages that hold no text to search (scans not yet recognised).
   void finished(const QVariantList &hits, const QVariantList &pagesWithoutText);
 };

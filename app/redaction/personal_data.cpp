@@ -2,10 +2,10 @@
 // sensitive patterns, and redaction marks over what was found.
 
 #include "base/engine_handles.h"
-#include "char_line.h"
-#include "pdf_document.h"
-#include "sensitive_patterns.h"
-#include "text_page.h"
+#include "document/char_line.h"
+#include "document/sensitive_patterns.h"
+#include "document/text_page.h"
+#include "document_redaction.h"
 
 #include <algorithm>
 
@@ -28,17 +28,17 @@ bool ok(int status) { return status == KX_OK; }
 
 }  // namespace
 
-PdfDocument::SensitiveFindings PdfDocument::searchSensitive(
+DocumentRedaction::SensitiveFindings DocumentRedaction::searchSensitive(
     const QStringList& kinds, const std::function<bool(int done, int total)>& keepGoing) const {
   const SensitiveMatcher matcher(kinds);
   SensitiveFindings found;
-  const int pages = pageCount();
+  const int pages = m_document->pageCount();
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages)) {
       found.stopped = true;
       return found;
     }
-    const TextPageRef textPage = this->textPage(page);
+    const TextPageRef textPage = m_document->textPage(page);
     const QList<CharLine> lines = pageCharLines(textPage.get());
     const bool hasText =
         std::any_of(lines.cbegin(), lines.cend(), [](const CharLine& line) { return !line.text.trimmed().isEmpty(); });
@@ -63,13 +63,15 @@ PdfDocument::SensitiveFindings PdfDocument::searchSensitive(
   return found;
 }
 
-QVariantList PdfDocument::findSensitive(const QStringList& kinds) const { return searchSensitive(kinds, {}).hits; }
+QVariantList DocumentRedaction::findSensitive(const QStringList& kinds) const {
+  return searchSensitive(kinds, {}).hits;
+}
 
-int PdfDocument::markSensitive(const QStringList& kinds) { return markFound(findSensitive(kinds)); }
+int DocumentRedaction::markSensitive(const QStringList& kinds) { return markFound(findSensitive(kinds)); }
 
-int PdfDocument::markFound(const QVariantList& found) {
+int DocumentRedaction::markFound(const QVariantList& found) {
   QVariantList hits = found;
-  const int pages = pageCount();
+  const int pages = m_document->pageCount();
   hits.removeIf([pages](const QVariant& hit) {
     const QVariantMap map = hit.toMap();
     const int page = map.value(QStringLiteral("page"), -1).toInt();
@@ -77,12 +79,12 @@ int PdfDocument::markFound(const QVariantList& found) {
   });
   if (hits.isEmpty())
     return 0;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "개인정보 가리기 표시"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "개인정보 가리기 표시"));
   if (!scope.active) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return -1;
   }
-  KxDocument* const doc = m_handle.get();
+  KxDocument* const doc = m_document->handle();
   int marked = 0;
   for (const QVariant& value : std::as_const(hits)) {
     const QVariantMap hit = value.toMap();
@@ -97,7 +99,7 @@ int PdfDocument::markFound(const QVariantList& found) {
     if (id <= 0 || !ok(kx_annot_set_quads(doc, page, id, &quad, 1)) ||
         !ok(kx_annot_set_contents(doc, page, id, label.constData())) || !ok(kx_annot_update(doc, page, id, 0))) {
       // Every mark of this call goes back with the step.
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       scope.failed = true;
       return -1;
     }

@@ -3,7 +3,6 @@
 // removed (and, on request, comments and attachments), saved under a new
 // name with the engine's own clean-up and read back from there.
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -13,9 +12,8 @@
 #include <vector>
 
 #include "base/engine_handles.h"
-#include "redaction/document_redaction.h"
-#include "file_identity.h"
-#include "pdf_document.h"
+#include "document/file_identity.h"
+#include "document_redaction.h"
 
 namespace {
 
@@ -147,7 +145,7 @@ private:
 
   bool count() {
     if (++m_nodes > kMaxWalkedNodes)
-      fail(QCoreApplication::translate("PdfDocument", "문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다."));
+      fail(DocumentRedaction::tr("문서의 동작과 항목이 너무 많아 모두 검사할 수 없습니다."));
     return ok();
   }
 
@@ -303,18 +301,18 @@ void sweepDocument(Sweep& sweep, KxObj* trailer, KxObj* catalog, bool attachment
 
 }  // namespace
 
-bool PdfDocument::sanitizeTo(const QString& outPath, const QVariantMap& options) {
+bool DocumentRedaction::sanitizeTo(const QString& outPath, const QVariantMap& options) {
   const bool comments = options.value(QStringLiteral("comments"), false).toBool();
   const bool attachments = options.value(QStringLiteral("attachments"), true).toBool();
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle) {
-    m_lastError = tr("열린 문서가 없습니다.");
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->handle()) {
+    m_document->setLastError(tr("열린 문서가 없습니다."));
     return false;
   }
   // Removing comments would delete the marks and keep what they cover as
   // text: the copy would hold exactly what the user meant to hide.
-  if (family<DocumentRedaction>()->redactionCount() > 0) {
-    m_lastError = tr("적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요.");
+  if (redactionCount() > 0) {
+    m_document->setLastError(tr("적용하지 않은 가리기 표시가 있습니다. 먼저 가리기를 적용하세요."));
     return false;
   }
   // The removal is made on a copy of the document. The engine runs its
@@ -324,9 +322,9 @@ bool PdfDocument::sanitizeTo(const QString& outPath, const QVariantMap& options)
   // Done this way, a failure leaves the document, its history and its
   // modified state untouched; a success makes the document the written
   // file, which drops the history either way.
-  const KxDocumentPtr copy(kx_doc_snapshot(m_handle.get()));
+  const KxDocumentPtr copy(kx_doc_snapshot(m_document->handle()));
   if (!copy || kx_doc_begin_op(copy.get(), QT_TRANSLATE_NOOP("Undo", "숨은 정보 제거")) != KX_OK) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   }
   Sweep sweep;
@@ -347,29 +345,31 @@ bool PdfDocument::sanitizeTo(const QString& outPath, const QVariantMap& options)
       sweepPage(sweep, page.get(), comments, attachments);
   }
   if (!sweep.ok() || kx_doc_end_op(copy.get()) != KX_OK) {
-    m_lastError = sweep.ok() ? engineErrorText() : sweep.error();
+    m_document->setLastError(sweep.ok() ? engineErrorText() : sweep.error());
     return false;
   }
 
-  SaveSettings settings;
+  PdfDocument::SaveSettings settings;
   settings.sanitize = true;
   // The cleaned copy is written whole: its signatures could not stay valid.
   settings.dropSignatures = true;
   const QString absolute = QFileInfo(outPath).absoluteFilePath();
   const QByteArray target = QDir::toNativeSeparators(absolute).toUtf8();
-  if (kx_doc_save(copy.get(), target.constData(), saveOptionsString(settings).constData()) != KX_OK) {
-    m_lastError = engineErrorText();
-    if (m_lastError.isEmpty())
-      m_lastError = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
+  if (kx_doc_save(copy.get(), target.constData(), PdfDocument::saveOptionsString(settings).constData()) != KX_OK) {
+    QString error = engineErrorText();
+    if (error.isEmpty())
+      error = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");
+    m_document->setLastError(error);
     return false;
   }
   // Written over the document's own file by the copy, the file was not read
   // again for this document: reload must read it, not trust the save.
-  if (sameFile(absolute, m_filePath))
-    m_needsFullRewrite = true;
+  if (sameFile(absolute, m_document->filePath()))
+    m_document->markFileReplaced();
   QString reason;
-  if (!reload(absolute, &reason)) {
-    m_lastError = tr("'%1'에 저장했지만 그 파일을 다시 읽지 못했습니다.\n%2").arg(QDir::toNativeSeparators(absolute), reason);
+  if (!m_document->reload(absolute, &reason)) {
+    m_document->setLastError(
+        tr("'%1'에 저장했지만 그 파일을 다시 읽지 못했습니다.\n%2").arg(QDir::toNativeSeparators(absolute), reason));
     return false;
   }
   return true;
