@@ -339,7 +339,7 @@ void eraseRuns(const char* phase, const QString& path, int page, const QRectF& r
   QString fill;
   QVariantMap result;
   const auto eraseOnce = [&](Figures& into, bool counted) {
-    const double ms = timedMs([&] { result = doc->eraseArea(page, rect, QStringLiteral("auto")); });
+    const double ms = timedMs([&] { result = doc->redaction()->eraseArea(page, rect, QStringLiteral("auto")); });
     const bool ok = result.value(QStringLiteral("ok")).toBool();
     if (!ok && failed++ == 0)
       std::fprintf(stderr, "%s: eraseArea failed: %s\n", phase, qPrintable(doc->lastError()));
@@ -357,7 +357,7 @@ void eraseRuns(const char* phase, const QString& path, int page, const QRectF& r
     eraseOnce(cold, true);
     text.ms.push_back(timedMs([&] { return bool(doc->textPage(page)); }));
     const QRectF clipped = rect.intersected(doc->pageBox(page));
-    fillAlone.ms.push_back(timedMs([&] { doc->eraseFill(page, clipped, false); }));
+    fillAlone.ms.push_back(timedMs([&] { doc->redaction()->eraseFill(page, clipped, false); }));
     eraseOnce(warm, true);
   }
   const QString note = QStringLiteral("page %1, %2 x %3 pt at (%4, %5), fill %6, %7 failed, history %8")
@@ -505,7 +505,7 @@ void redact(const QString& book, int runs, const QTemporaryDir& folder) {
           return false;
       return true;
     });
-    const double burnt = made < 0 ? -1 : timedMs([&] { return (applied = doc->applyRedactions()) > 0; });
+    const double burnt = made < 0 ? -1 : timedMs([&] { return (applied = doc->redaction()->applyRedactions()) > 0; });
     const double saved =
         burnt < 0 ? -1 : timedMs([&] { return doc->saveAs(ours, PdfDocument::SaveSettings{}, &message); });
     if (saved < 0) {
@@ -527,7 +527,7 @@ void redact(const QString& book, int runs, const QTemporaryDir& folder) {
   }
   // The saved file holds no mark.
   if (const auto written = openDocument(ours))
-    left = written->redactionCount();
+    left = written->redaction()->redactionCount();
   const QString note = QStringLiteral("%1 marks on %2 pages, %3 pages applied, %4 marks left in the saved file, %5 "
                                       "KiB (qpdf's copy %6 KiB), %7 failed")
                            .arg(marks.size())
