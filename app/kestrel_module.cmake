@@ -311,9 +311,12 @@ qt_add_qml_module(kestrel_qml
     # Redaction, erasing, region copies, personal data and clean copies
     app/document/redaction_flags.h app/document/grain_noise.h app/document/in_strips.h
     app/document/pixel_medians.h app/document/erase_patch.h
+    # Page rectangles filled with their rebuilt paper or a picture, and the
+    # blur of blurred words, for the erase tool and the image-text edits
+    app/document/page_fills.cpp app/document/page_fills.h app/document/image_blur.cpp app/document/image_blur.h
     # The redaction family: marks burnt in, erasing, region copy and the erase fills
     app/redaction/document_redaction.cpp app/redaction/document_redaction.h app/redaction/redaction_erase.cpp
-    app/redaction/redaction_blend_fill.cpp app/redaction/redaction_erase_fill.cpp app/redaction/redaction_blur.cpp
+    app/redaction/redaction_erase_fill.cpp
     app/document/sensitive_patterns.cpp app/document/sensitive_patterns.h
     app/document/document_pool_job.cpp app/document/document_pool_job.h
     # The redaction family's personal data, found and marked with its pool

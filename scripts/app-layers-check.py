@@ -60,9 +60,7 @@ TEST_HELPERS = {
     "tests/shown_main_window.h": "shell",
 }
 
-# Includes that still reach up or across, each with why: the image-text
-# edits cover and blur through the redaction family's fills, still inside
-# the document; the tests of the
+# Includes that still reach up or across, each with why: the tests of the
 # document's picture pages and image-text edits insert and copy pages
 # through the pages family; a few family tests use a second family for the
 # document they need (a filled form copied onto sheets or made gray, a scan
@@ -73,9 +71,6 @@ KNOWN_UPWARD = {
     ("stamps/tests/stamps_grayscale_test.cpp", "forms/document_forms.h"),
     ("pages/tests/sheet_copies_test.cpp", "forms/tests/form_widgets.h"),
     ("recognition/tests/recognition_scans_test.cpp", "pages/document_pages.h"),
-    ("document/pdf_document_image_edits.cpp", "redaction/document_redaction.h"),
-    ("document/pdf_document_image_text_replace.cpp", "redaction/document_redaction.h"),
-    ("recognition/tests/recognition_page_kinds_test.cpp", "redaction/document_redaction.h"),
     ("bookmarks/tests/outline_model_test.cpp", "pages/document_pages.h"),
     ("document/tests/image_pages_test.cpp", "pages/tests/pages_document.h"),
     ("document/tests/image_text_edits_test.cpp", "pages/tests/pages_document.h"),

@@ -2,12 +2,12 @@
 // written, the edit under a point, an edit taken off its page, and the
 // rebuilt background the dialog previews.
 #include "pdf_document.h"
-#include "redaction/document_redaction.h"
 
 #include <QBuffer>
 #include <QMutexLocker>
 
 #include "image_edit_records.h"
+#include "page_fills.h"
 
 QList<QVariantMap> PdfDocument::imageEdits(int page) {
   const qint64 stamp = pageRevision(page);
@@ -119,7 +119,7 @@ bool PdfDocument::removeImageEdit(int page, const QString& id) {
 }
 
 QString PdfDocument::blendPreview(int page, QRectF rect) {
-  const QImage background = family<DocumentRedaction>()->blendFill(page, rect, 2.0);
+  const QImage background = blendFill(*this, page, rect, 2.0);
   if (background.isNull())
     return {};
   QByteArray png;

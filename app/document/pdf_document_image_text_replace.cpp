@@ -3,7 +3,6 @@
 // as a picture), all of it one marked section of the page with the edit's
 // record beside it, in one undoable step.
 #include "pdf_document.h"
-#include "redaction/document_redaction.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -12,8 +11,10 @@
 #include "base/content_operators.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/image_text_weight.h"
+#include "image_blur.h"
 #include "image_edit_records.h"
 #include "image_text_style.h"
+#include "page_fills.h"
 
 struct PdfDocument::ImageTextLayout {
   ImageTextStyle style;
@@ -137,7 +138,7 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   const QRectF target((layout.cover.left() - extent.left()) * k, (layout.cover.top() - extent.top()) * k,
                       layout.cover.width() * k, layout.cover.height() * k);
-  const QImage background = style.blend ? family<DocumentRedaction>()->blendFill(page, layout.cover, k) : QImage();
+  const QImage background = style.blend ? blendFill(*this, page, layout.cover, k) : QImage();
   if (background.isNull())
     painter.fillRect(target, style.paper);
   else
@@ -167,12 +168,12 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
       writer.restore();
     }
     writer.end();
-    DocumentRedaction::blurImage(words, k * style.blur);
+    blurImage(words, k * style.blur);
     painter.setOpacity(style.opacity);
     painter.drawImage(0, 0, words);
   }
   painter.end();
-  return family<DocumentRedaction>()->placeImage(page, extent, canvas);
+  return placeImage(*this, page, extent, canvas);
 }
 
 bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
@@ -182,12 +183,12 @@ bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
   if (style.blend) {
     // At most the pixels a blurred edit may take: a fixed scale made a
     // 5,000-point box a picture of 1.6 GB.
-    const QImage background = family<DocumentRedaction>()->blendFill(page, layout.cover, imageTextPixelScale(layout.cover));
+    const QImage background = blendFill(*this, page, layout.cover, imageTextPixelScale(layout.cover));
     if (background.isNull()) {
       m_lastError = tr("글자를 덮을 배경을 만들지 못했습니다.");
       return false;
     }
-    if (!family<DocumentRedaction>()->placeImage(page, layout.cover, background))
+    if (!placeImage(*this, page, layout.cover, background))
       return false;
   } else if (!appendContent(page, "q " + rgb(style.paper) + " rg " + pageRect(toPage, layout.cover) + " re f Q\n",
                             true)) {

@@ -1,6 +1,5 @@
 // The redaction family's birth with its document; its members live in
-// redaction_erase.cpp, redaction_blend_fill.cpp, redaction_erase_fill.cpp and
-// redaction_blur.cpp.
+// redaction_erase.cpp and redaction_erase_fill.cpp.
 
 #include "document_redaction.h"
 

@@ -80,7 +80,7 @@ public:
   // size, else 0.
   static double copiedRegionScale(const QSize& pixels);
 
-  // ---- Erase fills (redaction_blend_fill.cpp, redaction_erase_fill.cpp) ----
+  // ---- Erase fills (redaction_erase_fill.cpp; the rebuilt paper in document/page_fills.*) ----
   // How an erased spot is covered: one flat colour, or an image over it.
   struct EraseFill {
     bool uniform = true;
@@ -89,14 +89,6 @@ public:
     QImage image;
   };
   EraseFill eraseFill(int page, const QRectF& rect, bool blend) const;
-  // The background of the rectangle rebuilt from its surroundings, rendered
-  // at scale pixels per point; null for a rectangle under half a point.
-  QImage blendFill(int page, const QRectF& rect, double scale) const;
-  // Draws the image over the page rectangle inside the caller's scope.
-  bool placeImage(int page, const QRectF& rect, const QImage& image);
-  // Blurs a 32-bit image in place with a blur of about sigma pixels
-  // (redaction_blur.cpp).
-  static void blurImage(QImage& image, double sigma);
 
 private:
   PdfDocument* const m_document;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/annotations.h"
+#include "document/page_fills.h"
 #include "base/engine_handles.h"
 #include "document_redaction.h"
 #include "document/redaction_flags.h"
@@ -199,7 +200,7 @@ QVariantMap DocumentRedaction::eraseArea(int page, const QRectF& rect, const QSt
       !ok(kx_annot_set_interior_color(document, page, mark, 3, colour)) ||
       !ok(kx_annot_apply_redaction(document, page, mark, background ? kEraseOnBackgroundFlags : kEraseFlags)))
     return fail();
-  if (!patch.isNull() && !placeImage(page, r, patch)) {
+  if (!patch.isNull() && !placeImage(*m_document, page, r, patch)) {
     scope.failed = true;
     return result;
   }

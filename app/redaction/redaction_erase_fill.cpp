@@ -8,6 +8,7 @@
 #include "document_redaction.h"
 
 #include "document/erase_patch.h"
+#include "document/page_fills.h"
 #include "document/pixel_medians.h"
 
 #include <algorithm>
@@ -454,7 +455,7 @@ DocumentRedaction::EraseFill DocumentRedaction::eraseFill(int page, const QRectF
   if (result.uniform && !blend)
     return result;
 
-  QImage background = blendFill(page, r, scale).convertToFormat(QImage::Format_RGB32);
+  QImage background = blendFill(*m_document, page, r, scale).convertToFormat(QImage::Format_RGB32);
   if (background.isNull()) {
     background = QImage(dw, dh, QImage::Format_RGB32);
     background.fill(n.ring);

@@ -1,6 +1,6 @@
 #include "blurred_text.h"
 
-#include "redaction/document_redaction.h"
+#include "document/image_blur.h"
 #include "stroked_text_outline.h"
 
 #include <QFontMetricsF>
@@ -72,7 +72,7 @@ QImage BlurredText::render() const {
       painter.restore();
     }
   }
-  DocumentRedaction::blurImage(image, m_sigma * scale);
+  blurImage(image, m_sigma * scale);
   return image;
 }
 

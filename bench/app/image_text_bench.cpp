@@ -41,6 +41,7 @@
 
 #include "base/engine_setup.h"
 #include "corpus_files.h"
+#include "document/image_blur.h"
 #include "document/image_edit_records.h"
 #include "document/image_text_style.h"
 #include "document/pdf_document.h"
@@ -162,7 +163,7 @@ void applyRows(PdfDocument& doc, const QRectF& box, const QString& text, const Q
     QImage words(side, side, QImage::Format_ARGB32_Premultiplied);
     words.fill(Qt::transparent);
     row((prefix + ": the blur alone ms").constData(),
-        harness::timedMs([&] { PdfDocument::blurImage(words, 0.6 * imageTextPixelScale(box)); }), "");
+        harness::timedMs([&] { blurImage(words, 0.6 * imageTextPixelScale(box)); }), "");
   }
   row((prefix + ": first call ms").constData(), first, "");
   row((prefix + ": runs").constData(), double(times.size()), "", 0);
@@ -305,7 +306,7 @@ void previewRows(int changes) {
   const QImage drawn = item.render();
   for (int i = 0; i < 20 && !drawn.isNull(); ++i) {
     QImage copy = drawn.copy();
-    blurs << harness::timedMs([&] { PdfDocument::blurImage(copy, look.blur * 4); });
+    blurs << harness::timedMs([&] { blurImage(copy, look.blur * 4); });
   }
   row("preview: the blur alone median ms", harness::percentile(blurs, 0.5), "");
 }

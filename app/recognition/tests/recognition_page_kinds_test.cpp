@@ -9,24 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "redaction/document_redaction.h"
 #include "recognition/tests/recognition_document.h"
 #include "document/document_leases.h"
+#include "document/page_fills.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "recognition/document_recognition.h"
-#include "redaction/document_redaction.h"
 #include "scan_fixture.h"
 #include "tests/test_time.h"
-
-// Pictures placed on a page through the redaction family, for the page kinds.
-class PlacingRecognitionDocument : public RecognitionDocument {
-public:
-  DocumentRedaction* redaction() const { return m_redaction; }
-
-private:
-  DocumentRedaction* const m_redaction = new DocumentRedaction(this);
-};
 
 namespace {
 
@@ -112,7 +102,7 @@ private slots:
   void hasTextIsMoreThanWhiteSpace() {
     QFETCH(QByteArray, ops);
     QFETCH(bool, hasText);
-    PlacingRecognitionDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf(ops)), {}), PdfDocument::Opened);
     QCOMPARE(doc.recognition()->pageHasText(0), hasText);
   }
@@ -136,7 +126,7 @@ private slots:
     QFETCH(QByteArray, ops);
     QFETCH(int, page);
     QFETCH(bool, blank);
-    PlacingRecognitionDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf(ops)), {}), PdfDocument::Opened);
     QCOMPARE(doc.recognition()->pageIsBlank(page), blank);
     QCOMPARE(doc.recognition()->pageIsBlank(page), blank);
@@ -157,18 +147,18 @@ private slots:
     QFETCH(bool, picture);
     const QString path = m_dir.filePath(QString("image%1.pdf").arg(++m_files));
     QVERIFY(writeImagePage(path, x));
-    PlacingRecognitionDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QCOMPARE(doc.recognition()->pageIsPicture(0), picture);
   }
 
   void scanIsAPictureAndTextIsNot() {
-    PlacingRecognitionDocument scan;
+    RecognitionDocument scan;
     QCOMPARE(scan.open(m_scan, {}), PdfDocument::Opened);
     QVERIFY(scan.recognition()->pageIsPicture(0));
     QVERIFY(!scan.recognition()->pageHasText(0));
     QVERIFY(!scan.recognition()->pageIsBlank(0));
-    PlacingRecognitionDocument text;
+    RecognitionDocument text;
     QCOMPARE(text.open(corpusFile("pdfjs/freeculture.pdf"), {}), PdfDocument::Opened);
     QVERIFY(!text.recognition()->pageIsPicture(11));
     QVERIFY(text.recognition()->pageHasText(11));
@@ -177,7 +167,7 @@ private slots:
   // Kept answers belong to the page's revision: after an edit both are
   // found again.
   void editFindsBothAgain() {
-    PlacingRecognitionDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(fixture(displayPagePdf({})), {}), PdfDocument::Opened);
     QVERIFY(doc.recognition()->pageIsBlank(0));
     QVERIFY(!doc.recognition()->pageIsPicture(0));
@@ -186,7 +176,7 @@ private slots:
     {
       PdfDocument::EditScope scope(&doc, "picture");
       QVERIFY(scope.active);
-      QVERIFY(doc.redaction()->placeImage(0, QRectF(0, 0, 200, 200), black));
+      QVERIFY(placeImage(doc, 0, QRectF(0, 0, 200, 200), black));
       scope.touch(0);
     }
     QVERIFY(!doc.recognition()->pageIsBlank(0));
@@ -219,7 +209,7 @@ private slots:
                          : path == "text"    ? fixture(displayPagePdf(grayText(0, "Words")))
                          : path == "blank"   ? fixture(displayPagePdf({}))
                                              : fixture(displayPagePdf(squares(5)));
-    PlacingRecognitionDocument doc;
+    RecognitionDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
     registerDocument(&doc);
     QSignalSpy checked(doc.recognition(), &DocumentRecognition::imagePageChecked);
@@ -245,11 +235,11 @@ private slots:
   }
   void noAnswerAfterTheDocumentIsClosed() {
     QFETCH(bool, whileRunning);
-    auto* doc = new PlacingRecognitionDocument;
+    auto* doc = new RecognitionDocument;
     QCOMPARE(doc->open(m_scan, {}), PdfDocument::Opened);
     registerDocument(doc);
     QSignalSpy checked(doc->recognition(), &DocumentRecognition::imagePageChecked);
-    QPointer<PlacingRecognitionDocument> alive(doc);
+    QPointer<RecognitionDocument> alive(doc);
     const int docId = doc->docId();
     {
       QMutexLocker held(whileRunning ? &doc->engineMutex() : nullptr);

@@ -37,12 +37,11 @@ private slots:
     verifyInvokable(DocumentRedaction::staticMetaObject, signature, returnType);
   }
 
-  // Members the page view, the personal-data scan and the document's
-  // image-text edits call, which QML never reaches.
+  // Members the page view and the personal-data scan call, which QML never
+  // reaches.
   void notInvokable_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"hasLargeImageUnder", "copiedRegionScale", "eraseFill", "blendFill", "placeImage",
-                             "blurImage", "searchSensitive"})
+    for (const char* name : {"hasLargeImageUnder", "copiedRegionScale", "eraseFill", "searchSensitive"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

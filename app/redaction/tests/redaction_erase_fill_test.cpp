@@ -1,7 +1,6 @@
-// Covering an erased spot, on pages drawn here: the background rebuilt from
-// the surroundings, the choice between a flat colour, a rebuilt background
-// and a copied patch, the render scale of huge pages, and images placed
-// over page rectangles.
+// Covering an erased spot, on pages drawn here: the choice between a flat
+// colour, a rebuilt background and a copied patch, and the render scale of
+// huge pages.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -10,52 +9,9 @@
 
 #include "redaction/tests/redaction_document.h"
 #include "document/erase_patch.h"
-#include "document/grain_noise.h"
 #include "document/pdf_document.h"
 #include "redaction/document_redaction.h"
-#include "document/tests/pdf_fixture.h"
-
-namespace {
-
-// One page with Helvetica as /F1, drawn by ops.
-QByteArray pageWith(const QByteArray& mediaBox, const QByteArray& ops, int rotate = 0) {
-  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "\nendstream",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /Rotate " +
-                             QByteArray::number(rotate) +
-                             " /Contents 3 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 "
-                             "/BaseFont /Helvetica >> >> >> >>"});
-}
-
-// The fill operator of a gray level 0..255.
-QByteArray gray(int level) { return QByteArray::number(level / 255.0, 'f', 6) + " g "; }
-
-// Gray-200 paper with black marks in its middle and at its left edge.
-const QByteArray kMarkedGrayPaper = gray(200) + "0 0 400 400 re f 0 g 80 80 40 40 re f 0 80 30 40 re f";
-
-// Vertical stripes one point wide, gray 200 and 210: paper with a grain.
-QByteArray stripes() {
-  QByteArray ops = gray(200) + "0 0 200 200 re f " + gray(210);
-  for (int x = 0; x < 200; x += 2)
-    ops += QByteArray::number(x) + " 0 1 200 re ";
-  return ops + "f ";
-}
-
-// The largest channel difference between two pixels.
-int distance(QRgb a, QRgb b) {
-  return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-}
-
-// How many pixels of the image are further than tolerance from colour.
-int pixelsOff(const QImage& image, QRgb colour, int tolerance) {
-  int off = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      off += distance(image.pixel(x, y), colour) > tolerance ? 1 : 0;
-  return off;
-}
-
-}  // namespace
+#include "document/tests/page_fill_fixture.h"
 
 class PdfDocumentEraseFillTest : public QObject {
   Q_OBJECT
@@ -67,89 +23,18 @@ class PdfDocumentEraseFillTest : public QObject {
   }
 
 private slots:
-  // The colours just outside the rectangle fill it; a side beyond the page
-  // edge gives none, and with no side at all the fill is white.
-  void blendFillTakesTheSurroundings_data() {
-    QTest::addColumn<QByteArray>("mediaBox");
-    QTest::addColumn<QRectF>("rect");
-    QTest::addColumn<int>("level");
-    QTest::newRow("flat ring around a mark") << QByteArray("0 0 200 200") << QRectF(70, 70, 60, 60) << 200;
-    QTest::newRow("mark at the left page edge") << QByteArray("0 0 200 200") << QRectF(0, 70, 40, 60) << 200;
-    QTest::newRow("whole page") << QByteArray("0 0 200 200") << QRectF(0, 0, 200, 200) << 255;
-    // Its last pixels are partly on the page.
-    QTest::newRow("whole page, not whole pixels") << QByteArray("0 0 300.2 400.2") << QRectF(0, 0, 300.2, 400.2)
-                                                  << 255;
-  }
-
-  void blendFillTakesTheSurroundings() {
-    QFETCH(QByteArray, mediaBox);
-    QFETCH(QRectF, rect);
-    QFETCH(int, level);
-    RedactionDocument doc;
-    QVERIFY(openPage(doc, "marked.pdf", pageWith(mediaBox, kMarkedGrayPaper)));
-    const QImage fill = doc.redaction()->blendFill(0, rect, 2.0);
-    QCOMPARE(fill.size(), QSize(int(std::ceil(rect.width() * 2)), int(std::ceil(rect.height() * 2))));
-    QCOMPARE(fill.format(), QImage::Format_RGB32);
-    QCOMPARE(pixelsOff(fill, qRgb(level, level, level), 0), 0);
-    QCOMPARE(doc.redaction()->blendFill(0, rect, 2.0), fill);
-  }
-
-  // A strip of a large fill, made on a thread of its own, starts its grain
-  // where the rows above it leave the sequence.
-  void grainSkipsAsItDraws_data() {
-    QTest::addColumn<int>("draws");
-    QTest::newRow("none") << 0;
-    QTest::newRow("one") << 1;
-    QTest::newRow("a row") << 1283;
-    QTest::newRow("a strip of a 12 Mpx picture") << 3'000'017;
-  }
-
-  void grainSkipsAsItDraws() {
-    QFETCH(int, draws);
-    GrainNoise drawn;
-    for (int i = 0; i < draws; ++i)
-      drawn.next(1.0);
-    GrainNoise skipped;
-    skipped.skip(uint64_t(draws));
-    for (int i = 0; i < 3; ++i)
-      QCOMPARE(skipped.next(3.5), drawn.next(3.5));
-  }
-
-  // Over a megapixel the fill is made in strips on several threads: the
-  // same picture each time, with the surroundings' colour and grain.
-  void largeFillIsTheSameEachTime() {
-    RedactionDocument doc;
-    QVERIFY(openPage(doc, "grain.pdf", pageWith("0 0 200 200", stripes())));
-    const QRectF spot(20, 20, 160, 160);
-    const QImage fill = doc.redaction()->blendFill(0, spot, 8.0);
-    QCOMPARE(fill.size(), QSize(1280, 1280));
-    QCOMPARE(doc.redaction()->blendFill(0, spot, 8.0), fill);
-    double sum = 0;
-    int lowest = 255, highest = 0;
-    for (int y = 0; y < fill.height(); y += 7)
-      for (int x = 0; x < fill.width(); x += 7) {
-        const int level = qGreen(fill.pixel(x, y));
-        sum += level;
-        lowest = std::min(lowest, level);
-        highest = std::max(highest, level);
-      }
-    const double mean = sum / (((fill.height() + 6) / 7) * ((fill.width() + 6) / 7));
-    QVERIFY2(std::abs(mean - 205) < 3, qPrintable(QString::number(mean)));
-    QVERIFY(highest - lowest >= 4);
-  }
-
-  void blendFillRefusesSpotsOffThePage_data() {
+  // No fill for a spot off the page or under half a point.
+  void eraseFillRefusesSpotsOffThePage_data() {
     QTest::addColumn<QRectF>("rect");
     QTest::newRow("outside the page") << QRectF(250, 50, 30, 30);
     QTest::newRow("thinner than half a point") << QRectF(50, 50, 0.4, 30);
     QTest::newRow("lower than half a point") << QRectF(50, 50, 30, 0.4);
   }
 
-  void blendFillRefusesSpotsOffThePage() {
+  void eraseFillRefusesSpotsOffThePage() {
     QFETCH(QRectF, rect);
     RedactionDocument doc;
     QVERIFY(openPage(doc, "marked.pdf", pageWith("0 0 200 200", kMarkedGrayPaper)));
-    QVERIFY(doc.redaction()->blendFill(0, rect, 2.0).isNull());
     QVERIFY(doc.redaction()->eraseFill(0, rect, true).image.isNull());
   }
 
@@ -328,47 +213,6 @@ private slots:
     QVERIFY(qint64(fill.image.width()) * fill.image.height() <= 10'000'000);
   }
 
-  // The image stands upright on the rectangle as the page is displayed,
-  // transparent where it has no alpha.
-  void placeImageDrawsOverTheRectangle_data() {
-    QTest::addColumn<int>("rotate");
-    QTest::addColumn<bool>("alpha");
-    QTest::newRow("upright") << 0 << false;
-    QTest::newRow("page turned") << 90 << false;
-    QTest::newRow("with a transparent corner") << 0 << true;
-  }
-
-  void placeImageDrawsOverTheRectangle() {
-    QFETCH(int, rotate);
-    QFETCH(bool, alpha);
-    RedactionDocument doc;
-    QVERIFY(openPage(doc, "place.pdf", pageWith("0 0 200 100", "", rotate)));
-    // Red, green above; blue, black below; the green corner see-through
-    // when the image has alpha.
-    QImage image(20, 20, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    const QRgb green = alpha ? qRgba(0, 0, 0, 0) : qRgb(0, 255, 0);
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x)
-        image.setPixel(x, y, y < 10 ? (x < 10 ? qRgb(255, 0, 0) : green) : (x < 10 ? qRgb(0, 0, 255) : qRgb(0, 0, 0)));
-    const QRectF rect(10, 10, 60, 40);
-    {
-      PdfDocument::EditScope scope(&doc, "Place");
-      QVERIFY(scope.active);
-      QVERIFY(!doc.redaction()->placeImage(3, rect, image));
-      QVERIFY(doc.redaction()->placeImage(0, rect, image));
-      scope.touch(0);
-    }
-    const QImage page = doc.renderPage(0, 1.0, false);
-    const QList<std::pair<QPoint, QRgb>> probes{{{25, 20}, qRgb(255, 0, 0)},
-                                                {{55, 20}, alpha ? qRgb(255, 255, 255) : qRgb(0, 255, 0)},
-                                                {{25, 40}, qRgb(0, 0, 255)},
-                                                {{55, 40}, qRgb(0, 0, 0)},
-                                                {{5, 5}, qRgb(255, 255, 255)},
-                                                {{80, 55}, qRgb(255, 255, 255)}};
-    for (const auto& [at, colour] : probes)
-      QVERIFY2(distance(page.pixel(at), colour) <= 8,
-               qPrintable(QStringLiteral("(%1, %2) is %3").arg(at.x()).arg(at.y()).arg(page.pixel(at), 8, 16)));
-  }
 };
 
 QTEST_GUILESS_MAIN(PdfDocumentEraseFillTest)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <QtTest>
 
-#include "redaction/document_redaction.h"
+#include "document/image_blur.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ private slots:
         image.scanLine(y)[x] = uchar(seed >> 24);
       }
     const QImage expected = plainBlur(image, int(std::lround(sigma / 1.7)));
-    DocumentRedaction::blurImage(image, sigma);
+    blurImage(image, sigma);
     QCOMPARE(image, expected);
   }
 
@@ -89,7 +89,7 @@ private slots:
     QFETCH(double, sigma);
     QImage image = filled(23, 17, colour);
     const QImage before = image;
-    DocumentRedaction::blurImage(image, sigma);
+    blurImage(image, sigma);
     QCOMPARE(image, before);
   }
 
@@ -100,7 +100,7 @@ private slots:
     for (int y = 0; y < 10; ++y)
       for (int x = 0; x < 20; ++x)
         image.setPixel(x, y, qRgb(0, 0, 0));
-    DocumentRedaction::blurImage(image, 3.4);  // radius 2
+    blurImage(image, 3.4);  // radius 2
     for (int y = 0; y < 10; ++y) {
       QCOMPARE(qRed(image.pixel(0, y)), 0);
       QCOMPARE(qRed(image.pixel(39, y)), 255);
@@ -123,7 +123,7 @@ private slots:
     QFETCH(int, reach);
     QImage image = filled(41, 41, qRgb(255, 255, 255), QImage::Format_RGB32);
     image.setPixel(20, 20, qRgb(0, 0, 0));
-    DocumentRedaction::blurImage(image, sigma);
+    blurImage(image, sigma);
     QVERIFY(qRed(image.pixel(20, 20)) > 0);
     for (int dy = -20; dy <= 20; ++dy) {
       for (int dx = -20; dx <= 20; ++dx) {
@@ -139,4 +139,4 @@ private slots:
 };
 
 QTEST_MAIN(ImageBlurTest)
-#include "redaction_blur_test.moc"
+#include "image_blur_test.moc"

@@ -1,9 +1,9 @@
 // The blur of an edit's words: three box passes, which come close to a
 // gaussian and cost the same at any radius, so the preview and the written
 // page blur alike.
-#include "document_redaction.h"
+#include "image_blur.h"
 
-#include "document/in_strips.h"
+#include "in_strips.h"
 
 #include <QImage>
 #include <algorithm>
@@ -67,7 +67,7 @@ void boxColumns(const uchar* source, uchar* bits, qsizetype bpl, int h, int r, c
 
 }  // namespace
 
-void DocumentRedaction::blurImage(QImage& image, double sigma) {
+void blurImage(QImage& image, double sigma) {
   if (image.isNull() || image.depth() != 32)
     return;
   const int r = std::max(int(std::lround(sigma / 1.7)), 1);

@@ -2,12 +2,13 @@
 // drawn over page rectangles: the pieces the erase tool and image-text edits
 // cover a spot with.
 
-#include "document_redaction.h"
+#include "page_fills.h"
 
 #include "base/content_operators.h"
-#include "document/grain_noise.h"
-#include "document/in_strips.h"
-#include "document/pixel_medians.h"
+#include "grain_noise.h"
+#include "in_strips.h"
+#include "pdf_document.h"
+#include "pixel_medians.h"
 
 #include <QMutexLocker>
 
@@ -41,8 +42,8 @@ int clampChannel(double value) { return int(std::clamp(std::lround(value), 0L, 2
 
 }  // namespace
 
-QImage DocumentRedaction::blendFill(int page, const QRectF& rect, double scale) const {
-  const QRectF pb = m_document->pageBox(page);
+QImage blendFill(const PdfDocument& document, int page, const QRectF& rect, double scale) {
+  const QRectF pb = document.pageBox(page);
   const QRectF r = rect.normalized().intersected(pb);
   if (r.width() < 0.5 || r.height() < 0.5 || !(scale > 0))
     return {};
@@ -53,7 +54,7 @@ QImage DocumentRedaction::blendFill(int page, const QRectF& rect, double scale) 
   const int top = int(std::floor((e.top() - pb.top()) * scale));
   const QRect pixels(left, top, std::max(int(std::ceil(e.width() * scale)), 1),
                      std::max(int(std::ceil(e.height() * scale)), 1));
-  const QImage image = m_document->render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
+  const QImage image = document.render(page, scale, pixels, false).convertToFormat(QImage::Format_RGB32);
   if (image.isNull())
     return {};
   const int iw = image.width();
@@ -155,23 +156,23 @@ QImage DocumentRedaction::blendFill(int page, const QRectF& rect, double scale) 
   return out;
 }
 
-bool DocumentRedaction::placeImage(int page, const QRectF& rect, const QImage& image) {
-  QMutexLocker lock(&m_document->engineMutex());
-  KxDocument* const document = m_document->handle();
-  if (!document || page < 0 || page >= m_document->pageCount() || image.isNull())
+bool placeImage(PdfDocument& document, int page, const QRectF& rect, const QImage& image) {
+  QMutexLocker lock(&document.engineMutex());
+  KxDocument* const engine = document.handle();
+  if (!engine || page < 0 || page >= document.pageCount() || image.isNull())
     return false;
-  const auto fail = [this] {
-    m_document->setLastError(engineErrorText());
+  const auto fail = [&document] {
+    document.setLastError(engineErrorText());
     return false;
   };
   const bool alpha = image.hasAlphaChannel();
   const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  const KxObjPtr stored(kx_doc_add_image_pixels(document, pixels.width(), pixels.height(), alpha ? 4 : 3,
+  const KxObjPtr stored(kx_doc_add_image_pixels(engine, pixels.width(), pixels.height(), alpha ? 4 : 3,
                                                 pixels.constBits(), size_t(pixels.bytesPerLine()), 0, 0));
   if (!stored)
     return fail();
   const QByteArray name =
-      takeEngineText(kx_doc_page_add_resource(document, page, "XObject", nullptr, stored.get())).toUtf8();
+      takeEngineText(kx_doc_page_add_resource(engine, page, "XObject", nullptr, stored.get())).toUtf8();
   if (name.isEmpty())
     return fail();
   // The image's unit square stood upright on the rectangle as displayed,
@@ -179,12 +180,12 @@ bool DocumentRedaction::placeImage(int page, const QRectF& rect, const QImage& i
   const QRectF target = rect.normalized();
   const KxMatrix place{float(target.width()), 0, 0, float(-target.height()), float(target.left()),
                        float(target.bottom())};
-  const KxMatrix toPage = m_document->pageTransform(page);
+  const KxMatrix toPage = document.pageTransform(page);
   const KxMatrix m = kx_matrix_concat(&place, &toPage);
   const QByteArray content = "q " + pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' + pdfNumber(m.c) + ' ' +
                              pdfNumber(m.d) + ' ' + pdfNumber(m.e) + ' ' + pdfNumber(m.f) + " cm /" + name +
                              " Do Q\n";
-  if (!m_document->appendContent(page, content, true))
+  if (!document.appendContent(page, content, true))
     return fail();
   return true;
 }
