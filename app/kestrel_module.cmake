@@ -345,12 +345,13 @@ qt_add_qml_module(kestrel_qml
     app/recognition/document_recognition.cpp app/recognition/document_recognition.h
     app/recognition/recognition_page_kinds.cpp
     app/recognition/recognition_scans.cpp app/recognition/scan_cleaning.cpp app/recognition/scan_cleaning.h
-    # The words of a picture region and how they look
-    app/document/pdf_document_image_text.cpp app/document/image_text_measure.cpp app/document/image_text_measure.h
-    app/document/image_text_face_strokes.cpp app/document/image_text_face_strokes.h
-    # Words of a picture written anew: the edits' records, lookup and removal
-    app/document/pdf_document_image_edits.cpp app/document/image_edit_records.cpp app/document/image_edit_records.h
-    app/document/pdf_document_image_text_replace.cpp app/document/image_text_style.cpp app/document/image_text_style.h
+    # The image-text family: the words of a picture region and how they
+    # look, written anew, and the edits' records, lookup and removal
+    app/imagetext/document_image_text.cpp app/imagetext/document_image_text.h
+    app/imagetext/image_text_analysis.cpp app/imagetext/image_text_measure.cpp app/imagetext/image_text_measure.h
+    app/imagetext/image_text_face_strokes.cpp app/imagetext/image_text_face_strokes.h
+    app/imagetext/image_text_edits.cpp app/imagetext/image_edit_records.cpp app/imagetext/image_edit_records.h
+    app/imagetext/image_text_replace.cpp app/imagetext/image_text_style.cpp app/imagetext/image_text_style.h
     # The long jobs of App.tools: the frame, then one file per job
     app/tools/pdf_tools.cpp app/tools/pdf_tools.h
     app/tools/pdf_tools_merge.cpp
@@ -520,7 +521,7 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
   "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks" "${CMAKE_SOURCE_DIR}/app/signatures"
   "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit" "${CMAKE_SOURCE_DIR}/app/recognition"
-  "${CMAKE_SOURCE_DIR}/app/links")
+  "${CMAKE_SOURCE_DIR}/app/links" "${CMAKE_SOURCE_DIR}/app/imagetext")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

@@ -6,6 +6,7 @@
 #include "attachments/document_attachments.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document_assistant.h"
+#include "imagetext/document_image_text.h"
 #include "export/document_exports.h"
 #include "forms/document_forms.h"
 #include "layers/document_layers.h"
@@ -35,6 +36,7 @@ EditorDocument::EditorDocument(QObject* parent) : PdfDocument(parent) {
   m_stamps = new DocumentStamps(this);
   m_recognition = new DocumentRecognition(this);
   m_links = new DocumentLinks(this);
+  m_imageText = new DocumentImageText(this);
   m_assistant = new DocumentAssistant(this);
 }
 

@@ -12,6 +12,7 @@
 
 class AnnotationModel;
 class DocumentAssistant;
+class DocumentImageText;
 class DocumentAttachments;
 class DocumentBookmarks;
 class DocumentExports;
@@ -60,6 +61,8 @@ class EditorDocument : public PdfDocument {
   Q_MOC_INCLUDE("recognition/document_recognition.h")
   Q_PROPERTY(DocumentLinks* links READ links CONSTANT)
   Q_MOC_INCLUDE("links/document_links.h")
+  Q_PROPERTY(DocumentImageText* imageText READ imageText CONSTANT)
+  Q_MOC_INCLUDE("imagetext/document_image_text.h")
   Q_PROPERTY(DocumentAssistant* assistant READ assistant CONSTANT)
   Q_MOC_INCLUDE("editor/document_assistant.h")
 
@@ -89,6 +92,7 @@ public:
   DocumentStamps* stamps() const { return m_stamps; }
   DocumentRecognition* recognition() const { return m_recognition; }
   DocumentLinks* links() const { return m_links; }
+  DocumentImageText* imageText() const { return m_imageText; }
   DocumentAssistant* assistant() const { return m_assistant; }
 
 private:
@@ -106,5 +110,6 @@ private:
   DocumentStamps* m_stamps = nullptr;
   DocumentRecognition* m_recognition = nullptr;
   DocumentLinks* m_links = nullptr;
+  DocumentImageText* m_imageText = nullptr;
   DocumentAssistant* m_assistant = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "document/document_leases.h"
 #include "editor/editor_document.h"
 #include "document/win_ocr.h"
+#include "imagetext/document_image_text.h"
 #include "recognition/document_recognition.h"
 
 namespace {
@@ -59,7 +60,7 @@ void PdfTools::analyzeImageArea(EditorDocument* doc, int page, QRectF rect) {
     {
       const DocumentLease lease(doc, docId);
       if (EditorDocument* document = qobject_cast<EditorDocument*>(lease.document())) {
-        result = document->analyzeImageText(page, rect, record->data(), &error);
+        result = document->imageText()->analyzeImageText(page, rect, record->data(), &error);
       }
     }
     return [this, guard, page, result, error, record] {

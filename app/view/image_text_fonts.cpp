@@ -1,6 +1,6 @@
 #include "image_text_fonts.h"
 
-#include "document/image_text_face_strokes.h"
+#include "imagetext/image_text_face_strokes.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/image_text_weight.h"
 

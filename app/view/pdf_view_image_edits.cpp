@@ -6,6 +6,8 @@
 
 #include <QVariantList>
 
+#include "imagetext/document_image_text.h"
+
 namespace {
 
 // The edit's "extent" as a rectangle, or null when it is not four numbers.
@@ -28,7 +30,7 @@ QRectF extentOf(const QVariantMap& edit) {
 QVariantMap PdfView::imageEditAt(int page, const QPointF& pagePoint) const {
   if (!m_document || !m_document->isPdf() || page < 0 || page >= m_document->pageCount())
     return {};
-  return m_document->imageEditAt(page, QRectF(pagePoint, QSizeF(0.5, 0.5)));
+  return m_document->imageText()->imageEditAt(page, QRectF(pagePoint, QSizeF(0.5, 0.5)));
 }
 
 void PdfView::setImageEditHint(int page, const QRectF& rect) {

@@ -42,11 +42,12 @@
 #include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/image_blur.h"
-#include "document/image_edit_records.h"
-#include "document/image_text_style.h"
 #include "document/pdf_document.h"
 #include "frame_recording.h"
 #include "harness_figures.h"
+#include "imagetext/document_image_text.h"
+#include "imagetext/image_edit_records.h"
+#include "imagetext/image_text_style.h"
 #include "scan_book.h"
 #include "view/blurred_text.h"
 #include "view/image_text_fonts.h"
@@ -126,7 +127,7 @@ QVariantMap applyStyle(double size, double blur, const QString& fill) {
 
 // The written picture's pixels, from the newest record's extent.
 double writtenMegapixels(PdfDocument& doc, int page) {
-  const QList<QVariantMap> records = doc.imageEdits(page);
+  const QList<QVariantMap> records = doc.imageText()->imageEdits(page);
   if (records.isEmpty())
     return -1;
   const std::optional<QRectF> extent = rectFromList(records.last().value(QStringLiteral("extent")));
@@ -143,7 +144,7 @@ void applyRows(PdfDocument& doc, const QRectF& box, const QString& text, const Q
   double first = -1;
   double megapixels = -1;
   for (int run = 0; run <= runs; ++run) {
-    const double ms = harness::timedMs([&] { return doc.replaceImageTextStyled(0, box, text, style); });
+    const double ms = harness::timedMs([&] { return doc.imageText()->replaceImageTextStyled(0, box, text, style); });
     if (ms < 0) {
       std::fprintf(stderr, "image_text_bench: %s failed: %s\n", name, qPrintable(doc.lastError()));
       return;

@@ -124,7 +124,7 @@ AppDialog {
         reopenPosition = -1
         blendFill = false
         applied = false
-        if (again && d.removeImageEdit(page, result.editId)) {
+        if (again && d.imageText.removeImageEdit(page, result.editId)) {
             reopenId = result.editId
             reopenLabel = d.undoLabel
             reopenPosition = d.undoPosition()
@@ -166,7 +166,7 @@ AppDialog {
     function setBlend(on: bool) {
         blendFill = on
         if (on && blendUrl === "" && doc)
-            blendUrl = doc.blendPreview(pageNo, coverRect)
+            blendUrl = doc.imageText.blendPreview(pageNo, coverRect)
     }
 
     function weightName(w: int): string {
@@ -217,7 +217,7 @@ AppDialog {
             style.replaceId = reopenId
         }
         applied = true
-        const ok = target.replaceImageTextStyled(pageNo, box, words, style)
+        const ok = target.imageText.replaceImageTextStyled(pageNo, box, words, style)
         const error = ok ? "" : target.lastError()
         close()
         if (ok)

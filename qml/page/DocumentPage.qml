@@ -164,7 +164,7 @@ Item {
     function editPictureText(d, pageNo, rect) {
         if (App.tools.recognizing || imageTextBusy()) // qmllint disable type
             return
-        const earlier = d.isPdf ? d.imageEditAt(pageNo, rect) : ({})
+        const earlier = d.isPdf ? d.imageText.imageEditAt(pageNo, rect) : ({})
         if (earlier.editId !== undefined) {
             win.editImageText(d, pageNo, earlier)
             return

@@ -96,7 +96,7 @@ Item {
         }
 
         function editAt(doc, rect) {
-            return doc.imageEditAt(0, rect || root.firstBox)
+            return doc.imageText.imageEditAt(0, rect || root.firstBox)
         }
 
         // ---- What an opening sets
@@ -219,7 +219,7 @@ Item {
             applyWords(win, openOn(win, doc, reading({rect: secondBox})), "Lower")
             const upper = editAt(doc)
             const lower = editAt(doc, secondBox)
-            verify(doc.removeImageEdit(0, upper.editId))
+            verify(doc.imageText.removeImageEdit(0, upper.editId))
             const dialog = openOn(win, doc, lower)
             compare(dialog.reopenId, lower.editId)
             doc.undo()

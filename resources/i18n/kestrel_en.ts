@@ -485,6 +485,37 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentImageText</name>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>No text found in this area</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>고친 글자를 찾지 못했습니다.</source>
+        <translation>Couldn&apos;t find the edited text.</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
+        <translation>Convert it to PDF first to edit it.</translation>
+    </message>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>Page %1 is not in this document.</translation>
+    </message>
+    <message>
+        <source>문서를 바꿀 수 없습니다.</source>
+        <translation>The document can&apos;t be changed.</translation>
+    </message>
+    <message>
+        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
+        <translation>Couldn&apos;t rebuild the background to cover the text.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentLayers</name>
     <message>
         <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
@@ -1032,24 +1063,8 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
         <translation>Couldn&apos;t find the text to fix.</translation>
     </message>
     <message>
-        <source>고친 글자를 찾지 못했습니다.</source>
-        <translation>Couldn&apos;t find the edited text.</translation>
-    </message>
-    <message>
-        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
-        <translation>Convert it to PDF first to edit it.</translation>
-    </message>
-    <message>
-        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
-        <translation>Couldn&apos;t rebuild the background to cover the text.</translation>
-    </message>
-    <message>
         <source>문서를 바꿀 수 없습니다.</source>
         <translation>The document can&apos;t be changed.</translation>
-    </message>
-    <message>
-        <source>이 영역에서 글자를 찾지 못했습니다</source>
-        <translation>No text found in this area</translation>
     </message>
     <message>
         <source>취소했습니다.</source>

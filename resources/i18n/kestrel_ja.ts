@@ -479,6 +479,37 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentImageText</name>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>この領域に文字が見つかりませんでした</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>キャンセルしました。</translation>
+    </message>
+    <message>
+        <source>고친 글자를 찾지 못했습니다.</source>
+        <translation>修正した文字が見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
+        <translation>PDFに変換してから修正できます。</translation>
+    </message>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>%1ページはこの文書にありません。</translation>
+    </message>
+    <message>
+        <source>문서를 바꿀 수 없습니다.</source>
+        <translation>文書を変更できません。</translation>
+    </message>
+    <message>
+        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
+        <translation>文字を覆う背景を作成できませんでした。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentLayers</name>
     <message>
         <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
@@ -1022,24 +1053,8 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
         <translation>修正する文字が見つかりませんでした。</translation>
     </message>
     <message>
-        <source>고친 글자를 찾지 못했습니다.</source>
-        <translation>修正した文字が見つかりませんでした。</translation>
-    </message>
-    <message>
-        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
-        <translation>PDFに変換してから修正できます。</translation>
-    </message>
-    <message>
-        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
-        <translation>文字を覆う背景を作成できませんでした。</translation>
-    </message>
-    <message>
         <source>문서를 바꿀 수 없습니다.</source>
         <translation>文書を変更できません。</translation>
-    </message>
-    <message>
-        <source>이 영역에서 글자를 찾지 못했습니다</source>
-        <translation>この領域に文字が見つかりませんでした</translation>
     </message>
     <message>
         <source>취소했습니다.</source>

@@ -479,6 +479,37 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentImageText</name>
+    <message>
+        <source>이 영역에서 글자를 찾지 못했습니다</source>
+        <translation>在此区域中未找到文字</translation>
+    </message>
+    <message>
+        <source>취소했습니다.</source>
+        <translation>已取消。</translation>
+    </message>
+    <message>
+        <source>고친 글자를 찾지 못했습니다.</source>
+        <translation>找不到已修改的文字。</translation>
+    </message>
+    <message>
+        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
+        <translation>请先转换为 PDF 再修改。</translation>
+    </message>
+    <message>
+        <source>%1쪽은 이 문서에 없습니다.</source>
+        <translation>本文档中没有第 %1 页。</translation>
+    </message>
+    <message>
+        <source>문서를 바꿀 수 없습니다.</source>
+        <translation>无法更改文档。</translation>
+    </message>
+    <message>
+        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
+        <translation>无法生成覆盖文字的背景。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentLayers</name>
     <message>
         <source>잠긴 레이어는 켜거나 끌 수 없습니다.</source>
@@ -1022,24 +1053,8 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
         <translation>找不到要修改的文字。</translation>
     </message>
     <message>
-        <source>고친 글자를 찾지 못했습니다.</source>
-        <translation>找不到已修改的文字。</translation>
-    </message>
-    <message>
-        <source>PDF로 바꾼 뒤에 고칠 수 있습니다.</source>
-        <translation>请先转换为 PDF 再修改。</translation>
-    </message>
-    <message>
-        <source>글자를 덮을 배경을 만들지 못했습니다.</source>
-        <translation>无法生成覆盖文字的背景。</translation>
-    </message>
-    <message>
         <source>문서를 바꿀 수 없습니다.</source>
         <translation>无法更改文档。</translation>
-    </message>
-    <message>
-        <source>이 영역에서 글자를 찾지 못했습니다</source>
-        <translation>在此区域中未找到文字</translation>
     </message>
     <message>
         <source>취소했습니다.</source>

@@ -91,13 +91,6 @@ private slots:
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
     QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
     QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
-    QTest::newRow("analyzeImageText") << "analyzeImageText(int,QRectF)" << "QVariantMap";
-    QTest::newRow("imageEditAt") << "imageEditAt(int,QRectF)" << "QVariantMap";
-    QTest::newRow("blendPreview") << "blendPreview(int,QRectF)" << "QString";
-    QTest::newRow("removeImageEdit") << "removeImageEdit(int,QString)" << "bool";
-    QTest::newRow("replaceImageTextStyled") << "replaceImageTextStyled(int,QRectF,QString,QVariantMap)" << "bool";
-    QTest::newRow("replaceImageText")
-        << "replaceImageText(int,QRectF,QString,double,double,QColor,QColor,QString,int,bool,bool)" << "bool";
   }
 
   void invokables() {

@@ -18,8 +18,18 @@
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/win_ocr.h"
+#include "imagetext/document_image_text.h"
 #include "recognition/document_recognition.h"
 #include "scan_fixture.h"
+
+// A failed recognition said the same way by the image-text analysis.
+class AnalysingRecognitionDocument : public RecognitionDocument {
+public:
+  DocumentImageText* imageText() const { return m_imageText; }
+
+private:
+  DocumentImageText* const m_imageText = new DocumentImageText(this);
+};
 
 namespace {
 
@@ -274,7 +284,7 @@ private slots:
     QFETCH(int, data);
     QFETCH(bool, open);
     QFETCH(QString, error);
-    RecognitionDocument doc;
+    AnalysingRecognitionDocument doc;
     if (open)
       QCOMPARE(doc.open(m_koreanPdf, {}), PdfDocument::Opened);
     const QTemporaryDir empty;
@@ -302,7 +312,7 @@ private slots:
       QCOMPARE(own, error);
     QString analysed = QStringLiteral("stale");
     if (data == 0) {
-      QVERIFY(doc.analyzeImageText(page, QRectF(), nullptr, &analysed).isEmpty());
+      QVERIFY(doc.imageText()->analyzeImageText(page, QRectF(), nullptr, &analysed).isEmpty());
       QCOMPARE(analysed, error);
     }
     QCOMPARE(doc.lastError(), QStringLiteral("an edit's error"));

@@ -1,16 +1,16 @@
 // Image-text edits as lasting objects of their page: the records read and
 // written, the edit under a point, an edit taken off its page, and the
 // rebuilt background the dialog previews.
-#include "pdf_document.h"
+#include "document_image_text.h"
 
 #include <QBuffer>
 #include <QMutexLocker>
 
+#include "document/page_fills.h"
 #include "image_edit_records.h"
-#include "page_fills.h"
 
-QList<QVariantMap> PdfDocument::imageEdits(int page) {
-  const qint64 stamp = pageRevision(page);
+QList<QVariantMap> DocumentImageText::imageEdits(int page) {
+  const qint64 stamp = m_document->pageRevision(page);
   if (stamp == 0)
     return {};
   {
@@ -19,9 +19,10 @@ QList<QVariantMap> PdfDocument::imageEdits(int page) {
     if (cached != m_imageEdits.cend() && cached->first == stamp)
       return cached->second;
   }
-  QMutexLocker lock(&m_engineMutex);
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* const engine = m_document->handle();
   QList<QVariantMap> records;
-  const KxObjPtr pageDict(m_handle ? kx_doc_page_obj(m_handle.get(), page) : nullptr);
+  const KxObjPtr pageDict(engine ? kx_doc_page_obj(engine, page) : nullptr);
   const KxObjPtr stored(pageDict ? kx_dict_get(pageDict.get(), kImageEditsKey) : nullptr);
   if (stored && kx_obj_is_array(stored.get())) {
     const int count = kx_array_len(stored.get());
@@ -35,28 +36,29 @@ QList<QVariantMap> PdfDocument::imageEdits(int page) {
     }
   }
   // Kept only for the stamp the page still has.
-  if (m_scopeDepth == 0 && pageRevision(page) == stamp) {
+  if (!m_document->insideOpenStep() && m_document->pageRevision(page) == stamp) {
     QMutexLocker cache(&m_imageEditsMutex);
     m_imageEdits.insert(page, {stamp, records});
   }
   return records;
 }
 
-QVariantMap PdfDocument::imageEditAt(int page, QRectF rect) {
-  if (!isPdf() || page < 0 || page >= pageCount())
+QVariantMap DocumentImageText::imageEditAt(int page, QRectF rect) {
+  if (!m_document->isPdf() || page < 0 || page >= m_document->pageCount())
     return {};
   const QList<QVariantMap> records = imageEdits(page);
   const qsizetype hit = imageEditHit(records, rect);
   return hit < 0 ? QVariantMap() : imageEditAnswer(records[hit]);
 }
 
-bool PdfDocument::storeImageEdits(int page, const QList<QVariantMap>& records) {
-  QMutexLocker lock(&m_engineMutex);
+bool DocumentImageText::storeImageEdits(int page, const QList<QVariantMap>& records) {
+  QMutexLocker lock(&m_document->engineMutex());
   {
     QMutexLocker cache(&m_imageEditsMutex);
     m_imageEdits.remove(page);
   }
-  const KxObjPtr pageDict(m_handle ? kx_doc_page_obj(m_handle.get(), page) : nullptr);
+  KxDocument* const engine = m_document->handle();
+  const KxObjPtr pageDict(engine ? kx_doc_page_obj(engine, page) : nullptr);
   if (!pageDict)
     return false;
   if (records.isEmpty())
@@ -73,43 +75,44 @@ bool PdfDocument::storeImageEdits(int page, const QList<QVariantMap>& records) {
   return stored;
 }
 
-bool PdfDocument::removeEditMarkup(int page, const QString& id) {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || page < 0 || page >= pageCount())
+bool DocumentImageText::removeEditMarkup(int page, const QString& id) {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* const engine = m_document->handle();
+  if (!engine || page < 0 || page >= m_document->pageCount())
     return false;
   KxBufferGuard read;
-  if (kx_doc_page_contents(m_handle.get(), page, &read.buffer) != KX_OK) {
-    m_lastError = engineErrorText();
+  if (kx_doc_page_contents(engine, page, &read.buffer) != KX_OK) {
+    m_document->setLastError(engineErrorText());
     return false;
   }
   QByteArray content = read.bytes();
   if (!cutEditSection(content, id)) {
-    m_lastError = tr("고친 글자를 찾지 못했습니다.");
+    m_document->setLastError(tr("고친 글자를 찾지 못했습니다."));
     return false;
   }
   // The pictures the section drew stay in the resources: a duplicated page
   // shares them, and a full save drops what nothing draws any more.
-  if (kx_doc_page_set_contents(m_handle.get(), page, reinterpret_cast<const uint8_t*>(content.constData()),
+  if (kx_doc_page_set_contents(engine, page, reinterpret_cast<const uint8_t*>(content.constData()),
                                size_t(content.size())) != KX_OK) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   }
   QList<QVariantMap> records = imageEdits(page);
   records.removeIf([&id](const QVariantMap& record) { return record.value(QStringLiteral("id")).toString() == id; });
-  dropTextPage(page);
+  m_document->dropTextPage(page);
   if (!storeImageEdits(page, records)) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   }
   return true;
 }
 
-bool PdfDocument::removeImageEdit(int page, const QString& id) {
-  if (page < 0 || page >= pageCount())
+bool DocumentImageText::removeImageEdit(int page, const QString& id) {
+  if (page < 0 || page >= m_document->pageCount())
     return false;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "이미지 글자 다시 고치기"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "이미지 글자 다시 고치기"));
   if (!scope.active) {
-    m_lastError = scope.whyNotBegun();
+    m_document->setLastError(scope.whyNotBegun());
     return false;
   }
   const bool removed = removeEditMarkup(page, id);
@@ -118,8 +121,8 @@ bool PdfDocument::removeImageEdit(int page, const QString& id) {
   return removed;
 }
 
-QString PdfDocument::blendPreview(int page, QRectF rect) {
-  const QImage background = blendFill(*this, page, rect, 2.0);
+QString DocumentImageText::blendPreview(int page, QRectF rect) {
+  const QImage background = blendFill(*m_document, page, rect, 2.0);
   if (background.isNull())
     return {};
   QByteArray png;

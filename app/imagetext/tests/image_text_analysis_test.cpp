@@ -9,8 +9,10 @@
 #include <QtTest>
 #include <array>
 
+#include "imagetext/tests/imagetext_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/picture_text_fixture.h"
+#include "imagetext/document_image_text.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ class ImageTextAnalysisTest : public QObject {
   QTemporaryDir m_dir;
 
   // A document of one page showing the picture; false when it cannot open.
-  bool open(PdfDocument& doc, const QString& name, const QSizeF& page, const PictureText& text) {
+  bool open(ImageTextDocument& doc, const QString& name, const QSizeF& page, const PictureText& text) {
     return doc.open(writeFile(QDir(m_dir.path()), name, pdfWithPictureText(page, text)), {}) == PdfDocument::Opened;
   }
 
@@ -57,9 +59,9 @@ private slots:
   // One line of 24-point text: its words, a size within 15 %, the single
   // line's pitch, black on white, and the box of its ink inside the picture.
   void oneLineOfText() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     QVERIFY(open(doc, "one.pdf", QSizeF(595, 842), oneLine()));
-    const QVariantMap result = doc.analyzeImageText(0, QRectF(50, 90, 420, 80));
+    const QVariantMap result = doc.imageText()->analyzeImageText(0, QRectF(50, 90, 420, 80));
     QVERIFY2(!result.isEmpty(), qPrintable(doc.lastError()));
     QCOMPARE(words(result.value("text").toString()), QStringLiteral("Quickly jumping foxes"));
     const double size = result.value("fontSize").toDouble();
@@ -77,7 +79,7 @@ private slots:
 
   // Lines 12 points apart give a pitch of 12; coloured ink on tinted paper.
   void twoLines() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     PictureText text;
     text.lines = QStringList{QStringLiteral("Hello quietly"), QStringLiteral("Jolly bad kite")};
     text.fontSize = 9;
@@ -86,7 +88,7 @@ private slots:
     text.paper = QColor(250, 240, 220);
     text.place = QRectF(100, 100, 200, 60);
     QVERIFY(open(doc, "two.pdf", QSizeF(595, 842), text));
-    const QVariantMap result = doc.analyzeImageText(0, QRectF(100, 100, 200, 60));
+    const QVariantMap result = doc.imageText()->analyzeImageText(0, QRectF(100, 100, 200, 60));
     QVERIFY2(!result.isEmpty(), qPrintable(doc.lastError()));
     QCOMPARE(result.value("text").toString().count(QLatin1Char('\n')), 1);
     QVERIFY2(qAbs(result.value("lineHeight").toDouble() - 12) <= 0.34,
@@ -99,10 +101,10 @@ private slots:
   // A drag under 4 points stands for the recognised lines grown by 8: the
   // same ink as a drag over the whole line.
   void smallDragTakesTheLines() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     QVERIFY(open(doc, "small.pdf", QSizeF(595, 842), oneLine()));
-    const QVariantMap whole = doc.analyzeImageText(0, QRectF(50, 90, 420, 80));
-    const QVariantMap small = doc.analyzeImageText(0, QRectF(120, 130, 2, 2));
+    const QVariantMap whole = doc.imageText()->analyzeImageText(0, QRectF(50, 90, 420, 80));
+    const QVariantMap small = doc.imageText()->analyzeImageText(0, QRectF(120, 130, 2, 2));
     QVERIFY2(!small.isEmpty(), qPrintable(doc.lastError()));
     QCOMPARE(words(small.value("text").toString()), words(whole.value("text").toString()));
     const QRectF a = whole.value("rect").toRectF();
@@ -123,31 +125,31 @@ private slots:
     QFETCH(int, page);
     QFETCH(QRectF, rect);
     QFETCH(QString, error);
-    PdfDocument doc;
+    ImageTextDocument doc;
     QVERIFY(open(doc, "blank.pdf", QSizeF(595, 842), oneLine()));
-    QCOMPARE(doc.analyzeImageText(page, rect), QVariantMap());
+    QCOMPARE(doc.imageText()->analyzeImageText(page, rect), QVariantMap());
     QCOMPARE(doc.lastError(), error);
   }
 
   void cancelled() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     QVERIFY(open(doc, "cancelled.pdf", QSizeF(595, 842), oneLine()));
     std::array<int, 5> cancel{1, 0, 0, 0, 0};
-    QCOMPARE(doc.analyzeImageText(0, QRectF(50, 90, 420, 80), cancel.data()), QVariantMap());
+    QCOMPARE(doc.imageText()->analyzeImageText(0, QRectF(50, 90, 420, 80), cancel.data()), QVariantMap());
     QCOMPARE(doc.lastError(), QStringLiteral("취소했습니다."));
   }
 
   // Three pixels a point over an A0 page would be 72 million pixels and as
   // many ink samples; under the budget the whole drag stays small.
   void a0DragStaysWithinMemory() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     PictureText text = oneLine();
     text.fontSize = 48;
     text.place = QRectF(200, 300, 800, 120);
     QVERIFY(open(doc, "a0.pdf", QSizeF(2384, 3370), text));
     QVERIFY(resetPeak());
     const qint64 before = peakResidentKb();
-    const QVariantMap result = doc.analyzeImageText(0, QRectF(0, 0, 2384, 3370));
+    const QVariantMap result = doc.imageText()->analyzeImageText(0, QRectF(0, 0, 2384, 3370));
     const qint64 grown = peakResidentKb() - before;
     QVERIFY2(!result.isEmpty(), qPrintable(doc.lastError()));
     QVERIFY2(words(result.value("text").toString()).contains(QStringLiteral("jumping")),

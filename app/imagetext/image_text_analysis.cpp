@@ -1,7 +1,7 @@
 // Text that is only a picture, read and measured for the image-text dialog:
 // the recognised lines of a region, then the look of their ink from one
 // render of the region under a pixel budget.
-#include "pdf_document.h"
+#include "document_image_text.h"
 
 #include <QColor>
 #include <QStringList>
@@ -28,26 +28,26 @@ bool cancelled(int* cancel) { return cancel && std::atomic_ref<int>(cancel[0]).l
 
 }  // namespace
 
-QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel, QString* error) {
+QVariantMap DocumentImageText::analyzeImageText(int page, QRectF rect, int* cancel, QString* error) {
   const auto report = [this, error](const QString& text) {
     if (error)
       *error = text;
     else
-      setLastError(text);
+      m_document->setLastError(text);
   };
   QString reason;
-  const QList<TextBox> lines = ocrLines(page, rect, cancel, &reason);
+  const QList<PdfDocument::TextBox> lines = m_document->ocrLines(page, rect, cancel, &reason);
   if (lines.isEmpty()) {
     report(reason.isEmpty() ? tr("이 영역에서 글자를 찾지 못했습니다") : reason);
     return {};
   }
   report({});
 
-  const QRectF pageArea = pageBox(page);
+  const QRectF pageArea = m_document->pageBox(page);
   QRectF region = rect.normalized().intersected(pageArea);
   if (region.width() < kSmallestDrag || region.height() < kSmallestDrag) {
     QRectF around = region.isNull() ? QRectF() : region;
-    for (const TextBox& line : lines)
+    for (const PdfDocument::TextBox& line : lines)
       around = around.united(line.box);
     region = around.adjusted(-kLinesMargin, -kLinesMargin, kLinesMargin, kLinesMargin).intersected(pageArea);
   }
@@ -59,7 +59,7 @@ QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel, QS
   const QRectF around = region.adjusted(-margin, -margin, margin, margin).intersected(pageArea);
   const double scale = imageTextScale(around.size());
   const QRect rendered = imageTextPixels(around, pageArea, scale);
-  const QImage wide = render(page, scale, rendered, false, cancel).convertToFormat(QImage::Format_RGB32);
+  const QImage wide = m_document->render(page, scale, rendered, false, cancel).convertToFormat(QImage::Format_RGB32);
   const QRect seed = imageTextPixels(region, pageArea, scale).translated(-rendered.topLeft());
   const QRect part = wide.isNull() ? QRect() : inkReach(wide, seed, int(std::ceil(kReachPad * scale)));
   const QImage image = part.isEmpty() ? QImage() : wide.copy(part);
@@ -76,7 +76,7 @@ QVariantMap PdfDocument::analyzeImageText(int page, QRectF rect, int* cancel, QS
 
   QStringList texts;
   texts.reserve(lines.size());
-  for (const TextBox& line : lines)
+  for (const PdfDocument::TextBox& line : lines)
     texts.append(line.text);
   // The measurements are in points from the render's first pixel.
   const QPointF origin(pageArea.left() + pixels.x() / scale, pageArea.top() + pixels.y() / scale);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "pixel_medians.h"
-#include "reading_orders.h"
+#include "document/pixel_medians.h"
+#include "document/reading_orders.h"
 
 namespace {
 

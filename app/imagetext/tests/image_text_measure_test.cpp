@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "document/image_text_measure.h"
+#include "imagetext/image_text_measure.h"
 
 namespace {
 

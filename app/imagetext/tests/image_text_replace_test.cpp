@@ -11,15 +11,17 @@
 #include <QtTest>
 #include <map>
 
+#include "imagetext/tests/imagetext_document.h"
 #include "base/content_operators.h"
-#include "document/image_text_face_strokes.h"
-#include "document/image_text_measure.h"
-#include "document/image_edit_records.h"
-#include "document/image_text_style.h"
 #include "document/pdf_document.h"
-#include "document/tests/image_edit_fixture.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/installed_font_files.h"
+#include "imagetext/document_image_text.h"
+#include "imagetext/image_edit_records.h"
+#include "imagetext/image_text_face_strokes.h"
+#include "imagetext/image_text_measure.h"
+#include "imagetext/image_text_style.h"
+#include "imagetext/tests/image_edit_fixture.h"
 
 namespace {
 
@@ -62,8 +64,8 @@ class ImageTextReplaceTest : public QObject {
 
   PictureFolder m_files;
 
-  void open(PdfDocument& doc) { QVERIFY(m_files.open(doc)); }
-  QString save(PdfDocument& doc, const QString& name) { return m_files.save(doc, name); }
+  void open(ImageTextDocument& doc) { QVERIFY(m_files.open(doc)); }
+  QString save(ImageTextDocument& doc, const QString& name) { return m_files.save(doc, name); }
 
 private slots:
   void initTestCase() { QVERIFY(m_files.prepare()); }
@@ -72,17 +74,17 @@ private slots:
   // is compact JSON with sorted keys holding the style as applied; the words
   // stand in the box as text. One undo takes the whole edit back.
   void writesSectionRecordAndWords() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
     const int before = doc.undoPosition();
     const QVariantMap applied = editStyle({{"color", QColor(0x11, 0x22, 0x33)}, {"align", 1}, {"dx", 2}});
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Brand new words"), applied),
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("Brand new words"), applied),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), before + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("이미지 글자 고치기"));
     doc.undo();
     QVERIFY(!pageContent(doc, 0).contains("/KestrelEdit"));
-    QVERIFY(doc.imageEditAt(0, kPictureWords).isEmpty());
+    QVERIFY(doc.imageText()->imageEditAt(0, kPictureWords).isEmpty());
     doc.redo();
     const QString path = save(doc, "written.pdf");
 
@@ -116,30 +118,32 @@ private slots:
   // Re-applying with "replaceId" takes the earlier edit off in the same
   // step; an id no longer on the page fails the step and changes nothing.
   void replacesAnEarlierEdit() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("First"), editStyle({})));
-    const QString first = doc.imageEditAt(0, kPictureWords).value("editId").toString();
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("First"), editStyle({})));
+    const QString first = doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString();
     QVERIFY(!first.isEmpty());
     const int afterFirst = doc.undoPosition();
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Second"), editStyle({{"replaceId", first}})),
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("Second"),
+                                                     editStyle({{"replaceId", first}})),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), afterFirst + 1);
     const QByteArray content = pageContent(doc, 0);
     QCOMPARE(content.count("/KestrelEdit"), 1);
     QVERIFY(!content.contains(first.toLatin1()));
     const QByteArray kept = pageContent(doc, 0);
-    QVERIFY(!doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Third"), editStyle({{"replaceId", first}})));
+    QVERIFY(!doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("Third"),
+                                                     editStyle({{"replaceId", first}})));
     QCOMPARE(doc.lastError(), kNotFound);
     QCOMPARE(pageContent(doc, 0), kept);
     QCOMPARE(doc.undoPosition(), afterFirst + 1);
     // The earlier edit removed, then the step failing: it is back, and the
     // lookup says so.
-    const QString second = doc.imageEditAt(0, kPictureWords).value("editId").toString();
-    QVERIFY(!doc.replaceImageTextStyled(0, QRectF(-300, -300, 20, 20), QStringLiteral("Fourth"),
+    const QString second = doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString();
+    QVERIFY(!doc.imageText()->replaceImageTextStyled(0, QRectF(-300, -300, 20, 20), QStringLiteral("Fourth"),
                                         editStyle({{"replaceId", second}, {"fill", "blend"}})));
     QCOMPARE(pageContent(doc, 0), kept);
-    QCOMPARE(doc.imageEditAt(0, kPictureWords).value("editId").toString(), second);
+    QCOMPARE(doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString(), second);
 
     const QString path = save(doc, "replaced.pdf");
     const QList<QByteArray> texts = qpdfEditRecordTexts(path, 0);
@@ -162,10 +166,11 @@ private slots:
     QFETCH(double, blur);
     QFETCH(int, newImages);
     QFETCH(QString, text);
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
     const int images = int(pageImageRows(m_files.source, 0).size());
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Soft words"), editStyle({{"blur", blur}})),
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("Soft words"),
+                                                     editStyle({{"blur", blur}})),
              qPrintable(doc.lastError()));
     const QString path = save(doc, "blurred.pdf");
     QCOMPARE(int(pageImageRows(path, 0).size()), images + newImages);
@@ -176,7 +181,7 @@ private slots:
     QVERIFY(darkest(page, QRect(82, 112, 70, 20)) < 128);
     QVERIFY(darkest(page, QRect(260, 110, 118, 34)) > 200);
     // The blurred form's extent takes in the blur's spread.
-    const QVariantMap edit = doc.imageEditAt(0, kPictureWords);
+    const QVariantMap edit = doc.imageText()->imageEditAt(0, kPictureWords);
     const QRectF extent = rectFromList(edit.value("extent")).value_or(QRectF());
     QVERIFY(extent.contains(kPictureWords.adjusted(-2.3, -2.3, 2.3, 2.3)));
   }
@@ -200,9 +205,9 @@ private slots:
     QFETCH(QString, key);
     QFETCH(int, weight);
     QFETCH(QString, face);
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Heavy"),
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("Heavy"),
                                         editStyle({{"font", key}, {"weight", weight}})),
              qPrintable(doc.lastError()));
     const QStringList fonts = fontNames(save(doc, "faces.pdf"));
@@ -223,12 +228,12 @@ private slots:
   }
   void oldWordsWhollyCovered() {
     QFETCH(QRectF, drag);
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    const QVariantMap look = doc.analyzeImageText(0, drag);
+    const QVariantMap look = doc.imageText()->analyzeImageText(0, drag);
     QVERIFY2(!look.isEmpty(), qPrintable(doc.lastError()));
     const double size = look.value("fontSize").toDouble();
-    QVERIFY(doc.replaceImageTextStyled(0, look.value("rect").toRectF(), QStringLiteral("Hi"),
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, look.value("rect").toRectF(), QStringLiteral("Hi"),
                                        editStyle({{"fontSize", size}, {"color", QColor(Qt::red)},
                                                   {"background", look.value("background")}})));
     const int k = kPicturePixelsPerPoint;
@@ -291,9 +296,9 @@ private slots:
     text.soften = soften;
     const QString file = writeFile(QDir(m_files.dir.path()), QStringLiteral("heavy.pdf"),
                                    pdfWithPictureText(QSizeF(595, 842), text));
-    PdfDocument doc;
+    ImageTextDocument doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
-    const QVariantMap look = doc.analyzeImageText(0, QRectF(50, 90, 420, 80));
+    const QVariantMap look = doc.imageText()->analyzeImageText(0, QRectF(50, 90, 420, 80));
     QVERIFY2(look.contains("stroke"), qPrintable(doc.lastError()));
     const double stroke = look.value("stroke").toDouble();
     const double measured = look.value("fontSize").toDouble();
@@ -302,7 +307,7 @@ private slots:
     const QString key = QStringLiteral("malgun");
     const int written = weightForPictureStroke(key, stroke, look.value("text").toString(), pixels);
     const QRectF box = look.value("rect").toRectF();
-    QVERIFY2(doc.replaceImageTextStyled(0, box, words,
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, box, words,
                                         editStyle({{"font", key}, {"fontSize", measured}, {"weight", written},
                                                    {"background", look.value("background")}})),
              qPrintable(doc.lastError()));
@@ -327,11 +332,11 @@ private slots:
   void separateValues() {
     QFETCH(int, weight);
     QFETCH(int, stored);
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageText(0, kPictureWords, QStringLiteral("Plain"), 18, 0, Qt::darkBlue, Qt::white,
+    QVERIFY(doc.imageText()->replaceImageText(0, kPictureWords, QStringLiteral("Plain"), 18, 0, Qt::darkBlue, Qt::white,
                                  QStringLiteral("times"), weight));
-    const QVariantMap edit = doc.imageEditAt(0, kPictureWords);
+    const QVariantMap edit = doc.imageText()->imageEditAt(0, kPictureWords);
     QCOMPARE(edit.value("weightValue").toInt(), stored);
     QCOMPARE(edit.value("font").toString(), QStringLiteral("times"));
     QCOMPARE(edit.value("color").value<QColor>(), QColor(Qt::darkBlue));
@@ -340,10 +345,12 @@ private slots:
   // A blurred edit at the page's corner: its cover and extent end at the
   // page box.
   void clippedAtThePageEdge() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, QRectF(560, 815, 60, 40), QStringLiteral("Edge"), editStyle({{"blur", 1}})));
-    const QRectF extent = rectFromList(doc.imageEditAt(0, QRectF(580, 830, 1, 1)).value("extent")).value_or(QRectF());
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, QRectF(560, 815, 60, 40), QStringLiteral("Edge"),
+                                                    editStyle({{"blur", 1}})));
+    const QRectF extent = rectFromList(doc.imageText()->imageEditAt(0, QRectF(580, 830, 1,
+                                                                              1)).value("extent")).value_or(QRectF());
     QVERIFY(!extent.isEmpty());
     QCOMPARE(extent.right(), 595.0);
     QCOMPARE(extent.bottom(), 842.0);
@@ -392,9 +399,10 @@ private slots:
 
   // Opacity 0 is drawn at 0.05, never invisible.
   void lowestOpacity() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("Faint"), editStyle({{"opacity", 0}})));
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("Faint"), editStyle({{"opacity",
+                                                                                                         0}})));
     const QString path = save(doc, "faint.pdf");
     const QByteArray json = runTool(QStringLiteral("qpdf"), {"--json=2", "--json-key=qpdf", path});
     QVERIFY2(json.contains("\"/ca\": 0.05"), json.left(4000).constData());
@@ -403,29 +411,32 @@ private slots:
   // An empty text only covers the box and still leaves a record; a picture
   // document is refused without a step.
   void coverOnlyAndRefusals() {
-    PdfDocument doc;
+    ImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, QStringLiteral("  "), editStyle({{"background", "#fafafa"}})));
-    QCOMPARE(doc.imageEditAt(0, kPictureWords).value("background").value<QColor>(), QColor(0xfa, 0xfa, 0xfa));
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, QStringLiteral("  "), editStyle({{"background",
+                                                                                                      "#fafafa"}})));
+    QCOMPARE(doc.imageText()->imageEditAt(0, kPictureWords).value("background").value<QColor>(), QColor(0xfa, 0xfa,
+                                                                                                        0xfa));
     QVERIFY(!pageContent(doc, 0).contains("/KestrelText"));
-    QVERIFY(!doc.replaceImageTextStyled(5, kPictureWords, QStringLiteral("x"), editStyle({})));
+    QVERIFY(!doc.imageText()->replaceImageTextStyled(5, kPictureWords, QStringLiteral("x"), editStyle({})));
 
     // A blend cover of nothing fails after the section was opened: the step
     // is abandoned whole, no half-written section left.
     const QByteArray content = pageContent(doc, 0);
     const int steps = doc.undoPosition();
-    QVERIFY(!doc.replaceImageTextStyled(0, QRectF(-300, -300, 20, 20), QStringLiteral("x"),
+    QVERIFY(!doc.imageText()->replaceImageTextStyled(0, QRectF(-300, -300, 20, 20), QStringLiteral("x"),
                                         editStyle({{"fill", "blend"}})));
     QCOMPARE(doc.lastError(), QStringLiteral("글자를 덮을 배경을 만들지 못했습니다."));
     QCOMPARE(pageContent(doc, 0), content);
     QCOMPARE(doc.undoPosition(), steps);
-    QCOMPARE(doc.imageEdits(0).size(), 1);
+    QCOMPARE(doc.imageText()->imageEdits(0).size(), 1);
 
     const QString png = m_files.path("picture.png");
     QVERIFY(pictureOfText(pictureLine()).save(png));
-    PdfDocument picture;
+    ImageTextDocument picture;
     QCOMPARE(picture.open(png, {}), PdfDocument::Opened);
-    QVERIFY(!picture.replaceImageTextStyled(0, QRectF(10, 10, 50, 20), QStringLiteral("x"), editStyle({})));
+    QVERIFY(!picture.imageText()->replaceImageTextStyled(0, QRectF(10, 10, 50, 20), QStringLiteral("x"),
+                                                         editStyle({})));
     QCOMPARE(picture.lastError(), QStringLiteral("PDF로 바꾼 뒤에 고칠 수 있습니다."));
     QVERIFY(!picture.canUndo());
   }
@@ -435,9 +446,9 @@ private slots:
   void largeBlendCoverIsCapped() {
     const QString large = writeFile(QDir(m_files.dir.path()), "large.pdf",
                                     pdfWithContent("0 0 5000 5000", "0.9 0.9 0.8 rg 0 0 5000 5000 re f"));
-    PdfDocument doc;
+    ImageTextDocument doc;
     QCOMPARE(doc.open(large, {}), PdfDocument::Opened);
-    QVERIFY2(doc.replaceImageTextStyled(0, QRectF(100, 100, 4800, 4800), QStringLiteral("Big"),
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, QRectF(100, 100, 4800, 4800), QStringLiteral("Big"),
                                         editStyle({{"fill", "blend"}})),
              qPrintable(doc.lastError()));
     const QList<QStringList> rows = pageImageRows(save(doc, "large-out.pdf"), 0);

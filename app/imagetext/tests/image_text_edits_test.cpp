@@ -9,10 +9,21 @@
 #include <QImage>
 #include <QtTest>
 
-#include "pages/tests/pages_document.h"
-#include "document/image_edit_records.h"
+#include "imagetext/tests/imagetext_document.h"
+#include "pages/document_pages.h"
 #include "document/pdf_document.h"
-#include "document/tests/image_edit_fixture.h"
+#include "imagetext/document_image_text.h"
+#include "imagetext/image_edit_records.h"
+#include "imagetext/tests/image_edit_fixture.h"
+
+// Image-text edits that follow a page duplicated through the pages family.
+class PagedImageTextDocument : public ImageTextDocument {
+public:
+  DocumentPages* pages() const { return m_pages; }
+
+private:
+  DocumentPages* const m_pages = new DocumentPages(this);
+};
 
 namespace {
 
@@ -27,8 +38,8 @@ class ImageTextEditsTest : public QObject {
 
   PictureFolder m_files;
 
-  void open(PagesDocument& doc) { QVERIFY(m_files.open(doc)); }
-  QString save(PagesDocument& doc, const QString& name) { return m_files.save(doc, name); }
+  void open(PagedImageTextDocument& doc) { QVERIFY(m_files.open(doc)); }
+  QString save(PagedImageTextDocument& doc, const QString& name) { return m_files.save(doc, name); }
 
 private slots:
   void initTestCase() { QVERIFY(m_files.prepare()); }
@@ -98,7 +109,7 @@ private slots:
 
   // Only string items holding a JSON object with an "id" are records.
   void recordsReadBack() {
-    PagesDocument doc;
+    PagedImageTextDocument doc;
     open(doc);
     {
       PdfDocument::EditScope scope(&doc, "records");
@@ -113,46 +124,47 @@ private slots:
       }
       scope.touch(0);
     }
-    const QList<QVariantMap> records = doc.imageEdits(0);
+    const QList<QVariantMap> records = doc.imageText()->imageEdits(0);
     QCOMPARE(records.size(), 1);
     QCOMPARE(records[0].value("id").toString(), QStringLiteral("good"));
-    QCOMPARE(doc.imageEditAt(0, QRectF(30, 20, 0.5, 0.5)).value("editId").toString(), QStringLiteral("good"));
-    QVERIFY(doc.imageEditAt(-1, QRectF(30, 20, 0.5, 0.5)).isEmpty());
-    QVERIFY(doc.imageEditAt(1, QRectF(30, 20, 0.5, 0.5)).isEmpty());
+    QCOMPARE(doc.imageText()->imageEditAt(0, QRectF(30, 20, 0.5, 0.5)).value("editId").toString(),
+             QStringLiteral("good"));
+    QVERIFY(doc.imageText()->imageEditAt(-1, QRectF(30, 20, 0.5, 0.5)).isEmpty());
+    QVERIFY(doc.imageText()->imageEditAt(1, QRectF(30, 20, 0.5, 0.5)).isEmpty());
   }
 
   // The records follow the page through undo and redo, and the edit
   // answers with the style it was applied with.
   void lookupFollowsHistory() {
-    PagesDocument doc;
+    PagedImageTextDocument doc;
     open(doc);
     const QRectF click(kPictureWords.center(), QSizeF(0.5, 0.5));
-    QVERIFY(doc.imageEditAt(0, click).isEmpty());
+    QVERIFY(doc.imageText()->imageEditAt(0, click).isEmpty());
     QVariantMap style = editStyle();
     style.insert("letterSpacing", 0.5);
-    QVERIFY2(doc.replaceImageTextStyled(0, kPictureWords, "Again", style), qPrintable(doc.lastError()));
-    const QVariantMap edit = doc.imageEditAt(0, click);
+    QVERIFY2(doc.imageText()->replaceImageTextStyled(0, kPictureWords, "Again", style), qPrintable(doc.lastError()));
+    const QVariantMap edit = doc.imageText()->imageEditAt(0, click);
     QCOMPARE(edit.value("text").toString(), QStringLiteral("Again"));
     QCOMPARE(edit.value("letterSpacing").toDouble(), 0.5);
     QCOMPARE(edit.value("weightValue").toInt(), 40);
     QCOMPARE(edit.value("rect").toRectF(), kPictureWords);
     doc.undo();
-    QVERIFY(doc.imageEditAt(0, click).isEmpty());
+    QVERIFY(doc.imageText()->imageEditAt(0, click).isEmpty());
     doc.redo();
-    QCOMPARE(doc.imageEditAt(0, click).value("editId"), edit.value("editId"));
+    QCOMPARE(doc.imageText()->imageEditAt(0, click).value("editId"), edit.value("editId"));
   }
 
   // Removal takes the section and the record off; after the last record the
   // key is gone. The words of the picture show again.
   void removalDropsSectionAndRecord() {
-    PagesDocument doc;
+    PagedImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Kept", editStyle()));
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords.translated(0, 300), "Gone", editStyle()));
-    const QString kept = doc.imageEditAt(0, kPictureWords).value("editId").toString();
-    const QString gone = doc.imageEditAt(0, kPictureWords.translated(0, 300)).value("editId").toString();
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, "Kept", editStyle()));
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords.translated(0, 300), "Gone", editStyle()));
+    const QString kept = doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString();
+    const QString gone = doc.imageText()->imageEditAt(0, kPictureWords.translated(0, 300)).value("editId").toString();
     const int before = doc.undoPosition();
-    QVERIFY2(doc.removeImageEdit(0, gone), qPrintable(doc.lastError()));
+    QVERIFY2(doc.imageText()->removeImageEdit(0, gone), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), before + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("이미지 글자 다시 고치기"));
     QVERIFY(!pageContent(doc, 0).contains(gone.toLatin1()));
@@ -160,41 +172,41 @@ private slots:
     QString path = save(doc, "one-left.pdf");
     QCOMPARE(qpdfEditRecordTexts(path, 0).size(), 1);
 
-    QVERIFY(doc.removeImageEdit(0, kept));
+    QVERIFY(doc.imageText()->removeImageEdit(0, kept));
     path = save(doc, "none-left.pdf");
     QVERIFY(!qpdfPageDictionary(path, 0).contains("/KestrelImageEdits"));
     QVERIFY(!qpdfPageContent(path, 0).contains("/KestrelEdit"));
     QCOMPARE(pdftotextArea(path, 0, kPictureWords), QString());
-    QVERIFY(doc.imageEditAt(0, kPictureWords).isEmpty());
+    QVERIFY(doc.imageText()->imageEditAt(0, kPictureWords).isEmpty());
   }
 
   // A page duplicated after a blurred edit shares the edit's picture; taking
   // the edit off the original leaves the copy's picture drawn.
   void duplicatedPageKeepsItsPicture() {
-    PagesDocument doc;
+    PagedImageTextDocument doc;
     open(doc);
     QVERIFY(shareResources(doc, 0));
     QVariantMap blurred = editStyle();
     blurred.insert("blur", 1.0);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Shared", blurred));
-    const QString id = doc.imageEditAt(0, kPictureWords).value("editId").toString();
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, "Shared", blurred));
+    const QString id = doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString();
     QVERIFY(doc.pages()->duplicatePages({0}));
     QCOMPARE(doc.pageCount(), 2);
-    QVERIFY2(doc.removeImageEdit(0, id), qPrintable(doc.lastError()));
+    QVERIFY2(doc.imageText()->removeImageEdit(0, id), qPrintable(doc.lastError()));
     const QString path = save(doc, "duplicated.pdf");
     QCOMPARE(pageImageRows(path, 0).size(), 1);  // the picture of the words alone
     QCOMPARE(pageImageRows(path, 1).size(), 2);  // and the edit's picture over it
     QVERIFY(qpdfPageContent(path, 1).contains(id.toLatin1()));
-    QCOMPARE(doc.imageEditAt(1, kPictureWords).value("editId").toString(), id);
+    QCOMPARE(doc.imageText()->imageEditAt(1, kPictureWords).value("editId").toString(), id);
   }
 
   // A section another tool took away: refused with the message, nothing
   // changed and no step left.
   void missingSectionIsRefused() {
-    PagesDocument doc;
+    PagedImageTextDocument doc;
     open(doc);
-    QVERIFY(doc.replaceImageTextStyled(0, kPictureWords, "Lost", editStyle()));
-    const QString id = doc.imageEditAt(0, kPictureWords).value("editId").toString();
+    QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, "Lost", editStyle()));
+    const QString id = doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString();
     {
       PdfDocument::EditScope scope(&doc, "other tool");
       QByteArray content = pageContent(doc, 0);
@@ -206,28 +218,28 @@ private slots:
     }
     const int before = doc.undoPosition();
     const QByteArray content = pageContent(doc, 0);
-    QVERIFY(!doc.removeImageEdit(0, id));
+    QVERIFY(!doc.imageText()->removeImageEdit(0, id));
     QCOMPARE(doc.lastError(), QStringLiteral("고친 글자를 찾지 못했습니다."));
     QCOMPARE(doc.undoPosition(), before);
     QCOMPARE(pageContent(doc, 0), content);
-    QCOMPARE(doc.imageEditAt(0, kPictureWords).value("editId").toString(), id);
-    QVERIFY(!doc.removeImageEdit(3, id));
+    QCOMPARE(doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString(), id);
+    QVERIFY(!doc.imageText()->removeImageEdit(3, id));
   }
 
   // The preview is a PNG data URL of the rebuilt area at 2 pixels a point;
   // an area under half a point gives nothing.
   void blendPreviewImage() {
-    PagesDocument doc;
+    PagedImageTextDocument doc;
     open(doc);
-    const QString url = doc.blendPreview(0, kPictureWords);
+    const QString url = doc.imageText()->blendPreview(0, kPictureWords);
     QVERIFY(url.startsWith(QLatin1String("data:image/png;base64,")));
     QImage image;
     QVERIFY(image.loadFromData(QByteArray::fromBase64(url.mid(url.indexOf(',') + 1).toLatin1()), "PNG"));
     QCOMPARE(image.size(), QSize(600, 64));
     // The words are gone: the rebuilt paper is white around its grain.
     QVERIFY(qGray(image.pixel(300, 32)) > 200);
-    QCOMPARE(doc.blendPreview(0, QRectF(100, 100, 0.4, 30)), QString());
-    QCOMPARE(doc.blendPreview(7, kPictureWords), QString());
+    QCOMPARE(doc.imageText()->blendPreview(0, QRectF(100, 100, 0.4, 30)), QString());
+    QCOMPARE(doc.imageText()->blendPreview(7, kPictureWords), QString());
   }
 };
 

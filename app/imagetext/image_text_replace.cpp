@@ -2,21 +2,21 @@
 // its rebuilt background, the new words drawn over it as text (or, blurred,
 // as a picture), all of it one marked section of the page with the edit's
 // record beside it, in one undoable step.
-#include "pdf_document.h"
+#include "document_image_text.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
 #include "base/content_operators.h"
+#include "document/image_blur.h"
+#include "document/page_fills.h"
 #include "fonts/font_family_for_key.h"
 #include "fonts/image_text_weight.h"
-#include "image_blur.h"
 #include "image_edit_records.h"
 #include "image_text_style.h"
-#include "page_fills.h"
 
-struct PdfDocument::ImageTextLayout {
+struct DocumentImageText::ImageTextLayout {
   ImageTextStyle style;
   ImageTextWeight weight;
   KxFont* font = nullptr;
@@ -56,9 +56,9 @@ QString freshEditId(const QList<QVariantMap>& records) {
 
 }  // namespace
 
-bool PdfDocument::replaceImageText(int page, QRectF box, const QString& text, double fontSize, double lineHeight,
-                                   const QColor& color, const QColor& background, const QString& fontKey, int weight,
-                                   bool italic, bool underline) {
+bool DocumentImageText::replaceImageText(int page, QRectF box, const QString& text, double fontSize, double lineHeight,
+                                         const QColor& color, const QColor& background, const QString& fontKey,
+                                         int weight, bool italic, bool underline) {
   const int styled = weight <= 0 ? 40 : weight == 1 ? 70 : 95;
   const QVariantMap style{{QStringLiteral("fontSize"), fontSize}, {QStringLiteral("lineHeight"), lineHeight},
                           {QStringLiteral("color"), color},       {QStringLiteral("background"), background},
@@ -67,27 +67,30 @@ bool PdfDocument::replaceImageText(int page, QRectF box, const QString& text, do
   return replaceImageTextStyled(page, box, text, style);
 }
 
-bool PdfDocument::replaceImageTextStyled(int page, QRectF box, const QString& text, const QVariantMap& styleMap) {
-  if (!isPdf()) {
-    setLastError(tr("PDF로 바꾼 뒤에 고칠 수 있습니다."));
+bool DocumentImageText::replaceImageTextStyled(int page, QRectF box, const QString& text,
+                                               const QVariantMap& styleMap) {
+  if (!m_document->isPdf()) {
+    m_document->setLastError(tr("PDF로 바꾼 뒤에 고칠 수 있습니다."));
     return false;
   }
-  if (page < 0 || page >= pageCount()) {
-    setLastError(tr("%1쪽은 이 문서에 없습니다.").arg(page + 1));
+  if (page < 0 || page >= m_document->pageCount()) {
+    m_document->setLastError(tr("%1쪽은 이 문서에 없습니다.").arg(page + 1));
     return false;
   }
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "이미지 글자 고치기"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "이미지 글자 고치기"));
   if (!scope.active) {
-    m_lastError = scope.whyNotBegun();
+    m_document->setLastError(scope.whyNotBegun());
     return false;
   }
   scope.touch(page);
-  m_lastError.clear();
+  m_document->setLastError(QString());
   const auto fail = [this, &scope] {
-    if (m_lastError.isEmpty())
-      m_lastError = engineErrorText();
-    if (m_lastError.isEmpty())
-      m_lastError = tr("문서를 바꿀 수 없습니다.");
+    QString reason = m_document->lastError();
+    if (reason.isEmpty())
+      reason = engineErrorText();
+    if (reason.isEmpty())
+      reason = tr("문서를 바꿀 수 없습니다.");
+    m_document->setLastError(reason);
     scope.failed = true;
     return false;
   };
@@ -96,21 +99,21 @@ bool PdfDocument::replaceImageTextStyled(int page, QRectF box, const QString& te
   layout.style = readImageTextStyle(styleMap);
   const ImageTextStyle& style = layout.style;
   layout.text = text;
-  const QRectF pageArea = pageBox(page);
+  const QRectF pageArea = m_document->pageBox(page);
   layout.cover = imageTextCover(box, style, pageArea);
   layout.weight = imageTextWeight(style.font, style.weight, style.size, lightFaceInstalled());
-  layout.font = layout.weight.lightFace ? fontFor(QStringLiteral("malgun-light"), text, false)
-                                        : fontFor(style.font, text, layout.weight.boldFace);
-  layout.lines = layImageTextLines(box, text, style, lineWidths(layout.font, text, float(style.size), 0));
+  layout.font = layout.weight.lightFace ? m_document->fontFor(QStringLiteral("malgun-light"), text, false)
+                                        : m_document->fontFor(style.font, text, layout.weight.boldFace);
+  layout.lines = layImageTextLines(box, text, style, m_document->lineWidths(layout.font, text, float(style.size), 0));
 
   if (!style.replaceId.isEmpty() && !removeEditMarkup(page, style.replaceId))
     return fail();
   const QString id = freshEditId(imageEdits(page));
-  if (!appendContent(page, editSectionOpening(id) + '\n', true))
+  if (!m_document->appendContent(page, editSectionOpening(id) + '\n', true))
     return fail();
   const QRectF extent = imageTextExtent(layout.cover, layout.lines, style, pageArea);
   const bool drawn = style.raster() ? drawImageTextRaster(page, layout, extent) : drawImageTextVector(page, layout);
-  if (!drawn || !appendContent(page, "EMC\n", true))
+  if (!drawn || !m_document->appendContent(page, "EMC\n", true))
     return fail();
 
   QVariantMap record = styleMap;
@@ -128,7 +131,7 @@ bool PdfDocument::replaceImageTextStyled(int page, QRectF box, const QString& te
   return true;
 }
 
-bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, const QRectF& extent) {
+bool DocumentImageText::drawImageTextRaster(int page, const ImageTextLayout& layout, const QRectF& extent) {
   const ImageTextStyle& style = layout.style;
   const double k = imageTextPixelScale(extent);
   const QSize size(std::max(int(std::ceil(extent.width() * k)), 1), std::max(int(std::ceil(extent.height() * k)), 1));
@@ -138,7 +141,7 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
   painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
   const QRectF target((layout.cover.left() - extent.left()) * k, (layout.cover.top() - extent.top()) * k,
                       layout.cover.width() * k, layout.cover.height() * k);
-  const QImage background = style.blend ? blendFill(*this, page, layout.cover, k) : QImage();
+  const QImage background = style.blend ? blendFill(*m_document, page, layout.cover, k) : QImage();
   if (background.isNull())
     painter.fillRect(target, style.paper);
   else
@@ -173,37 +176,38 @@ bool PdfDocument::drawImageTextRaster(int page, const ImageTextLayout& layout, c
     painter.drawImage(0, 0, words);
   }
   painter.end();
-  return placeImage(*this, page, extent, canvas);
+  return placeImage(*m_document, page, extent, canvas);
 }
 
-bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
+bool DocumentImageText::drawImageTextVector(int page, const ImageTextLayout& layout) {
   const ImageTextStyle& style = layout.style;
   const ImageTextLines& lines = layout.lines;
-  const KxMatrix toPage = pageTransform(page);
+  const KxMatrix toPage = m_document->pageTransform(page);
   if (style.blend) {
     // At most the pixels a blurred edit may take: a fixed scale made a
     // 5,000-point box a picture of 1.6 GB.
-    const QImage background = blendFill(*this, page, layout.cover, imageTextPixelScale(layout.cover));
+    const QImage background = blendFill(*m_document, page, layout.cover, imageTextPixelScale(layout.cover));
     if (background.isNull()) {
-      m_lastError = tr("글자를 덮을 배경을 만들지 못했습니다.");
+      m_document->setLastError(tr("글자를 덮을 배경을 만들지 못했습니다."));
       return false;
     }
-    if (!placeImage(*this, page, layout.cover, background))
+    if (!placeImage(*m_document, page, layout.cover, background))
       return false;
-  } else if (!appendContent(page, "q " + rgb(style.paper) + " rg " + pageRect(toPage, layout.cover) + " re f Q\n",
-                            true)) {
+  } else if (!m_document->appendContent(page, "q " + rgb(style.paper) + " rg " + pageRect(toPage, layout.cover) +
+                                               " re f Q\n",
+                                           true)) {
     return false;
   }
 
   if (!lines.blank) {
-    TextExtras extras;
+    PdfDocument::TextExtras extras;
     extras.horizontalScale = float(style.hScale);
     extras.letterSpacing = float(style.letterSpacing);
     extras.outlineWidth = float(layout.weight.erode);
     extras.outlineColor = style.paper;
-    if (!writeText(page, QPointF(lines.left, lines.firstBaseline), layout.text, float(style.size), style.ink,
-                   layout.font, float(style.opacity), 0, float(style.pitch), &lines.offsets,
-                   float(layout.weight.fakeBold), style.italic, nullptr, &extras))
+    if (!m_document->writeText(page, QPointF(lines.left, lines.firstBaseline), layout.text, float(style.size),
+                               style.ink, layout.font, float(style.opacity), 0, float(style.pitch), &lines.offsets,
+                               float(layout.weight.fakeBold), style.italic, nullptr, &extras))
       return false;
   }
 
@@ -218,7 +222,7 @@ bool PdfDocument::drawImageTextVector(int page, const ImageTextLayout& layout) {
       content += pageRect(toPage, bar) + " re f\n";
     }
     content += "Q\n";
-    if (!appendContent(page, content, true))
+    if (!m_document->appendContent(page, content, true))
       return false;
   }
   return true;
