@@ -380,15 +380,15 @@ qt_add_qml_module(kestrel_qml
     # The HTML pages and the OpenDocument text the document export writes
     app/export/html_writer.cpp app/export/html_writer.h app/export/odt_writer.cpp app/export/odt_writer.h
     app/export/page_items.cpp app/export/page_items.h
-    # Length, area and perimeter measurements
-    app/document/pdf_document_measure.cpp
+    # Length, area and perimeter measurements (the annotations family)
+    app/annotations/annots_measure.cpp
     # The signing family: signing with a certificate and the signatures' verdicts
     app/signatures/document_signing.cpp app/signatures/document_signing.h app/signatures/sign_document.cpp
     app/signatures/signature_verifier.cpp app/signatures/signature_verifier.h
     app/signatures/signature_summary.cpp app/signatures/signature_summary.h
     app/signatures/signature_appearance.cpp app/signatures/signature_appearance.h
     app/document/image_source.cpp app/document/image_source.h
-    app/document/pdf_document_rich_free_text.cpp
+    app/annotations/annots_rich_free_text.cpp
     # The text family: lines retyped, paragraphs rewritten and the tools
     # over the whole text, with their pool job
     app/textedit/document_text.cpp app/textedit/document_text.h app/textedit/text_lines.cpp
@@ -425,12 +425,17 @@ qt_add_qml_module(kestrel_qml
     # copies laid on new sheets
     app/pages/document_pages.cpp app/pages/document_pages.h app/pages/page_edits.cpp app/pages/page_insert.cpp
     app/pages/sheet_copies.cpp app/pages/imposition.cpp app/pages/imposition.h
-    # Annotation queries, edits, creation, appearances and text-box styles
-    app/document/annotations.h app/document/pdf_document_annots.cpp app/document/pdf_document_annot_edit.cpp
-    app/document/pdf_document_annot_appearance.cpp app/document/pdf_document_annot_create.cpp
-    app/document/free_text_style.h app/document/pdf_document_free_text_style.cpp
-    # Review information, replies and review states; the comment list
-    app/document/pdf_document_annot_review.cpp app/document/pdf_document_annot_replies.cpp
+    # The annotation helpers every layer shares: a page's ids, comment types, the author
+    app/document/annotations.h app/document/annotations.cpp
+    # The annotations family: queries, edits, creation, appearances, text-box
+    # styles, review information, replies and review states (its measurements
+    # and styled text boxes are listed above)
+    app/annotations/document_annotations.cpp app/annotations/document_annotations.h
+    app/annotations/annotation_helpers.h app/annotations/annots_queries.cpp app/annotations/annots_edit.cpp
+    app/annotations/annots_appearance.cpp app/annotations/annots_create.cpp
+    app/annotations/free_text_style.h app/annotations/annots_free_text_style.cpp
+    app/annotations/annots_review.cpp app/annotations/annots_replies.cpp
+    # The comment list
     app/models/annotation_model.cpp app/models/annotation_model.h
     # Printing; seal, text stamp and cleared-photo pictures
     app/print/print_layout.cpp app/print/print_layout.h app/print/print_job.cpp app/print/print_job.h
@@ -521,7 +526,7 @@ target_include_directories(kestrel_qml PRIVATE "${CMAKE_SOURCE_DIR}/app/document
   "${CMAKE_SOURCE_DIR}/app/export" "${CMAKE_SOURCE_DIR}/app/pages" "${CMAKE_SOURCE_DIR}/app/attachments"
   "${CMAKE_SOURCE_DIR}/app/layers" "${CMAKE_SOURCE_DIR}/app/bookmarks" "${CMAKE_SOURCE_DIR}/app/signatures"
   "${CMAKE_SOURCE_DIR}/app/stamps" "${CMAKE_SOURCE_DIR}/app/textedit" "${CMAKE_SOURCE_DIR}/app/recognition"
-  "${CMAKE_SOURCE_DIR}/app/links" "${CMAKE_SOURCE_DIR}/app/imagetext")
+  "${CMAKE_SOURCE_DIR}/app/links" "${CMAKE_SOURCE_DIR}/app/imagetext" "${CMAKE_SOURCE_DIR}/app/annotations")
 target_link_libraries(kestrel_qml PUBLIC kxengine)
 # The file choosers ask the platform theme whether it makes native file
 # dialogs, as Qt Quick's FileDialog does.

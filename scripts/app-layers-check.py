@@ -33,6 +33,8 @@ LAYERS = [
     ("document", ["document", "images"]),
     ("families", ["attachments", "bookmarks", "export", "forms", "imagetext", "layers", "links", "pages",
                   "recognition", "redaction", "signatures", "stamps", "textedit"]),
+    ("families", ["annotations", "attachments", "bookmarks", "export", "forms", "layers", "pages", "recognition",
+                  "redaction", "signatures", "stamps", "textedit"]),
     ("models", ["models"]),
     ("editor", ["editor"]),
     ("view", ["view"]),
@@ -60,22 +62,31 @@ TEST_HELPERS = {
     "tests/shown_main_window.h": "shell",
 }
 
-# Includes that still reach across, each with why: a few tests use a second
-# family for the document they need (a filled form copied onto sheets or
-# made gray, a scan turned, pages deleted under the outline or copied under
-# image-text edits, a picture's words read by the image-text analysis), and
-# the document's picture-pages test inserts pages through the pages family.
-# Listed by file and included name; an entry no longer met fails the run, so
-# the list only shrinks.
+# Includes that still reach across, each with why: a few family tests use
+# a second family for the document they need: annotations made or moved as
+# the fixtures of the comment list, sheet copies, scans, clean copies and
+# personal data, signature listing, grayscale and text tools; a filled form
+# copied onto sheets or made gray; a scan turned, pages deleted under the
+# outline or copied under image-text edits; a picture's words read by the
+# image-text analysis; and the document's picture-pages test inserts pages
+# through the pages family. Listed by file and included name; an entry no
+# longer met fails the run, so the list only shrinks.
 KNOWN_UPWARD = {
-    ("stamps/tests/stamps_grayscale_test.cpp", "forms/document_forms.h"),
-    ("pages/tests/sheet_copies_test.cpp", "forms/tests/form_widgets.h"),
-    ("recognition/tests/recognition_scans_test.cpp", "pages/document_pages.h"),
     ("bookmarks/tests/outline_model_test.cpp", "pages/document_pages.h"),
     ("document/tests/image_pages_test.cpp", "pages/tests/pages_document.h"),
-    ("pages/tests/sheet_copies_test.cpp", "forms/document_forms.h"),
+    ("export/tests/comment_export_test.cpp", "annotations/tests/with_annots.h"),
     ("imagetext/tests/image_text_edits_test.cpp", "pages/document_pages.h"),
-    ("recognition/tests/recognition_ocr_test.cpp", "imagetext/document_image_text.h"),
+    ("pages/tests/sheet_copies_test.cpp", "annotations/tests/with_annots.h"),
+    ("pages/tests/sheet_copies_test.cpp", "forms/document_forms.h"),
+    ("pages/tests/sheet_copies_test.cpp", "forms/tests/form_widgets.h"),
+    ("recognition/tests/recognition_scans_test.cpp", "annotations/tests/with_annots.h"),
+    ("recognition/tests/recognition_scans_test.cpp", "pages/document_pages.h"),
+    ("redaction/tests/clean_copy_test.cpp", "annotations/tests/with_annots.h"),
+    ("redaction/tests/personal_data_test.cpp", "annotations/tests/with_annots.h"),
+    ("signatures/tests/signature_listing_test.cpp", "annotations/tests/with_annots.h"),
+    ("stamps/tests/stamps_grayscale_test.cpp", "annotations/tests/with_annots.h"),
+    ("stamps/tests/stamps_grayscale_test.cpp", "forms/document_forms.h"),
+    ("textedit/tests/text_tools_test.cpp", "annotations/tests/with_annots.h"),
 }
 
 # An include, or a header moc's output includes for a property's type.

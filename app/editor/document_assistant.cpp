@@ -12,6 +12,7 @@
 #include <cmath>
 #include <utility>
 
+#include "annotations/document_annotations.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document_assistant.h"
 #include "editor_document.h"
@@ -194,8 +195,8 @@ QVariantMap addText(const Action& a) {
   else
     y = bands.first().first + kBoxPad;
   const QString boxText = lines.isEmpty() ? words : lines.join(QLatin1Char('\n'));
-  if (a.doc.createFreeText(page.number, QRectF(box.left() + kPageMargin, y, width, height), boxText, kBoxSize, kInk) <
-      0)
+  if (a.doc.annots()->createFreeText(page.number, QRectF(box.left() + kPageMargin, y, width, height), boxText, kBoxSize,
+                                     kInk) < 0)
     return failure(QCoreApplication::translate("DocumentAssistant", "글자를 넣지 못했습니다."));
   return success(page.number);
 }
@@ -239,13 +240,13 @@ QVariantMap highlight(const Action& a) {
     int first = -1;
     for (int page : std::as_const(order)) {
       for (const PdfDocument::SearchHit& hit : a.doc.searchPage(page, candidate)) {
-        if (a.doc.createMarkup(page, QStringLiteral("highlight"), hit.rects, QColor(255, 226, 64), 1) < 0)
+        if (a.doc.annots()->createMarkup(page, QStringLiteral("highlight"), hit.rects, QColor(255, 226, 64), 1) < 0)
           continue;
         if (first < 0) {
           first = page;
           if (!comment.trimmed().isEmpty() && !hit.rects.isEmpty())
-            a.doc.createNote(page, QPointF(a.doc.pageBox(page).right() - 44, hit.rects.first().top() - 4), comment,
-                             QColor(255, 196, 0));
+            a.doc.annots()->createNote(page, QPointF(a.doc.pageBox(page).right() - 44, hit.rects.first().top() - 4),
+                                       comment, QColor(255, 196, 0));
         }
         ++count;
         if (!all)
@@ -269,7 +270,7 @@ QVariantMap note(const Action& a) {
   if (!page.refusal.isEmpty())
     return failure(page.refusal);
   const QString words = text(a.map, "text").trimmed();
-  if (words.isEmpty() || !a.doc.createNoteAt(page.number, words))
+  if (words.isEmpty() || !a.doc.annots()->createNoteAt(page.number, words))
     return failure(QCoreApplication::translate("DocumentAssistant", "메모를 붙이지 못했습니다."));
   return success(page.number);
 }

@@ -6,6 +6,7 @@
 #include "attachments/document_attachments.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document_assistant.h"
+#include "annotations/document_annotations.h"
 #include "imagetext/document_image_text.h"
 #include "export/document_exports.h"
 #include "forms/document_forms.h"
@@ -22,7 +23,9 @@
 
 EditorDocument::EditorDocument(QObject* parent) : PdfDocument(parent) {
   m_searchModel = new SearchModel(this);
-  m_annotationModel = new AnnotationModel(this);
+  // The comment list reads its rows through the annotations family.
+  m_annots = new DocumentAnnotations(this);
+  m_annotationModel = new AnnotationModel(this, m_annots);
   connect(this, &PdfDocument::listsStale, m_annotationModel, &AnnotationModel::requestRebuild);
   m_forms = new DocumentForms(this);
   m_redaction = new DocumentRedaction(this);

@@ -12,6 +12,7 @@
 
 class AnnotationModel;
 class DocumentAssistant;
+class DocumentAnnotations;
 class DocumentImageText;
 class DocumentAttachments;
 class DocumentBookmarks;
@@ -63,6 +64,8 @@ class EditorDocument : public PdfDocument {
   Q_MOC_INCLUDE("links/document_links.h")
   Q_PROPERTY(DocumentImageText* imageText READ imageText CONSTANT)
   Q_MOC_INCLUDE("imagetext/document_image_text.h")
+  Q_PROPERTY(DocumentAnnotations* annots READ annots CONSTANT)
+  Q_MOC_INCLUDE("annotations/document_annotations.h")
   Q_PROPERTY(DocumentAssistant* assistant READ assistant CONSTANT)
   Q_MOC_INCLUDE("editor/document_assistant.h")
 
@@ -93,6 +96,7 @@ public:
   DocumentRecognition* recognition() const { return m_recognition; }
   DocumentLinks* links() const { return m_links; }
   DocumentImageText* imageText() const { return m_imageText; }
+  DocumentAnnotations* annots() const { return m_annots; }
   DocumentAssistant* assistant() const { return m_assistant; }
 
 private:
@@ -111,5 +115,6 @@ private:
   DocumentRecognition* m_recognition = nullptr;
   DocumentLinks* m_links = nullptr;
   DocumentImageText* m_imageText = nullptr;
+  DocumentAnnotations* m_annots = nullptr;
   DocumentAssistant* m_assistant = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "annotation_model.h"
 
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 
@@ -24,7 +25,8 @@ bool isReply(PdfDocument* document, int page, int id) {
 
 }  // namespace
 
-AnnotationModel::AnnotationModel(PdfDocument* document) : QAbstractListModel(document), m_document(document) {
+AnnotationModel::AnnotationModel(PdfDocument* document, DocumentAnnotations* annots)
+    : QAbstractListModel(document), m_document(document), m_annots(annots) {
   m_rebuildTimer.setSingleShot(true);
   m_rebuildTimer.setInterval(kRebuildDelay);
   connect(&m_rebuildTimer, &QTimer::timeout, this, &AnnotationModel::rebuild);
@@ -147,7 +149,7 @@ void AnnotationModel::collectEntries(AnnotationModel* model, int generation, int
     for (unsigned id : std::as_const(ids)) {
       if (isReply(document, page, int(id)))
         continue;
-      const QVariantMap info = document->annotInfo(page, int(id));
+      const QVariantMap info = model->m_annots->annotInfo(page, int(id));
       // A reply is shown only inside its thread (it may have become one
       // since the question above).
       if (info.isEmpty() || info.value(QStringLiteral("inReplyTo")).toInt() >= 1)
@@ -163,7 +165,7 @@ void AnnotationModel::collectEntries(AnnotationModel* model, int generation, int
                   {},
                   info.value(QStringLiteral("date")).toDateTime()};
       if (info.value(QStringLiteral("replyCount")).toInt() > 0)
-        collectReplies(document, page, entry, int(id), 0);
+        collectReplies(model->m_annots, page, entry, int(id), 0);
       entries.append(std::move(entry));
     }
   }
@@ -172,16 +174,16 @@ void AnnotationModel::collectEntries(AnnotationModel* model, int generation, int
       Qt::QueuedConnection);
 }
 
-void AnnotationModel::collectReplies(PdfDocument* document, int page, Entry& entry, int id, int depth) {
+void AnnotationModel::collectReplies(DocumentAnnotations* annots, int page, Entry& entry, int id, int depth) {
   if (depth > kMaxReplyDepth)
     return;
-  for (const QVariant& item : document->replies(page, id)) {
+  for (const QVariant& item : annots->replies(page, id)) {
     QVariantMap reply = item.toMap();
     reply.insert(QStringLiteral("depth"), depth);
     entry.replies.append(reply);
     // A reply's replies follow it directly.
     if (reply.value(QStringLiteral("replyCount")).toInt() > 0)
-      collectReplies(document, page, entry, reply.value(QStringLiteral("id")).toInt(), depth + 1);
+      collectReplies(annots, page, entry, reply.value(QStringLiteral("id")).toInt(), depth + 1);
   }
 }
 

@@ -18,6 +18,7 @@
 #include <QVariantList>
 #include <atomic>
 
+class DocumentAnnotations;
 class PdfDocument;
 
 class AnnotationModel : public QAbstractListModel {
@@ -67,7 +68,8 @@ public:
   // The debounce of later requests, in milliseconds.
   static constexpr int kRebuildDelay = 250;
 
-  explicit AnnotationModel(PdfDocument* document);
+  // The list of the document's comments, read through its annotations family.
+  AnnotationModel(PdfDocument* document, DocumentAnnotations* annots);
   ~AnnotationModel() override;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -124,7 +126,7 @@ private:
   void rebuild();
   void setLoading(bool on);
   static void collectEntries(AnnotationModel* model, int generation, int pageCount, QFuture<void> previous);
-  static void collectReplies(PdfDocument* document, int page, Entry& entry, int id, int depth);
+  static void collectReplies(DocumentAnnotations* annots, int page, Entry& entry, int id, int depth);
   void receive(int generation, QList<Entry> entries);
   void applyFilter();
   void updateRows(QList<Entry> rows);
@@ -135,6 +137,7 @@ private:
   QStringList collectTypes() const;
 
   PdfDocument* const m_document;
+  DocumentAnnotations* const m_annots;
   QList<Entry> m_allEntries;
   QList<Entry> m_entries;
   QString m_filterAuthor;

@@ -24,6 +24,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "annotations/document_annotations.h"
 #include "document/tests/pdf_fixture.h"
 #include "shell/input_method_mode.h"
 #include "shell/program_shell.h"
@@ -291,7 +292,7 @@ class TypingTest : public QObject {
         {QStringLiteral("reply edit"),
          [this] {
            EditorDocument* doc = m_shell->controller.current();
-           if (!m_replyAdded && doc->addReply(0, kHighlight, QStringLiteral("first")) > 0)
+           if (!m_replyAdded && doc->annots()->addReply(0, kHighlight, QStringLiteral("first")) > 0)
              m_replyAdded = true;
            QQuickItem* card = commentCard();
            QQuickItem* row = card ? shown(QStringLiteral("threadRow"), card) : nullptr;

@@ -3,6 +3,7 @@
 // by eight handles, turning an image stamp by the rotate handle) with the
 // commits to the document, deleting, restyling and turning by value.
 
+#include "annotations/document_annotations.h"
 #include "pdf_view.h"
 
 #include <QCursor>
@@ -43,7 +44,7 @@ bool PdfView::selectedAnnotRotatable() const { return m_selectedAnnotId >= 0 && 
 void PdfView::refreshSelectedAnnot() {
   if (!m_document || m_selectedAnnotId < 0)
     return;
-  const QVariantMap info = m_document->annotInfo(m_selectedAnnotPage, m_selectedAnnotId);
+  const QVariantMap info = m_document->annots()->annotInfo(m_selectedAnnotPage, m_selectedAnnotId);
   if (info.isEmpty()) {
     deselectAnnot();
     return;
@@ -87,14 +88,14 @@ void PdfView::deleteSelectedAnnot() {
   const int page = m_selectedAnnotPage;
   const int id = m_selectedAnnotId;
   deselectAnnot();
-  if (!m_document->deleteAnnot(page, id))
+  if (!m_document->annots()->deleteAnnot(page, id))
     emit notice(m_document->lastError());
 }
 
 bool PdfView::setSelectedAnnotProperty(const QString& name, const QVariant& value) {
   if (!m_document || m_selectedAnnotId < 0)
     return false;
-  const bool done = m_document->setAnnotProperty(m_selectedAnnotPage, m_selectedAnnotId, name, value);
+  const bool done = m_document->annots()->setAnnotProperty(m_selectedAnnotPage, m_selectedAnnotId, name, value);
   refreshSelectedAnnot();
   return done;
 }
@@ -104,7 +105,7 @@ void PdfView::setSelectedAnnotRotation(double degrees) {
     return;
   if (std::abs(degrees - m_selectedAnnot.value(QStringLiteral("rotation")).toDouble()) < kMinTurn)
     return;
-  if (!m_document->setAnnotRotation(m_selectedAnnotPage, m_selectedAnnotId, degrees))
+  if (!m_document->annots()->setAnnotRotation(m_selectedAnnotPage, m_selectedAnnotId, degrees))
     emit notice(m_document->lastError());
   refreshSelectedAnnot();
 }
@@ -192,7 +193,7 @@ bool PdfView::pressAnnot(QMouseEvent* event) {
     rotationAtPress = liveRotation = m_selectedAnnot.value(QStringLiteral("rotation")).toDouble();
     const QPointF centre = selectedAnnotBounds().center();
     pressAngle = std::atan2(position.y() - centre.y(), position.x() - centre.x()) * kDegreesPerRadian;
-    rotationSnapshot = m_document->annotImage(m_selectedAnnotPage, m_selectedAnnotId);
+    rotationSnapshot = m_document->annots()->annotImage(m_selectedAnnotPage, m_selectedAnnotId);
     setCursor(QCursor(Qt::ClosedHandCursor));
     repaintOverlay();
     return true;
@@ -203,7 +204,7 @@ bool PdfView::pressAnnot(QMouseEvent* event) {
     liveRect = annotRect;
     return true;
   }
-  const int id = m_document->isPdf() ? m_document->annotAt(pressPage, pressPagePos) : -1;
+  const int id = m_document->isPdf() ? m_document->annots()->annotAt(pressPage, pressPagePos) : -1;
   if (id <= 0) {
     deselectAnnot();
     return false;
@@ -268,21 +269,21 @@ void PdfView::releaseAnnotDrag(DragMode ended) {
   case DragMode::MoveAnnot: {
     const QPointF offset = std::exchange(dragOffset, QPointF());
     asked = selected && (std::abs(offset.x()) > kMinMove || std::abs(offset.y()) > kMinMove);
-    if (asked && !m_document->moveAnnot(page, id, offset))
+    if (asked && !m_document->annots()->moveAnnot(page, id, offset))
       emit notice(m_document->lastError());
     break;
   }
   case DragMode::ResizeAnnot:
     activeHandle = kNoHandle;
     asked = selected && liveRect.width() > kMinSize && liveRect.height() > kMinSize;
-    if (asked && !m_document->resizeAnnot(page, id, liveRect))
+    if (asked && !m_document->annots()->resizeAnnot(page, id, liveRect))
       emit notice(m_document->lastError());
     break;
   case DragMode::RotateAnnot:
     rotationSnapshot = QImage();
     asked = selected;
     if (selected && std::abs(liveRotation - rotationAtPress) > kMinTurn &&
-        !m_document->setAnnotRotation(page, id, liveRotation))
+        !m_document->annots()->setAnnotRotation(page, id, liveRotation))
       emit notice(m_document->lastError());
     break;
   default:
@@ -313,7 +314,7 @@ void PdfView::requestContextMenu(const QPointF& position) {
         onSelection = true;
         break;
       }
-    const int id = !onSelection && m_document->isPdf() ? m_document->annotAt(pressPage, pressPagePos) : -1;
+    const int id = !onSelection && m_document->isPdf() ? m_document->annots()->annotAt(pressPage, pressPagePos) : -1;
     if (id > 0) {
       selectAnnot(pressPage, id, false);
       onAnnot = m_selectedAnnotId == id;

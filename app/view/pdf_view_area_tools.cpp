@@ -3,6 +3,7 @@
 // text tools that open the text input box there, and the tools whose work
 // the interface does, which only report the rectangle (areaPicked).
 
+#include "annotations/document_annotations.h"
 #include "pdf_view.h"
 
 #include <QHash>
@@ -92,8 +93,8 @@ void PdfView::releaseMeasure(const QPointF& position) {
   if (length <= kMeasureMinLength)
     return;
   const QString unit = measureUnitFor(length / 72 * 25.4 * m_measureScale);
-  const int id = m_document->createMeasureLine(pressPage, pressPagePos, end, measureLengthLabel(length), m_toolColor,
-                                               m_measureRatio, unit, unitsPerPoint(unit));
+  const int id = m_document->annots()->createMeasureLine(pressPage, pressPagePos, end, measureLengthLabel(length),
+                                                         m_toolColor, m_measureRatio, unit, unitsPerPoint(unit));
   if (id >= 0)
     selectAnnot(pressPage, id, true);
 }
@@ -105,18 +106,18 @@ void PdfView::releaseShape(const QPointF& position) {
     const QPointF end = viewToPage(pressPage, position);
     if (QLineF(pressPagePos, end).length() <= kLineMinLength)
       return;
-    id = m_document->createShape(pressPage, tool, pressPagePos, end, m_toolColor, Qt::transparent,
-                                 float(m_toolWidth), float(m_toolOpacity));
+    id = m_document->annots()->createShape(pressPage, tool, pressPagePos, end, m_toolColor, Qt::transparent,
+                                           float(m_toolWidth), float(m_toolOpacity));
   } else if (tool == QLatin1String("redact")) {
     // The mark waits for the redaction to be applied; it is not selected.
     const QRectF rect = dragRect(position, QSizeF(0, 0));
     if (rect.width() > kRedactMinSide && rect.height() > kRedactMinSide)
-      m_document->createRedaction(pressPage, rect, {});
+      m_document->annots()->createRedaction(pressPage, rect, {});
     return;
   } else {
     const QRectF rect = dragRect(position, QSizeF(90, 60));
-    id = m_document->createShape(pressPage, tool, rect.topLeft(), rect.bottomRight(), m_toolColor, m_toolFill,
-                                 float(m_toolWidth), float(m_toolOpacity));
+    id = m_document->annots()->createShape(pressPage, tool, rect.topLeft(), rect.bottomRight(), m_toolColor, m_toolFill,
+                                           float(m_toolWidth), float(m_toolOpacity));
   }
   if (id >= 0)
     selectAnnot(pressPage, id, true);

@@ -2,6 +2,7 @@
 // written as one ink annotation when the pen rests for 1400 ms, the pen
 // moves to another page, the tool changes or Escape is pressed.
 
+#include "annotations/document_annotations.h"
 #include "ink_overlay.h"
 #include "pdf_view.h"
 
@@ -34,7 +35,7 @@ void PdfView::commitInk() {
   QList<QList<QPointF>> strokes = std::exchange(inkStrokes, {});
   if (!m_document || page < 0 || strokes.isEmpty())
     return;
-  m_document->createInk(page, strokes, m_toolColor, float(m_toolWidth), float(m_toolOpacity));
+  m_document->annots()->createInk(page, strokes, m_toolColor, float(m_toolWidth), float(m_toolOpacity));
   repaintOverlay();
 }
 

@@ -3,6 +3,7 @@
 // tools' drag, which selects text and marks it on release (the highlighter
 // also marks a bare area).
 
+#include "annotations/document_annotations.h"
 #include "pdf_view.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ void PdfView::markSelection(const QString& type, const QColor& given) {
   const QMap<int, QList<QRectF>> marked = selectedRects;
   clearSelection();
   for (auto page = marked.cbegin(); page != marked.cend(); ++page)
-    if (m_document->createMarkup(page.key(), type, page.value(), color, 1.0f) < 0)
+    if (m_document->annots()->createMarkup(page.key(), type, page.value(), color, 1.0f) < 0)
       emit notice(m_document->lastError());
 }
 
@@ -38,7 +39,7 @@ void PdfView::redactSelection() {
   clearSelection();
   bool added = false;
   for (auto page = marked.cbegin(); page != marked.cend(); ++page) {
-    if (m_document->createRedaction(page.key(), QRectF(), page.value()) >= 0)
+    if (m_document->annots()->createRedaction(page.key(), QRectF(), page.value()) >= 0)
       added = true;
     else
       emit notice(m_document->lastError());
@@ -65,7 +66,7 @@ void PdfView::releaseMarkup(const QPointF& position) {
     const QMap<int, QList<QRectF>> marked = selectedRects;
     clearSelection();
     for (auto page = marked.cbegin(); page != marked.cend(); ++page)
-      if (m_document->createMarkup(page.key(), m_tool, page.value(), m_toolColor, float(m_toolOpacity)) < 0)
+      if (m_document->annots()->createMarkup(page.key(), m_tool, page.value(), m_toolColor, float(m_toolOpacity)) < 0)
         emit notice(m_document->lastError());
     return;
   }
@@ -78,6 +79,7 @@ void PdfView::releaseMarkup(const QPointF& position) {
   end = {std::clamp(end.x(), box.left(), box.right()), std::clamp(end.y(), box.top(), box.bottom())};
   const QRectF area = QRectF(pressPagePos, end).normalized();
   if (area.width() > kMinHighlightArea && area.height() > kMinHighlightArea &&
-      m_document->createMarkup(pressPage, QStringLiteral("highlight"), {area}, m_toolColor, float(m_toolOpacity)) < 0)
+      m_document->annots()->createMarkup(pressPage, QStringLiteral("highlight"), {area}, m_toolColor,
+                                         float(m_toolOpacity)) < 0)
     emit notice(m_document->lastError());
 }

@@ -2,6 +2,7 @@
 // view is set to, or in mm, cm or m by size, at the drawing's scale) and
 // the "area" and "perimeter" tools, whose points are clicked one by one.
 
+#include "annotations/document_annotations.h"
 #include "measure_geometry.h"
 #include "pdf_view.h"
 
@@ -124,8 +125,8 @@ void PdfView::finishPoly() {
     millimetres = length * kMillimetresPerPoint * m_measureScale;
   }
   const QString unit = measureUnitFor(millimetres);
-  const int id =
-      m_document->createMeasurePoly(page, points, area, label, m_toolColor, m_measureRatio, unit, unitsPerPoint(unit));
+  const int id = m_document->annots()->createMeasurePoly(page, points, area, label, m_toolColor, m_measureRatio, unit,
+                                                         unitsPerPoint(unit));
   if (id >= 0)
     selectAnnot(page, id, true);
 }

@@ -4,6 +4,7 @@
 
 #include "pdf_view.h"
 
+#include "annotations/document_annotations.h"
 #include "document/image_source.h"
 #include "redaction/document_redaction.h"
 
@@ -95,7 +96,7 @@ void PdfView::releasePlaceImage(const QPointF& position) {
     rect.setHeight(rect.width() * ratio);
   }
   const int page = pressPage;
-  const int id = m_document->createImage(page, rect, placementImage, placementLabel);
+  const int id = m_document->annots()->createImage(page, rect, placementImage, placementLabel);
   setTool(QStringLiteral("select"));
   if (id >= 0)
     selectAnnot(page, id, true);
@@ -113,7 +114,7 @@ bool PdfView::placeImageIn(const QString& source, const QString& label, int page
   const double aspect = double(image.width()) / (image.height() < 2 ? 1 : image.height());
   const double e = std::max(std::min(r.width() * 0.92 / aspect, r.height() * 0.92), 12.0);
   const QRectF rect(r.center().x() - e * aspect / 2, r.center().y() - e / 2, e * aspect, e);
-  const int id = m_document->createImage(page, rect, image, label);
+  const int id = m_document->annots()->createImage(page, rect, image, label);
   if (id < 0) {
     emit notice(m_document->lastError());
     return false;

@@ -4,6 +4,7 @@
 // interface's editor moving, sizing and restyling it, and the commit that
 // hands the typed text to the document.
 
+#include "annotations/document_annotations.h"
 #include "pdf_view.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void PdfView::releaseTextTool(const QPointF& position) {
     textInput.color = m_toolColor;
     requestTextInput(QString(), true, false);
   } else if (tool == QLatin1String("note")) {
-    const int id = m_document->createNote(pressPage, pressPagePos, QString(), m_toolColor);
+    const int id = m_document->annots()->createNote(pressPage, pressPagePos, QString(), m_toolColor);
     if (id < 0)
       return;
     selectAnnot(pressPage, id, false);
@@ -140,7 +141,7 @@ void PdfView::editAddedText(int index) {
 void PdfView::editAnnotContents(int page, int id) {
   if (!m_document)
     return;
-  const QVariantMap info = m_document->annotInfo(page, id);
+  const QVariantMap info = m_document->annots()->annotInfo(page, id);
   if (info.isEmpty())
     return;
   openTextInput(QStringLiteral("annotcontents"), page, info.value(QStringLiteral("rect")).toRectF());
@@ -184,7 +185,7 @@ void PdfView::commitTextInput(const QString& typed) {
     if (!typed.trimmed().isEmpty()) {
       QRectF rect = input.rect;
       rect.setHeight(std::max(rect.height(), double(typed.count(QLatin1Char('\n')) + 1) * f * kLinePitch + kBoxPadding));
-      const int id = m_document->createFreeText(input.page, rect, typed, float(f), color);
+      const int id = m_document->annots()->createFreeText(input.page, rect, typed, float(f), color);
       if (id >= 0)
         selectAnnot(input.page, id, false);
       else
@@ -200,7 +201,7 @@ void PdfView::commitTextInput(const QString& typed) {
     if (!m_document->forms()->setWidgetText(input.page, input.widgetId, typed))
       message = m_document->lastError();
   } else if (input.kind == QLatin1String("note") || input.kind == QLatin1String("annotcontents")) {
-    if (!m_document->setAnnotProperty(input.page, input.annotId, QStringLiteral("contents"), typed))
+    if (!m_document->annots()->setAnnotProperty(input.page, input.annotId, QStringLiteral("contents"), typed))
       message = m_document->lastError();
     else
       refreshSelectedAnnot();

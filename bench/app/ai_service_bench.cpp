@@ -25,6 +25,7 @@
 
 #include "ai/ai_service.h"
 #include "ai/tests/ai_mock.h"
+#include "annotations/document_annotations.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -145,8 +146,8 @@ double callsMs(const QString& path) {
     for (int i = 0; i < 1000; ++i) {
       const int page = i / 10;
       const QList<PdfDocument::SearchHit> hits = doc.searchPage(page, word(i));
-      if (!hits.isEmpty() && doc.createMarkup(page, QStringLiteral("highlight"), hits[0].rects,
-                                              QColor(255, 226, 64), 1) >= 0)
+      if (!hits.isEmpty() &&
+          doc.annots()->createMarkup(page, QStringLiteral("highlight"), hits[0].rects, QColor(255, 226, 64), 1) >= 0)
         ++made;
     }
     return made == 1000;

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -98,18 +99,18 @@ int main(int argc, char** argv) {
   QElapsedTimer clock;
   for (const QPointF& point : std::as_const(points)) {
     clock.start();
-    hits += document.annotAt(0, point) > 0 ? 1 : 0;
+    hits += document.annots()->annotAt(0, point) > 0 ? 1 : 0;
     hitMs << double(clock.nsecsElapsed()) / 1e6;
   }
 
   // The property read a selection makes, for the annotations hit.
   QList<double> infoMs;
   for (const QPointF& point : std::as_const(points)) {
-    const int id = document.annotAt(0, point);
+    const int id = document.annots()->annotAt(0, point);
     if (id <= 0)
       continue;
     clock.start();
-    document.annotInfo(0, id);
+    document.annots()->annotInfo(0, id);
     infoMs << double(clock.nsecsElapsed()) / 1e6;
   }
 

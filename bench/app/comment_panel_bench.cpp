@@ -28,6 +28,7 @@
 #include <QUrl>
 #include <cstdio>
 
+#include "annotations/document_annotations.h"
 #include "commented_document.h"
 #include "document/pdf_document.h"
 #include "frame_window.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     longestStall = 0;
     beat.start();
     const double start = timer.nowMs();
-    const bool edited = r % 2 == 0 ? doc->setReviewState(0, firstComment, 1) : (doc->undo(), true);
+    const bool edited = r % 2 == 0 ? doc->annots()->setReviewState(0, firstComment, 1) : (doc->undo(), true);
     if (qEnvironmentVariableIsSet("STALLS"))
       std::fprintf(stderr, "  edit %.1f..%.1f\n", start, timer.nowMs());
     bool loaded = false;

@@ -1,8 +1,8 @@
 // Pen-stroke harness (not a test): one 5,000-point stroke committed through
-// PdfDocument::createInk (simplified, stored, its appearance drawn, one undo
-// step), timed from the call to its return, beside the same stroke handed
-// to the engine whole in a bare operation (no simplification, no change
-// signals). The stroke is a hand-like wave with jitter, so simplification
+// DocumentAnnotations::createInk (simplified, stored, its appearance drawn,
+// one undo step), timed from the call to its return, beside the same stroke
+// handed to the engine whole in a bare operation (no simplification, no
+// change signals). The stroke is a hand-like wave with jitter, so simplification
 // keeps a share of its points.
 //
 // TSV rows per run: what, milliseconds, points stored. Standard error gets
@@ -19,6 +19,7 @@
 #include <cstdio>
 
 #include "../pdf_writer.h"
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
@@ -77,7 +78,7 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < runs; ++i) {
     QElapsedTimer timer;
     timer.start();
-    const int id = doc.createInk(0, {points}, Qt::blue, 2, 1);
+    const int id = doc.annots()->createInk(0, {points}, Qt::blue, 2, 1);
     created.append(double(timer.nsecsElapsed()) / 1e6);
     std::printf("createInk\t%.2f\t%d\n", created.last(), storedPoints(doc, id));
     doc.undo();

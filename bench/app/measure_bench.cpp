@@ -1,5 +1,5 @@
 // Measurement harness (not a test): a 200-vertex outline stored through
-// PdfDocument::createMeasurePoly as a perimeter and as an area (the
+// DocumentAnnotations::createMeasurePoly as a perimeter and as an area (the
 // annotation, its settings, its appearance drawn, one undo step) on the
 // first page of a corpus paper, timed from the call to its return; each is
 // undone before the next run. Goal: a median of at most 10 ms. The
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/pdf_document.h"
@@ -59,8 +60,8 @@ int main(int argc, char* argv[]) {
     for (const bool isArea : {false, true}) {
       QElapsedTimer timer;
       timer.start();
-      const int id = doc.createMeasurePoly(0, points, isArea, QStringLiteral("42.0 m"), Qt::red,
-                                           QStringLiteral("1 cm = 1 m"), QStringLiteral("m"), metresPerPoint);
+      const int id = doc.annots()->createMeasurePoly(0, points, isArea, QStringLiteral("42.0 m"), Qt::red,
+                                                     QStringLiteral("1 cm = 1 m"), QStringLiteral("m"), metresPerPoint);
       const double ms = double(timer.nsecsElapsed()) / 1e6;
       if (id <= 0) {
         std::fprintf(stderr, "createMeasurePoly failed: %s\n", qPrintable(doc.lastError()));
@@ -68,7 +69,7 @@ int main(int argc, char* argv[]) {
       }
       (isArea ? area : perimeter).append(ms);
       timer.restart();
-      const double measured = doc.measureValue(0, id, false);
+      const double measured = doc.annots()->measureValue(0, id, false);
       value.append(double(timer.nsecsElapsed()) / 1e6);
       std::printf("%s\t%.3f\t%.4f\n", isArea ? "area" : "perimeter", ms, measured);
       std::printf("measureValue\t%.3f\t%.4f\n", value.last(), measured);

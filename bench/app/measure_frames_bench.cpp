@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -110,8 +111,8 @@ bool clickOnce(const QString& path, int vertices, Run& run) {
   run.written = document.undoPosition() == before + 1;
 
   clock.restart();
-  document.createMeasurePoly(0, points, false, QStringLiteral("1.00 m"), QColor(255, 214, 10), QString(),
-                             QStringLiteral("m"), view->unitsPerPoint(QStringLiteral("m")));
+  document.annots()->createMeasurePoly(0, points, false, QStringLiteral("1.00 m"), QColor(255, 214, 10), QString(),
+                                       QStringLiteral("m"), view->unitsPerPoint(QStringLiteral("m")));
   run.documentMs = double(clock.nsecsElapsed()) / 1e6;
   delete view;
   RenderQueue::instance()->forgetDocument(document.docId());

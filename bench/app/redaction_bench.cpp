@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "../median.h"
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/pdf_document.h"
@@ -501,7 +502,7 @@ void redact(const QString& book, int runs, const QTemporaryDir& folder) {
     QString message;
     const double made = timedMs([&] {
       for (const Mark& mark : std::as_const(marks))
-        if (doc->createRedaction(mark.page, mark.rect, {}) < 0)
+        if (doc->annots()->createRedaction(mark.page, mark.rect, {}) < 0)
           return false;
       return true;
     });

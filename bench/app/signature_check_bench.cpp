@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -121,7 +122,7 @@ void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) 
   const int verifiedBefore = doc.signing()->signatureVerifications();
   const int epochBefore = doc.signing()->signatureEpoch();
   const double editBegin = window.nowMs();
-  doc.createNote(0, QPointF(300, 300), QStringLiteral("memo"), Qt::yellow);
+  doc.annots()->createNote(0, QPointF(300, 300), QStringLiteral("memo"), Qt::yellow);
   const bool read = harness::spin(
       [&] {
         return verdictsIn(rows = doc.signing()->signatures()) && doc.signing()->signatureEpoch() > epochBefore;

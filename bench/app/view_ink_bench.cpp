@@ -4,7 +4,7 @@
 // the GUI thread from the call to its return (simplification, the ink
 // annotation, its appearance and the undo step). Beside it the moves' own
 // time, the strokes the view held before the commit, and a commit of the
-// same points straight through PdfDocument::createInk.
+// same points straight through DocumentAnnotations::createInk.
 //
 // Usage: view_ink_bench [--points 5000] [--runs 10]
 //   e.g. xvfb-run -a -s "-screen 0 1280x800x24" build/release/bench/view_ink_bench > ink.tsv
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "annotations/document_annotations.h"
 #include "harness_figures.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -82,7 +83,7 @@ bool drawOnce(const QString& path, int points, Run& run) {
   for (int i = 0; i < points; ++i)
     stroke.append(view->viewToPage(0, strokePoint(i, points)));
   clock.restart();
-  document.createInk(0, {stroke}, QColor(255, 214, 10), 2, 1);
+  document.annots()->createInk(0, {stroke}, QColor(255, 214, 10), 2, 1);
   run.documentMs = double(clock.nsecsElapsed()) / 1e6;
   delete view;
   RenderQueue::instance()->forgetDocument(document.docId());

@@ -190,7 +190,7 @@ Rectangle {
             return
         const page = currentPage
         const from = d.undoPosition()
-        if (d.createNoteAt(page, clean))
+        if (d.annots.createNoteAt(page, clean))
             win.toast(qsTr("%1쪽에 메모로 붙였습니다").arg(page + 1), qsTr("되돌리기"), undoBackTo(d, from))
     }
 

@@ -96,7 +96,7 @@ AbstractButton {
     // keeps the field open with its text, so nothing typed is lost.
     function sendReply() {
         const text = replyField.text
-        if (text.trim() !== "" && win.doc.addReply(page, annotId, text) < 0) {
+        if (text.trim() !== "" && win.doc.annots.addReply(page, annotId, text) < 0) {
             win.toast(win.doc.lastError())
             return
         }
@@ -104,7 +104,7 @@ AbstractButton {
     }
 
     function setState(code) {
-        if (!win.doc.setReviewState(page, annotId, code))
+        if (!win.doc.annots.setReviewState(page, annotId, code))
             win.toast(win.doc.lastError())
     }
 

@@ -39,11 +39,11 @@ Item {
         const text = editField.text
         endEdit()
         if (text !== modelData.contents)
-            win.doc.setAnnotProperty(card.page, replyId, "contents", text)
+            win.doc.annots.setAnnotProperty(card.page, replyId, "contents", text)
     }
 
     function remove() {
-        if (!win.doc.deleteAnnot(card.page, replyId))
+        if (!win.doc.annots.deleteAnnot(card.page, replyId))
             win.toast(win.doc.lastError())
     }
 

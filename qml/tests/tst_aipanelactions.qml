@@ -208,7 +208,7 @@ Item {
             const undo = rowPart(win, row, "aiUndo")
             verify(undo.enabled)
 
-            verify(win.doc.createNoteAt(0, "the user's own"))
+            verify(win.doc.annots.createNoteAt(0, "the user's own"))
             compare(win.doc.undoPosition(), from + 2)
             verify(!undo.enabled)
             panel.undoActions(row)
@@ -277,7 +277,7 @@ Item {
             verify(!label.visible)
 
             // A new edit after the undo replaces the set for good.
-            verify(win.doc.createNoteAt(1, "the user's own"))
+            verify(win.doc.annots.createNoteAt(1, "the user's own"))
             verify(!win.doc.canRedo)
             keySequence("Ctrl+Z")
             keySequence("Ctrl+Shift+Z")
@@ -341,7 +341,7 @@ Item {
             verify(written.indexOf("Reply") >= 0 && written.indexOf("• first point") >= 0, written)
             verify(written.indexOf("#") < 0 && written.indexOf("**") < 0 && written.indexOf("[p.1]") < 0, written)
 
-            verify(win.doc.createNoteAt(0, "later edit"))
+            verify(win.doc.annots.createNoteAt(0, "later edit"))
             undoInsert()
             verify(win.doc.pageCount > pages)
             compare(toastOf(win).message, "그 뒤에 문서가 바뀌어 여기서 되돌릴 수 없습니다 (Ctrl+Z로 되돌리세요)")

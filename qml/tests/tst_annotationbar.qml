@@ -397,11 +397,11 @@ Item {
             compare(annot.rotation, 0)
             mouseClick(part(win, data.button))
             tryCompare(win.view.selectedAnnot, "rotation", data.angle)
-            compare(App.current.annotInfo(annot.page, annot.id).rotation, data.angle)
+            compare(App.current.annots.annotInfo(annot.page, annot.id).rotation, data.angle)
             verify(barOf(win).visible)
             mouseClick(part(win, data.button))
             tryCompare(win.view.selectedAnnot, "rotation", 2 * data.angle)
-            compare(App.current.annotInfo(annot.page, annot.id).rotation, 2 * data.angle)
+            compare(App.current.annots.annotInfo(annot.page, annot.id).rotation, 2 * data.angle)
         }
 
         function test_swatchColors_data() {
@@ -503,7 +503,7 @@ Item {
             mouseClick(part(win, "annotDelete"))
             tryVerify(() => !barOf(win).visible)
             compare(win.view.selectedAnnot.id, undefined)
-            compare(App.current.annotInfo(annot.page, annot.id), {})
+            compare(App.current.annots.annotInfo(annot.page, annot.id), {})
             compare(App.current.undoPosition(), steps + 1)
             compare(savedAnnots(saveCopy("after.pdf"), data.subtype).length, 0)
         }

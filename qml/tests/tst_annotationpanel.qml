@@ -366,7 +366,7 @@ Item {
             compare(findChild(panel, "commentStatusFilter").currentIndex, 0)
             compare(findChild(panel, "commentCount").text, "5개 중 1개 표시")
             // A filter whose last comment is gone stays offered and shown.
-            rebuilt(model, () => verify(win.doc.deleteAnnot(0, 9)))
+            rebuilt(model, () => verify(win.doc.annots.deleteAnnot(0, 9)))
             compare(model.count, 0)
             compare(findChild(panel, "commentAuthorFilter").displayText, "Kim")
             compare(findChild(panel, "commentTypeFilter").displayText, "사각형")
@@ -381,11 +381,11 @@ Item {
         // square, page 3's circle.
         function test_cardsOutliveChanges_data() {
             return [
-                { tag: "a review state", change: m => win.doc.setReviewState(0, 10, 2), kept: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4]],
+                { tag: "a review state", change: m => win.doc.annots.setReviewState(0, 10, 2), kept: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4]],
                   check: () => compare(list().itemAtIndex(2).reviewState, "rejected") },
-                { tag: "a reply", change: m => win.doc.addReply(0, 9, "ok") > 0, kept: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4]],
+                { tag: "a reply", change: m => win.doc.annots.addReply(0, 9, "ok") > 0, kept: [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4]],
                   check: () => compare(list().itemAtIndex(1).replies.length, 1) },
-                { tag: "a deletion", change: m => win.doc.deleteAnnot(0, 9), kept: [[0, 0], [2, 1], [3, 2], [4, 3]],
+                { tag: "a deletion", change: m => win.doc.annots.deleteAnnot(0, 9), kept: [[0, 0], [2, 1], [3, 2], [4, 3]],
                   check: () => compare(list().count, 4) },
                 { tag: "a filter", change: m => (m.filterAuthor = "Choi", true), kept: [[3, 0], [4, 1]],
                   check: () => compare(list().count, 2) }
@@ -553,7 +553,7 @@ Item {
             mouseClick(placed(findChild(square, "replyButton")))
             type("not lost")
             // Gone before the list has caught up.
-            verify(win.doc.deleteAnnot(1, square.annotId))
+            verify(win.doc.annots.deleteAnnot(1, square.annotId))
             keyClick(Qt.Key_Return)
             compare(win.toasts.length, 1)
             compare(win.toasts[0], win.doc.lastError())
@@ -566,7 +566,7 @@ Item {
         // text, and the one typed in keeps the keyboard.
         function test_draftsSurviveUndo() {
             const model = openPanel(root.commentsObjects)
-            rebuilt(model, () => verify(win.doc.setReviewState(0, 9, 2)))
+            rebuilt(model, () => verify(win.doc.annots.setReviewState(0, 9, 2)))
             const top = card(0)
             hover(top)
             mouseClick(placed(findChild(top, "replyButton")))

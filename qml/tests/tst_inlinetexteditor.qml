@@ -378,7 +378,7 @@ Item {
             verify(areaOf(win).activeFocus)
             mouseRelease(cancel)
             verify(!editor.visible)
-            compare(App.current.annotInfo(0, note.id).contents, "")
+            compare(App.current.annots.annotInfo(0, note.id).contents, "")
         }
 
         // The quick bar's contents box writes through the selected
@@ -401,7 +401,7 @@ Item {
             clipboardReader.selectAll()
             clipboardReader.copy()
             if (data.remove)
-                verify(App.current.deleteAnnot(0, id))
+                verify(App.current.annots.deleteAnnot(0, id))
             editor.begin("annotcontents-external", "old", 14, Theme.text, true, false)
             verify(editor.visible)
             type("fresh")
@@ -411,7 +411,7 @@ Item {
                 compare(clipboard(), "fresh")
                 verify(findChild(win.contentItem.parent, "toast").message.startsWith("쓰지 못한 글을 클립보드에 복사했습니다"))
             } else {
-                compare(App.current.annotInfo(0, id).contents, "fresh")
+                compare(App.current.annots.annotInfo(0, id).contents, "fresh")
                 compare(clipboard(), "before")
             }
         }
@@ -445,7 +445,7 @@ Item {
             openPage(win)
             const editor = openWithTool(win, "note", 200, 300)
             const note = win.view.selectedAnnot
-            verify(App.current.deleteAnnot(0, note.id))
+            verify(App.current.annots.deleteAnnot(0, note.id))
             areaOf(win).forceActiveFocus()
             type("keep")
             mouseClick(findChild(editor, "textEditorOk"))

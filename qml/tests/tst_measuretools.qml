@@ -219,7 +219,7 @@ Item {
             compare(doc.undoLabel, data.step)
 
             ctrlZ()
-            compare(doc.annotInfo(0, annot.id).id, undefined)
+            compare(doc.annots.annotInfo(0, annot.id).id, undefined)
             compare(doc.canUndo, false)
             compare(win.view.selectedAnnot.id, undefined)
         }

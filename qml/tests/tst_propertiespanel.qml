@@ -561,7 +561,7 @@ Item {
             const panel = panelOf(win)
             verify(!panel.hasAnnot)
             compare(win.doc.undoPosition(), before + data.steps)
-            compare(Object.keys(win.doc.annotInfo(0, 4)).length === 0, data.gone)
+            compare(Object.keys(win.doc.annots.annotInfo(0, 4)).length === 0, data.gone)
             compare(panel.shouldShow, false)
         }
 

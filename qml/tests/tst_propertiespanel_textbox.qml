@@ -146,11 +146,11 @@ Item {
             const before = win.doc.undoPosition()
             mouseClick(toggle)
             compare(win.doc.undoPosition(), before + 1)
-            compare(win.doc.annotInfo(0, 4)[data.property], true)
+            compare(win.doc.annots.annotInfo(0, 4)[data.property], true)
             verify(toggle.on)
             mouseClick(toggle)
             compare(win.doc.undoPosition(), before + 2)
-            compare(win.doc.annotInfo(0, 4)[data.property], false)
+            compare(win.doc.annots.annotInfo(0, 4)[data.property], false)
             verify(!toggle.on)
             verify(savedStyle(win, opened.path, "hello").indexOf(data.ds) < 0)
             mouseClick(toggle)
@@ -171,7 +171,7 @@ Item {
                 const before = win.doc.undoPosition()
                 mouseClick(control(win, names[align]))
                 compare(win.doc.undoPosition(), before + 1)
-                compare(win.doc.annotInfo(0, 4).align, align)
+                compare(win.doc.annots.annotInfo(0, 4).align, align)
                 compare(marked(), [names[align]])
             }
             mouseClick(control(win, "alignToggle2"))
@@ -201,7 +201,7 @@ Item {
             const before = win.doc.undoPosition()
             box.activated(3)
             compare(win.doc.undoPosition(), before + 1)
-            compare(win.doc.annotInfo(0, 4).lineSpacing.toFixed(2), "1.50")
+            compare(win.doc.annots.annotInfo(0, 4).lineSpacing.toFixed(2), "1.50")
             compare(box.displayText, "1.5")
             verify(savedStyle(win, opened.path, "hello").indexOf("line-height:150%") >= 0)
         }
@@ -214,12 +214,12 @@ Item {
             const box = control(win, "freeTextFontBox")
             const before = win.doc.undoPosition()
             box.activated(6)
-            compare(win.doc.annotInfo(0, 7).fontFamily, "times")
+            compare(win.doc.annots.annotInfo(0, 7).fontFamily, "times")
             compare(box.displayText, "Times")
             const family = box.model[8].key
             box.activated(8)
             compare(win.doc.undoPosition(), before + 2)
-            compare(win.doc.annotInfo(0, 7).fontFamily, family)
+            compare(win.doc.annots.annotInfo(0, 7).fontFamily, family)
             compare(box.currentIndex, 8)
             compare(win.freeTextFont, "auto")
         }
@@ -237,19 +237,19 @@ Item {
             // "#FEF3C7", after the none swatch.
             mouseClick(background.children[2])
             // By name: the colour read back from the file is near, not equal.
-            compare(String(win.doc.annotInfo(0, 9).background), "#fef3c7")
+            compare(String(win.doc.annots.annotInfo(0, 9).background), "#fef3c7")
             verify(background.children[2].selected)
             // The ink palette's red.
             mouseClick(border.children[3])
-            let info = win.doc.annotInfo(0, 9)
+            let info = win.doc.annots.annotInfo(0, 9)
             compare(String(info.borderColor), "#dc2626")
             compare(info.borderWidth, 1)
             verify(border.children[3].selected)
             mouseClick(border.children[0])
-            compare(win.doc.annotInfo(0, 9).borderWidth, 0)
+            compare(win.doc.annots.annotInfo(0, 9).borderWidth, 0)
             verify(border.children[0].selected)
             mouseClick(background.children[0])
-            compare(win.doc.annotInfo(0, 9).background.a, 0)
+            compare(win.doc.annots.annotInfo(0, 9).background.a, 0)
             verify(background.children[0].selected)
         }
 

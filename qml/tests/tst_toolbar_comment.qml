@@ -522,12 +522,12 @@ Item {
             compare(flatten.tip, "주석을 페이지 내용으로 고정합니다")
             mouseClick(flatten)
             compare(doc.undoLabel, "주석 평면화")
-            compare(doc.annotInfo(0, id).id, undefined)
+            compare(doc.annots.annotInfo(0, id).id, undefined)
             const toast = toastOf(r.win)
             compare(toast.message, "주석을 페이지에 고정했습니다")
             compare(toast.actionText, "되돌리기")
             mouseClick(findChild(toast, "toastAction"))
-            compare(doc.annotInfo(0, id).contents, "스탬프")
+            compare(doc.annots.annotInfo(0, id).contents, "스탬프")
         }
     }
 }

@@ -45,7 +45,7 @@ ColumnLayout {
         typed.before = area.text
         if (typed.key === shownKey)
             panel.edit("contents", area.text)
-        else if (win.doc && !win.doc.setAnnotProperty(typed.page, typed.id, "contents", area.text))
+        else if (win.doc && !win.doc.annots.setAnnotProperty(typed.page, typed.id, "contents", area.text))
             panel.reportFailure()
     }
 

@@ -181,7 +181,7 @@ QtObject {
     function flattenComments() {
         if (!host.doc)
             return
-        if (host.doc.flattenAnnotations())
+        if (host.doc.annots.flattenAnnotations())
             host.toast(qsTr("주석을 페이지에 고정했습니다"), qsTr("되돌리기"), host.undoAction())
         else
             host.toast(host.doc.lastError())

@@ -199,6 +199,13 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     </message>
 </context>
 <context>
+    <name>DocumentAnnotations</name>
+    <message>
+        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
+        <translation>Only pictures, signatures and seals can be rotated.</translation>
+    </message>
+</context>
+<context>
     <name>DocumentAssistant</name>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
@@ -1045,10 +1052,6 @@ Save HWPX documents as PDF in the program that made them, then open the PDF.</tr
     <message>
         <source>압축 파일에서 그림을 찾지 못했습니다.</source>
         <translation>No images were found in the archive.</translation>
-    </message>
-    <message>
-        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
-        <translation>Only pictures, signatures and seals can be rotated.</translation>
     </message>
     <message>
         <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>

@@ -198,6 +198,13 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     </message>
 </context>
 <context>
+    <name>DocumentAnnotations</name>
+    <message>
+        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
+        <translation>回転できるのは写真・署名・印鑑だけです。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentAssistant</name>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
@@ -1035,10 +1042,6 @@ HWPX 文書は作成したプログラムで PDF として保存してから開�
     <message>
         <source>압축 파일에서 그림을 찾지 못했습니다.</source>
         <translation>圧縮ファイルに画像が見つかりませんでした。</translation>
-    </message>
-    <message>
-        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
-        <translation>回転できるのは写真・署名・印鑑だけです。</translation>
     </message>
     <message>
         <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>

@@ -198,6 +198,13 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     </message>
 </context>
 <context>
+    <name>DocumentAnnotations</name>
+    <message>
+        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
+        <translation>只能旋转图片、签名和印章。</translation>
+    </message>
+</context>
+<context>
     <name>DocumentAssistant</name>
     <message>
         <source>%1쪽은 이 문서에 없습니다 (1–%2쪽)</source>
@@ -1035,10 +1042,6 @@ HWPX 문서는 만든 프로그램에서 PDF로 저장한 뒤 여세요.</source
     <message>
         <source>압축 파일에서 그림을 찾지 못했습니다.</source>
         <translation>在压缩文件中找不到图片。</translation>
-    </message>
-    <message>
-        <source>사진·서명·도장만 돌릴 수 있습니다.</source>
-        <translation>只能旋转图片、签名和印章。</translation>
     </message>
     <message>
         <source>파일이 손상되어 읽을 수 있는 페이지가 없습니다. 내려받기나 복사가 끝나지 않은 파일일 수 있습니다.</source>

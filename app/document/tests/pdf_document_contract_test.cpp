@@ -79,18 +79,8 @@ private slots:
     QTest::newRow("setEditFont") << "setEditFont(QString)" << "void";
     QTest::newRow("editFont") << "editFont()" << "QString";
     QTest::newRow("isSigned") << "isSigned()" << "bool";
-    QTest::newRow("annotInfo") << "annotInfo(int,int)" << "QVariantMap";
-    QTest::newRow("setAnnotProperty") << "setAnnotProperty(int,int,QString,QVariant)" << "bool";
-    QTest::newRow("deleteAnnot") << "deleteAnnot(int,int)" << "bool";
-    QTest::newRow("setAnnotRotation") << "setAnnotRotation(int,int,double)" << "bool";
-    QTest::newRow("flattenAnnotations") << "flattenAnnotations()" << "bool";
-    QTest::newRow("replies") << "replies(int,int)" << "QVariantList";
-    QTest::newRow("addReply") << "addReply(int,int,QString)" << "int";
-    QTest::newRow("setReviewState") << "setReviewState(int,int,int)" << "bool";
     QTest::newRow("colorAt") << "colorAt(int,QPointF)" << "QColor";
     QTest::newRow("prepareColorAt") << "prepareColorAt(int)" << "void";
-    QTest::newRow("createNoteAt") << "createNoteAt(int,QString)" << "bool";
-    QTest::newRow("measureValue") << "measureValue(int,int,bool)" << "double";
   }
 
   void invokables() {
@@ -102,11 +92,7 @@ private slots:
   // Members the page view and scripted runs call, which QML never reaches.
   void notInvokable_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"createFreeText", "createImage", "createInk", "createMarkup", "createNote",
-                             "createRedaction", "createShape", "refreshAppearance", "freeTextStyle",
-                             "applyFreeTextStyle",
-                             "appendTextBox", "createMeasureLine",
-                             "createMeasurePoly", "ocrLines", "setLastError"})
+    for (const char* name : {"searchSensitive", "appendTextBox", "ocrLines", "setLastError"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
 

@@ -30,6 +30,7 @@ private slots:
         {"DocumentBookmarks", "bookmarks"}, {"DocumentSigning", "signing"},
         {"DocumentText", "textEdits"},      {"DocumentStamps", "stamps"},
         {"DocumentRecognition", "recognition"}, {"DocumentAssistant", "assistant"},
+        {"DocumentAnnotations", "annots"},
         {"DocumentImageText", "imageText"},
         {"DocumentLinks", "links"},
         {"OutlineModel", "outline"},

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "annotations/tests/with_annots.h"
 #include "export/tests/export_document.h"
 #include "document/page_tool_job.h"
 #include "document/pdf_document.h"
@@ -153,7 +154,7 @@ private slots:
   // the review state, a reply dated when written and an undated square.
   // Only the pages with a markup have their text extracted.
   void csvTableReadsBack() {
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     const int extractedBefore = doc.textPageExtractions();
     QCOMPARE(doc.exports()->exportComments(out("comments.csv")), 5);
@@ -180,7 +181,7 @@ private slots:
   // indented 4 spaces a level behind "↳", the marked words quoted and
   // every line of the contents at the row's indent; no byte order mark.
   void textReportByPage() {
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("comments.txt")), 5);
     const QString expected = QStringList{
@@ -207,7 +208,7 @@ private slots:
   // A reply chain 40 deep: the highlight and 32 levels of replies, each
   // dated by its creation, each a level deeper in the report.
   void replyChainsStopAt32Levels() {
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(pdfWithReplies(40, true)), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("chain.csv")), 33);
     const QList<QStringList> rows = csvRows(out("chain.csv"));
@@ -232,7 +233,7 @@ private slots:
   // reply to a link, a pop-up or a widget, and the pop-up and the widget
   // themselves, are not written at all.
   void repliesStayInTheirThreads() {
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(commentedPdf(
                           {annot("Text", "/IRT 5 0 R /T (Early)"), annot("Square", "/T (Parent) /Popup 8 0 R"),
                            annot("Link", "/A << /S /URI /URI (https://a.org) >>"),
@@ -270,7 +271,7 @@ private slots:
     }
     for (qsizetype i = 0; i < annots.size(); ++i)
       ids.append(4 + int(i));
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(commentedPdf(annots, {{{}, ids}})), {}), PdfDocument::Opened);
     const int rows = int(types.size() + states.size());
     QCOMPARE(doc.exports()->exportComments(out("kinds.csv")), rows);
@@ -306,7 +307,7 @@ private slots:
       ids.append(4 + int(annots.size()));
       annots.append(annot("Text", "/T " + pdfText(value) + " /Contents " + pdfText(value)));
     }
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(commentedPdf(annots, {{{}, ids}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("formulas.csv")), int(cases.size()));
     QStringList expected;
@@ -330,7 +331,7 @@ private slots:
   void markedWords() {
     QFETCH(QString, quads);
     QFETCH(QString, marked);
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(commentedPdf({}, {{{"first line", "second line", "third line"}, {}}})), {}),
              PdfDocument::Opened);
     const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
@@ -346,7 +347,7 @@ private slots:
       rects = {QRectF(QPointF(left, centre(2) - 24), QPointF(right, centre(2) + 24))};
     else
       rects = {QRectF(QPointF(left, centre(1) - 5), QPointF(right, centre(2) + 5))};
-    QVERIFY(doc.createMarkup(0, "highlight", rects, Qt::yellow, 0.4f) > 0);
+    QVERIFY(doc.annots()->createMarkup(0, "highlight", rects, Qt::yellow, 0.4f) > 0);
     QCOMPARE(doc.exports()->exportComments(out("marked.csv")), 1);
     QCOMPARE(column(csvRows(out("marked.csv")), 6), QStringList{marked});
   }
@@ -366,7 +367,7 @@ private slots:
   void suffixChoosesTheForm() {
     QFETCH(QString, name);
     QFETCH(bool, csv);
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out(name)), 5);
     const QByteArray bytes = fileBytes(out(name));
@@ -377,7 +378,7 @@ private slots:
   // No comments: the header alone, or the title alone (the file name as it
   // is, markers and all), and 0.
   void noComments() {
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(commentedPdf({annot("Link")}, {{{"text"}, {4}}}), "%2 검토%1.pdf"), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("none.csv")), 0);
@@ -389,12 +390,12 @@ private slots:
   // Without a document nothing is written and lastError stays; a target that
   // cannot be written gives -1 with the reason and leaves no file behind.
   void refusals() {
-    ExportsDocument closed;
+    WithAnnots<ExportsDocument> closed;
     QCOMPARE(closed.exports()->exportComments(out("closed.csv")), -1);
     QCOMPARE(closed.lastError(), QString());
     QVERIFY(!QFile::exists(out("closed.csv")));
 
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     QCOMPARE(doc.exports()->exportComments(out("missing/comments.csv")), -1);
     QCOMPARE(doc.lastError(), QString::fromUtf8(kCantSave));
@@ -420,7 +421,7 @@ private slots:
   void fullDiskKeepsTheOldFile() {
     const QString fullDir = qEnvironmentVariable(kFullDiskDirVar);
     if (!fullDir.isEmpty()) {
-      ExportsDocument doc;
+      WithAnnots<ExportsDocument> doc;
       QCOMPARE(doc.open(qEnvironmentVariable(kFullDiskDocVar), {}), PdfDocument::Opened);
       for (const char* name : {"comments.csv", "comments.txt"}) {
         const QString target = QDir(fullDir).filePath(QString::fromLatin1(name));
@@ -475,7 +476,7 @@ private slots:
   void jobExportsOnAWorker() {
     QFETCH(QString, name);
     QFETCH(QVariantMap, answer);
-    ExportsDocument doc;
+    WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
     PageToolJob job;
     job.setDocument(&doc);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "models/tests/listed_document.h"
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -183,20 +184,20 @@ private slots:
     QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(collect(model));
     if (change == DeletionUndone)
-      QVERIFY(rebuiltAfter(model, [&] { return doc.deleteAnnot(0, 11); }));
+      QVERIFY(rebuiltAfter(model, [&] { return doc.annots()->deleteAnnot(0, 11); }));
     if (change == FilterCleared)
       model->setFilterAuthor(QStringLiteral("Park"));
     const auto edited = [&](const std::function<bool()>& edit) { QVERIFY(rebuiltAfter(model, edit)); };
     const QStringList log = rowSignals(model, [&] {
       switch (Change(change)) {
       case ReviewState:
-        return edited([&] { return doc.setReviewState(0, 11, 2); });
+        return edited([&] { return doc.annots()->setReviewState(0, 11, 2); });
       case Reply:
-        return edited([&] { return doc.addReply(0, 13, QStringLiteral("yes")) > 0; });
+        return edited([&] { return doc.annots()->addReply(0, 13, QStringLiteral("yes")) > 0; });
       case Contents:
-        return edited([&] { return doc.setAnnotProperty(0, 13, "contents", QStringLiteral("new")); });
+        return edited([&] { return doc.annots()->setAnnotProperty(0, 13, "contents", QStringLiteral("new")); });
       case Deletion:
-        return edited([&] { return doc.deleteAnnot(0, 11); });
+        return edited([&] { return doc.annots()->deleteAnnot(0, 11); });
       case DeletionUndone:
         return edited([&] { return doc.undo(), true; });
       case AuthorFilter:
@@ -319,7 +320,7 @@ private slots:
     AnnotationModel* model = doc.annotationModel();
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
     for (int i = 0; i < 3; ++i)
-      QVERIFY(doc.setAnnotProperty(0, 13, "contents", QStringLiteral("hidden %1").arg(i)));
+      QVERIFY(doc.annots()->setAnnotProperty(0, 13, "contents", QStringLiteral("hidden %1").arg(i)));
     QTest::qWait(AnnotationModel::kRebuildDelay * 2);
     QCOMPARE(loading.size(), 0);
     QVERIFY(collect(model));
@@ -327,8 +328,8 @@ private slots:
     QCOMPARE(model->data(model->index(2), AnnotationModel::ContentsRole).toString(), QStringLiteral("hidden 2"));
 
     loading.clear();
-    QVERIFY(doc.addReply(0, 13, QStringLiteral("one")) > 0);
-    QVERIFY(doc.addReply(0, 13, QStringLiteral("two")) > 0);
+    QVERIFY(doc.annots()->addReply(0, 13, QStringLiteral("one")) > 0);
+    QVERIFY(doc.annots()->addReply(0, 13, QStringLiteral("two")) > 0);
     model->requestRebuild();
     QVERIFY(loading.wait(TestTime::ms(5000)));
     QVERIFY(loading.wait(TestTime::ms(5000)));
@@ -402,7 +403,7 @@ private slots:
     QVERIFY(!model->hasDraft(0, 13, 0));
 
     QSignalSpy loading(model, &AnnotationModel::loadingChanged);
-    QVERIFY(doc.deleteAnnot(0, 6));
+    QVERIFY(doc.annots()->deleteAnnot(0, 6));
     QVERIFY(loading.wait(TestTime::ms(5000)));
     QVERIFY(loading.wait(TestTime::ms(5000)));
     QCOMPARE(model->draft(0, 5, 0), QStringLiteral("  hi  "));

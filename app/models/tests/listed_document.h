@@ -1,10 +1,11 @@
 #pragma once
-// A document with its search and comment list, made, fed and stopped as the
+// A document with its search, its annotations and their comment list, made, fed and stopped as the
 // program's document does, for the tests of the lists, which sit below the
 // layer that gathers them with the families.
 
 #include <QObject>
 
+#include "annotations/document_annotations.h"
 #include "document/pdf_document.h"
 #include "models/annotation_model.h"
 #include "models/search_model.h"
@@ -20,8 +21,10 @@ public:
   }
   SearchModel* searchModel() const { return m_searchModel; }
   AnnotationModel* annotationModel() const { return m_annotationModel; }
+  DocumentAnnotations* annots() const { return m_annots; }
 
 private:
   SearchModel* const m_searchModel = new SearchModel(this);
-  AnnotationModel* const m_annotationModel = new AnnotationModel(this);
+  DocumentAnnotations* const m_annots = new DocumentAnnotations(this);
+  AnnotationModel* const m_annotationModel = new AnnotationModel(this, m_annots);
 };

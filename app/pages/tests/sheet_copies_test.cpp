@@ -12,6 +12,7 @@
 #include <atomic>
 #include <thread>
 
+#include "annotations/tests/with_annots.h"
 #include "forms/document_forms.h"
 #include "pages/tests/pages_document.h"
 #include "document/annotations.h"
@@ -224,7 +225,7 @@ private slots:
     QFETCH(int, perSheet);
     QFETCH(int, pages);
     QFETCH(QString, size);
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(pages)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
     QVERIFY2(doc.pages()->saveNUp(perSheet, copy), qPrintable(doc.lastError()));
@@ -261,7 +262,7 @@ private slots:
   }
   void nUpRefusesOtherCounts() {
     QFETCH(int, perSheet);
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(3)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
     QVERIFY(!doc.pages()->saveNUp(perSheet, copy));
@@ -382,7 +383,7 @@ private slots:
   void annotationsDrawnAsContent() {
     QFETCH(int, rotate);
     QFETCH(int, offset);
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("annotated.pdf"), annotatedA4(rotate, offset)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("resized.pdf"));
     // A4 without margin, turned with the page: the page as shown stands on
@@ -419,14 +420,15 @@ private slots:
   // What the program itself makes, unsaved: a highlight and a filled field
   // show on the N-up sheet within the page's cell.
   void highlightAndFieldOnSheet() {
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("form.pdf"), formPdf({{textField("name", "40 200 260 240")}})), {}),
              PdfDocument::Opened);
     const DocumentForms::Widget field = widgetNamed(doc, 0, QStringLiteral("name"));
     QVERIFY(field.id > 0);
     QVERIFY2(doc.forms()->setWidgetText(0, field.id, QStringLiteral("WWWWWWWW")), qPrintable(doc.lastError()));
     // Display space: 40 to 260 across, 200 to 260 down.
-    QVERIFY(doc.createMarkup(0, QStringLiteral("highlight"), {QRectF(40, 200, 220, 60)}, QColor(255, 255, 0), 1) > 0);
+    QVERIFY(doc.annots()->createMarkup(0, QStringLiteral("highlight"), {QRectF(40, 200, 220, 60)}, QColor(255, 255, 0),
+                                       1) > 0);
     const QString copy = out(QStringLiteral("nup.pdf"));
     QVERIFY2(doc.pages()->saveNUp(2, copy), qPrintable(doc.lastError()));
     QVERIFY(qpdfClean(copy));
@@ -455,7 +457,7 @@ private slots:
 
   // An AES-256 document gives a copy without encryption.
   void encryptedSourceCopiedPlain() {
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QFile source(corpusFile(QStringLiteral("qpdf/c-r6-in.pdf")));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QCOMPARE(doc.open(file(QStringLiteral("aes.pdf"), source.readAll()), QStringLiteral("user4")),
@@ -486,7 +488,7 @@ private slots:
     QCOMPARE(DocumentPages::bookletSides(pages), sides);
     if (pages == 0)
       return;
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(pages)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("booklet.pdf"));
     QVERIFY2(doc.pages()->saveBooklet(copy), qPrintable(doc.lastError()));
@@ -525,7 +527,7 @@ private slots:
     QFETCH(QSizeF, page);
     QFETCH(QSizeF, sheet);
     QFETCH(double, inkLeft);
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("inked.pdf"), inkedPage(page.width(), page.height())), {}),
              PdfDocument::Opened);
     const QString copy = out(QStringLiteral("resized.pdf"));
@@ -565,7 +567,7 @@ private slots:
   void stopWritesNothing() {
     QFETCH(QString, kind);
     QFETCH(int, stopAt);
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(60)), {}), PdfDocument::Opened);
     const QString copy = file(QStringLiteral("old.pdf"), markedPages(1));
     const QByteArray before = fileDigest(copy);
@@ -599,7 +601,7 @@ private slots:
   // Failures: the engine's reason, or the refusal to write over the file
   // the document reads from; nothing written either way.
   void failuresKeepTarget() {
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     const QString source = file(QStringLiteral("marked.pdf"), markedPages(3));
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
     const QByteArray before = fileDigest(source);
@@ -616,7 +618,7 @@ private slots:
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(qpdfClean(resized));
     QCOMPARE(qpdfPageCount(resized), 3);
-    FormPagesDocument none;
+    WithAnnots<FormPagesDocument> none;
     QVERIFY(!none.pages()->saveNUp(2, out(QStringLiteral("none.pdf"))));
     QVERIFY(!QFile::exists(out(QStringLiteral("none.pdf"))));
   }
@@ -625,7 +627,7 @@ private slots:
   // document's lock is free and an edit goes through, and the copy still
   // shows the document as it was when the copy began.
   void copyFromSnapshotWhileEditing() {
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(4)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("nup.pdf"));
     std::atomic<bool> waiting{false}, edited{false};
@@ -675,7 +677,7 @@ private slots:
     QFETCH(QVariantMap, args);
     QFETCH(bool, ok);
     QFETCH(QString, error);
-    FormPagesDocument doc;
+    WithAnnots<FormPagesDocument> doc;
     QCOMPARE(doc.open(file(QStringLiteral("marked.pdf"), markedPages(5)), {}), PdfDocument::Opened);
     const QString copy = out(QStringLiteral("copy.pdf"));
     args.insert(QStringLiteral("path"), copy);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "annotations/tests/with_annots.h"
 #include "pages/document_pages.h"
 #include "recognition/tests/recognition_document.h"
 #include "document/annotations.h"
@@ -83,7 +84,7 @@ QByteArray pageAsShown(const QString& path, int page) {
 }
 
 // The bytes of the first image the page draws, as stored.
-QByteArray storedImage(TurningRecognitionDocument& doc, int page) {
+QByteArray storedImage(WithAnnots<TurningRecognitionDocument>& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr image(kx_doc_page_image(doc.handle(), page, 0, nullptr));
   KxBuffer data{};
@@ -94,7 +95,7 @@ QByteArray storedImage(TurningRecognitionDocument& doc, int page) {
   return bytes;
 }
 
-qsizetype annotCount(TurningRecognitionDocument& doc, int page) {
+qsizetype annotCount(WithAnnots<TurningRecognitionDocument>& doc, int page) {
   QMutexLocker lock(&doc.engineMutex());
   return pageAnnotIds(doc.handle(), page).size();
 }
@@ -141,7 +142,7 @@ class PdfDocumentScansTest : public QObject {
   }
 
   // The pictures as the pages of a scanned document, open in doc.
-  bool openScanned(TurningRecognitionDocument& doc, const QStringList& pictures, int dpi) {
+  bool openScanned(WithAnnots<TurningRecognitionDocument>& doc, const QStringList& pictures, int dpi) {
     const QString path = m_files.dir->filePath(QStringLiteral("scanned%1.pdf").arg(++m_pictures));
     QString error;
     if (pictures.contains(QString()) || !writePicturePdf(pictures, dpi, path, nullptr, &error)) {
@@ -151,7 +152,7 @@ class PdfDocumentScansTest : public QObject {
     return doc.open(path, {}) == PdfDocument::Opened;
   }
 
-  QString openTurnedScan(TurningRecognitionDocument& doc, double degrees) {
+  QString openTurnedScan(WithAnnots<TurningRecognitionDocument>& doc, double degrees) {
     const QString scan = turnedScan(degrees);
     return !scan.isEmpty() && openScanned(doc, {scan}, 150) ? scan : QString();
   }
@@ -164,7 +165,7 @@ private slots:
   // The page's one picture is now a gray 8-bit JPEG of at most 200 dpi,
   // drawn by the page's only resource, and ImageMagick finds it straight.
   void turnedGrayScanComesOutStraight() {
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     const QString scan = openTurnedScan(doc, 3);
     QVERIFY(!scan.isEmpty());
     const double before = imageMagickSkew(scan).toDouble();
@@ -212,7 +213,7 @@ private slots:
     QFETCH(double, stamp);
     QFETCH(bool, clean);
     QFETCH(QString, colour);
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     QVERIFY(openScanned(doc, {pictureFile(textPicture(stamp), false)}, 150));
     QCOMPARE(doc.recognition()->enhanceScans({0}, false, clean, true), 1);
     const QList<QStringList> rows = imageRows(m_files.saved(doc));
@@ -237,7 +238,7 @@ private slots:
     QFETCH(QString, text);
     QFETCH(bool, onlyScans);
     QFETCH(int, enhanced);
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{false, {}, text}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.pageText(0).simplified().size(), text.size());
     QCOMPARE(doc.recognition()->enhanceScans({}, true, true, onlyScans), enhanced);
@@ -258,8 +259,8 @@ private slots:
   void skewOutsideTheRangeIsLeft() {
     QFETCH(double, degrees);
     QFETCH(bool, straightened);
-    TurningRecognitionDocument asked;
-    TurningRecognitionDocument plain;
+    WithAnnots<TurningRecognitionDocument> asked;
+    WithAnnots<TurningRecognitionDocument> plain;
     QVERIFY(!openTurnedScan(asked, degrees).isEmpty());
     QCOMPARE(plain.open(asked.filePath(), {}), PdfDocument::Opened);
     QCOMPARE(asked.recognition()->enhanceScans({}, true, true, true), 1);
@@ -273,7 +274,7 @@ private slots:
   // it, and nothing is left to undo. A second run replaces the picture, so
   // the page draws one image only.
   void oneUndoRestores() {
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{true, QStringLiteral("first scan"), {}},
                                                     {false, {}, QStringLiteral("A page of text, long enough to keep")},
                                                     {true, QStringLiteral("second scan"), {}}})),
@@ -306,10 +307,10 @@ private slots:
   // picture (the red square would have made it a colour page), and the
   // page keeps it.
   void annotationsStayOffThePicture() {
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     QVERIFY(openScanned(doc, {pictureFile(textPicture(), true)}, 150));
-    QVERIFY(doc.createShape(0, QStringLiteral("square"), QPointF(40, 40), QPointF(400, 500), Qt::red, Qt::red, 2, 1) >
-            0);
+    QVERIFY(doc.annots()->createShape(0, QStringLiteral("square"), QPointF(40, 40), QPointF(400, 500), Qt::red, Qt::red,
+                                      2, 1) > 0);
     // The window draws the square: drawn into the picture it would show.
     const QColor shown = doc.renderPage(0, 0.5, false).pixelColor(100, 100);
     QVERIFY2(shown.red() > 200 && shown.green() < 60, qPrintable(shown.name()));
@@ -326,7 +327,7 @@ private slots:
     QImage image(600, 400, QImage::Format_RGB888);
     image.fill(Qt::white);
     QPainter(&image).fillRect(QRect(0, 0, 200, 120), Qt::black);
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     QVERIFY(openScanned(doc, {pictureFile(image, true)}, 100));
     QVERIFY(doc.pages()->rotatePages({0}, 90));
     const auto look = [&](const QString& path) {
@@ -347,14 +348,14 @@ private slots:
   // A page changed after it was drawn fails the store of every page: the
   // reason is told and only the change made meanwhile stays.
   void pageChangedSinceDrawnRefusesTheRun() {
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     const QList<ScanPage> pages{{true, QStringLiteral("one"), {}}, {true, QStringLiteral("two"), {}}};
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans(pages)), {}), PdfDocument::Opened);
     const QString before = m_files.saved(doc);
     QList<DocumentRecognition::PreparedScan> scans(2);
     QVERIFY(doc.recognition()->prepareScan(0, true, true, nullptr, &scans[0]));
     QVERIFY(doc.recognition()->prepareScan(1, true, true, nullptr, &scans[1]));
-    QVERIFY(doc.createNoteAt(1, QStringLiteral("later")));
+    QVERIFY(doc.annots()->createNoteAt(1, QStringLiteral("later")));
     QCOMPARE(doc.recognition()->storeScans(scans), 0);
     QCOMPARE(doc.lastError(),
              QStringLiteral("보정하는 동안 2쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요."));
@@ -371,7 +372,7 @@ private slots:
   // A stop asked for before a page is drawn, or a page outside the
   // document, prepares nothing and says why.
   void preparingRefuses() {
-    TurningRecognitionDocument doc;
+    WithAnnots<TurningRecognitionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithScans({{true, QStringLiteral("one"), {}}})), {}), PdfDocument::Opened);
     DocumentRecognition::PreparedScan scan;
     int cancel[5] = {1, 0, 0, 0, 0};

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "annotations/tests/with_annots.h"
 #include "redaction/tests/redaction_document.h"
 #include "base/engine_handles.h"
 #include "document/pdf_document.h"
@@ -115,14 +116,14 @@ int attachmentCount(const QString& path) {
   return ok ? count : -1;
 }
 
-int pageAnnotCount(RedactionDocument& doc) {
+int pageAnnotCount(WithAnnots<RedactionDocument>& doc) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr page(kx_doc_page_obj(doc.handle(), 0));
   const KxObjPtr annots(kx_dict_get(page.get(), "Annots"));
   return kx_array_len(annots.get());
 }
 
-bool catalogHas(RedactionDocument& doc, const char* key) {
+bool catalogHas(WithAnnots<RedactionDocument>& doc, const char* key) {
   QMutexLocker lock(&doc.engineMutex());
   const KxObjPtr catalog(kx_doc_catalog(doc.handle()));
   const KxObjPtr value(kx_dict_get(catalog.get(), key));
@@ -187,7 +188,7 @@ private slots:
     QFETCH(QVariantMap, options);
     QFETCH(QStringList, annots);
     QFETCH(int, attachments);
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(hiddenInformationPdf()), {}), PdfDocument::Opened);
     const QString copy = m_files.dir->filePath("clean.pdf");
     QVERIFY2(doc.redaction()->sanitizeTo(copy, options), qPrintable(doc.lastError()));
@@ -230,7 +231,7 @@ private slots:
   // the document reads the clean copy anew, as its own handle did not write
   // it.
   void overItsOwnFile() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     const QString path = m_files.fixture(pdfWithDistantInfo());
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY2(doc.redaction()->sanitizeTo(path, {}), qPrintable(doc.lastError()));
@@ -256,7 +257,7 @@ private slots:
   void openAction() {
     QFETCH(QByteArray, openAction);
     QFETCH(QString, kept);
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(onePage("/OpenAction " + openAction)), {}), PdfDocument::Opened);
     const QString copy = m_files.dir->filePath("clean.pdf");
     QVERIFY2(doc.redaction()->sanitizeTo(copy, {}), qPrintable(doc.lastError()));
@@ -302,7 +303,7 @@ private slots:
   void hostileChains() {
     QFETCH(QByteArray, catalog);
     QFETCH(QList<QByteArray>, objects);
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(onePage(catalog, objects)), {}), PdfDocument::Opened);
     const QString copy = m_files.dir->filePath("clean.pdf");
     QVERIFY2(doc.redaction()->sanitizeTo(copy, {}), qPrintable(doc.lastError()));
@@ -321,10 +322,10 @@ private slots:
   }
   void pendingRedactionIsRefused() {
     QFETCH(bool, drawn);
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(hiddenInformationPdf(!drawn)), {}), PdfDocument::Opened);
     if (drawn)
-      QVERIFY2(doc.createRedaction(0, QRectF(20, 20, 100, 20), {}) > 0, qPrintable(doc.lastError()));
+      QVERIFY2(doc.annots()->createRedaction(0, QRectF(20, 20, 100, 20), {}) > 0, qPrintable(doc.lastError()));
     const int steps = historyCount(doc);
     const int annots = pageAnnotCount(doc);
     const QString copy = m_files.dir->filePath("clean.pdf");
@@ -337,7 +338,7 @@ private slots:
   }
 
   void failedSaveLeavesTheDocument() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     const QString original = m_files.fixture(hiddenInformationPdf());
     QCOMPARE(doc.open(original, {}), PdfDocument::Opened);
     QVERIFY(doc.setMetadata({{"title", "Edited"}}));

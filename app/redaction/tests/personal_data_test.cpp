@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "annotations/tests/with_annots.h"
 #include "redaction/tests/redaction_document.h"
 #include "document/pdf_document.h"
 #include "document/sensitive_patterns.h"
@@ -195,7 +196,7 @@ private slots:
         textPdf({{"Tel 010-1234-5678 mail a@b.kr", "Due 2024-01-15"},
                  {"Call 010-1234-", "5678 now", "RRN 900101-1234568"},
                  {}}));
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QVariantList findings = doc.redaction()->findSensitive({});
     QCOMPARE(findingsOf(findings), QStringList({"0 phone 전화번호 010-1234-5678", "0 email 이메일 a@b.kr",
@@ -213,7 +214,7 @@ private slots:
   // Korean text the program wrote itself is found as one address from the
   // province name to the unit number.
   void findSensitiveReadsWrittenKoreanText() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages({"0 0 595 842"})), {}), PdfDocument::Opened);
     const QString address = QStringLiteral("경기도 성남시 분당구 판교역로 235, 101동 1203호");
     QVERIFY(doc.insertText(0, QPointF(72, 200), "주소 " + address, 12, Qt::black, QString()));
@@ -231,7 +232,7 @@ private slots:
   // Cancelled or replaced, a scan delivers nothing; empty kinds finish
   // with nothing, after the call too.
   void scanRunsOnAWorker() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}, {}, {"RRN 900101-1234568"}})), {}),
              PdfDocument::Opened);
     SensitiveScan scan;
@@ -264,7 +265,7 @@ private slots:
   // An edit made while the scan runs is in its findings: the scan of the
   // older pages is read again rather than delivered.
   void scanFollowsAnEditMadeMeanwhile() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}})), {}), PdfDocument::Opened);
     SensitiveScan scan;
     scan.setDocument(&doc);
@@ -285,7 +286,7 @@ private slots:
   // the finding's box grown by half a point; all in one step that undo
   // takes back.
   void markSensitiveMarksEveryFinding() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"RRN 900101-1234568", "Tel 010-1234-5678"}})), {}),
              PdfDocument::Opened);
     const QVariantList findings = doc.redaction()->findSensitive({});
@@ -323,9 +324,9 @@ private slots:
   void markSensitiveWithoutFindings() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, kinds);
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({lines})), {}), PdfDocument::Opened);
-    QCOMPARE(doc.createNote(5, QPointF(1, 1), "x", Qt::red), -1);
+    QCOMPARE(doc.annots()->createNote(5, QPointF(1, 1), "x", Qt::red), -1);
     const QString earlier = doc.lastError();
     QVERIFY(!earlier.isEmpty());
     const int steps = historyCount(doc);
@@ -338,7 +339,7 @@ private slots:
   // The engine refusing the second page's mark: -1 with its reason, and the
   // first page's mark goes back with the step.
   void markSensitiveEngineFailure() {
-    RedactionDocument doc;
+    WithAnnots<RedactionDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Tel 010-1234-5678"}, {"a@b.kr"}})), {}), PdfDocument::Opened);
     QCOMPARE(doc.redaction()->findSensitive({}).size(), 2);
     {

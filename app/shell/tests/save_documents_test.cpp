@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "annotations/document_annotations.h"
 #include "document/tests/pdf_fixture.h"
 #include "document/tests/signal_log.h"
 #include "models/recent_files_model.h"
@@ -176,7 +177,7 @@ private slots:
     QSignalSpy toasts(&app, &AppController::toast);
     QSignalSpy finished(&app, &AppController::saveFinished);
 
-    QVERIFY(doc->createRedaction(0, QRectF(50, 50, 100, 20), {}) > 0);
+    QVERIFY(doc->annots()->createRedaction(0, QRectF(50, 50, 100, 20), {}) > 0);
     const QString refused = QDir(m_dir->path()).filePath("refused.pdf");
     QVERIFY(app.saveCleanCopy(QUrl::fromLocalFile(refused), {}));
     QVERIFY(app.saving());

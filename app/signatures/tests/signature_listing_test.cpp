@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "annotations/tests/with_annots.h"
 #include "signatures/tests/signatures_document.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
@@ -57,7 +58,7 @@ bool hasChecking(const QVariantList& rows) {
 }
 
 // The rows of the reading the call starts, once its verdicts are in.
-QVariantList rowsOfNewReading(SigningDocument& doc) {
+QVariantList rowsOfNewReading(WithAnnots<SigningDocument>& doc) {
   QSignalSpy changed(doc.signing(), &DocumentSigning::signaturesChanged);
   QVariantList rows = doc.signing()->signatures();
   for (const QDeadlineTimer bound(TestTime::ms(30000)); !bound.hasExpired();) {
@@ -124,14 +125,14 @@ class SignatureListingTest : public QObject {
 
     // Signed by the program's own signing, as the signing dialog does it;
     // then a note saved after the signature.
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(m_blank, {}), PdfDocument::Opened);
     QVERIFY2(doc.signing()->signDocument(0, QRectF(72, 72, 200, 50), {}, self.pfxPath, m_certs.password, "승인",
                                          "서울", signedFixture("program")),
              qPrintable(doc.lastError()));
-    SigningDocument later;
+    WithAnnots<SigningDocument> later;
     QCOMPARE(later.open(copyOf(signedFixture("program"), signedFixture("changed")), {}), PdfDocument::Opened);
-    QVERIFY(later.createNote(0, QPointF(40, 40), QStringLiteral("memo"), Qt::yellow) > 0);
+    QVERIFY(later.annots()->createNote(0, QPointF(40, 40), QStringLiteral("memo"), Qt::yellow) > 0);
     QVERIFY2(later.save(), qPrintable(later.lastError()));
   }
 
@@ -151,7 +152,7 @@ class SignatureListingTest : public QObject {
     QFETCH(QString, date);
     const QList<PdfsigEntry> expected = pdfsigEntries(corpusFile(file));
     QCOMPARE(expected.size(), count);
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(corpusFile(file), {}), PdfDocument::Opened);
     const QVariantList rows = rowsOfNewReading(doc);
     QCOMPARE(rows.size(), count);
@@ -171,7 +172,7 @@ class SignatureListingTest : public QObject {
   }
 
   void unsignedFieldHasOnlyItsPlace() {
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(corpusFile("pdf-lib/with_signature.pdf"), {}), PdfDocument::Opened);
     const QVariantList rows = rowsOfNewReading(doc);
     QCOMPARE(rows.size(), 1);
@@ -187,7 +188,7 @@ class SignatureListingTest : public QObject {
   // "checking" first, then with the verdicts, each with signaturesChanged
   // and a new epoch.
   void answersAtOnceAndVerifiesOnAWorker() {
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(signedFixture("self"), {}), PdfDocument::Opened);
     QList<QVariantList> delivered;
     connect(doc.signing(), &DocumentSigning::signaturesChanged, &doc,
@@ -221,11 +222,11 @@ class SignatureListingTest : public QObject {
   // file, and its signature is verified again.
   void verifiesAgainOnlyWhenTheFileChanges() {
     const QString path = copyOf(signedFixture("self"), m_dir.filePath("edited.pdf"));
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const QVariantList before = rowsOfNewReading(doc);
     QCOMPARE(doc.signing()->signatureVerifications(), 1);
-    QVERIFY(doc.createNote(0, QPointF(40, 40), QStringLiteral("memo"), Qt::yellow) > 0);
+    QVERIFY(doc.annots()->createNote(0, QPointF(40, 40), QStringLiteral("memo"), Qt::yellow) > 0);
     const QVariantList edited = rowsOfNewReading(doc);
     QCOMPARE(edited, before);
     QCOMPARE(doc.signing()->signatureVerifications(), 1);
@@ -273,7 +274,7 @@ class SignatureListingTest : public QObject {
     QFETCH(bool, selfSigned);
     QFETCH(QString, note);
     QFETCH(QStringList, doubts);
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(signedFixture(fixture), {}), PdfDocument::Opened);
     const QVariantMap row = rowsOfNewReading(doc).value(0).toMap();
     QCOMPARE(row.value("intact").toBool(), true);
@@ -313,7 +314,7 @@ class SignatureListingTest : public QObject {
     QFETCH(QString, file);
     QFETCH(QString, state);
     QFETCH(QString, text);
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(file, {}), PdfDocument::Opened);
     const QVariantList rows = rowsOfNewReading(doc);
     const QList<PdfsigEntry> pdfsig = pdfsigEntries(file);
@@ -350,7 +351,7 @@ class SignatureListingTest : public QObject {
     // The same length: the offsets of the file stay right.
     bytes.replace(m.capturedStart(0), m.capturedLength(0),
                   ("/M (" + stored + ")").leftJustified(m.capturedLength(0), ' '));
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(writeFile(m_dir.path(), "dated.pdf", bytes), {}), PdfDocument::Opened);
     const QVariantMap row = rowsOfNewReading(doc).value(0).toMap();
     QVERIFY(row.value("signed").toBool());
@@ -369,7 +370,7 @@ class SignatureListingTest : public QObject {
     const QString damagedPath = writeFile(m_dir.path(), "damaged.pdf", damaged);
     QCOMPARE(pdfsigEntries(damagedPath).value(0).valid, false);
     {
-      SigningDocument doc;
+      WithAnnots<SigningDocument> doc;
       QCOMPARE(doc.open(damagedPath, {}), PdfDocument::Opened);
       const QVariantList rows = rowsOfNewReading(doc);
       const QVariantMap row = rows.value(0).toMap();
@@ -387,7 +388,7 @@ class SignatureListingTest : public QObject {
     QByteArray beyond = bytes;
     beyond.replace(range.capturedStart(4), range.capturedLength(4), QByteArray(range.capturedLength(4), '9'));
     QVERIFY(beyond.size() == bytes.size());
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(writeFile(m_dir.path(), "beyond.pdf", beyond), {}), PdfDocument::Opened);
     const QVariantMap row = rowsOfNewReading(doc).value(0).toMap();
     QCOMPARE(row.value("signed").toBool(), true);
@@ -401,7 +402,7 @@ class SignatureListingTest : public QObject {
   // verdict is of the bytes the document opened.
   void readsTheOpenedBytesWhenTheFileWasReplaced() {
     const QString path = copyOf(signedFixture("self"), m_dir.filePath("replaced.pdf"));
-    SigningDocument doc;
+    WithAnnots<SigningDocument> doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QByteArray other = readBytes(path);
     other[other.indexOf("(Hello)") + 1] = 'J';
@@ -413,11 +414,11 @@ class SignatureListingTest : public QObject {
 
   // A reading of a document closed meanwhile touches nothing.
   void closedDocumentsAreSafe() {
-    auto* doc = new SigningDocument;
+    auto* doc = new WithAnnots<SigningDocument>;
     QCOMPARE(doc->open(signedFixture("self"), {}), PdfDocument::Opened);
     (void)doc->signing()->signatures();
     delete doc;
-    SigningDocument closed;
+    WithAnnots<SigningDocument> closed;
     QCOMPARE(closed.open(signedFixture("self"), {}), PdfDocument::Opened);
     registerDocument(&closed);
     removeDocument(closed.docId());

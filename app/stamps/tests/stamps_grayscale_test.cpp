@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "annotations/tests/with_annots.h"
 #include "forms/document_forms.h"
 #include "stamps/tests/stamps_document.h"
 #include "document/annotations.h"
@@ -115,7 +116,7 @@ private slots:
   void corpusPagesTurnGray() {
     QFETCH(QString, file);
     QFETCH(int, pages);
-    FormStampsDocument doc;
+    WithAnnots<FormStampsDocument> doc;
     QVERIFY(openCorpusCopy(m_files, doc, file));
     // Coloured before, so the check below means something.
     const QString before = m_files.saved(doc);
@@ -138,7 +139,7 @@ private slots:
   // later appearance is drawn from; a CMYK border stays, drawn in its
   // colour; undo brings every colour back.
   void annotationColoursTurnGrayAndBack() {
-    FormStampsDocument doc;
+    WithAnnots<FormStampsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(true)), {}), PdfDocument::Opened);
     QVERIFY2(doc.stamps()->convertToGrayscale(), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), 1);
@@ -173,12 +174,12 @@ private slots:
   // filled, every appearance drawn anew) come out gray: the keys they are
   // drawn from were turned too.
   void laterAppearancesStayGray() {
-    FormStampsDocument doc;
+    WithAnnots<FormStampsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(false)), {}), PdfDocument::Opened);
     QVERIFY(doc.stamps()->convertToGrayscale());
     const QList<unsigned> ids = pageAnnotIds(doc.handle(), 0);
     QCOMPARE(ids.size(), 3);
-    QVERIFY2(doc.moveAnnot(0, int(ids[1]), QPointF(5, 5)), qPrintable(doc.lastError()));
+    QVERIFY2(doc.annots()->moveAnnot(0, int(ids[1]), QPointF(5, 5)), qPrintable(doc.lastError()));
     const QList<DocumentForms::Widget> widgets = doc.forms()->widgets(0);
     QCOMPARE(widgets.size(), 1);
     QVERIFY2(doc.forms()->setWidgetText(0, widgets[0].id, QStringLiteral("Changed")), qPrintable(doc.lastError()));
@@ -196,7 +197,7 @@ private slots:
   // engine's reason: the page converted before it is red again. A stop
   // asked for before the second page leaves no message and no step.
   void aFailureOrAStopTakesEveryPageBack() {
-    FormStampsDocument doc;
+    WithAnnots<FormStampsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(brokenSecondPagePdf()), {}), PdfDocument::Opened);
     QVERIFY(!doc.stamps()->convertToGrayscale());
     QVERIFY(!doc.lastError().isEmpty());
@@ -219,7 +220,7 @@ private slots:
   void aDocumentWithoutPagesSucceeds() {
     KxDocument* empty = nullptr;
     QCOMPARE(kx_doc_new(&empty), KX_OK);
-    FormStampsDocument doc;
+    WithAnnots<FormStampsDocument> doc;
     QCOMPARE(doc.adoptDocument(empty, true, m_files.dir->filePath(QStringLiteral("empty.pdf")), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.pageCount(), 0);
@@ -231,7 +232,7 @@ private slots:
   // On a pool thread through the page tool job: the answer and the change
   // signals arrive on this thread.
   void runsAsAPageToolJob() {
-    FormStampsDocument doc;
+    WithAnnots<FormStampsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(colouredAnnotsPdf(false)), {}), PdfDocument::Opened);
     QList<QThread*> signalled;
     connect(&doc, &PdfDocument::pagesChanged, this, [&] { signalled.append(QThread::currentThread()); });

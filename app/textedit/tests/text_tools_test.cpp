@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "annotations/tests/with_annots.h"
 #include "textedit/tests/textedit_document.h"
 #include "document/page_links.h"
 #include "document/pdf_document.h"
@@ -69,7 +70,7 @@ QStringList linkUris(const QString& path) {
   return uris;
 }
 
-QString savedText(AnnotFiles& files, TextEditsDocument& doc) {
+QString savedText(AnnotFiles& files, WithAnnots<TextEditsDocument>& doc) {
   const QString saved = files.saved(doc);
   return saved.isEmpty() ? QString()
                          : QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
@@ -78,7 +79,7 @@ QString savedText(AnnotFiles& files, TextEditsDocument& doc) {
 
 // Pixels of the page, rendered as findBlankPages renders it, darker than
 // 235 in some channel.
-int markedPixels(const TextEditsDocument& doc, int page) {
+int markedPixels(const WithAnnots<TextEditsDocument>& doc, int page) {
   const QImage image = doc.renderPage(page, 0.25, false).convertToFormat(QImage::Format_RGB32);
   int marked = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -114,7 +115,7 @@ private slots:
   // dot and a link's brackets are not taken. A second run finds every
   // address covered and adds nothing, without a step.
   void autoLinkUrlsLinksPrintedAddresses() {
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Visit www.example.com.", "Mail kim@example.co.kr, please",
                                                 "Short http://x here", "Dots www.... only", "Host name@localhost only",
                                                 "Both www.x@y.com/p end", "(https://a.io/x)"}})),
@@ -148,7 +149,7 @@ private slots:
   // The engine refusing the second page's link: 0 with its reason, and the
   // first page's link goes back with the step.
   void autoLinkUrlsEngineFailureKeepsNoLink() {
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"www.example.com"}, {"www.example.org"}})), {}),
              PdfDocument::Opened);
     // Both text pages read, so that the second still shows its address.
@@ -186,7 +187,7 @@ private slots:
     QFETCH(bool, matchCase);
     QFETCH(int, maxPages);
     QFETCH(int, count);
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Hello wor", "ld again aaa"}, {"AAA wor"}})), {}),
              PdfDocument::Opened);
     QCOMPARE(doc.textEdits()->countText(find, matchCase, maxPages), count);
@@ -196,7 +197,7 @@ private slots:
   // leave it blank, 4 do not, nor 4 yellow ones (blue is below 235); light
   // grey is paper; a page with text is never blank, even in white.
   void findBlankPagesAllowsDots() {
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     const QByteArray whiteText = "1 1 1 rg BT /F1 4 Tf 20 20 Td (x) Tj ET";
     QCOMPARE(doc.open(m_files.fixture(pagesPdf({"", dots(3, "0 0 0"), dots(4, "0 0 0"), whiteText,
                                                 dots(10, "0.95 0.95 0.95"), dots(4, "1 1 0")},
@@ -213,7 +214,7 @@ private slots:
   // Five pages come out last to first, in one step; a single page is
   // refused without a step or an error.
   void reversePagesReversesTheOrder() {
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"Page 1"}, {"Page 2"}, {"Page 3"}, {"Page 4"}, {"Page 5"}})), {}),
              PdfDocument::Opened);
     QVERIFY(doc.textEdits()->reversePages());
@@ -222,9 +223,9 @@ private slots:
     const QStringList pages = savedText(m_files, doc).split(QRegularExpression("\\s*\\f\\s*"), Qt::SkipEmptyParts);
     QCOMPARE(pages, QStringList({"Page 5", "Page 4", "Page 3", "Page 2", "Page 1"}));
 
-    TextEditsDocument single;
+    WithAnnots<TextEditsDocument> single;
     QCOMPARE(single.open(m_files.fixture(textPdf({{"Only"}})), {}), PdfDocument::Opened);
-    QCOMPARE(single.createNote(5, QPointF(1, 1), "x", Qt::red), -1);
+    QCOMPARE(single.annots()->createNote(5, QPointF(1, 1), "x", Qt::red), -1);
     const QString earlier = single.lastError();
     const int steps = historyCount(single);
     QVERIFY(!single.textEdits()->reversePages());
@@ -237,7 +238,7 @@ private slots:
   // two lines none, and the count is of replacements written, one step per
   // call that wrote any.
   void replaceTextCountsWhatItWrote() {
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"aaa bbb", "Say Hello world", "hel", "lo there"},
                                                {"and aaa again"}})),
                       {}),
@@ -261,7 +262,7 @@ private slots:
   // other page's replacement stays, the step's whole content, and lastError
   // says how many lines were left.
   void replaceTextLeavesFailedLinesUncounted() {
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     // The second page's content ends in a stream that cannot be decoded:
     // its text still reads, but the old glyphs cannot be removed.
     const QByteArray text = textOps({"aaa"});
@@ -303,7 +304,7 @@ private slots:
     QFETCH(int, count);
     QFETCH(QStringList, replaced);
     const QStringList original{"cat one red cat two", "cat three", "none here cat four"};
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"cat one", "red cat two"}, {"cat three"}, {"none here", "cat four"}})),
                       {}),
              PdfDocument::Opened);
@@ -352,7 +353,7 @@ private slots:
     QFETCH(QString, kind);
     QFETCH(QVariantMap, args);
     QFETCH(QVariant, result);
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf({{"www.a.org www.b.org"}, {}, {"www.c.org"}})), {}),
              PdfDocument::Opened);
     QList<QThread*> signalled;
@@ -379,7 +380,7 @@ private slots:
     QList<QStringList> pages;
     for (int i = 0; i < 40; ++i)
       pages.append({"word " + QString::number(i)});
-    TextEditsDocument doc;
+    WithAnnots<TextEditsDocument> doc;
     QCOMPARE(doc.open(m_files.fixture(textPdf(pages)), {}), PdfDocument::Opened);
     TextToolJob job;
     job.setDocument(&doc);

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "editor/editor_document.h"
 #include "textedit/document_text.h"
@@ -300,11 +301,11 @@ private slots:
     QVERIFY2(doc.textEdits()->editBlock(0, paragraph, QStringLiteral("Rewritten paragraph words")),
              qPrintable(doc.lastError()));
     QCOMPARE(doc.textEdits()->replaceText(QStringLiteral("harbour"), QStringLiteral("meadow"), true), 1);
-    QVERIFY(doc.createFreeText(0, QRectF(72, 40, 300, 24), QStringLiteral("Boxed note above it all"), 12,
-                               Qt::black) > 0);
+    QVERIFY(doc.annots()->createFreeText(0, QRectF(72, 40, 300, 24), QStringLiteral("Boxed note above it all"), 12,
+                                         Qt::black) > 0);
     QImage stamp(8, 4, QImage::Format_RGB32);
     stamp.fill(QColor(30, 40, 210));
-    QVERIFY(doc.createImage(0, QRectF(72, 440, 80, 40), stamp, {}) > 0);
+    QVERIFY(doc.annots()->createImage(0, QRectF(72, 440, 80, 40), stamp, {}) > 0);
     const QString saved = path(QStringLiteral("editable-%1-saved.pdf").arg(format));
     {
       QMutexLocker lock(&doc.engineMutex());

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "editor/editor_document.h"
+#include "annotations/document_annotations.h"
 #include "tests/scan_pages_fixture.h"
 #include "tests/test_time.h"
 #include "tools/pdf_tools.h"
@@ -131,7 +132,7 @@ private slots:
     bool edited = false;
     const QVariantList result = run(tools, doc, [&](const QString& status) {
       if (pageOf(status) >= 4 && pageOf(status) < 20 && !edited)
-        edited = doc.createNoteAt(1, QStringLiteral("checked"));
+        edited = doc.annots()->createNoteAt(1, QStringLiteral("checked"));
     });
     QVERIFY(edited);
     const QString moved = QStringLiteral("보정하는 동안 2쪽이 바뀌어 아무 쪽도 바꾸지 않았습니다. 다시 시도하세요.");

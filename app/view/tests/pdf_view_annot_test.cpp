@@ -17,6 +17,7 @@
 #include <kxengine.h>
 
 #include "editor/editor_document.h"
+#include "annotations/document_annotations.h"
 #include "view/ink_overlay.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
@@ -36,8 +37,8 @@ struct Scene : ViewScene {
   }
 
   QPoint at(const QPointF& pagePoint) const { return view.pageToView(0, pagePoint).toPoint(); }
-  int idAt(const QRectF& rect) const { return document.annotAt(0, rect.center()); }
-  QRectF rectOf(int id) const { return document.annotInfo(0, id).value(QStringLiteral("rect")).toRectF(); }
+  int idAt(const QRectF& rect) const { return document.annots()->annotAt(0, rect.center()); }
+  QRectF rectOf(int id) const { return document.annots()->annotInfo(0, id).value(QStringLiteral("rect")).toRectF(); }
 
   // Presses far enough in time from the last press to count as one click.
   void press(const QPoint& point, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton) {
@@ -215,7 +216,8 @@ private slots:
     QVERIFY(!scene.document.undoLabel().isEmpty());
     scene.document.undo();
     QVERIFY(scene.idAt(kSquare) > 0);
-    QCOMPARE(scene.document.annotInfo(0, scene.idAt(kSquare)).value("type").toString(), QStringLiteral("square"));
+    QCOMPARE(scene.document.annots()->annotInfo(0, scene.idAt(kSquare)).value("type").toString(),
+             QStringLiteral("square"));
   }
 
   // A restyle of the selection gives the document's result: true with one
@@ -613,7 +615,7 @@ private slots:
     scene.view.markSelection(type);
     QVERIFY(!scene.view.hasSelection());
     QCOMPARE(scene.history(), history + 1);
-    const QVariantMap info = scene.document.annotInfo(0, scene.document.annotAt(0, kInText));
+    const QVariantMap info = scene.document.annots()->annotInfo(0, scene.document.annots()->annotAt(0, kInText));
     QCOMPARE(info.value("type").toString(), type);
     QCOMPARE(info.value("color").value<QColor>().name(), colour.name());
   }
@@ -630,8 +632,9 @@ private slots:
     QCOMPARE(notice.count(), 1);
     QCOMPARE(notice.at(0).at(0).toString(),
              QStringLiteral("가리기 표시를 추가했습니다. '가리기 적용'을 누르면 영구 삭제됩니다."));
-    QCOMPARE(scene.document.annotInfo(0, scene.document.annotAt(0, kInText)).value("type").toString(),
-             QStringLiteral("redact"));
+    QCOMPARE(
+        scene.document.annots()->annotInfo(0, scene.document.annots()->annotAt(0, kInText)).value("type").toString(),
+        QStringLiteral("redact"));
   }
 
   // A markup tool's drag over text marks it in the tool's colour; over bare
@@ -667,10 +670,10 @@ private slots:
     scene.drag(scene.at(from), scene.at(to));
     QVERIFY(!scene.view.hasSelection());
     QCOMPARE(scene.history(), history + (made.isEmpty() ? 0 : 1));
-    const int id = scene.document.annotAt(0, (from + to) / 2);
+    const int id = scene.document.annots()->annotAt(0, (from + to) / 2);
     if (made.isEmpty())
       return;
-    const QVariantMap info = scene.document.annotInfo(0, id);
+    const QVariantMap info = scene.document.annots()->annotInfo(0, id);
     QCOMPARE(info.value("type").toString(), made);
     QCOMPARE(info.value("color").value<QColor>().name(), QColor(0, 128, 0).name());
     QVERIFY(std::abs(info.value("opacity").toDouble() - 0.5) < 0.01);
@@ -683,7 +686,7 @@ private slots:
     }
     EditorDocument reopened;
     QCOMPARE(reopened.open(saved, {}), PdfDocument::Opened);
-    const QVariantMap back = reopened.annotInfo(0, reopened.annotAt(0, (from + to) / 2));
+    const QVariantMap back = reopened.annots()->annotInfo(0, reopened.annots()->annotAt(0, (from + to) / 2));
     for (const char* key : {"type", "color", "opacity"})
       QCOMPARE(back.value(key), info.value(key));
     const QRectF rect = info.value("rect").toRectF();
@@ -692,7 +695,7 @@ private slots:
 
     scene.document.undo();
     QVERIFY(scene.document.canRedo());
-    QCOMPARE(scene.document.annotAt(0, (from + to) / 2), -1);
+    QCOMPARE(scene.document.annots()->annotAt(0, (from + to) / 2), -1);
   }
 };
 

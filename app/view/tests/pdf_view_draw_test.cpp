@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "editor/editor_document.h"
 #include "textedit/document_text.h"
@@ -699,7 +700,7 @@ private slots:
     QCOMPARE(ids.size(), 1);
     QCOMPARE(scene.document.undoPosition(), steps + 1);
     QCOMPARE(scene.document.undoLabel(), label);
-    const QVariantMap info = scene.document.annotInfo(0, int(ids.first()));
+    const QVariantMap info = scene.document.annots()->annotInfo(0, int(ids.first()));
     QCOMPARE(info.value(QStringLiteral("type")).toString(), type);
     scene.document.undo();
     QVERIFY(annotIds(scene.document, 0).isEmpty());
@@ -717,7 +718,7 @@ private slots:
     const QList<unsigned> reopenedIds = annotIds(reopened, 0);
     QCOMPARE(reopenedIds.size(), 1);
     // Ids address annotations within one open document only.
-    QVariantMap again = reopened.annotInfo(0, int(reopenedIds.first()));
+    QVariantMap again = reopened.annots()->annotInfo(0, int(reopenedIds.first()));
     QVariantMap drawn = info;
     again.remove(QStringLiteral("id"));
     drawn.remove(QStringLiteral("id"));
@@ -736,7 +737,7 @@ private slots:
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, click);
     QList<unsigned> ids = annotIds(scene.document, 0);
     QCOMPARE(ids.size(), 1);
-    QRectF rect = scene.document.annotBounds(0, int(ids.last()));
+    QRectF rect = scene.document.annots()->annotBounds(0, int(ids.last()));
     QVERIFY2(near(rect, QRectF(point, QSizeF(90, 60)), 1.5), qPrintable(describe(rect)));
 
     scene.view.setTool(QStringLiteral("freetext"));
@@ -745,7 +746,7 @@ private slots:
     scene.view.commitTextInput(QStringLiteral("one\ntwo\nthree"));
     ids = annotIds(scene.document, 0);
     QCOMPARE(ids.size(), 2);
-    rect = scene.document.annotInfo(0, int(ids.last())).value(QStringLiteral("rect")).toRectF();
+    rect = scene.document.annots()->annotInfo(0, int(ids.last())).value(QStringLiteral("rect")).toRectF();
     QVERIFY2(rect.height() >= 48.5 - 0.01, qPrintable(describe(rect)));
     // A blank text box makes nothing.
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, scene.at(0, QPointF(300, 300)));
@@ -760,7 +761,7 @@ private slots:
     QTest::mouseClick(&scene.window, Qt::LeftButton, {}, centre);
     ids = annotIds(scene.document, 0);
     QCOMPARE(ids.size(), 3);
-    rect = scene.document.annotBounds(0, int(ids.last()));
+    rect = scene.document.annots()->annotBounds(0, int(ids.last()));
     const QPointF c = scene.view.viewToPage(0, centre);
     QVERIFY2(near(rect, QRectF(c.x() - 80, c.y() - 40, 160, 80), 1.5), qPrintable(describe(rect)));
     QCOMPARE(finished.count(), 1);
@@ -821,9 +822,9 @@ private slots:
     scene.view.commitTextInput(QStringLiteral("Remember this"));
     const QList<unsigned> ids = annotIds(scene.document, 0);
     QCOMPARE(ids.size(), 1);
-    QCOMPARE(scene.document.annotInfo(0, int(ids.first())).value(QStringLiteral("contents")).toString(),
+    QCOMPARE(scene.document.annots()->annotInfo(0, int(ids.first())).value(QStringLiteral("contents")).toString(),
              QStringLiteral("Remember this"));
-    QCOMPARE(scene.document.annotBounds(0, int(ids.first())).size(), QSizeF(20, 20));
+    QCOMPARE(scene.document.annots()->annotBounds(0, int(ids.first())).size(), QSizeF(20, 20));
     // Opening it again shows its contents.
     scene.view.editAnnotContents(0, int(ids.first()));
     QCOMPARE(requested.count(), 2);
@@ -842,11 +843,11 @@ private slots:
     QVERIFY(scene.view.placeImageIn(square, QStringLiteral("seal"), 0, QRectF(100, 100, 100, 50)));
     QList<unsigned> ids = annotIds(scene.document, 0);
     QCOMPARE(ids.size(), 1);
-    QVERIFY(near(scene.document.annotBounds(0, int(ids.first())), QRectF(127, 102, 46, 46), 0.01));
+    QVERIFY(near(scene.document.annots()->annotBounds(0, int(ids.first())), QRectF(127, 102, 46, 46), 0.01));
     QVERIFY(scene.view.placeImageIn(square, QString(), 0, QRectF(300, 300, 100, 5)));
     ids = annotIds(scene.document, 0);
-    QVERIFY(near(scene.document.annotBounds(0, int(ids.last())), QRectF(344, 296.5, 12, 12), 0.01));
-    QCOMPARE(scene.document.annotInfo(0, int(ids.first())).value(QStringLiteral("contents")).toString(),
+    QVERIFY(near(scene.document.annots()->annotBounds(0, int(ids.last())), QRectF(344, 296.5, 12, 12), 0.01));
+    QCOMPARE(scene.document.annots()->annotInfo(0, int(ids.first())).value(QStringLiteral("contents")).toString(),
              QStringLiteral("seal"));
     QCOMPARE(notices.count(), 2);
     QVERIFY(!scene.view.placeImageIn(square, QString(), 5, QRectF(0, 0, 50, 50)));

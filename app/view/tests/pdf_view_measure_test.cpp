@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -359,11 +360,11 @@ private slots:
     QCOMPARE(scene.annotCount(0), 1);
     const int id = scene.view.selectedAnnotId();
     QVERIFY(id >= 0);
-    const QVariantMap info = scene.document.annotInfo(0, id);
+    const QVariantMap info = scene.document.annots()->annotInfo(0, id);
     QCOMPARE(info.value("contents").toString(), QStringLiteral("10.00 m"));
     QCOMPARE(info.value("measureUnit").toString(), QStringLiteral("m"));
-    QVERIFY2(std::abs(scene.document.measureValue(0, id, false) - 283.5 * 100 * 25.4 / 72 / 1000) < 1e-6,
-             qPrintable(QString::number(scene.document.measureValue(0, id, false))));
+    QVERIFY2(std::abs(scene.document.annots()->measureValue(0, id, false) - 283.5 * 100 * 25.4 / 72 / 1000) < 1e-6,
+             qPrintable(QString::number(scene.document.annots()->measureValue(0, id, false))));
     QCOMPARE(scene.document.undoLabel(), QStringLiteral("길이 측정"));
     scene.document.undo();
     QCOMPARE(scene.annotCount(0), 0);
@@ -386,9 +387,9 @@ private slots:
     const int id = scene.view.selectedAnnotId();
     QVERIFY(id >= 0);
     const double length = 595.28 - scene.pagePointOf(0, from).x();
-    QVERIFY2(std::abs(scene.document.measureValue(0, id, false) - length * 25.4 / 72) < 1e-3,
-             qPrintable(QString::number(scene.document.measureValue(0, id, false))));
-    QCOMPARE(scene.document.annotInfo(0, id).value("measureUnit").toString(), QStringLiteral("mm"));
+    QVERIFY2(std::abs(scene.document.annots()->measureValue(0, id, false) - length * 25.4 / 72) < 1e-3,
+             qPrintable(QString::number(scene.document.annots()->measureValue(0, id, false))));
+    QCOMPARE(scene.document.annots()->annotInfo(0, id).value("measureUnit").toString(), QStringLiteral("mm"));
   }
 
   // A 100-point square closed with Enter is labelled 1244.5 mm²; a
@@ -434,7 +435,7 @@ private slots:
     QCOMPARE(scene.annotCount(1), 0);
     const int id = scene.view.selectedAnnotId();
     QVERIFY(id >= 0);
-    QCOMPARE(scene.document.annotInfo(0, id).value("contents").toString(), label);
+    QCOMPARE(scene.document.annots()->annotInfo(0, id).value("contents").toString(), label);
     QCOMPARE(scene.document.undoLabel(), step);
     scene.document.undo();
     QCOMPARE(scene.annotCount(0), 0);

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "editor/editor_document.h"
+#include "annotations/document_annotations.h"
 #include "models/search_model.h"
 #include "models/tests/text_fixture.h"
 #include "tests/scene_graph.h"
@@ -228,7 +229,7 @@ private slots:
       return image.pixelColor(int(std::floor(point.x())), int(std::floor(point.y())));
     };
 
-    scene.view->selectAnnot(0, scene.document.annotAt(0, annotfixture::kSquare.center()));
+    scene.view->selectAnnot(0, scene.document.annots()->annotAt(0, annotfixture::kSquare.center()));
     QRectF frame = scene.view->selectedAnnotBounds().adjusted(-3, -3, 3, 3);
     QImage marked = scene.frame();
     QVERIFY(near(pixel(marked, QPointF(frame.left() - 0.75, frame.top() + frame.height() / 4)), accent));
@@ -242,7 +243,7 @@ private slots:
       QVERIFY2(near(pixel(marked, handle + QPointF(4, 0)), accent), qPrintable(pixel(marked, handle).name()));
     }
 
-    scene.view->selectAnnot(0, scene.document.annotAt(0, annotfixture::kHighlight.center()));
+    scene.view->selectAnnot(0, scene.document.annots()->annotAt(0, annotfixture::kHighlight.center()));
     frame = scene.view->selectedAnnotBounds().adjusted(-3, -3, 3, 3);
     marked = scene.frame();
     QVERIFY(near(pixel(marked, QPointF(frame.left() - 0.75, frame.center().y())), accent));

@@ -12,6 +12,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "editor/editor_document.h"
 #include "redaction/document_redaction.h"
@@ -200,7 +201,7 @@ private slots:
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     for (int page : {1, 4})
       for (const PdfDocument::SearchHit& hit : doc.searchPage(page, QStringLiteral("SECRET 123")))
-        QVERIFY(doc.createRedaction(page, hit.rects.value(0).adjusted(-1, -1, 1, 1), {}) >= 0);
+        QVERIFY(doc.annots()->createRedaction(page, hit.rects.value(0).adjusted(-1, -1, 1, 1), {}) >= 0);
     QCOMPARE(doc.redaction()->redactionCount(), 3);
     const int before = doc.undoPosition();
 
@@ -265,7 +266,7 @@ private slots:
     const QList<unsigned> kept = ids.mid(2);
     QList<QRectF> keptBounds;
     for (unsigned id : kept)
-      keptBounds.append(doc.annotBounds(0, int(id)));
+      keptBounds.append(doc.annots()->annotBounds(0, int(id)));
 
     // Display y is 400 minus page y: the area holds "Erase me" at y 100.
     const QVariantMap result = doc.redaction()->eraseArea(0, QRectF(30, 80, 400, 40), QStringLiteral("auto"));
@@ -282,8 +283,8 @@ private slots:
     QCOMPARE(after.size(), kept.size());
     QCOMPARE(after.mid(0, kept.size() - 1), kept.mid(0, kept.size() - 1));
     for (qsizetype i = 0; i < kept.size(); ++i)
-      QVERIFY2(near(doc.annotBounds(0, int(after[i])), keptBounds[i], 0.01),
-               qPrintable(describe(doc.annotBounds(0, int(after[i])))));
+      QVERIFY2(near(doc.annots()->annotBounds(0, int(after[i])), keptBounds[i], 0.01),
+               qPrintable(describe(doc.annots()->annotBounds(0, int(after[i])))));
     QVERIFY(!doc.pageText(0).contains(QLatin1String("Erase")));
     // Plain paper gets nothing painted over it.
     QCOMPARE(farthestFrom(spot(doc, 0, QRectF(31, 81, 60, 38)), Qt::white), 0);
@@ -485,7 +486,7 @@ private slots:
                        1.0));
     const auto clickAt = [&](const QPointF& point) {
       QTest::mouseClick(&scene.window, Qt::LeftButton, {}, scene.view.pageToView(0, point).toPoint());
-      return scene.document.annotBounds(0, int(annotIds(scene.document, 0).last()));
+      return scene.document.annots()->annotBounds(0, int(annotIds(scene.document, 0).last()));
     };
     QVERIFY(scene.document.redaction()->copyRegion(0, QRectF(100, 100, 200, 100), 3));
     QVERIFY(scene.view.placeClipboardImage());

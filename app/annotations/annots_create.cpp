@@ -4,16 +4,15 @@
 
 #include <QBuffer>
 #include <QMutexLocker>
-#include <pwd.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <vector>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
-#include "text_page.h"
+#include "document/annotations.h"
+#include "document/text_page.h"
+#include "document_annotations.h"
 
 namespace {
 
@@ -50,22 +49,6 @@ KxQuad markupQuad(const QRectF& rect, const KxMatrix& toPdf, const KxMatrix& fro
 }
 
 }  // namespace
-
-QString authorName() {
-  const QString user = qEnvironmentVariable("USER");
-  if (!user.isEmpty())
-    return user;
-  // The account's entry, read reentrantly: other threads may look up
-  // accounts too.
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name &&
-      *found->pw_name)
-    return QString::fromLocal8Bit(found->pw_name);
-  return QStringLiteral("Kestrel");
-}
 
 QList<QPointF> simplifyPolyline(const QList<QPointF>& points, double tolerance) {
   const qsizetype n = points.size();
@@ -106,17 +89,17 @@ QList<QPointF> simplifyPolyline(const QList<QPointF>& points, double tolerance) 
   return result;
 }
 
-int PdfDocument::annotCreate(int page, int type, const char* label,
-                             const std::function<bool(KxDocument*, int id)>& fill,
-                             const std::function<bool(KxDocument*)>& before) {
-  EditScope scope(this, label);
+int DocumentAnnotations::annotCreate(int page, int type, const char* label,
+                                     const std::function<bool(KxDocument*, int id)>& fill,
+                                     const std::function<bool(KxDocument*)>& before) {
+  PdfDocument::EditScope scope(m_document, label);
   if (!scope.active)
     return -1;
   scope.touch(page);
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   int id = 0;
   if ((before && !before(doc)) || (id = kx_annot_create(doc, page, type)) <= 0 || !fill(doc, id)) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return -1;
   }
@@ -124,7 +107,8 @@ int PdfDocument::annotCreate(int page, int type, const char* label,
   return id;
 }
 
-int PdfDocument::createFreeText(int page, QRectF rect, const QString& text, float fontSize, const QColor& color) {
+int DocumentAnnotations::createFreeText(int page, QRectF rect, const QString& text, float fontSize,
+                                        const QColor& color) {
   return annotCreate(page, KX_ANNOT_FREE_TEXT, QT_TRANSLATE_NOOP("Undo", "텍스트 상자"), [&](KxDocument* doc, int id) {
     const KxRect r = toKxRect(rect.normalized());
     const std::vector<float> c = rgb(color);
@@ -135,7 +119,7 @@ int PdfDocument::createFreeText(int page, QRectF rect, const QString& text, floa
         !update(doc, page, id))
       return false;
     FreeTextStyle style;
-    style.family = m_freeTextFont.isEmpty() ? QStringLiteral("auto") : m_freeTextFont;
+    style.family = m_document->freeTextFont().isEmpty() ? QStringLiteral("auto") : m_document->freeTextFont();
     style.size = fontSize;
     style.color = color;
     // A box whose style could not be stored is still a text box.
@@ -144,7 +128,7 @@ int PdfDocument::createFreeText(int page, QRectF rect, const QString& text, floa
   });
 }
 
-int PdfDocument::createImage(int page, QRectF rect, const QImage& image, const QString& label) {
+int DocumentAnnotations::createImage(int page, QRectF rect, const QImage& image, const QString& label) {
   if (image.isNull())
     return -1;
   QByteArray png;
@@ -168,8 +152,8 @@ int PdfDocument::createImage(int page, QRectF rect, const QImage& image, const Q
       });
 }
 
-int PdfDocument::createInk(int page, const QList<QList<QPointF>>& strokes, const QColor& color, float width,
-                           float opacity) {
+int DocumentAnnotations::createInk(int page, const QList<QList<QPointF>>& strokes, const QColor& color, float width,
+                                   float opacity) {
   if (strokes.isEmpty())
     return -1;
   return annotCreate(page, KX_ANNOT_INK, QT_TRANSLATE_NOOP("Undo", "펜"), [&](KxDocument* doc, int id) {
@@ -190,8 +174,8 @@ int PdfDocument::createInk(int page, const QList<QList<QPointF>>& strokes, const
   });
 }
 
-int PdfDocument::createMarkup(int page, const QString& kind, const QList<QRectF>& rects, const QColor& color,
-                              float opacity) {
+int DocumentAnnotations::createMarkup(int page, const QString& kind, const QList<QRectF>& rects, const QColor& color,
+                                      float opacity) {
   if (rects.isEmpty())
     return -1;
   const char* label = kind == QLatin1String("highlight") ? QT_TRANSLATE_NOOP("Undo", "형광펜")
@@ -201,7 +185,7 @@ int PdfDocument::createMarkup(int page, const QString& kind, const QList<QRectF>
                    : kind == QLatin1String("squiggly")  ? KX_ANNOT_SQUIGGLY
                                                         : KX_ANNOT_HIGHLIGHT;
   return annotCreate(page, type, label, [&](KxDocument* doc, int id) {
-    const KxMatrix toPdf = pageTransform(page);
+    const KxMatrix toPdf = m_document->pageTransform(page);
     const KxMatrix fromPdf = kx_matrix_invert(&toPdf);  // the identity when singular
     std::vector<KxQuad> quads;
     for (const QRectF& rect : rects)
@@ -211,7 +195,7 @@ int PdfDocument::createMarkup(int page, const QString& kind, const QList<QRectF>
   });
 }
 
-int PdfDocument::createNote(int page, QPointF at, const QString& text, const QColor& color) {
+int DocumentAnnotations::createNote(int page, QPointF at, const QString& text, const QColor& color) {
   return annotCreate(page, KX_ANNOT_TEXT, QT_TRANSLATE_NOOP("Undo", "메모"), [&](KxDocument* doc, int id) {
     // 20 points square at any zoom; the refresh draws the speech bubble.
     const KxRect r{float(at.x()), float(at.y()), float(at.x() + 20), float(at.y() + 20)};
@@ -221,17 +205,17 @@ int PdfDocument::createNote(int page, QPointF at, const QString& text, const QCo
   });
 }
 
-bool PdfDocument::createNoteAt(int page, const QString& text) {
+bool DocumentAnnotations::createNoteAt(int page, const QString& text) {
   QRectF box;
   {
     // A long document's page box may still have to come from the engine.
-    QMutexLocker lock(&m_engineMutex);
-    box = readPageBox(page);
+    QMutexLocker lock(&m_document->engineMutex());
+    box = m_document->readPageBox(page);
   }
   return createNote(page, QPointF(box.right() - 44, box.top() + 30), text, QColor(255, 196, 0)) >= 0;
 }
 
-int PdfDocument::createRedaction(int page, QRectF rect, const QList<QRectF>& rects) {
+int DocumentAnnotations::createRedaction(int page, QRectF rect, const QList<QRectF>& rects) {
   return annotCreate(page, KX_ANNOT_REDACT, QT_TRANSLATE_NOOP("Undo", "가리기 표시"), [&](KxDocument* doc, int id) {
     bool stored = false;
     if (!rects.isEmpty()) {
@@ -251,8 +235,8 @@ int PdfDocument::createRedaction(int page, QRectF rect, const QList<QRectF>& rec
   });
 }
 
-int PdfDocument::createShape(int page, const QString& kind, QPointF from, QPointF to, const QColor& stroke,
-                             const QColor& fill, float width, float opacity) {
+int DocumentAnnotations::createShape(int page, const QString& kind, QPointF from, QPointF to, const QColor& stroke,
+                                     const QColor& fill, float width, float opacity) {
   const bool line = kind == QLatin1String("line") || kind == QLatin1String("arrow");
   const int type = line ? KX_ANNOT_LINE : kind == QLatin1String("circle") ? KX_ANNOT_CIRCLE : KX_ANNOT_SQUARE;
   return annotCreate(page, type, QT_TRANSLATE_NOOP("Undo", "도형"), [&](KxDocument* doc, int id) {

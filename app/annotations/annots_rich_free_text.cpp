@@ -3,7 +3,7 @@
 // grown to fit, and background, border, clipped text, faked bold and italic
 // and underlines written as its appearance with embedded fonts.
 
-#include "pdf_document.h"
+#include "document_annotations.h"
 
 #include "base/content_operators.h"
 #include "base/engine_handles.h"
@@ -65,9 +65,9 @@ QList<QList<uint>> wrapBoxText(const QString& text, float usable, const Advance&
 
 }  // namespace
 
-bool PdfDocument::applyRichFreeText(int page, int annotId) {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
+bool DocumentAnnotations::applyRichFreeText(int page, int annotId) {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
   if (!doc)
     return false;
   const FreeTextStyle style = freeTextStyle(page, annotId);
@@ -76,10 +76,10 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
   if (!ok(kx_annot_rect(doc, page, annotId, &box)) || box.x1 - box.x0 < 1 || box.y1 - box.y0 < 1)
     return false;
   bool synthBold = false, synthItalic = false;
-  KxFont* const font = styledFont(style.family, text, style.bold, style.italic, &synthBold, &synthItalic);
+  KxFont* const font = m_document->styledFont(style.family, text, style.bold, style.italic, &synthBold, &synthItalic);
   if (!font)
     return false;
-  KxFont* const fallback = fontFor(QStringLiteral("pretendard"), text, style.bold);
+  KxFont* const fallback = m_document->fontFor(QStringLiteral("pretendard"), text, style.bold);
 
   const float size = style.size;
   const float border = style.borderColor.alpha() < 1 ? 0.f : style.borderWidth;
@@ -87,7 +87,7 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
   const float usable = std::max(box.x1 - box.x0 - 2 * inset, 8.f);
   // Characters neither font has (kana beside a Korean face) come from an
   // installed font made for their script, measured as they are drawn.
-  FallbackChain chain(font, [fallback] { return fallback; }, &m_fontCache);
+  FallbackChain chain(font, [fallback] { return fallback; }, &m_document->fontCache());
   const FallbackChooser chooser = chain.chooser();
   const Advance advance = [font, &chooser, size](uint code) {
     KxFont* used = font;
@@ -153,7 +153,7 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
   if (synthBold)
     content += colorOp(style.color, "RG") + pdfNumber(0.035 * size) + " w 1 j\n";
   content += buildTextObject(doc, lines, entries, size, synthItalic ? 0.21f * size : 0.f, synthBold ? 2 : 0,
-                             m_scopeDepth > 0 ? &m_scopeFontWidths : nullptr);
+                             m_document->scopeFontWidths());
   if (style.underline)
     for (const Underline& u : std::as_const(underlines))
       if (u.end > u.start)
@@ -166,8 +166,8 @@ bool PdfDocument::applyRichFreeText(int page, int annotId) {
                                   resources.get())))
     return false;
   for (const FontEntry& entry : entries) {
-    registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
-    updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
+    m_document->registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
+    m_document->updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
   }
   return true;
 }

@@ -1,5 +1,5 @@
 // Appearances the program writes itself instead of the engine: a note's
-// speech bubble, a styled text box (pdf_document_rich_free_text.cpp) or one
+// speech bubble, a styled text box (annots_rich_free_text.cpp) or one
 // whose text the engine's Latin font cannot show, and an image stamp turned
 // by any angle. They run inside the caller's edit scope, so the appearance
 // is part of the same undo step.
@@ -7,14 +7,15 @@
 #include <QMutexLocker>
 #include <cmath>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/content_operators.h"
 #include "base/engine_handles.h"
+#include "document/annotations.h"
+#include "document_annotations.h"
 #include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
 #include "fonts/font_handles.h"
 #include "fonts/glyph_layout.h"
-#include "pdf_document.h"
 
 namespace {
 
@@ -86,9 +87,9 @@ bool buildNoteAppearance(KxDocument* document, int page, int id) {
                                     nullptr));
 }
 
-void PdfDocument::refreshAppearance(int page, int id) {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
+void DocumentAnnotations::refreshAppearance(int page, int id) {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
   if (!doc)
     return;
   const int type = kx_annot_type(doc, page, id);
@@ -108,8 +109,8 @@ void PdfDocument::refreshAppearance(int page, int id) {
   }
 }
 
-void PdfDocument::drawFreeTextAppearance(int page, int id, const QString& text) {
-  KxDocument* doc = m_handle.get();
+void DocumentAnnotations::drawFreeTextAppearance(int page, int id, const QString& text) {
+  KxDocument* doc = m_document->handle();
   char* fontName = nullptr;
   float size = 12;
   int n = 0;
@@ -128,7 +129,7 @@ void PdfDocument::drawFreeTextAppearance(int page, int id, const QString& text) 
   KxRect r{};
   if (!ok(kx_annot_rect(doc, page, id, &r)))
     return;
-  KxFont* font = fontFor(QStringLiteral("pretendard"), text, false);
+  KxFont* font = m_document->fontFor(QStringLiteral("pretendard"), text, false);
   if (!font)
     return;
   const QStringList wrapped = wrapText(font, text, size, std::max(r.x1 - r.x0 - 4, 8.f));
@@ -140,7 +141,7 @@ void PdfDocument::drawFreeTextAppearance(int page, int id, const QString& text) 
       return;
   }
   // Characters the face lacks come from an installed font for their script.
-  FallbackChain chain(font, nullptr, &m_fontCache);
+  FallbackChain chain(font, nullptr, &m_document->fontCache());
   const FallbackChooser chooser = chain.chooser();
   QList<GlyphLine> lines;
   for (qsizetype i = 0; i < wrapped.size(); ++i) {
@@ -167,21 +168,21 @@ void PdfDocument::drawFreeTextAppearance(int page, int id, const QString& text) 
   }
   QByteArray content = matrixOp(KxMatrix{1, 0, 0, -1, -r.x0, r.y1}, "cm");
   content += colorOp(color, "rg");
-  content += buildTextObject(doc, lines, entries, size, 0, 0, m_scopeDepth > 0 ? &m_scopeFontWidths : nullptr);
+  content += buildTextObject(doc, lines, entries, size, 0, 0, m_document->scopeFontWidths());
   const KxRect bbox{0, 0, r.x1 - r.x0, r.y1 - r.y0};
   const KxMatrix identity = kx_matrix_identity();
   if (!ok(kx_annot_set_appearance(doc, page, id, content.constData(), size_t(content.size()), &bbox, &identity,
                                   resources.get())))
     return;
   for (const FontEntry& entry : entries) {
-    registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
-    updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
+    m_document->registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
+    m_document->updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
   }
 }
 
-bool PdfDocument::drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre,
-                                        double degrees) {
-  KxDocument* doc = m_handle.get();
+bool DocumentAnnotations::drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre,
+                                                double degrees) {
+  KxDocument* doc = m_document->handle();
   const double angle = normalizedStampAngle(degrees);
   const double radians = angle * M_PI / 180;
   const double c = std::cos(radians), s = std::sin(radians);
@@ -195,7 +196,7 @@ bool PdfDocument::drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF s
   // down), then into the page's own space.
   const KxMatrix picture{float(c * w),  float(s * w),  float(s * h), float(-c * h), float(cx - (s * h + c * w) / 2),
                          float(cy - (s * w - c * h) / 2)};
-  const KxMatrix toPage = pageTransform(page);
+  const KxMatrix toPage = m_document->pageTransform(page);
   const KxMatrix m = kx_matrix_concat(&picture, &toPage);
   const KxRect bbox = kx_transform_rect(&toPage, &rect);
   const QByteArray content = "q " + pdfNumber(m.a) + ' ' + pdfNumber(m.b) + ' ' + pdfNumber(m.c) + ' ' +
@@ -209,6 +210,6 @@ bool PdfDocument::drawRotatedImageStamp(int page, int id, KxObj* image, QSizeF s
                                                 nullptr, resources.get())) &&
                      ok(kx_dict_put_real(annot.get(), "KestrelRot", angle));
   if (!drawn)
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
   return drawn;
 }

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <functional>
 
-#include "annot_files.h"
+#include "annotations/tests/annotations_document.h"
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
 
 namespace {
@@ -40,7 +42,7 @@ bool qpdfClean(const QString& path) {
 
 bool nearly(double a, double b, double within = 1e-3) { return std::abs(a - b) <= within; }
 
-using Create = std::function<int(PdfDocument&)>;
+using Create = std::function<int(AnnotationsDocument&)>;
 using Check = std::function<bool(const QJsonObject&)>;
 
 }  // namespace
@@ -48,18 +50,18 @@ using Check = std::function<bool(const QJsonObject&)>;
 Q_DECLARE_METATYPE(Create)
 Q_DECLARE_METATYPE(Check)
 
-class PdfDocumentMeasureTest : public QObject {
+class AnnotsMeasureTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
 
-  static QList<unsigned> ids(PdfDocument& doc) {
+  static QList<unsigned> ids(AnnotationsDocument& doc) {
     QMutexLocker lock(&doc.engineMutex());
     return pageAnnotIds(doc.handle(), 0);
   }
 
   // The document saved, reopened and checked clean by qpdf; empty on failure.
-  QString savedClean(PdfDocument& doc) {
+  QString savedClean(AnnotationsDocument& doc) {
     const QString path = m_files.saved(doc);
     return !path.isEmpty() && qpdfClean(path) ? path : QString();
   }
@@ -83,9 +85,9 @@ private slots:
     QTest::addColumn<Check>("check");
     // 283.47 points at 1 : 100 are ten metres.
     QTest::newRow("length at 1 cm = 1 m")
-        << Create([](PdfDocument& d) {
-             return d.createMeasureLine(0, QPointF(50, 200), QPointF(333.47, 200), "10.0 m", QColor(255, 0, 0),
-                                        "1 cm = 1 m", "m", kMetresAt100);
+        << Create([](AnnotationsDocument& d) {
+             return d.annots()->createMeasureLine(0, QPointF(50, 200), QPointF(333.47, 200), "10.0 m",
+                                                  QColor(255, 0, 0), "1 cm = 1 m", "m", kMetresAt100);
            })
         << "길이 측정"
         << "/Line"
@@ -98,9 +100,9 @@ private slots:
                     a.value("/T") == QStringLiteral("u:") + kUser && a.value("/DA") == "u:/Helv 12 Tf 0 g";
            });
     QTest::newRow("area of a 72-point square in cm")
-        << Create([](PdfDocument& d) {
-             return d.createMeasurePoly(0, square72(false), true, "6.45 cm²", QColor::fromRgbF(0.2, 0.4, 0.6),
-                                        "1 : 1", "cm", kCentimetres);
+        << Create([](AnnotationsDocument& d) {
+             return d.annots()->createMeasurePoly(0, square72(false), true, "6.45 cm²", QColor::fromRgbF(0.2, 0.4, 0.6),
+                                                  "1 : 1", "cm", kCentimetres);
            })
         << "면적 측정"
         << "/Polygon"
@@ -113,9 +115,9 @@ private slots:
                     a.value("/DA") == "u:/Helv 10 Tf 0 g" && a.value("/AP").toObject().contains("/N");
            });
     QTest::newRow("perimeter around the same square")
-        << Create([](PdfDocument& d) {
-             return d.createMeasurePoly(0, square72(true), false, "10.16 cm", QColor(0, 128, 0), "1 : 1", "cm",
-                                        kCentimetres);
+        << Create([](AnnotationsDocument& d) {
+             return d.annots()->createMeasurePoly(0, square72(true), false, "10.16 cm", QColor(0, 128, 0), "1 : 1",
+                                                  "cm", kCentimetres);
            })
         << "둘레 측정"
         << "/PolyLine"
@@ -136,17 +138,17 @@ private slots:
     QFETCH(double, value);
     QFETCH(double, outline);
     QFETCH(Check, check);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages(kA4)), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
     const int id = create(doc);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
-    const double measured = doc.measureValue(0, id, false);
+    const double measured = doc.annots()->measureValue(0, id, false);
     QVERIFY2(nearly(measured, value), qPrintable(QString::number(measured)));
     // A line has no vertices to outline; only the polygons' outline counts.
     if (outline >= 0)
-      QVERIFY(nearly(doc.measureValue(0, id, true), outline));
-    const QVariantMap info = doc.annotInfo(0, id);
+      QVERIFY(nearly(doc.annots()->measureValue(0, id, true), outline));
+    const QVariantMap info = doc.annots()->annotInfo(0, id);
     QCOMPARE(info.value("isMeasure").toBool(), true);
     QCOMPARE(info.value("measureUnit").toString(), unit);
 
@@ -164,19 +166,20 @@ private slots:
     QVERIFY2(nearly(lengths.value("/C").toDouble(), factor, 1e-6), dump.constData());
     QVERIFY2(check(annot), dump.constData());
 
-    PdfDocument reopened;
+    AnnotationsDocument reopened;
     QCOMPARE(reopened.open(path, {}), PdfDocument::Opened);
     const QList<unsigned> savedIds = ids(reopened);
     QCOMPARE(savedIds.size(), 1);
-    QVERIFY(nearly(reopened.measureValue(0, int(savedIds[0]), false), doc.measureValue(0, id, false)));
+    QVERIFY(
+        nearly(reopened.annots()->measureValue(0, int(savedIds[0]), false), doc.annots()->measureValue(0, id, false)));
     if (outline >= 0)
-      QVERIFY(nearly(reopened.measureValue(0, int(savedIds[0]), true), outline));
+      QVERIFY(nearly(reopened.annots()->measureValue(0, int(savedIds[0]), true), outline));
 
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), label);
     doc.undo();
     QCOMPARE(ids(doc), QList<unsigned>());
-    QCOMPARE(doc.measureValue(0, id, false), -1.0);
+    QCOMPARE(doc.annots()->measureValue(0, id, false), -1.0);
   }
 
   // Without a unit or a usable factor no settings reach the file, and every
@@ -195,17 +198,19 @@ private slots:
   void withoutSettings() {
     QFETCH(QString, unit);
     QFETCH(double, factor);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages(kA4)), {}), PdfDocument::Opened);
-    const int line = doc.createMeasureLine(0, QPointF(10, 20), QPointF(70, 100), "100", Qt::red, "1 : 1", unit, factor);
-    const int area = doc.createMeasurePoly(0, square72(false), true, "5184", Qt::red, "1 : 1", unit, factor);
-    const int perimeter = doc.createMeasurePoly(0, square72(false), false, "216", Qt::red, "1 : 1", unit, factor);
+    const int line =
+        doc.annots()->createMeasureLine(0, QPointF(10, 20), QPointF(70, 100), "100", Qt::red, "1 : 1", unit, factor);
+    const int area = doc.annots()->createMeasurePoly(0, square72(false), true, "5184", Qt::red, "1 : 1", unit, factor);
+    const int perimeter =
+        doc.annots()->createMeasurePoly(0, square72(false), false, "216", Qt::red, "1 : 1", unit, factor);
     QVERIFY2(line > 0 && area > 0 && perimeter > 0, qPrintable(doc.lastError()));
-    QVERIFY(nearly(doc.measureValue(0, line, false), 100));
-    QVERIFY(nearly(doc.measureValue(0, area, false), 5184));
-    QVERIFY(nearly(doc.measureValue(0, area, true), 288));
-    QVERIFY(nearly(doc.measureValue(0, perimeter, false), 216));
-    QVERIFY(!doc.annotInfo(0, area).value("isMeasure").toBool());
+    QVERIFY(nearly(doc.annots()->measureValue(0, line, false), 100));
+    QVERIFY(nearly(doc.annots()->measureValue(0, area, false), 5184));
+    QVERIFY(nearly(doc.annots()->measureValue(0, area, true), 288));
+    QVERIFY(nearly(doc.annots()->measureValue(0, perimeter, false), 216));
+    QVERIFY(!doc.annots()->annotInfo(0, area).value("isMeasure").toBool());
     const QString path = savedClean(doc);
     QVERIFY(!path.isEmpty());
     const QList<QJsonObject> annots = qpdfAnnots(path);
@@ -221,8 +226,8 @@ private slots:
     QTest::addColumn<Create>("create");
     QTest::addColumn<bool>("engineMessage");
     const auto poly = [](int page, int count, bool area) {
-      return Create([=](PdfDocument& d) {
-        return d.createMeasurePoly(page, square72(false).first(count), area, "x", Qt::red, "1 : 1", "cm", 1);
+      return Create([=](AnnotationsDocument& d) {
+        return d.annots()->createMeasurePoly(page, square72(false).first(count), area, "x", Qt::red, "1 : 1", "cm", 1);
       });
     };
     QTest::newRow("area of 2 points") << poly(0, 2, true) << false;
@@ -230,15 +235,15 @@ private slots:
     QTest::newRow("perimeter of 1 point") << poly(0, 1, false) << false;
     QTest::newRow("area past the last page") << poly(1, 3, true) << true;
     QTest::newRow("perimeter on page -1") << poly(-1, 2, false) << true;
-    QTest::newRow("length past the last page") << Create([](PdfDocument& d) {
-      return d.createMeasureLine(4, QPointF(1, 1), QPointF(9, 9), "x", Qt::red, "1 : 1", "cm", 1);
+    QTest::newRow("length past the last page") << Create([](AnnotationsDocument& d) {
+      return d.annots()->createMeasureLine(4, QPointF(1, 1), QPointF(9, 9), "x", Qt::red, "1 : 1", "cm", 1);
     }) << true;
   }
 
   void refusals() {
     QFETCH(Create, create);
     QFETCH(bool, engineMessage);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pdfWithPages(kA4)), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
     const QString undoLabel = doc.undoLabel();
@@ -253,25 +258,25 @@ private slots:
 
   // Only a measurement on a page of an open document has a value.
   void valueRefusals() {
-    PdfDocument none;
-    QCOMPARE(none.measureValue(0, 1, false), -1.0);
-    PdfDocument doc;
+    AnnotationsDocument none;
+    QCOMPARE(none.annots()->measureValue(0, 1, false), -1.0);
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(annotatedPdf({"<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] >>"}, "5 0 R")),
                       {}),
              PdfDocument::Opened);
     const QList<unsigned> before = ids(doc);
     QCOMPARE(before.size(), 1);
     const int text = int(before[0]);
-    QCOMPARE(doc.measureValue(0, text, false), -1.0);
-    QCOMPARE(doc.measureValue(0, text, true), -1.0);
-    const int line = doc.createMeasureLine(0, QPointF(10, 10), QPointF(20, 10), "10", Qt::red, {}, {}, 0);
+    QCOMPARE(doc.annots()->measureValue(0, text, false), -1.0);
+    QCOMPARE(doc.annots()->measureValue(0, text, true), -1.0);
+    const int line = doc.annots()->createMeasureLine(0, QPointF(10, 10), QPointF(20, 10), "10", Qt::red, {}, {}, 0);
     QVERIFY2(line > 0, qPrintable(doc.lastError()));
-    QVERIFY(nearly(doc.measureValue(0, line, false), 10));
-    QCOMPARE(doc.measureValue(1, line, false), -1.0);
-    QCOMPARE(doc.measureValue(-1, line, false), -1.0);
-    QCOMPARE(doc.measureValue(0, line + 100, false), -1.0);
+    QVERIFY(nearly(doc.annots()->measureValue(0, line, false), 10));
+    QCOMPARE(doc.annots()->measureValue(1, line, false), -1.0);
+    QCOMPARE(doc.annots()->measureValue(-1, line, false), -1.0);
+    QCOMPARE(doc.annots()->measureValue(0, line + 100, false), -1.0);
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentMeasureTest)
-#include "pdf_document_measure_test.moc"
+QTEST_GUILESS_MAIN(AnnotsMeasureTest)
+#include "annots_measure_test.moc"

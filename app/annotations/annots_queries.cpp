@@ -8,10 +8,11 @@
 #include <QMutexLocker>
 #include <iterator>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/content_operators.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document/annotations.h"
+#include "document_annotations.h"
 
 namespace {
 
@@ -76,22 +77,6 @@ QImage imagePixels(KxDocument* doc, KxObj* image) {
 
 }  // namespace
 
-QList<unsigned> pageAnnotIds(KxDocument* document, int page) {
-  const int count = kx_page_annot_count(document, page);
-  if (count <= 0)
-    return {};
-  return fetchEngineList<unsigned>(
-      count, [&](unsigned* out, int capacity) { return kx_page_annots(document, page, out, capacity); });
-}
-
-QList<unsigned> pageWidgetIds(KxDocument* document, int page) {
-  QList<unsigned> widgets;
-  for (unsigned id : pageAnnotIds(document, page))
-    if (kx_annot_type(document, page, int(id)) == KX_ANNOT_WIDGET)
-      widgets.append(id);
-  return widgets;
-}
-
 QString annotTypeName(int type) {
   static const char* const names[] = {"note",      "other",     "freetext",  "line",      "square",
                                       "circle",    "polygon",   "polyline",  "highlight", "underline",
@@ -131,10 +116,10 @@ QString annotTypeLabel(const QString& typeName) {
   return QCoreApplication::translate("QObject", sources.value(typeName, QT_TRANSLATE_NOOP("QObject", "주석")));
 }
 
-QList<PdfDocument::PickableAnnot> PdfDocument::pickableAnnots(int page) const {
+QList<DocumentAnnotations::PickableAnnot> DocumentAnnotations::pickableAnnots(int page) const {
   // Stamps are unique in the process and change with every edit of the
   // page (undo and redo too), so an entry of the current stamp is current.
-  const qint64 stamp = pageRevision(page);
+  const qint64 stamp = m_document->pageRevision(page);
   auto found = m_pickableAnnots.find(page);
   if (found != m_pickableAnnots.end() && found->first == stamp)
     return found->second;
@@ -142,7 +127,7 @@ QList<PdfDocument::PickableAnnot> PdfDocument::pickableAnnots(int page) const {
   if (found == m_pickableAnnots.end() && m_pickableAnnots.size() >= kPagesKept)
     m_pickableAnnots.clear();
   QList<PickableAnnot> annots;
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   for (unsigned id : pageAnnotIds(doc, page)) {
     const int annot = int(id);
     if (!isCommentType(kx_annot_type(doc, page, annot)) || hiddenFromView(kx_annot_flags(doc, page, annot)))
@@ -151,14 +136,14 @@ QList<PdfDocument::PickableAnnot> PdfDocument::pickableAnnots(int page) const {
     if (kx_annot_bounds(doc, page, annot, &b) == KX_OK)
       annots.append({annot, b});
   }
-  if (m_scopeDepth == 0)
+  if (!m_document->insideOpenStep())
     m_pickableAnnots.insert(page, {stamp, annots});
   return annots;
 }
 
-int PdfDocument::annotAt(int page, const QPointF& point) const {
-  QMutexLocker lock(&m_engineMutex);
-  if (!m_handle || page < 0 || page >= pageCount())
+int DocumentAnnotations::annotAt(int page, const QPointF& point) const {
+  QMutexLocker lock(&m_document->engineMutex());
+  if (!m_document->handle() || page < 0 || page >= m_document->pageCount())
     return -1;
   const QList<PickableAnnot> annots = pickableAnnots(page);
   // Later ids are drawn on top: the last match wins.
@@ -171,16 +156,16 @@ int PdfDocument::annotAt(int page, const QPointF& point) const {
   return -1;
 }
 
-QRectF PdfDocument::annotBounds(int page, int id) const {
-  QMutexLocker lock(&m_engineMutex);
+QRectF DocumentAnnotations::annotBounds(int page, int id) const {
+  QMutexLocker lock(&m_document->engineMutex());
   KxRect b{};
-  if (!m_handle || kx_annot_bounds(m_handle.get(), page, id, &b) != KX_OK)
+  if (!m_document->handle() || kx_annot_bounds(m_document->handle(), page, id, &b) != KX_OK)
     return {};
   return toQt(b);
 }
 
-bool PdfDocument::imageStampInfo(int page, int id, KxObjPtr* image, double* aspect, double* rotation) const {
-  KxDocument* doc = m_handle.get();
+bool DocumentAnnotations::imageStampInfo(int page, int id, KxObjPtr* image, double* aspect, double* rotation) const {
+  KxDocument* doc = m_document->handle();
   if (!doc || kx_annot_type(doc, page, id) != KX_ANNOT_STAMP)
     return false;
   const KxObjPtr appearance(kx_annot_appearance(doc, page, id));
@@ -210,8 +195,8 @@ bool PdfDocument::imageStampInfo(int page, int id, KxObjPtr* image, double* aspe
   return true;
 }
 
-bool PdfDocument::isRotatedImageStamp(int page, int id, KxObjPtr* image) const {
-  KxDocument* doc = m_handle.get();
+bool DocumentAnnotations::isRotatedImageStamp(int page, int id, KxObjPtr* image) const {
+  KxDocument* doc = m_document->handle();
   if (!doc || kx_annot_type(doc, page, id) != KX_ANNOT_STAMP)
     return false;
   const KxObjPtr annot(kx_annot_obj(doc, page, id));
@@ -219,10 +204,10 @@ bool PdfDocument::isRotatedImageStamp(int page, int id, KxObjPtr* image) const {
   return angle && !kx_obj_is_null(angle.get()) && imageStampInfo(page, id, image, nullptr, nullptr);
 }
 
-QImage PdfDocument::annotImage(int page, int id) const {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount() || !onPage(doc, page, id))
+QImage DocumentAnnotations::annotImage(int page, int id) const {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount() || !onPage(doc, page, id))
     return {};
   KxObjPtr ref;
   if (!imageStampInfo(page, id, &ref, nullptr, nullptr))
@@ -230,11 +215,11 @@ QImage PdfDocument::annotImage(int page, int id) const {
   return imagePixels(doc, ref.get());
 }
 
-QVariantMap PdfDocument::annotInfo(int page, int id) const {
-  QMutexLocker lock(&m_engineMutex);
+QVariantMap DocumentAnnotations::annotInfo(int page, int id) const {
+  QMutexLocker lock(&m_document->engineMutex());
   QVariantMap info;
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount() || id <= 0)
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount() || id <= 0)
     return info;
   // The type's question also tells an id that is not on the page (it fails
   // with a reason, where an unknown subtype gives -1 without one) without

@@ -75,8 +75,9 @@ double parseCssLength(const QString& text, double fallback) {
   return match.hasMatch() ? match.captured(1).toDouble() : fallback;
 }
 
-PdfDocument::FreeTextStyle parseFreeTextCss(const QString& css, const PdfDocument::FreeTextStyle& base) {
-  PdfDocument::FreeTextStyle style = base;
+DocumentAnnotations::FreeTextStyle parseFreeTextCss(const QString& css,
+                                                    const DocumentAnnotations::FreeTextStyle& base) {
+  DocumentAnnotations::FreeTextStyle style = base;
   if (const QString font = cssPropertyValue(css, QStringLiteral("font")); !font.isEmpty()) {
     static const QRegularExpression points(QStringLiteral("([0-9]+(?:\\.[0-9]+)?)pt"));
     if (containsAnyCase(font, "bold"))
@@ -126,7 +127,7 @@ PdfDocument::FreeTextStyle parseFreeTextCss(const QString& css, const PdfDocumen
   return style;
 }
 
-QString freeTextCss(const PdfDocument::FreeTextStyle& style) {
+QString freeTextCss(const DocumentAnnotations::FreeTextStyle& style) {
   QStringList declarations{QStringLiteral("font-size:%1pt").arg(double(style.size), 0, 'f', 1)};
   QString family = style.family;
   bool isKey = false;
@@ -149,7 +150,7 @@ QString freeTextCss(const PdfDocument::FreeTextStyle& style) {
   return declarations.join(QLatin1String("; "));
 }
 
-QString richTextBody(const QString& text, const PdfDocument::FreeTextStyle& style) {
+QString richTextBody(const QString& text, const DocumentAnnotations::FreeTextStyle& style) {
   QString body = QStringLiteral(
                      "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
                      "xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\" xfa:APIVersion=\"Acrobat:11.0.0\" "
@@ -161,10 +162,10 @@ QString richTextBody(const QString& text, const PdfDocument::FreeTextStyle& styl
   return body + QStringLiteral("</body>");
 }
 
-PdfDocument::FreeTextStyle PdfDocument::freeTextStyle(int page, int id) const {
-  QMutexLocker lock(&m_engineMutex);
+DocumentAnnotations::FreeTextStyle DocumentAnnotations::freeTextStyle(int page, int id) const {
+  QMutexLocker lock(&m_document->engineMutex());
   FreeTextStyle style;
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   if (!doc)
     return style;
   char* fontName = nullptr;
@@ -201,11 +202,11 @@ PdfDocument::FreeTextStyle PdfDocument::freeTextStyle(int page, int id) const {
   return style;
 }
 
-bool PdfDocument::applyFreeTextStyle(int page, int id, const FreeTextStyle& style) {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
+bool DocumentAnnotations::applyFreeTextStyle(int page, int id, const FreeTextStyle& style) {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
   const auto fail = [this] {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     return false;
   };
   if (!doc)

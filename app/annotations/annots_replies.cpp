@@ -4,23 +4,24 @@
 
 #include <QMutexLocker>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document/annotations.h"
+#include "document_annotations.h"
 
-QList<unsigned> PdfDocument::replyIds(int page, int parentId) const {
-  KxDocument* doc = m_handle.get();
+QList<unsigned> DocumentAnnotations::replyIds(int page, int parentId) const {
+  KxDocument* doc = m_document->handle();
   return fetchEngineList<unsigned>(16, [&](unsigned* out, int capacity) {
     return kx_annot_replies(doc, page, parentId, out, capacity);
   });
 }
 
-QVariantList PdfDocument::replies(int page, int parentId) const {
+QVariantList DocumentAnnotations::replies(int page, int parentId) const {
   // One lock for the whole listing: a thread is never read half edited.
-  QMutexLocker lock(&m_engineMutex);
+  QMutexLocker lock(&m_document->engineMutex());
   QVariantList list;
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount() || parentId <= 0)
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount() || parentId <= 0)
     return list;
   for (unsigned reply : replyIds(page, parentId)) {
     const int id = int(reply);
@@ -38,17 +39,17 @@ QVariantList PdfDocument::replies(int page, int parentId) const {
   return list;
 }
 
-int PdfDocument::addReply(int page, int parentId, const QString& text) {
+int DocumentAnnotations::addReply(int page, int parentId, const QString& text) {
   // A reply of white space only is no reply; nothing is recorded.
   if (text.trimmed().isEmpty())
     return -1;
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "답글"));
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "답글"));
   if (!scope.active)
     return -1;
-  const int id = kx_annot_reply_create(m_handle.get(), page, parentId, text.toUtf8().constData(),
+  const int id = kx_annot_reply_create(m_document->handle(), page, parentId, text.toUtf8().constData(),
                                        authorName().toUtf8().constData());
   if (id <= 0) {
-    m_lastError = engineErrorText();
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return -1;
   }
@@ -56,12 +57,12 @@ int PdfDocument::addReply(int page, int parentId, const QString& text) {
   return id;
 }
 
-bool PdfDocument::setReviewState(int page, int id, int state) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "검토 상태"));
+bool DocumentAnnotations::setReviewState(int page, int id, int state) {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "검토 상태"));
   if (!scope.active)
     return false;
-  if (kx_annot_set_state(m_handle.get(), page, id, state, authorName().toUtf8().constData()) <= 0) {
-    m_lastError = engineErrorText();
+  if (kx_annot_set_state(m_document->handle(), page, id, state, authorName().toUtf8().constData()) <= 0) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
     return false;
   }

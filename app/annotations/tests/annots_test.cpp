@@ -11,10 +11,13 @@
 #include <QtTest>
 #include <functional>
 
+#include "annotations/tests/annotations_document.h"
+#include "annotations/annotation_helpers.h"
+#include "annotations/document_annotations.h"
 #include "document/annotations.h"
 #include "document/pdf_document.h"
-#include "annot_files.h"
-#include "pdf_fixture.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
 
 namespace {
 
@@ -98,7 +101,7 @@ bool nearRect(const QRectF& a, const QRectF& b) {
   return near({a.x(), a.y(), a.width(), a.height()}, {b.x(), b.y(), b.width(), b.height()});
 }
 
-using Edit = std::function<bool(PdfDocument&)>;
+using Edit = std::function<bool(AnnotationsDocument&)>;
 // Whether the annotations qpdf reads of the saved page are as expected.
 using Check = std::function<bool(const QList<QJsonObject>&)>;
 
@@ -107,12 +110,12 @@ using Check = std::function<bool(const QList<QJsonObject>&)>;
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(Check)
 
-class PdfDocumentAnnotTest : public QObject {
+class AnnotsTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
   QString fixture(const QByteArray& bytes) { return m_files.fixture(bytes); }
-  QString saved(PdfDocument& doc) { return m_files.saved(doc); }
+  QString saved(AnnotationsDocument& doc) { return m_files.saved(doc); }
 
 private slots:
   void init() { QVERIFY(m_files.reset()); }
@@ -139,14 +142,14 @@ private slots:
     QFETCH(int, page);
     QFETCH(QPointF, point);
     QFETCH(int, id);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.annotAt(page, point), id);
+    QCOMPARE(doc.annots()->annotAt(page, point), id);
   }
 
   // Widgets are listed apart; every list keeps /Annots order.
   void idLists() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
     QMutexLocker lock(&doc.engineMutex());
     QCOMPARE(pageAnnotIds(doc.handle(), 0), QList<unsigned>({5, 6, 7, 8, 9, 10, 11}));
@@ -195,9 +198,9 @@ private slots:
   void annotInfo() {
     QFETCH(int, id);
     QFETCH(QVariantMap, info);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
-    const QVariantMap got = doc.annotInfo(0, id);
+    const QVariantMap got = doc.annots()->annotInfo(0, id);
     QCOMPARE(got.keys(), info.keys());
     for (auto it = info.cbegin(); it != info.cend(); ++it) {
       if (it.key() == QLatin1String("rect"))
@@ -211,19 +214,19 @@ private slots:
   // An annotation of a subtype the engine does not know is still one of the
   // page's; an object that is none, or no object, is not.
   void unknownSubtype() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(annotatedPdf({"<< /Type /Annot /Subtype /Sparkle /Rect [10 10 50 50] >>"}, "5 0 R")),
                       {}),
              PdfDocument::Opened);
-    QCOMPARE(doc.annotInfo(0, 5).value("type").toString(), QStringLiteral("other"));
-    QCOMPARE(doc.annotInfo(0, 4), QVariantMap());
-    QCOMPARE(doc.annotInfo(0, 99), QVariantMap());
-    QCOMPARE(doc.annotInfo(0, 0), QVariantMap());
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("type").toString(), QStringLiteral("other"));
+    QCOMPARE(doc.annots()->annotInfo(0, 4), QVariantMap());
+    QCOMPARE(doc.annots()->annotInfo(0, 99), QVariantMap());
+    QCOMPARE(doc.annots()->annotInfo(0, 0), QVariantMap());
   }
 
   // A PDF 2.0 file whose highlight's text is UTF-8 with a byte order mark.
   void corpusHighlight() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(corpusFile("pdf20examples/PDF_2.0_UTF-8_string_and_annotation.pdf"), {}),
              PdfDocument::Opened);
     QList<unsigned> ids;
@@ -232,13 +235,13 @@ private slots:
       ids = pageAnnotIds(doc.handle(), 0);
     }
     QCOMPARE(ids.size(), 1);
-    const QVariantMap info = doc.annotInfo(0, int(ids[0]));
+    const QVariantMap info = doc.annots()->annotInfo(0, int(ids[0]));
     QCOMPARE(info.value("type").toString(), QStringLiteral("highlight"));
     QCOMPARE(info.value("contents").toString(), QString::fromUtf8("ไฮไลต์ข้อความ"));
     QVERIFY(info.value("isMarkup").toBool());
-    const QRectF bounds = doc.annotBounds(0, int(ids[0]));
+    const QRectF bounds = doc.annots()->annotBounds(0, int(ids[0]));
     QVERIFY(!bounds.isNull());
-    QVERIFY(doc.annotAt(0, bounds.center()) == int(ids[0]));
+    QVERIFY(doc.annots()->annotAt(0, bounds.center()) == int(ids[0]));
   }
 
   // On a page turned by 90 degrees the highlight's first quad point, which
@@ -246,7 +249,7 @@ private slots:
   // back in display space where that corner lies; moving it by (10, 5) as
   // shown moves the stored quads by the turned distance.
   void highlightOnTurnedPage() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(annotatedPdf({"<< /Type /Annot /Subtype /Highlight /Rect [20 20 120 40] "
                                             "/QuadPoints [20 40 120 40 20 20 120 20] >>"},
                                            "5 0 R", 90)),
@@ -263,8 +266,9 @@ private slots:
     }
     const KxRect pdfRect{20, 20, 120, 40};
     const KxRect shown = kx_transform_rect(&toDisplay, &pdfRect);
-    QVERIFY(nearRect(doc.annotBounds(0, 5), QRectF(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0)));
-    QVERIFY(doc.moveAnnot(0, 5, QPointF(10, 5)));
+    QVERIFY(nearRect(doc.annots()->annotBounds(0, 5),
+                     QRectF(shown.x0, shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0)));
+    QVERIFY(doc.annots()->moveAnnot(0, 5, QPointF(10, 5)));
     const KxPoint moved = kx_transform_point(&toPdf, KxPoint{upperLeft.x + 10, upperLeft.y + 5});
     const QList<double> quads = numbers(qpdfAnnots(saved(doc)).value(0).value("/QuadPoints"));
     QCOMPARE(quads.size(), 8);
@@ -282,39 +286,43 @@ private slots:
       return Check([=](const QList<QJsonObject>& a) { return near(numbers(a.value(at).value(key)), values); });
     };
     QTest::newRow("move a highlight moves its quads")
-        << Edit([](PdfDocument& d) { return d.moveAnnot(0, 10, QPointF(10, 5)); })
+        << Edit([](AnnotationsDocument& d) { return d.annots()->moveAnnot(0, 10, QPointF(10, 5)); })
         << has(5, "/QuadPoints", {30, 35, 130, 35, 30, 15, 130, 15}) << "주석 이동";
     QTest::newRow("move a square moves its rectangle")
-        << Edit([](PdfDocument& d) { return d.moveAnnot(0, 5, QPointF(10, 5)); }) << has(0, "/Rect", {60, 245, 110, 295})
-        << "주석 이동";
+        << Edit([](AnnotationsDocument& d) { return d.annots()->moveAnnot(0, 5, QPointF(10, 5)); })
+        << has(0, "/Rect", {60, 245, 110, 295}) << "주석 이동";
     QTest::newRow("move a link without quads moves its rectangle")
-        << Edit([](PdfDocument& d) { return d.moveAnnot(0, 8, QPointF(-10, 0)); })
+        << Edit([](AnnotationsDocument& d) { return d.annots()->moveAnnot(0, 8, QPointF(-10, 0)); })
         << has(3, "/Rect", {140, 150, 190, 200}) << "주석 이동";
     QTest::newRow("resize takes the rectangle normalised")
-        << Edit([](PdfDocument& d) { return d.resizeAnnot(0, 5, QRectF(110, 150, -60, -50)); })
+        << Edit([](AnnotationsDocument& d) { return d.annots()->resizeAnnot(0, 5, QRectF(110, 150, -60, -50)); })
         << has(0, "/Rect", {50, 250, 110, 300}) << "주석 크기 조정";
-    QTest::newRow("color") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "color", QColor(Qt::blue)); })
-                           << has(0, "/C", {0, 0, 1}) << "주석 속성 변경";
-    QTest::newRow("fill") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "fill", QColor(Qt::green)); })
-                          << has(0, "/IC", {0, 1, 0}) << "주석 속성 변경";
+    QTest::newRow("color") << Edit([](AnnotationsDocument& d) {
+      return d.annots()->setAnnotProperty(0, 5, "color", QColor(Qt::blue));
+    }) << has(0, "/C", {0, 0, 1})
+                           << "주석 속성 변경";
+    QTest::newRow("fill") << Edit([](AnnotationsDocument& d) {
+      return d.annots()->setAnnotProperty(0, 5, "fill", QColor(Qt::green));
+    }) << has(0, "/IC", {0, 1, 0})
+                          << "주석 속성 변경";
     QTest::newRow("transparent fill removes it")
-        << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 6, "fill", QColor(0, 0, 0, 0)); })
+        << Edit([](AnnotationsDocument& d) { return d.annots()->setAnnotProperty(0, 6, "fill", QColor(0, 0, 0, 0)); })
         << Check([](const QList<QJsonObject>& a) { return !a.value(1).contains("/IC"); }) << "주석 속성 변경";
-    QTest::newRow("opacity") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "opacity", 0.5); })
+    QTest::newRow("opacity") << Edit([](AnnotationsDocument& d) { return d.annots()->setAnnotProperty(0, 5, "opacity", 0.5); })
                              << Check([](const QList<QJsonObject>& a) {
                                   return std::abs(a.value(0).value("/CA").toDouble() - 0.5) < 0.01;
                                 })
                              << "주석 속성 변경";
-    QTest::newRow("width") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "width", 3); })
+    QTest::newRow("width") << Edit([](AnnotationsDocument& d) { return d.annots()->setAnnotProperty(0, 5, "width", 3); })
                            << Check([](const QList<QJsonObject>& a) {
                                 return a.value(0).value("/BS").toObject().value("/W").toDouble() == 3;
                               })
                            << "주석 속성 변경";
-    QTest::newRow("contents") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "contents", "안녕 상자"); })
-                              << Check([](const QList<QJsonObject>& a) {
-                                   return a.value(0).value("/Contents").toString() == QString::fromUtf8("u:안녕 상자");
-                                 })
-                              << "주석 속성 변경";
+    QTest::newRow("contents") << Edit([](AnnotationsDocument& d) {
+      return d.annots()->setAnnotProperty(0, 5, "contents", "안녕 상자");
+    }) << Check([](const QList<QJsonObject>& a) {
+      return a.value(0).value("/Contents").toString() == QString::fromUtf8("u:안녕 상자");
+    }) << "주석 속성 변경";
     // The new reply or state reply is the last annotation of the page.
     const auto reply = [](const char* key, const char* value) {
       return Check([=](const QList<QJsonObject>& a) {
@@ -322,18 +330,20 @@ private slots:
                a[7].value("/T").toString() == "u:" + authorName() && a[7].value(key).toString() == value;
       });
     };
-    QTest::newRow("reply") << Edit([](PdfDocument& d) { return d.addReply(0, 10, "좋아요 ") > 0; })
+    QTest::newRow("reply") << Edit([](AnnotationsDocument& d) { return d.annots()->addReply(0, 10, "좋아요 ") > 0; })
                            << reply("/Contents", "u:좋아요 ") << "답글";
-    QTest::newRow("review state") << Edit([](PdfDocument& d) { return d.setReviewState(0, 10, 1); })
+    QTest::newRow("review state") << Edit([](AnnotationsDocument& d) { return d.annots()->setReviewState(0, 10, 1); })
                                   << reply("/State", "/Accepted") << "검토 상태";
-    QTest::newRow("state property") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 10, "state", 2); })
-                                    << reply("/State", "/Rejected") << "주석 속성 변경";
-    QTest::newRow("cloud") << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "cloud", 1.5); })
+    QTest::newRow("state property") << Edit([](AnnotationsDocument& d) {
+      return d.annots()->setAnnotProperty(0, 10, "state", 2);
+    }) << reply("/State", "/Rejected")
+                                    << "주석 속성 변경";
+    QTest::newRow("cloud") << Edit([](AnnotationsDocument& d) { return d.annots()->setAnnotProperty(0, 5, "cloud", 1.5); })
                            << Check([](const QList<QJsonObject>& a) {
                                 return a.value(0).value("/BE").toObject().value("/I").toDouble() == 1.5;
                               })
                            << "주석 속성 변경";
-    QTest::newRow("delete") << Edit([](PdfDocument& d) { return d.deleteAnnot(0, 10); })
+    QTest::newRow("delete") << Edit([](AnnotationsDocument& d) { return d.annots()->deleteAnnot(0, 10); })
                             << Check([](const QList<QJsonObject>& a) {
                                  return subtypes(a) == QStringList({"/Square", "/Square", "/Square", "/Link", "/Widget",
                                                                     "/Square"});
@@ -345,7 +355,7 @@ private slots:
     QFETCH(Edit, edit);
     QFETCH(Check, check);
     QFETCH(QString, label);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
     const QList<QJsonObject> before = qpdfAnnots(saved(doc));
     QCOMPARE(before.size(), 7);
@@ -394,7 +404,7 @@ private slots:
     QByteArray stroke;
     for (int i = 0; i < 300; ++i)
       stroke += QByteArray::number(10 + i * 0.5) + " 200 ";
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(annotatedPdf(
                           {"<< /Type /Annot /Subtype /Ink /Rect [0 0 200 220] /InkList [[" + stroke +
                                "] [10 50 20 60]] >>",
@@ -404,7 +414,7 @@ private slots:
                           "5 0 R 6 0 R 7 0 R")),
                       {}),
              PdfDocument::Opened);
-    QVERIFY2(doc.moveAnnot(0, id, QPointF(10, 5)), qPrintable(doc.lastError()));
+    QVERIFY2(doc.annots()->moveAnnot(0, id, QPointF(10, 5)), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoLabel(), QStringLiteral("주석 이동"));
     const QJsonObject annot = qpdfAnnots(saved(doc)).value(id - 5);
     QList<double> got;
@@ -421,36 +431,36 @@ private slots:
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QString>("error");  // a part of lastError; empty: lastError empty
     QTest::newRow("turn a square") << stampFixture()
-                                   << Edit([](PdfDocument& d) { return d.setAnnotRotation(0, 8, 90); })
+                                   << Edit([](AnnotationsDocument& d) { return d.annots()->setAnnotRotation(0, 8, 90); })
                                    << "사진·서명·도장만 돌릴 수 있습니다.";
-    QTest::newRow("move an id of no page") << stampFixture()
-                                           << Edit([](PdfDocument& d) { return d.moveAnnot(0, 3, QPointF(5, 5)); })
-                                           << "not found: annotation 3 is not on page 1";
+    QTest::newRow("move an id of no page")
+        << stampFixture() << Edit([](AnnotationsDocument& d) { return d.annots()->moveAnnot(0, 3, QPointF(5, 5)); })
+        << "not found: annotation 3 is not on page 1";
     QTest::newRow("delete on a page past the end") << stampFixture()
-                                                   << Edit([](PdfDocument& d) { return d.deleteAnnot(1, 5); })
+                                                   << Edit([](AnnotationsDocument& d) { return d.annots()->deleteAnnot(1, 5); })
                                                    << "page 1 out of range (document has 1 pages)";
-    QTest::newRow("cloud on a line") << reviewFixture()
-                                     << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 8, "cloud", 1.0); })
-                                     << "";
+    QTest::newRow("cloud on a line") << reviewFixture() << Edit([](AnnotationsDocument& d) {
+      return d.annots()->setAnnotProperty(0, 8, "cloud", 1.0);
+    }) << "";
     QTest::newRow("reply to a link")
-        << reviewFixture() << Edit([](PdfDocument& d) { return d.addReply(0, 12, QStringLiteral("hi")) > 0; })
+        << reviewFixture() << Edit([](AnnotationsDocument& d) { return d.annots()->addReply(0, 12, QStringLiteral("hi")) > 0; })
         << "only markup annotations take replies";
     QTest::newRow("reply to an id of no page")
-        << reviewFixture() << Edit([](PdfDocument& d) { return d.addReply(0, 40, QStringLiteral("hi")) > 0; })
+        << reviewFixture() << Edit([](AnnotationsDocument& d) { return d.annots()->addReply(0, 40, QStringLiteral("hi")) > 0; })
         << "40";
     QTest::newRow("review state 7") << reviewFixture()
-                                    << Edit([](PdfDocument& d) { return d.setReviewState(0, 5, 7); })
+                                    << Edit([](AnnotationsDocument& d) { return d.annots()->setReviewState(0, 5, 7); })
                                     << "bad review state 7";
-    QTest::newRow("state property 7") << reviewFixture()
-                                      << Edit([](PdfDocument& d) { return d.setAnnotProperty(0, 5, "state", 7); })
-                                      << "bad review state 7";
+    QTest::newRow("state property 7") << reviewFixture() << Edit([](AnnotationsDocument& d) {
+      return d.annots()->setAnnotProperty(0, 5, "state", 7);
+    }) << "bad review state 7";
   }
 
   void failedEdits() {
     QFETCH(QByteArray, file);
     QFETCH(Edit, edit);
     QFETCH(QString, error);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(file), {}), PdfDocument::Opened);
     const QList<QJsonObject> before = qpdfAnnots(saved(doc));
     const int steps = historyCount(doc);
@@ -468,11 +478,11 @@ private slots:
 
   // A name outside the table changes nothing and succeeds.
   void unknownPropertyIgnored() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(hitFixture()), {}), PdfDocument::Opened);
     const QList<QJsonObject> before = qpdfAnnots(saved(doc));
     const int steps = historyCount(doc);
-    QVERIFY(doc.setAnnotProperty(0, 5, "sparkle", 3));
+    QVERIFY(doc.annots()->setAnnotProperty(0, 5, "sparkle", 3));
     QCOMPARE(qpdfAnnots(saved(doc)), before);
     QCOMPARE(historyCount(doc), steps);
   }
@@ -480,35 +490,35 @@ private slots:
   // An image stamp: its picture, aspect and angle, and turning it, which
   // stores the angle it was drawn at.
   void imageStamp() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(stampFixture()), {}), PdfDocument::Opened);
-    QVariantMap info = doc.annotInfo(0, 5);
+    QVariantMap info = doc.annots()->annotInfo(0, 5);
     QCOMPARE(info.value("rotatable"), QVariant(true));
     QCOMPARE(info.value("rotation").toDouble(), 0.0);
     QCOMPARE(info.value("aspect").toDouble(), 2.0);
-    QVERIFY(!doc.annotInfo(0, 8).contains("rotatable"));
-    const QImage picture = doc.annotImage(0, 5);
+    QVERIFY(!doc.annots()->annotInfo(0, 8).contains("rotatable"));
+    const QImage picture = doc.annots()->annotImage(0, 5);
     QCOMPARE(picture.size(), QSize(4, 2));
     QCOMPARE(picture.pixelColor(0, 0), QColor(255, 0, 0));
     QCOMPARE(picture.pixelColor(3, 1), QColor(192, 192, 192));
-    QVERIFY(doc.annotImage(0, 8).isNull());
-    QVERIFY(doc.annotImage(1, 5).isNull());
+    QVERIFY(doc.annots()->annotImage(0, 8).isNull());
+    QVERIFY(doc.annots()->annotImage(1, 5).isNull());
     // At 90 degrees the 40 x 20 picture stands 20 wide and 40 high about
     // the same centre (220, 90).
-    QVERIFY(doc.setAnnotRotation(0, 5, 90));
+    QVERIFY(doc.annots()->setAnnotRotation(0, 5, 90));
     QCOMPARE(doc.undoLabel(), QStringLiteral("회전"));
-    QVERIFY(nearRect(doc.annotBounds(0, 5), QRectF(210, 70, 20, 40)));
-    QCOMPARE(doc.annotInfo(0, 5).value("rotation").toDouble(), 90.0);
-    QVERIFY(!doc.annotImage(0, 5).isNull());
+    QVERIFY(nearRect(doc.annots()->annotBounds(0, 5), QRectF(210, 70, 20, 40)));
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("rotation").toDouble(), 90.0);
+    QVERIFY(!doc.annots()->annotImage(0, 5).isNull());
     // Back to 0 gives the rectangle back.
-    QVERIFY(doc.setAnnotRotation(0, 5, 0));
-    QVERIFY(nearRect(doc.annotBounds(0, 5), QRectF(200, 80, 40, 20)));
+    QVERIFY(doc.annots()->setAnnotRotation(0, 5, 0));
+    QVERIFY(nearRect(doc.annots()->annotBounds(0, 5), QRectF(200, 80, 40, 20)));
     // Turned, moved: drawn again at its angle about the moved centre.
-    QVERIFY(doc.setAnnotRotation(0, 5, 30));
-    const QRectF turned = doc.annotBounds(0, 5);
-    QVERIFY(doc.moveAnnot(0, 5, QPointF(10, 5)));
-    QVERIFY(nearRect(doc.annotBounds(0, 5), turned.translated(10, 5)));
-    QCOMPARE(doc.annotInfo(0, 5).value("rotation").toDouble(), 30.0);
+    QVERIFY(doc.annots()->setAnnotRotation(0, 5, 30));
+    const QRectF turned = doc.annots()->annotBounds(0, 5);
+    QVERIFY(doc.annots()->moveAnnot(0, 5, QPointF(10, 5)));
+    QVERIFY(nearRect(doc.annots()->annotBounds(0, 5), turned.translated(10, 5)));
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("rotation").toDouble(), 30.0);
     const QString path = saved(doc);
     QVERIFY(!path.isEmpty());
     QCOMPARE(qpdfAnnots(path).value(0).value("/KestrelRot").toDouble(), 30.0);
@@ -527,9 +537,9 @@ private slots:
   void storedAngles() {
     QFETCH(double, degrees);
     QFETCH(double, stored);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(stampFixture()), {}), PdfDocument::Opened);
-    QVERIFY2(doc.setAnnotRotation(0, 5, degrees), qPrintable(doc.lastError()));
+    QVERIFY2(doc.annots()->setAnnotRotation(0, 5, degrees), qPrintable(doc.lastError()));
     QCOMPARE(qpdfAnnots(saved(doc)).value(0).value("/KestrelRot").toDouble(), stored);
   }
 
@@ -550,7 +560,7 @@ private slots:
   // Flattening draws the comments into the page and keeps what drawing
   // would lose: form widgets, links and Redact marks.
   void flattenKeepsWidgetsLinksAndRedactMarks() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(annotatedPdf(
                           {square("50 250 100 300", "/C [1 0 0]"),
                            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (f) /Rect [150 50 200 100] >>",
@@ -563,13 +573,13 @@ private slots:
                       {}),
              PdfDocument::Opened);
     QSignalSpy layout(&doc, &PdfDocument::layoutChanged);
-    QVERIFY2(doc.flattenAnnotations(), qPrintable(doc.lastError()));
+    QVERIFY2(doc.annots()->flattenAnnotations(), qPrintable(doc.lastError()));
     QCOMPARE(layout.size(), 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("주석 평면화"));
     const QString path = saved(doc);
     QVERIFY(!path.isEmpty());
     QCOMPARE(subtypes(qpdfAnnots(path)), QStringList({"/Widget", "/Link", "/Redact"}));
-    QCOMPARE(doc.annotAt(0, QPointF(70, 130)), -1);
+    QCOMPARE(doc.annots()->annotAt(0, QPointF(70, 130)), -1);
     doc.undo();
     QCOMPARE(subtypes(qpdfAnnots(saved(doc))),
              QStringList({"/Square", "/Widget", "/Link", "/Redact", "/Highlight"}));
@@ -609,9 +619,9 @@ private slots:
     QFETCH(int, id);
     QFETCH(QVariantMap, values);
     QFETCH(QStringList, absent);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
-    const QVariantMap info = doc.annotInfo(0, id);
+    const QVariantMap info = doc.annots()->annotInfo(0, id);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
       const QVariant got = info.value(it.key());
       const bool same = it.value().typeId() == QMetaType::Double
@@ -674,13 +684,13 @@ private slots:
     QFETCH(QVariant, value);
     QFETCH(QVariantMap, shown);
     QFETCH(QRectF, bounds);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(freeTextFixture()), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
-    QVERIFY2(doc.setAnnotProperty(0, id, name, value), qPrintable(doc.lastError()));
+    QVERIFY2(doc.annots()->setAnnotProperty(0, id, name, value), qPrintable(doc.lastError()));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("주석 속성 변경"));
-    const QVariantMap info = doc.annotInfo(0, id);
+    const QVariantMap info = doc.annots()->annotInfo(0, id);
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
       const QVariant got = info.value(it.key());
       const bool same = it.value().typeId() == QMetaType::Float ? std::abs(got.toFloat() - it.value().toFloat()) < 0.01
@@ -705,50 +715,50 @@ private slots:
   // Replies come as maps in the engine's order; a reply prefers its creation
   // date, and takes the modification date without one.
   void repliesListed() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
-    QCOMPARE(doc.replies(0, 5), QVariantList({QVariantMap{{"id", 6},
-                                                          {"page", 0},
-                                                          {"author", "Lee"},
-                                                          {"contents", "first"},
-                                                          {"date", utc(2024, 1, 5).toLocalTime()},
-                                                          {"replyCount", 1}}}));
-    const QVariantMap second = doc.replies(0, 6).value(0).toMap();
+    QCOMPARE(doc.annots()->replies(0, 5), QVariantList({QVariantMap{{"id", 6},
+                                                                    {"page", 0},
+                                                                    {"author", "Lee"},
+                                                                    {"contents", "first"},
+                                                                    {"date", utc(2024, 1, 5).toLocalTime()},
+                                                                    {"replyCount", 1}}}));
+    const QVariantMap second = doc.annots()->replies(0, 6).value(0).toMap();
     QCOMPARE(second.value("id").toInt(), 7);
     QCOMPARE(second.value("date").toDateTime(), utc(2024, 1, 6));
-    QCOMPARE(doc.replies(0, 11), QVariantList());
-    QCOMPARE(doc.replies(0, 0), QVariantList());
-    QCOMPARE(doc.replies(1, 5), QVariantList());
+    QCOMPARE(doc.annots()->replies(0, 11), QVariantList());
+    QCOMPARE(doc.annots()->replies(0, 0), QVariantList());
+    QCOMPARE(doc.annots()->replies(1, 5), QVariantList());
     QVERIFY(doc.lastError().isEmpty());
   }
 
   // More replies than the first guess of the list.
   void fortyRepliesAllListed() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pdfWithReplies(40, false)), {}), PdfDocument::Opened);
-    const QVariantList replies = doc.replies(0, 5);
+    const QVariantList replies = doc.annots()->replies(0, 5);
     QCOMPARE(replies.size(), 40);
     for (int i = 0; i < 40; ++i)
       QCOMPARE(replies[i].toMap().value("author").toString(), QStringLiteral("R%1").arg(i));
-    QCOMPARE(doc.annotInfo(0, 5).value("replyCount").toInt(), 40);
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("replyCount").toInt(), 40);
   }
 
   // The current state is the latest one given: accepted, then none.
   void reviewStateReadsBack() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
-    QVERIFY2(doc.setReviewState(0, 5, 1), qPrintable(doc.lastError()));
-    QCOMPARE(doc.annotInfo(0, 5).value("state").toString(), QStringLiteral("accepted"));
-    QCOMPARE(doc.annotInfo(0, 5).value("stateAuthor").toString(), authorName());
-    QVERIFY2(doc.setReviewState(0, 5, 0), qPrintable(doc.lastError()));
-    QCOMPARE(doc.annotInfo(0, 5).value("state").toString(), QStringLiteral("none"));
+    QVERIFY2(doc.annots()->setReviewState(0, 5, 1), qPrintable(doc.lastError()));
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("state").toString(), QStringLiteral("accepted"));
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("stateAuthor").toString(), authorName());
+    QVERIFY2(doc.annots()->setReviewState(0, 5, 0), qPrintable(doc.lastError()));
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("state").toString(), QStringLiteral("none"));
     QCOMPARE(historyCount(doc), steps + 2);
     QCOMPARE(doc.undoLabel(), QStringLiteral("검토 상태"));
     // State replies are no replies of the thread.
-    QCOMPARE(doc.replies(0, 5).size(), 1);
+    QCOMPARE(doc.annots()->replies(0, 5).size(), 1);
     doc.undo();
-    QCOMPARE(doc.annotInfo(0, 5).value("state").toString(), QStringLiteral("accepted"));
+    QCOMPARE(doc.annots()->annotInfo(0, 5).value("state").toString(), QStringLiteral("accepted"));
   }
 
   // A reply of white space adds nothing, not even an empty undo step.
@@ -761,17 +771,17 @@ private slots:
 
   void blankReplyAddsNothing() {
     QFETCH(QString, text);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(reviewFixture()), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
     QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
-    QCOMPARE(doc.addReply(0, 5, text), -1);
+    QCOMPARE(doc.annots()->addReply(0, 5, text), -1);
     QCOMPARE(historyCount(doc), steps);
     QCOMPARE(annotations.size(), 0);
     QVERIFY(doc.lastError().isEmpty());
-    QCOMPARE(doc.replies(0, 5).size(), 1);
+    QCOMPARE(doc.annots()->replies(0, 5).size(), 1);
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentAnnotTest)
-#include "pdf_document_annot_test.moc"
+QTEST_GUILESS_MAIN(AnnotsTest)
+#include "annots_test.moc"

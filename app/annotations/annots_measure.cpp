@@ -8,9 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document/annotations.h"
+#include "document_annotations.h"
 
 namespace {
 
@@ -38,8 +39,9 @@ bool setMeasure(KxDocument* doc, int page, int id, const QString& ratio, const Q
 
 }  // namespace
 
-int PdfDocument::createMeasureLine(int page, QPointF from, QPointF to, const QString& label, const QColor& color,
-                                   const QString& ratio, const QString& unit, double factor) {
+int DocumentAnnotations::createMeasureLine(int page, QPointF from, QPointF to, const QString& label,
+                                           const QColor& color, const QString& ratio, const QString& unit,
+                                           double factor) {
   return annotCreate(page, KX_ANNOT_LINE, QT_TRANSLATE_NOOP("Undo", "길이 측정"), [&](KxDocument* doc, int id) {
     // Butt ends mark where the measured length starts and stops; the label
     // is the line's caption.
@@ -54,8 +56,9 @@ int PdfDocument::createMeasureLine(int page, QPointF from, QPointF to, const QSt
   });
 }
 
-int PdfDocument::createMeasurePoly(int page, const QList<QPointF>& points, bool area, const QString& contents,
-                                   const QColor& color, const QString& ratio, const QString& unit, double factor) {
+int DocumentAnnotations::createMeasurePoly(int page, const QList<QPointF>& points, bool area, const QString& contents,
+                                           const QColor& color, const QString& ratio, const QString& unit,
+                                           double factor) {
   // An outline the tool could not close or draw is no measurement: no step,
   // nothing to tell.
   if (points.size() < (area ? 3 : 2))
@@ -75,10 +78,10 @@ int PdfDocument::createMeasurePoly(int page, const QList<QPointF>& points, bool 
   });
 }
 
-double PdfDocument::measureValue(int page, int id, bool perimeter) {
-  QMutexLocker lock(&m_engineMutex);
-  KxDocument* doc = m_handle.get();
-  if (!doc || page < 0 || page >= pageCount())
+double DocumentAnnotations::measureValue(int page, int id, bool perimeter) {
+  QMutexLocker lock(&m_document->engineMutex());
+  KxDocument* doc = m_document->handle();
+  if (!doc || page < 0 || page >= m_document->pageCount())
     return -1;
   // The engine finds an outline of no length on any annotation without
   // vertices; only these types measure anything.

@@ -6,7 +6,7 @@
 #include <QPair>
 #include <QString>
 
-#include "pdf_document.h"
+#include "document_annotations.h"
 
 // (key, family name) pairs: "pretendard" "Pretendard", "malgun" "Malgun
 // Gothic", ... The style stores the key; CSS carries the family name.
@@ -19,8 +19,9 @@ QString cssPropertyValue(const QString& css, const QString& property);
 // one.
 double parseCssLength(const QString& text, double fallback);
 // The base style with the properties the CSS names applied.
-PdfDocument::FreeTextStyle parseFreeTextCss(const QString& css, const PdfDocument::FreeTextStyle& base);
+DocumentAnnotations::FreeTextStyle parseFreeTextCss(const QString& css,
+                                                    const DocumentAnnotations::FreeTextStyle& base);
 // The declarations of a style, joined by "; ".
-QString freeTextCss(const PdfDocument::FreeTextStyle& style);
+QString freeTextCss(const DocumentAnnotations::FreeTextStyle& style);
 // The XHTML body of the text in the style, one paragraph per line.
-QString richTextBody(const QString& text, const PdfDocument::FreeTextStyle& style);
+QString richTextBody(const QString& text, const DocumentAnnotations::FreeTextStyle& style);

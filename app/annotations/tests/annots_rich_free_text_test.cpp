@@ -6,16 +6,18 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "annot_files.h"
+#include "annotations/tests/annotations_document.h"
+#include "annotations/document_annotations.h"
 #include "base/engine_handles.h"
 #include "document/pdf_document.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
+#include "document/tests/word_boxes.h"
 #include "fonts/font_handles.h"
-#include "pdf_fixture.h"
-#include "word_boxes.h"
 
 namespace {
 
-using Style = PdfDocument::FreeTextStyle;
+using Style = DocumentAnnotations::FreeTextStyle;
 
 // One page 300 x 400 with the given annotations as objects 5 on.
 QByteArray pagePdf(const QList<QByteArray>& annots = {}) {
@@ -99,19 +101,19 @@ float advanceOf(KxFont* font, const QString& text, float size) {
 
 }  // namespace
 
-class PdfDocumentRichFreeTextTest : public QObject {
+class AnnotsRichFreeTextTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
 
   // A text box made as the user makes one, then given the style and its
   // appearance in one scope, as a change in the properties panel does.
-  int styledBox(PdfDocument& doc, const QRectF& rect, const QString& text, const Style& style, bool* drawn) {
-    const int id = doc.createFreeText(0, rect, text, style.size, style.color);
+  int styledBox(AnnotationsDocument& doc, const QRectF& rect, const QString& text, const Style& style, bool* drawn) {
+    const int id = doc.annots()->createFreeText(0, rect, text, style.size, style.color);
     if (id <= 0)
       return id;
     PdfDocument::EditScope scope(&doc, "style");
-    *drawn = doc.applyFreeTextStyle(0, id, style) && doc.applyRichFreeText(0, id);
+    *drawn = doc.annots()->applyFreeTextStyle(0, id, style) && doc.annots()->applyRichFreeText(0, id);
     return id;
   }
 
@@ -141,7 +143,7 @@ private slots:
     QFETCH(QString, text);
     QFETCH(float, inset);
     QFETCH(int, lines);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = "helvetica";
@@ -185,7 +187,7 @@ private slots:
   void wrapping() {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = "courier";
@@ -223,7 +225,7 @@ private slots:
     const QString math = QString::fromUcs4(U"\U0001D400");
     if (!font || kx_font_glyph(font.get(), 0x1D400) <= 0)
       QSKIP("DejaVu Math TeX Gyre with U+1D400 is not installed");
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = family;
@@ -256,7 +258,7 @@ private slots:
     QFETCH(float, borderWidth);
     QFETCH(double, height);
     QFETCH(double, grown);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = "helvetica";
@@ -265,7 +267,7 @@ private slots:
     bool drawn = false;
     const int id = styledBox(doc, QRectF(20, 30, 150, height), "one\ntwo\nthree", style, &drawn);
     QVERIFY(id > 0 && drawn);
-    const QRectF bounds = doc.annotBounds(0, id);
+    const QRectF bounds = doc.annots()->annotBounds(0, id);
     QVERIFY2(near({bounds.x(), bounds.y(), bounds.width(), bounds.height()}, {20, 30, 150, grown}),
              qPrintable(QString::number(bounds.height())));
     QCOMPARE(operands(appearanceContent(doc, id), "Tm", 6).size(), 3);
@@ -283,7 +285,7 @@ private slots:
 
   void alignment() {
     QFETCH(int, align);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = "helvetica";
@@ -340,7 +342,7 @@ private slots:
     QFETCH(QString, fontName);
     QFETCH(QByteArray, matrix);
     QFETCH(bool, stroked);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = family;
@@ -374,7 +376,7 @@ private slots:
   void underline() {
     QFETCH(float, size);
     QFETCH(double, thickness);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = "helvetica";
@@ -388,7 +390,7 @@ private slots:
     const QList<QList<double>> starts = operands(content, "Tm", 6);
     QList<QList<double>> fills = operands(content, "re f", 4);
     // The background comes first and covers the box.
-    QVERIFY(!fills.isEmpty() && near(fills.takeFirst(), {20, 30, 200, doc.annotBounds(0, id).height()}));
+    QVERIFY(!fills.isEmpty() && near(fills.takeFirst(), {20, 30, 200, doc.annots()->annotBounds(0, id).height()}));
     QCOMPARE(fills.size(), 2);
     for (qsizetype i = 0; i < fills.size(); ++i) {
       QCOMPARE(fills[i][0], starts[i][4]);
@@ -401,7 +403,7 @@ private slots:
   // Hangul in a standard font's box is drawn with the Pretendard fallback,
   // embedded beside it, and the saved box reads back as its text.
   void fallbackFont() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
     Style style;
     style.family = "times";
@@ -422,13 +424,13 @@ private slots:
   // Bold from the properties panel: /DS says so, the appearance is redrawn
   // from the style in the same single undo step, and undo takes it back.
   void boldThroughTheStyle() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf()), {}), PdfDocument::Opened);
-    const int id = doc.createFreeText(0, QRectF(20, 30, 150, 30), QStringLiteral("Bold box"), 12, Qt::black);
+    const int id = doc.annots()->createFreeText(0, QRectF(20, 30, 150, 30), QStringLiteral("Bold box"), 12, Qt::black);
     QVERIFY(id > 0);
-    QVERIFY(doc.setAnnotProperty(0, id, "fontFamily", QStringLiteral("helvetica")));
+    QVERIFY(doc.annots()->setAnnotProperty(0, id, "fontFamily", QStringLiteral("helvetica")));
     const int before = doc.undoPosition();
-    QVERIFY(doc.setAnnotProperty(0, id, "bold", true));
+    QVERIFY(doc.annots()->setAnnotProperty(0, id, "bold", true));
     QCOMPARE(doc.undoPosition(), before + 1);
     QCOMPARE(appearanceFonts(doc, id), QStringList{"F1"});
     const QString path = m_files.saved(doc);
@@ -443,23 +445,24 @@ private slots:
     QCOMPARE(textLines(path), QStringList{"Bold box"});
     doc.undo();
     QCOMPARE(doc.undoPosition(), before);
-    QVERIFY(doc.freeTextStyle(0, id).family == QLatin1String("helvetica") && !doc.freeTextStyle(0, id).bold);
+    QVERIFY(doc.annots()->freeTextStyle(0, id).family == QLatin1String("helvetica") &&
+            !doc.annots()->freeTextStyle(0, id).bold);
   }
 
   // A box under a point wide draws nothing and says nothing; the caller
   // keeps the engine's appearance.
   void tinyBoxRefused() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(pagePdf({"<< /Type /Annot /Subtype /FreeText /Rect [10 10 10.5 30] "
                                                "/DA (/Helv 12 Tf 0 g) /DS (font-size:12pt) /Contents (x) >>"})),
                       {}),
              PdfDocument::Opened);
     PdfDocument::EditScope scope(&doc, "style");
-    QVERIFY(!doc.applyRichFreeText(0, 5));
+    QVERIFY(!doc.annots()->applyRichFreeText(0, 5));
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(appearanceContent(doc, 5).isEmpty());
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentRichFreeTextTest)
-#include "pdf_document_rich_free_text_test.moc"
+QTEST_GUILESS_MAIN(AnnotsRichFreeTextTest)
+#include "annots_rich_free_text_test.moc"

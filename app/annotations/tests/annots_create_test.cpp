@@ -10,12 +10,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "annot_files.h"
+#include "annotations/tests/annotations_document.h"
+#include "annotations/annotation_helpers.h"
+#include "annotations/document_annotations.h"
+#include "annotations/free_text_style.h"
 #include "document/annotations.h"
-#include "document/free_text_style.h"
 #include "document/pdf_document.h"
+#include "document/tests/annot_files.h"
+#include "document/tests/pdf_fixture.h"
 #include "fonts/glyph_layout.h"
-#include "pdf_fixture.h"
 #include "tests/reference_pixels.h"
 
 namespace {
@@ -39,7 +42,7 @@ QByteArray pagePdf(int rotate = 0, const QList<QByteArray>& annots = {}) {
 
 QList<double> rectOf(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
-using Create = std::function<int(PdfDocument&)>;
+using Create = std::function<int(AnnotationsDocument&)>;
 // Whether the saved annotation (qpdf's dictionary; the saved file) is right.
 using Check = std::function<bool(const QJsonObject&, const QString& path)>;
 
@@ -48,14 +51,14 @@ using Check = std::function<bool(const QJsonObject&, const QString& path)>;
 Q_DECLARE_METATYPE(Create)
 Q_DECLARE_METATYPE(Check)
 
-class PdfDocumentAnnotCreateTest : public QObject {
+class AnnotsCreateTest : public QObject {
   Q_OBJECT
 
   AnnotFiles m_files;
   QString fixture(const QByteArray& bytes) { return m_files.fixture(bytes); }
-  QString saved(PdfDocument& doc) { return m_files.saved(doc); }
+  QString saved(AnnotationsDocument& doc) { return m_files.saved(doc); }
 
-  static QList<unsigned> ids(PdfDocument& doc) {
+  static QList<unsigned> ids(AnnotationsDocument& doc) {
     QMutexLocker lock(&doc.engineMutex());
     return pageAnnotIds(doc.handle(), 0);
   }
@@ -109,14 +112,17 @@ private slots:
     QTest::addColumn<Check>("check");
     const auto noCheck = Check([](const QJsonObject&, const QString&) { return true; });
     QTest::newRow("note: 20 x 20, the bubble's box 22 x 22")
-        << 0 << Create([](PdfDocument& d) { return d.createNote(0, QPointF(50, 60), "hi", Qt::red); }) << "메모"
+        << 0 << Create([](AnnotationsDocument& d) { return d.annots()->createNote(0, QPointF(50, 60), "hi", Qt::red); })
+        << "메모"
         << "/Text" << Check([](const QJsonObject& a, const QString& path) {
              const QJsonObject ap = qpdfObject(path, a.value("/AP").toObject().value("/N").toString());
              return near(numbers(a.value("/Rect")), {50, 320, 70, 340}) && a.value("/Name") == "/Comment" &&
                     a.value("/Contents") == "u:hi" && near(numbers(ap.value("/BBox")), {0, 0, 22, 22});
            });
     QTest::newRow("text box: the default style in /DS")
-        << 0 << Create([](PdfDocument& d) { return d.createFreeText(0, QRectF(20, 20, 100, 20), "Hi", 12, Qt::black); })
+        << 0 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createFreeText(0, QRectF(20, 20, 100, 20), "Hi", 12, Qt::black);
+           })
         << "텍스트 상자"
         << "/FreeText" << Check([](const QJsonObject& a, const QString&) {
              return a.value("/DS") ==
@@ -125,15 +131,17 @@ private slots:
                     a.value("/Contents") == "u:Hi" && a.value("/RC").toString().contains("<p dir=\"ltr\">Hi</p>");
            });
     QTest::newRow("pen tap: two points 0.01 apart")
-        << 0 << Create([](PdfDocument& d) { return d.createInk(0, {{QPointF(40, 40)}}, Qt::blue, 2, 0.5f); }) << "펜"
+        << 0 << Create([](AnnotationsDocument& d) { return d.annots()->createInk(0, {{QPointF(40, 40)}}, Qt::blue, 2, 0.5f); })
+        << "펜"
         << "/Ink" << Check([](const QJsonObject& a, const QString&) {
              const QList<double> p = numbers(a.value("/InkList").toArray().at(0));
              return p.size() == 4 && std::abs(p[2] - p[0] - 0.01) < 0.002 && std::abs(p[1] - p[3] - 0.01) < 0.002 &&
                     std::abs(a.value("/CA").toDouble() - 0.5) < 0.01;
            });
     QTest::newRow("pen: teeth of 0.25 dropped, 0.26 kept")
-        << 0 << Create([](PdfDocument& d) {
-             return d.createInk(0, {{{0, 0}, {5, 0.25}, {10, 0}}, {{0, 50}, {5, 50.26}, {10, 50}}}, Qt::blue, 1, 1);
+        << 0 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createInk(0, {{{0, 0}, {5, 0.25}, {10, 0}}, {{0, 50}, {5, 50.26}, {10, 50}}}, Qt::blue,
+                                          1, 1);
            })
         << "펜"
         << "/Ink" << Check([](const QJsonObject& a, const QString&) {
@@ -141,8 +149,8 @@ private slots:
              return strokes.size() == 2 && numbers(strokes.at(0)).size() == 4 && numbers(strokes.at(1)).size() == 6;
            });
     QTest::newRow("highlight on a turned page: PDF upper-left first")
-        << 90 << Create([](PdfDocument& d) {
-             return d.createMarkup(0, "highlight", {QRectF(20, 30, 100, 12)}, Qt::yellow, 0.4f);
+        << 90 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createMarkup(0, "highlight", {QRectF(20, 30, 100, 12)}, Qt::yellow, 0.4f);
            })
         << "형광펜"
         << "/Highlight" << Check([](const QJsonObject& a, const QString&) {
@@ -150,40 +158,44 @@ private slots:
              // covers PDF x 30..42 and y 20..120.
              return near(numbers(a.value("/QuadPoints")), {30, 120, 42, 120, 30, 20, 42, 20});
            });
-    QTest::newRow("underline") << 0 << Create([](PdfDocument& d) {
-      return d.createMarkup(0, "underline", {QRectF(20, 30, 100, 12)}, Qt::red, 1);
+    QTest::newRow("underline") << 0 << Create([](AnnotationsDocument& d) {
+      return d.annots()->createMarkup(0, "underline", {QRectF(20, 30, 100, 12)}, Qt::red, 1);
     }) << "텍스트 표시"
                                << "/Underline" << noCheck;
     QTest::newRow("a kind in capitals: a highlight")
-        << 0 << Create([](PdfDocument& d) { return d.createMarkup(0, "Highlight", {QRectF(1, 2, 3, 4)}, Qt::red, 1); })
+        << 0 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createMarkup(0, "Highlight", {QRectF(1, 2, 3, 4)}, Qt::red, 1);
+           })
         << "텍스트 표시"
         << "/Highlight" << noCheck;
     QTest::newRow("redaction mark: the engine's author")
-        << 0 << Create([](PdfDocument& d) {
-             return d.createRedaction(0, {}, {QRectF(10, 10, 50, 10), QRectF(10, 30, 20, 10)});
+        << 0 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createRedaction(0, {}, {QRectF(10, 10, 50, 10), QRectF(10, 30, 20, 10)});
            })
         << "가리기 표시"
         << "/Redact" << Check([](const QJsonObject& a, const QString&) {
              return a.value("/T") != QStringLiteral("u:") + kUser && numbers(a.value("/QuadPoints")).size() == 16;
            });
     QTest::newRow("cloud: a square with /BE, a transparent fill no /IC")
-        << 0 << Create([](PdfDocument& d) {
-             return d.createShape(0, "cloud", QPointF(100, 100), QPointF(40, 60), Qt::red, Qt::transparent, 2, 1);
+        << 0 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createShape(0, "cloud", QPointF(100, 100), QPointF(40, 60), Qt::red, Qt::transparent, 2,
+                                            1);
            })
         << "도형"
         << "/Square" << Check([](const QJsonObject& a, const QString&) {
              return a.value("/BE").toObject().value("/S") == "/C" && !a.contains("/IC") &&
                     near(numbers(a.value("/Rect")), {40, 300, 100, 340});
            });
-    QTest::newRow("circle with a fill") << 0 << Create([](PdfDocument& d) {
-      return d.createShape(0, "circle", QPointF(10, 10), QPointF(60, 40), Qt::red, Qt::green, 1, 1);
+    QTest::newRow("circle with a fill") << 0 << Create([](AnnotationsDocument& d) {
+      return d.annots()->createShape(0, "circle", QPointF(10, 10), QPointF(60, 40), Qt::red, Qt::green, 1, 1);
     }) << "도형"
                                         << "/Circle" << Check([](const QJsonObject& a, const QString&) {
                                              return near(numbers(a.value("/IC")), {0, 1, 0});
                                            });
     QTest::newRow("arrow: a closed head at the end")
-        << 0 << Create([](PdfDocument& d) {
-             return d.createShape(0, "arrow", QPointF(10, 10), QPointF(60, 40), Qt::red, Qt::transparent, 1, 1);
+        << 0 << Create([](AnnotationsDocument& d) {
+             return d.annots()->createShape(0, "arrow", QPointF(10, 10), QPointF(60, 40), Qt::red, Qt::transparent, 1,
+                                            1);
            })
         << "도형"
         << "/Line" << Check([](const QJsonObject& a, const QString&) {
@@ -191,10 +203,10 @@ private slots:
                     near(numbers(a.value("/L")), {10, 390, 60, 360});
            });
     QTest::newRow("picture stamp with its label")
-        << 0 << Create([](PdfDocument& d) {
+        << 0 << Create([](AnnotationsDocument& d) {
              QImage image(4, 2, QImage::Format_RGB32);
              image.fill(Qt::darkCyan);
-             return d.createImage(0, QRectF(100, 100, 40, 20), image, "서명");
+             return d.annots()->createImage(0, QRectF(100, 100, 40, 20), image, "서명");
            })
         << "이미지 삽입"
         << "/Stamp" << Check([](const QJsonObject& a, const QString& path) {
@@ -210,7 +222,7 @@ private slots:
     QFETCH(QString, label);
     QFETCH(QString, subtype);
     QFETCH(Check, check);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf(rotate)), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
     QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
@@ -226,12 +238,12 @@ private slots:
       QCOMPARE(annot.value("/T").toString(), QStringLiteral("u:") + kUser);
     QVERIFY2(check(annot, path), qPrintable(QJsonDocument(annot).toJson(QJsonDocument::Compact)));
     // Reopened, the saved annotation shows the same properties.
-    PdfDocument reopened;
+    AnnotationsDocument reopened;
     QCOMPARE(reopened.open(path, {}), PdfDocument::Opened);
     const QList<unsigned> savedIds = ids(reopened);
     QCOMPARE(savedIds.size(), 1);
-    QVERIFY(!doc.annotInfo(0, id).isEmpty());
-    QCOMPARE(reopened.annotInfo(0, int(savedIds[0])), doc.annotInfo(0, id));
+    QVERIFY(!doc.annots()->annotInfo(0, id).isEmpty());
+    QCOMPARE(reopened.annots()->annotInfo(0, int(savedIds[0])), doc.annots()->annotInfo(0, id));
     QCOMPARE(historyCount(doc), steps + 1);
     QCOMPARE(doc.undoLabel(), label);
     QCOMPARE(annotations.size(), 1);
@@ -245,27 +257,29 @@ private slots:
   void failedCreations_data() {
     QTest::addColumn<Create>("create");
     QTest::addColumn<bool>("engineMessage");
-    QTest::newRow("no strokes") << Create([](PdfDocument& d) { return d.createInk(0, {}, Qt::red, 1, 1); }) << false;
-    QTest::newRow("no rectangles") << Create([](PdfDocument& d) {
-      return d.createMarkup(0, "highlight", {}, Qt::red, 1);
-    }) << false;
-    QTest::newRow("null image") << Create([](PdfDocument& d) { return d.createImage(0, QRectF(0, 0, 9, 9), {}, {}); })
+    QTest::newRow("no strokes") << Create([](AnnotationsDocument& d) { return d.annots()->createInk(0, {}, Qt::red, 1, 1); })
                                 << false;
-    QTest::newRow("page past the end") << Create([](PdfDocument& d) {
-      return d.createNote(3, QPointF(1, 1), "x", Qt::red);
+    QTest::newRow("no rectangles") << Create([](AnnotationsDocument& d) {
+      return d.annots()->createMarkup(0, "highlight", {}, Qt::red, 1);
+    }) << false;
+    QTest::newRow("null image") << Create([](AnnotationsDocument& d) {
+      return d.annots()->createImage(0, QRectF(0, 0, 9, 9), {}, {});
+    }) << false;
+    QTest::newRow("page past the end") << Create([](AnnotationsDocument& d) {
+      return d.annots()->createNote(3, QPointF(1, 1), "x", Qt::red);
     }) << true;
-    QTest::newRow("negative page") << Create([](PdfDocument& d) {
-      return d.createShape(-1, "square", {}, QPointF(9, 9), Qt::red, Qt::red, 1, 1);
+    QTest::newRow("negative page") << Create([](AnnotationsDocument& d) {
+      return d.annots()->createShape(-1, "square", {}, QPointF(9, 9), Qt::red, Qt::red, 1, 1);
     }) << true;
-    QTest::newRow("text box past the end")
-        << Create([](PdfDocument& d) { return d.createFreeText(1, QRectF(0, 0, 50, 20), "한글", 12, Qt::black); })
-        << true;
+    QTest::newRow("text box past the end") << Create([](AnnotationsDocument& d) {
+      return d.annots()->createFreeText(1, QRectF(0, 0, 50, 20), "한글", 12, Qt::black);
+    }) << true;
   }
 
   void failedCreations() {
     QFETCH(Create, create);
     QFETCH(bool, engineMessage);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
     const int steps = historyCount(doc);
     QSignalSpy annotations(&doc, &PdfDocument::annotationsChanged);
@@ -296,9 +310,9 @@ private slots:
     QFETCH(QString, text);
     QFETCH(bool, embedded);
     QFETCH(QString, design);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
-    const int id = doc.createFreeText(0, QRectF(20, 20, 200, 30), text, 12, Qt::black);
+    const int id = doc.annots()->createFreeText(0, QRectF(20, 20, 200, 30), text, 12, Qt::black);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
     QCOMPARE(appearanceFonts(doc, id).contains(QStringLiteral("Helv")), !embedded);
     const QString path = saved(doc);
@@ -334,34 +348,34 @@ private slots:
     QFETCH(QString, text);
     QFETCH(double, height);
     QFETCH(double, grown);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
-    const int id = doc.createFreeText(0, QRectF(20, 20, 150, height), text, 12, Qt::black);
+    const int id = doc.annots()->createFreeText(0, QRectF(20, 20, 150, height), text, 12, Qt::black);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
-    QVERIFY(near(rectOf(doc.annotBounds(0, id)), {20, 20, 150, grown}));
+    QVERIFY(near(rectOf(doc.annots()->annotBounds(0, id)), {20, 20, 150, grown}));
   }
 
   // A box narrower than 12 points still lays its text out 8 points wide.
   void narrowTextBoxWrapsAtEight() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
     const QString text = QStringLiteral("한iiiiii");
-    const int id = doc.createFreeText(0, QRectF(20, 20, 6, 10), text, 12, Qt::black);
+    const int id = doc.annots()->createFreeText(0, QRectF(20, 20, 6, 10), text, 12, Qt::black);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
     QMutexLocker lock(&doc.engineMutex());
     const qsizetype lines = wrapText(doc.fontFor(QStringLiteral("pretendard"), text, false), text, 12, 8).size();
     QVERIFY(lines < text.size());
-    QVERIFY(near(rectOf(doc.annotBounds(0, id)), {20, 20, 6, (lines - 1) * 12 * 1.35 + 15 + 4}));
+    QVERIFY(near(rectOf(doc.annots()->annotBounds(0, id)), {20, 20, 6, (lines - 1) * 12 * 1.35 + 15 + 4}));
   }
 
   void textBoxFamily() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
-    const int first = doc.createFreeText(0, QRectF(20, 20, 100, 20), "a", 12, Qt::black);
+    const int first = doc.annots()->createFreeText(0, QRectF(20, 20, 100, 20), "a", 12, Qt::black);
     doc.setFreeTextFont(QStringLiteral("malgun"));
-    const int second = doc.createFreeText(0, QRectF(20, 60, 100, 20), "b", 12, Qt::black);
-    QCOMPARE(doc.freeTextStyle(0, first).family, QStringLiteral("auto"));
-    QCOMPARE(doc.freeTextStyle(0, second).family, QStringLiteral("malgun"));
+    const int second = doc.annots()->createFreeText(0, QRectF(20, 60, 100, 20), "b", 12, Qt::black);
+    QCOMPARE(doc.annots()->freeTextStyle(0, first).family, QStringLiteral("auto"));
+    QCOMPARE(doc.annots()->freeTextStyle(0, second).family, QStringLiteral("malgun"));
   }
 
   // A note's bubble in /C, or the note yellow for gray and CMYK colours.
@@ -376,7 +390,7 @@ private slots:
   void noteColours() {
     QFETCH(QByteArray, color);
     QFETCH(QByteArray, fill);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(
         doc.open(fixture(pagePdf(0, {"<< /Type /Annot /Subtype /Text /Rect [10 10 30 30] /C " + color + " >>"})), {}),
         PdfDocument::Opened);
@@ -394,30 +408,30 @@ private slots:
   // Edits end with the program's appearance again: a moved note keeps its
   // bubble, a Hangul box whose text changes keeps an embedded font.
   void editsRedrawTheProgramsAppearance() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
-    const int note = doc.createNote(0, QPointF(50, 60), "hi", Qt::red);
-    const int box = doc.createFreeText(0, QRectF(20, 100, 200, 20), "한글", 12, Qt::black);
+    const int note = doc.annots()->createNote(0, QPointF(50, 60), "hi", Qt::red);
+    const int box = doc.annots()->createFreeText(0, QRectF(20, 100, 200, 20), "한글", 12, Qt::black);
     QVERIFY(note > 0 && box > 0);
-    QVERIFY(doc.moveAnnot(0, note, QPointF(10, 5)));
+    QVERIFY(doc.annots()->moveAnnot(0, note, QPointF(10, 5)));
     QVERIFY(appearanceContent(doc, note).startsWith("1 0 0 -1 -60 87 cm\n"));
-    QVERIFY(doc.setAnnotProperty(0, box, "contents", QStringLiteral("새 글\n둘째 줄")));
+    QVERIFY(doc.annots()->setAnnotProperty(0, box, "contents", QStringLiteral("새 글\n둘째 줄")));
     QVERIFY(!appearanceFonts(doc, box).contains(QStringLiteral("Helv")));
-    QVERIFY(near(rectOf(doc.annotBounds(0, box)), {20, 100, 200, 12 * 1.35 + 15 + 4}));
+    QVERIFY(near(rectOf(doc.annots()->annotBounds(0, box)), {20, 100, 200, 12 * 1.35 + 15 + 4}));
   }
 
   // The program's appearances as another reader draws them from the saved
   // file: a note's bubble, a Hangul text box and a picture turned by 30
   // degrees, held against pdftoppm at 144 dpi.
   void appearancesMatchPdftoppm() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(QColor(200, 40, 40));
-    const int stamp = doc.createImage(0, QRectF(150, 200, 80, 40), picture, {});
-    QVERIFY(doc.createNote(0, QPointF(40, 60), "hi", QColor(40, 120, 220)) > 0);
-    QVERIFY(doc.createFreeText(0, QRectF(40, 120, 200, 30), QStringLiteral("한글 상자"), 14, Qt::black) > 0);
-    QVERIFY(stamp > 0 && doc.setAnnotRotation(0, stamp, 30));
+    const int stamp = doc.annots()->createImage(0, QRectF(150, 200, 80, 40), picture, {});
+    QVERIFY(doc.annots()->createNote(0, QPointF(40, 60), "hi", QColor(40, 120, 220)) > 0);
+    QVERIFY(doc.annots()->createFreeText(0, QRectF(40, 120, 200, 30), QStringLiteral("한글 상자"), 14, Qt::black) > 0);
+    QVERIFY(stamp > 0 && doc.annots()->setAnnotRotation(0, stamp, 30));
     const QString path = saved(doc);
     QVERIFY(!path.isEmpty());
     const QImage ours = doc.renderPage(0, 2.0, false).convertToFormat(QImage::Format_RGB32);
@@ -488,9 +502,9 @@ private slots:
     QFETCH(QString, css);
     QFETCH(QString, key);
     QFETCH(QVariant, value);
-    PdfDocument::FreeTextStyle base;
+    DocumentAnnotations::FreeTextStyle base;
     base.color = Qt::red;
-    const PdfDocument::FreeTextStyle s = parseFreeTextCss(css, base);
+    const DocumentAnnotations::FreeTextStyle s = parseFreeTextCss(css, base);
     const QVariantMap fields{
         {"size", s.size},   {"bold", s.bold},   {"italic", s.italic},       {"family", s.family},
         {"align", s.align}, {"color", s.color}, {"underline", s.underline}, {"lineSpacing", s.lineSpacing}};
@@ -512,7 +526,7 @@ private slots:
   void cssWritten() {
     QFETCH(QString, family);
     QFETCH(QString, css);
-    PdfDocument::FreeTextStyle style;
+    DocumentAnnotations::FreeTextStyle style;
     style.family = family;
     QCOMPARE(freeTextCss(style), css);
     style.bold = style.underline = true;
@@ -536,7 +550,7 @@ private slots:
   void richText() {
     QFETCH(QString, text);
     QFETCH(QString, paragraphs);
-    PdfDocument::FreeTextStyle style;
+    DocumentAnnotations::FreeTextStyle style;
     style.family = "malgun";
     QCOMPARE(richTextBody(text, style),
              "<?xml version=\"1.0\"?><body xmlns=\"http://www.w3.org/1999/xhtml\" "
@@ -565,13 +579,13 @@ private slots:
     QFETCH(QString, family);
     QFETCH(float, size);
     QFETCH(QColor, border);
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf(0, {"<< /Type /Annot /Subtype /FreeText /Rect [10 10 90 30] /Q 2 /IC [0 1 0] "
                                           "/DA (/TiRo 9 Tf 1 0 0 rg) /Contents (x) " +
                                           extra + " >>"})),
                       {}),
              PdfDocument::Opened);
-    const PdfDocument::FreeTextStyle style = doc.freeTextStyle(0, 5);
+    const DocumentAnnotations::FreeTextStyle style = doc.annots()->freeTextStyle(0, 5);
     QCOMPARE(style.family, family);
     QCOMPARE(style.size, size);
     QCOMPARE(style.align, 2);
@@ -583,11 +597,11 @@ private slots:
   // A yellow note 44 points in from the right edge and 30 down from the
   // top, holding the text, one undo step; none for a page outside.
   void aNoteNearTheTopRightCorner() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(annotatedPdf({}, {})), {}), PdfDocument::Opened);
-    QVERIFY(!doc.createNoteAt(1, QStringLiteral("x")));
+    QVERIFY(!doc.annots()->createNoteAt(1, QStringLiteral("x")));
     QVERIFY(!doc.canUndo());
-    QVERIFY2(doc.createNoteAt(0, QStringLiteral("답변 요약")), qPrintable(doc.lastError()));
+    QVERIFY2(doc.annots()->createNoteAt(0, QStringLiteral("답변 요약")), qPrintable(doc.lastError()));
     QCOMPARE(doc.undoPosition(), 1);
     const QList<QJsonObject> annots = qpdfAnnots(m_files.saved(doc));
     QCOMPARE(annots.size(), 1);
@@ -601,11 +615,11 @@ private slots:
   // Written back: /DA's font by family, /Q, /IC, the border (none for a
   // transparent colour whatever the width), /DS and /RC.
   void styleApplied() {
-    PdfDocument doc;
+    AnnotationsDocument doc;
     QCOMPARE(doc.open(fixture(pagePdf()), {}), PdfDocument::Opened);
-    const int id = doc.createFreeText(0, QRectF(20, 20, 100, 20), "x", 12, Qt::black);
+    const int id = doc.annots()->createFreeText(0, QRectF(20, 20, 100, 20), "x", 12, Qt::black);
     QVERIFY(id > 0);
-    PdfDocument::FreeTextStyle style;
+    DocumentAnnotations::FreeTextStyle style;
     style.family = "times";
     style.size = 15;
     style.align = 1;
@@ -613,7 +627,7 @@ private slots:
     style.borderWidth = 3;
     {
       PdfDocument::EditScope scope(&doc, "style");
-      QVERIFY(doc.applyFreeTextStyle(0, id, style));
+      QVERIFY(doc.annots()->applyFreeTextStyle(0, id, style));
     }
     QJsonObject annot = qpdfAnnots(saved(doc)).value(0);
     QVERIFY2(annot.value("/DA").toString().contains("/TiRo 15 Tf"), qPrintable(annot.value("/DA").toString()));
@@ -621,16 +635,16 @@ private slots:
     QVERIFY(near(numbers(annot.value("/IC")), {1, 1, 0}));
     QVERIFY(annot.value("/DS").toString().contains("font-family:'Times-Roman'"));
     QVERIFY(annot.value("/RC").toString().contains("<p dir=\"ltr\">x</p>"));
-    QCOMPARE(doc.freeTextStyle(0, id).borderWidth, 0.f);
+    QCOMPARE(doc.annots()->freeTextStyle(0, id).borderWidth, 0.f);
     style.borderColor = Qt::blue;
     {
       PdfDocument::EditScope scope(&doc, "style");
-      QVERIFY(doc.applyFreeTextStyle(0, id, style));
+      QVERIFY(doc.annots()->applyFreeTextStyle(0, id, style));
     }
-    QCOMPARE(doc.freeTextStyle(0, id).borderWidth, 3.f);
-    QCOMPARE(doc.freeTextStyle(0, id).borderColor, QColor(Qt::blue));
+    QCOMPARE(doc.annots()->freeTextStyle(0, id).borderWidth, 3.f);
+    QCOMPARE(doc.annots()->freeTextStyle(0, id).borderColor, QColor(Qt::blue));
   }
 };
 
-QTEST_GUILESS_MAIN(PdfDocumentAnnotCreateTest)
-#include "pdf_document_annot_create_test.moc"
+QTEST_GUILESS_MAIN(AnnotsCreateTest)
+#include "annots_create_test.moc"

@@ -9,9 +9,10 @@
 #include <QSet>
 #include <algorithm>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document/annotations.h"
+#include "document_annotations.h"
 
 namespace {
 
@@ -73,8 +74,8 @@ int annotReplyCount(KxDocument* document, int page, int id) {
   return std::max(0, kx_annot_replies(document, page, id, nullptr, 0));
 }
 
-void PdfDocument::annotReviewInfo(int page, int id, int type, QVariantMap& info) const {
-  KxDocument* doc = m_handle.get();
+void DocumentAnnotations::annotReviewInfo(int page, int id, int type, QVariantMap& info) const {
+  KxDocument* doc = m_document->handle();
   info.insert(QStringLiteral("inReplyTo"), std::max(0, kx_annot_in_reply_to(doc, page, id)));
   info.insert(QStringLiteral("isState"), kx_annot_is_state(doc, page, id) == 1);
   char* stateAuthor = nullptr;
@@ -119,21 +120,21 @@ void PdfDocument::annotReviewInfo(int page, int id, int type, QVariantMap& info)
   }
 }
 
-int PdfDocument::setAnnotStyleProperty(int page, int id, int type, const QString& name, const QVariant& value) {
-  KxDocument* doc = m_handle.get();
+int DocumentAnnotations::setAnnotStyleProperty(int page, int id, int type, const QString& name, const QVariant& value) {
+  KxDocument* doc = m_document->handle();
   if (name == QLatin1String("cloud")) {
     // Only these types draw a cloudy border; the refusal has no text.
     if (!takesCloud(type))
       return 0;
     if (kx_annot_set_border_effect(doc, page, id, value.toFloat()) != KX_OK) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       return 0;
     }
     return 1;
   }
   if (name == QLatin1String("state")) {
     if (kx_annot_set_state(doc, page, id, value.toInt(), authorName().toUtf8().constData()) <= 0) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       return 0;
     }
     return 1;
@@ -143,13 +144,13 @@ int PdfDocument::setAnnotStyleProperty(int page, int id, int type, const QString
   return setFreeTextStyleProperty(page, id, name, value);
 }
 
-int PdfDocument::setFreeTextStyleProperty(int page, int id, const QString& name, const QVariant& value) {
-  KxDocument* doc = m_handle.get();
+int DocumentAnnotations::setFreeTextStyleProperty(int page, int id, const QString& name, const QVariant& value) {
+  KxDocument* doc = m_document->handle();
   FreeTextStyle style = freeTextStyle(page, id);
   if (name == QLatin1String("contents")) {
     // The style stays; applying it again writes /RC with the new text.
     if (kx_annot_set_contents(doc, page, id, value.toString().toUtf8().constData()) != KX_OK) {
-      m_lastError = engineErrorText();
+      m_document->setLastError(engineErrorText());
       return 0;
     }
   } else if (name == QLatin1String("color")) {
@@ -159,9 +160,9 @@ int PdfDocument::setFreeTextStyleProperty(int page, int id, const QString& name,
     KxRect box{};
     if (style.size > 0 && std::abs(size - style.size) > 0.01f && kx_annot_rect(doc, page, id, &box) == KX_OK) {
       // The box keeps its text's proportions.
-      const KxRect scaled = scaledTextBox(box, style.size, size, pageBox(page));
+      const KxRect scaled = scaledTextBox(box, style.size, size, m_document->pageBox(page));
       if (kx_annot_set_rect(doc, page, id, &scaled) != KX_OK) {
-        m_lastError = engineErrorText();
+        m_document->setLastError(engineErrorText());
         return 0;
       }
     }

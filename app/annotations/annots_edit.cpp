@@ -5,9 +5,10 @@
 #include <QMutexLocker>
 #include <cmath>
 
-#include "annotations.h"
+#include "annotation_helpers.h"
 #include "base/engine_handles.h"
-#include "pdf_document.h"
+#include "document/annotations.h"
+#include "document_annotations.h"
 
 namespace {
 
@@ -92,36 +93,36 @@ bool setRgb(int (*set)(KxDocument*, int, int, int, const float*), KxDocument* do
 
 }  // namespace
 
-bool PdfDocument::annotEdit(int page, int id, const char* label,
-                            const std::function<bool(KxDocument*, QString& reason)>& edit) {
-  EditScope scope(this, label);
+bool DocumentAnnotations::annotEdit(int page, int id, const char* label,
+                                    const std::function<bool(KxDocument*, QString& reason)>& edit) {
+  PdfDocument::EditScope scope(m_document, label);
   if (!scope.active)
     return false;
-  KxDocument* doc = m_handle.get();
+  KxDocument* doc = m_document->handle();
   scope.touch(page);
   if (id <= 0 || !pageAnnotIds(doc, page).contains(unsigned(id))) {
     // The engine names the page and the id it could not find.
-    m_lastError = kx_annot_has(doc, page, id, "Subtype") < 0 ? engineErrorText() : QString();
+    m_document->setLastError(kx_annot_has(doc, page, id, "Subtype") < 0 ? engineErrorText() : QString());
     scope.failed = true;
     return false;
   }
   QString reason;
   if (!edit(doc, reason)) {
     // Without a reason of its own the edit failed in the engine.
-    m_lastError = reason.isEmpty() ? engineErrorText() : reason;
+    m_document->setLastError(reason.isEmpty() ? engineErrorText() : reason);
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-bool PdfDocument::updateAnnotAppearance(int page, int id) {
-  if (!ok(kx_annot_update(m_handle.get(), page, id, 0)))
+bool DocumentAnnotations::updateAnnotAppearance(int page, int id) {
+  if (!ok(kx_annot_update(m_document->handle(), page, id, 0)))
     return false;
   refreshAppearance(page, id);
   return true;
 }
 
-bool PdfDocument::moveAnnot(int page, int id, QPointF delta) {
+bool DocumentAnnotations::moveAnnot(int page, int id, QPointF delta) {
   return annotEdit(page, id, QT_TRANSLATE_NOOP("Undo", "주석 이동"), [&](KxDocument* doc, QString& reason) {
     const int type = kx_annot_type(doc, page, id);
     const int quads = isQuadMarkup(type) ? kx_annot_quad_count(doc, page, id) : 0;
@@ -157,7 +158,7 @@ bool PdfDocument::moveAnnot(int page, int id, QPointF delta) {
   });
 }
 
-bool PdfDocument::resizeAnnot(int page, int id, QRectF rect) {
+bool DocumentAnnotations::resizeAnnot(int page, int id, QRectF rect) {
   rect = rect.normalized();
   return annotEdit(page, id, QT_TRANSLATE_NOOP("Undo", "주석 크기 조정"), [&](KxDocument* doc, QString& reason) {
     if (KxObjPtr image; isRotatedImageStamp(page, id, &image)) {
@@ -176,7 +177,7 @@ bool PdfDocument::resizeAnnot(int page, int id, QRectF rect) {
   });
 }
 
-bool PdfDocument::setAnnotProperty(int page, int id, const QString& name, const QVariant& value) {
+bool DocumentAnnotations::setAnnotProperty(int page, int id, const QString& name, const QVariant& value) {
   return annotEdit(page, id, QT_TRANSLATE_NOOP("Undo", "주석 속성 변경"), [&](KxDocument* doc, QString&) {
     const int styled = setAnnotStyleProperty(page, id, kx_annot_type(doc, page, id), name, value);
     if (styled >= 0)
@@ -203,7 +204,7 @@ bool PdfDocument::setAnnotProperty(int page, int id, const QString& name, const 
   });
 }
 
-bool PdfDocument::setAnnotRotation(int page, int id, double degrees) {
+bool DocumentAnnotations::setAnnotRotation(int page, int id, double degrees) {
   return annotEdit(page, id, QT_TRANSLATE_NOOP("Undo", "회전"), [&](KxDocument* doc, QString& reason) {
     KxObjPtr image;
     double aspect = 1, angle = 0;
@@ -218,29 +219,29 @@ bool PdfDocument::setAnnotRotation(int page, int id, double degrees) {
   });
 }
 
-bool PdfDocument::deleteAnnot(int page, int id) {
+bool DocumentAnnotations::deleteAnnot(int page, int id) {
   return annotEdit(page, id, QT_TRANSLATE_NOOP("Undo", "주석 삭제"),
                    [&](KxDocument* doc, QString&) { return ok(kx_annot_delete(doc, page, id)); });
 }
 
-bool PdfDocument::flattenAnnotations() {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "주석 평면화"));
+bool DocumentAnnotations::flattenAnnotations() {
+  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "주석 평면화"));
   if (!scope.active)
     return false;
   scope.relayout = true;
   // The engine keeps form widgets, links and Redact marks: drawing a mark
   // into the page would hide nothing from the text and lose the redaction.
-  if (!ok(kx_doc_bake(m_handle.get(), 1, 0))) {
-    m_lastError = engineErrorText();
+  if (!ok(kx_doc_bake(m_document->handle(), 1, 0))) {
+    m_document->setLastError(engineErrorText());
     scope.failed = true;
   }
   return !scope.failed;
 }
 
-bool PdfDocument::drawTurnedStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees,
-                                  QString& reason) {
+bool DocumentAnnotations::drawTurnedStamp(int page, int id, KxObj* image, QSizeF size, QPointF centre, double degrees,
+                                          QString& reason) {
   const bool drawn = drawRotatedImageStamp(page, id, image, size, centre, degrees);
   if (!drawn)
-    reason = m_lastError;
+    reason = m_document->lastError();
   return drawn;
 }
