@@ -31,10 +31,8 @@ LAYERS = [
     ("base", ["base"]),
     ("pieces", ["fonts", "signing", "writers"]),
     ("document", ["document", "images"]),
-    ("families", ["attachments", "bookmarks", "export", "forms", "imagetext", "layers", "links", "pages",
-                  "recognition", "redaction", "signatures", "stamps", "textedit"]),
-    ("families", ["annotations", "attachments", "bookmarks", "export", "forms", "layers", "pages", "recognition",
-                  "redaction", "signatures", "stamps", "textedit"]),
+    ("families", ["annotations", "attachments", "bookmarks", "export", "forms", "imagetext", "layers", "links",
+                  "pages", "recognition", "redaction", "signatures", "stamps", "textedit"]),
     ("models", ["models"]),
     ("editor", ["editor"]),
     ("view", ["view"]),
@@ -64,7 +62,7 @@ TEST_HELPERS = {
 
 # Includes that still reach across, each with why: a few family tests use
 # a second family for the document they need: annotations made or moved as
-# the fixtures of the comment list, sheet copies, scans, clean copies and
+# the fixtures of the comment export, sheet copies, scans, clean copies and
 # personal data, signature listing, grayscale and text tools; a filled form
 # copied onto sheets or made gray; a scan turned, pages deleted under the
 # outline or copied under image-text edits; a picture's words read by the
@@ -72,6 +70,7 @@ TEST_HELPERS = {
 # through the pages family. Listed by file and included name; an entry no
 # longer met fails the run, so the list only shrinks.
 KNOWN_UPWARD = {
+    ("recognition/tests/recognition_ocr_test.cpp", "imagetext/document_image_text.h"),
     ("bookmarks/tests/outline_model_test.cpp", "pages/document_pages.h"),
     ("document/tests/image_pages_test.cpp", "pages/tests/pages_document.h"),
     ("export/tests/comment_export_test.cpp", "annotations/tests/with_annots.h"),

@@ -10,7 +10,7 @@
 // frame (frame start to the end of the sync) and the render
 // (swap_timer.h), against 16 ms (the scroll only); and the pages whose
 // widgets were read, which must be only pages that came into view. The
-// reads are counted by wrapping PdfDocument::widgets at link time (see
+// reads are counted by wrapping DocumentForms::widgets at link time (see
 // CMakeLists.txt), so neither the view nor the document knows of it: the
 // reads made for the view, on whichever thread, and as this build links
 // them the document's widgetAt's too, go through the counter below. A page
@@ -37,6 +37,7 @@
 #include <cstdio>
 
 #include "document/pdf_document.h"
+#include "forms/document_forms.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "shell/program_shell.h"
@@ -70,17 +71,17 @@ WidgetReads reads;
 
 }  // namespace
 
-// The linker sends the calls of PdfDocument::widgets here (--wrap: every
+// The linker sends the calls of DocumentForms::widgets here (--wrap: every
 // call it links as a reference to the symbol, which in this build are the
 // document's reads for the view and its widgetAt's), and the original is
 // reachable as __real_. A free function with the object first is called as the member
 // is.
-extern "C" QList<PdfDocument::Widget> __real__ZNK11PdfDocument7widgetsEi(const PdfDocument* document, int page);
+extern "C" QList<DocumentForms::Widget> __real__ZNK13DocumentForms7widgetsEi(const DocumentForms* forms, int page);
 
-extern "C" QList<PdfDocument::Widget> __wrap__ZNK11PdfDocument7widgetsEi(const PdfDocument* document, int page) {
+extern "C" QList<DocumentForms::Widget> __wrap__ZNK13DocumentForms7widgetsEi(const DocumentForms* forms, int page) {
   QElapsedTimer clock;
   clock.start();
-  QList<PdfDocument::Widget> list = __real__ZNK11PdfDocument7widgetsEi(document, page);
+  QList<DocumentForms::Widget> list = __real__ZNK13DocumentForms7widgetsEi(forms, page);
   const double ms = double(clock.nsecsElapsed()) / 1e6;
   const bool gui = QThread::currentThread() == QCoreApplication::instance()->thread();
   QMutexLocker locked(&reads.lock);

@@ -385,7 +385,7 @@ EditRun turnOnePage(QQuickItem* grid, LoggedThumbs& thumbs, QObject* doc, const 
   busyWatch.start(1);
   bool turned = false;
   const QList<int> turn{run.page};
-  QMetaObject::invokeMethod(doc, "rotatePages", Q_RETURN_ARG(bool, turned), Q_ARG(QList<int>, turn), Q_ARG(int, 90));
+  QMetaObject::invokeMethod(doc->property("pages").value<QObject*>(), "rotatePages", Q_RETURN_ARG(bool, turned), Q_ARG(QList<int>, turn), Q_ARG(int, 90));
   if (!turned)
     return run;
   const QString revision = QString::number(doc->property("revision").toInt());
