@@ -27,7 +27,8 @@
 #include "ai/tests/ai_mock.h"
 #include "annotations/document_annotations.h"
 #include "document/document_leases.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
+#include "editor/document_assistant.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
 #include "harness_figures.h"
@@ -39,7 +40,7 @@ using harness::row;
 
 // One question asked of the document until its chat request is sent; the
 // GUI thread's longest stall meanwhile goes to *stallMs.
-double summaryMs(AiService& ai, PdfDocument& doc, double* stallMs) {
+double summaryMs(AiService& ai, EditorDocument& doc, double* stallMs) {
   harness::StallMeter stall;
   bool sent = false;
   bool ended = false;
@@ -121,7 +122,7 @@ QByteArray wordsPdf() {
 QString word(int index) { return QStringLiteral("w%1").arg(index, 4, 10, QLatin1Char('0')); }
 
 double setMs(const QString& path) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return -1;
   QVariantList actions;
@@ -129,7 +130,7 @@ double setMs(const QString& path) {
     actions.append(QVariantMap{{"action", "highlight"}, {"page", i / 10 + 1}, {"text", word(i)}});
   QVariantMap result;
   const double ms = harness::timedMs([&] {
-    result = doc.applyAiActions(actions);
+    result = doc.assistant()->applyAiActions(actions);
     return result.value("applied").toInt() == 1000;
   });
   if (result.value("applied").toInt() != 1000)
@@ -138,7 +139,7 @@ double setMs(const QString& path) {
 }
 
 double callsMs(const QString& path) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return -1;
   int made = 0;
@@ -178,7 +179,7 @@ int main(int argc, char** argv) {
   const QString paper = corpusFile(QStringLiteral("pdfjs/freeculture.pdf"));
   QList<double> summary, pdftotext, stalls;
   for (int run = 0; run < runs; ++run) {
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(paper, {}) != PdfDocument::Opened) {
       std::fprintf(stderr, "cannot open %s\n", qPrintable(paper));
       return 1;

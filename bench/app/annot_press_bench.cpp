@@ -19,7 +19,7 @@
 
 #include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "harness_figures.h"
 #include "view/pdf_view.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   const int presses = option("--presses", QStringLiteral("400")).toInt();
   QTemporaryDir dir;
   const QString path = writeFile(QDir(dir.path()), QStringLiteral("squares.pdf"), pageOfSquares(count));
-  PdfDocument document;
+  EditorDocument document;
   if (path.isEmpty() || document.open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "no document\n");
     return 1;

@@ -27,7 +27,7 @@
 
 #include "base/engine_setup.h"
 #include "commented_document.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "models/annotation_model.h"
@@ -62,7 +62,7 @@ struct Run {
 };
 
 bool listOnce(FrameWindow& window, QQmlEngine& engine, const QString& path, Run& run) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened || !spin([&] { return doc.layoutComplete(); }, 60000))
     return false;
   auto* view = new PdfView(window.contentItem());

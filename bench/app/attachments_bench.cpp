@@ -33,7 +33,7 @@
 
 #include "attachments/attachment_saver.h"
 #include "attachments/document_attachments.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
 #include "frame_window.h"
@@ -83,7 +83,7 @@ bool writeBytes(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-bool saveDocument(PdfDocument& doc, const QString& path) {
+bool saveDocument(EditorDocument& doc, const QString& path) {
   QMutexLocker lock(&doc.engineMutex());
   return kx_doc_save(doc.handle(), path.toUtf8().constData(), "") == KX_OK;
 }
@@ -91,7 +91,7 @@ bool saveDocument(PdfDocument& doc, const QString& path) {
 // The document of 1,000 attached files.
 QString makeThousandFiles(const QTemporaryDir& folder) {
   const QString base = folder.filePath(QStringLiteral("pages.pdf"));
-  PdfDocument doc;
+  EditorDocument doc;
   if (!writeBytes(base, blankPages(kIconPages)) || doc.open(base, {}) != PdfDocument::Opened)
     return {};
   {
@@ -121,7 +121,7 @@ QByteArray digest(const QString& path) {
 }
 
 void listRun(const QString& path, int run) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "attachments_bench: cannot open %s\n", qPrintable(path));
     return;
@@ -145,7 +145,7 @@ void saveRun(FrameWindow& window, AttachmentSaver& saver, const QString& path, c
   const double peerMs =
       harness::toolMs(QStringLiteral("pdfdetach"), {QStringLiteral("-save"), QStringLiteral("1"), QStringLiteral("-o"),
                                            reference, path});
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "attachments_bench: cannot open %s\n", qPrintable(path));
     return;

@@ -24,7 +24,8 @@
 #include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/page_tool_job.h"
-#include "document/pdf_document.h"
+#include "bookmarks/outline_model.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
 
 namespace {
@@ -39,7 +40,7 @@ struct Timed {
 
 Timed runJob(const QString& file) {
   Timed timed;
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(file, {}) != PdfDocument::Opened)
     return timed;
   // The page boxes of a long document are read after the open.

@@ -29,8 +29,8 @@
 #include "../pdf_writer.h"
 #include "harness_figures.h"
 #include "bookmarks/document_bookmarks.h"
-#include "document/pdf_document.h"
-#include "models/outline_model.h"
+#include "editor/editor_document.h"
+#include "bookmarks/outline_model.h"
 #include "base/engine_setup.h"
 
 namespace {
@@ -58,7 +58,7 @@ QByteArray outlineFile() {
 
 // The outline and its zooms as the outline model's rebuild reads them; the
 // rows' count, -1 when the read failed.
-int readOutline(PdfDocument& doc, KxOutlineItem** items, std::vector<float>& zooms) {
+int readOutline(EditorDocument& doc, KxOutlineItem** items, std::vector<float>& zooms) {
   QMutexLocker lock(&doc.engineMutex());
   int count = 0;
   if (kx_doc_outline(doc.handle(), items, &count) != KX_OK)
@@ -68,7 +68,7 @@ int readOutline(PdfDocument& doc, KxOutlineItem** items, std::vector<float>& zoo
   return zoomed < 0 ? -1 : count;
 }
 
-int readOutline(PdfDocument& doc) {
+int readOutline(EditorDocument& doc) {
   KxOutlineItem* items = nullptr;
   std::vector<float> zooms;
   const int count = readOutline(doc, &items, zooms);
@@ -88,7 +88,7 @@ int main(int argc, char* argv[]) {
   if (!out.open(QIODevice::WriteOnly) || out.write(outlineFile()) < 0)
     return 1;
   out.close();
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return 1;
   int rows = 0;

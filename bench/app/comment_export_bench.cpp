@@ -27,7 +27,8 @@
 #include "commented_document.h"
 #include "corpus_files.h"
 #include "document/page_tool_job.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
+#include "export/document_exports.h"
 #include "harness_figures.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct Run {
   double stallMs = 0;     // its longest gap between 1 ms ticks meanwhile
 };
 
-double snapshotMs(const PdfDocument& doc) {
+double snapshotMs(const EditorDocument& doc) {
   KxDocumentPtr copy;
   return harness::timedMs([&] {
     copy.reset(doc.snapshot());
@@ -54,14 +55,14 @@ double snapshotMs(const PdfDocument& doc) {
 }
 
 bool exportOnce(const QString& path, const QString& folder, int rows, Run& run) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened || !harness::spin([&] { return doc.layoutComplete(); }, 60000))
     return false;
   const QString csv = folder + QStringLiteral("/comments.csv");
   const QString report = folder + QStringLiteral("/comments.txt");
   run.snapshotMs = snapshotMs(doc);
-  run.csvMs = harness::timedMs([&] { return doc.exportComments(csv) == rows; });
-  run.reportMs = harness::timedMs([&] { return doc.exportComments(report) == rows; });
+  run.csvMs = harness::timedMs([&] { return doc.exports()->exportComments(csv) == rows; });
+  run.reportMs = harness::timedMs([&] { return doc.exports()->exportComments(report) == rows; });
 
   PageToolJob job;
   job.setDocument(&doc);
@@ -134,11 +135,11 @@ int main(int argc, char** argv) {
   double bookSnapshotMs = -1;
   double bookExportMs = -1;
   {
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(book, {}) == PdfDocument::Opened && harness::spin([&] { return doc.layoutComplete(); }, 60000)) {
       bookSnapshotMs = snapshotMs(doc);
       const QString target = dir.filePath(QStringLiteral("book.csv"));
-      bookExportMs = harness::timedMs([&] { return doc.exportComments(target) >= 0; });
+      bookExportMs = harness::timedMs([&] { return doc.exports()->exportComments(target) >= 0; });
       std::fprintf(stderr, "freeculture.pdf (%d pages): snapshot %.2f ms, export %.1f ms\n", doc.pageCount(),
                    bookSnapshotMs, bookExportMs);
     }

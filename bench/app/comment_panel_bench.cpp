@@ -30,7 +30,7 @@
 
 #include "annotations/document_annotations.h"
 #include "commented_document.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "frame_window.h"
 #include "harness_figures.h"
 #include "swap_timer.h"
@@ -53,7 +53,7 @@ Window {
   Item {
     id: win
     anchors.fill: parent
-    readonly property PdfDocument doc: App.current
+    readonly property EditorDocument doc: App.current
     readonly property PdfView view: pdfView
     property string mode: "comment"
     property string tool: "select"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QQuickWindow* window = shell.window();
-  PdfDocument* doc = shell.controller.current();
+  EditorDocument* doc = shell.controller.current();
   AnnotationModel* model = doc->annotationModel();
   if (!harness::spin([&] { return window->isExposed() && !model->loading() && model->count() == threads; }, 60000)) {
     std::fprintf(stderr, "comment_panel_bench: %d of %d rows listed\n", model->count(), threads);

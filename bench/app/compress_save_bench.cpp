@@ -29,7 +29,7 @@
 #include <cstdio>
 
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
 #include "pdf_checks.h"
 #include "scan_book.h"
@@ -119,7 +119,7 @@ int main(int argc, char* argv[]) {
   std::printf("case\trun\ts\tbytes\n");
   QList<double> kestrelS, gsS;
   for (int run = 0; run < runs; ++run) {
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(scan, {}) != PdfDocument::Opened)
       return 1;
     QString message;

@@ -153,7 +153,7 @@ void runSave(QQuickWindow* window, ProgramShell& shell, const QString& scan, con
   bool saved = false;
   QString error;
   const QMetaObject::Connection finished =
-      QObject::connect(&shell.controller, &AppController::saveFinished, [&](PdfDocument*, bool ok) {
+      QObject::connect(&shell.controller, &AppController::saveFinished, [&](EditorDocument*, bool ok) {
         answered = true;
         saved = ok;
       });

@@ -24,7 +24,7 @@
 
 #include "base/engine_setup.h"
 #include "corpus_files.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
 #include "tools/pdf_tools.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char* argv[]) {
     const QString theirs = folder.filePath(QStringLiteral("peer-%1").arg(i));
     QDir().mkpath(ours);
     QDir().mkpath(theirs);
-    PdfDocument doc;
+    EditorDocument doc;
     int opened = -1;
     const double openMs = harness::timedMs([&] { opened = doc.open(files[i], {}); });
     if (opened != PdfDocument::Opened) {

@@ -39,7 +39,8 @@
 
 #include "../median.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
+#include "forms/document_forms.h"
 #include "harness_figures.h"
 
 namespace {
@@ -67,8 +68,8 @@ void row(const char* phase, const QString& file, int page, const Figures& f, con
 
 const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
-std::unique_ptr<PdfDocument> openDocument(const QString& path) {
-  auto doc = std::make_unique<PdfDocument>();
+std::unique_ptr<EditorDocument> openDocument(const QString& path) {
+  auto doc = std::make_unique<EditorDocument>();
   if (doc->open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "forms_edit_bench: cannot open %s\n", qPrintable(path));
     return nullptr;
@@ -87,13 +88,13 @@ struct FieldChoice {
   QString name;
 };
 
-FieldChoice textField(const PdfDocument& doc) {
+FieldChoice textField(const EditorDocument& doc) {
   FieldChoice first;
   for (int p = 0; p < doc.pageCount(); ++p) {
-    for (const PdfDocument::Widget& w : doc.widgets(p)) {
+    for (const DocumentForms::Widget& w : doc.forms()->widgets(p)) {
       if (w.type != KX_WIDGET_TEXT || w.readOnly)
         continue;
-      const QVariantMap props = doc.fieldProperties(p, w.id);
+      const QVariantMap props = doc.forms()->fieldProperties(p, w.id);
       FieldChoice choice{p, w.id, props.value(QStringLiteral("comb")).toBool(),
                          props.value(QStringLiteral("maxLength")).toInt(),
                          props.value(QStringLiteral("fullName")).toString()};
@@ -106,7 +107,7 @@ FieldChoice textField(const PdfDocument& doc) {
   return first;
 }
 
-double fitWidthScale(const PdfDocument& doc, int page) { return kViewWidth / std::max(doc.pageBox(page).width(), 1.0); }
+double fitWidthScale(const EditorDocument& doc, int page) { return kViewWidth / std::max(doc.pageBox(page).width(), 1.0); }
 
 // Digits, so that a number format accepts them, of 1 to 4 characters and at
 // most the field's maximum length.
@@ -136,7 +137,7 @@ void keystrokes(const QString& path, int keys, int gapMs) {
     last = text;
     QElapsedTimer clock;
     clock.start();
-    const bool ok = doc->setWidgetText(field.page, field.id, text);
+    const bool ok = doc->forms()->setWidgetText(field.page, field.id, text);
     const double filled = double(clock.nsecsElapsed()) / 1e6;
     const QImage image = doc->renderPage(field.page, scale, false);
     const double all = double(clock.nsecsElapsed()) / 1e6;
@@ -155,7 +156,7 @@ void keystrokes(const QString& path, int keys, int gapMs) {
   }
   // The field holds what was typed last, or the timings measured nothing.
   QString stored;
-  for (const PdfDocument::Widget& w : doc->widgets(field.page)) {
+  for (const DocumentForms::Widget& w : doc->forms()->widgets(field.page)) {
     if (w.id == field.id)
       stored = w.value;
   }
@@ -179,9 +180,9 @@ void keystrokes(const QString& path, int keys, int gapMs) {
 // In the child: open, flatten, save; its three times on standard output.
 int flattenChild(const QString& in, const QString& out) {
   initEngineOnce();
-  PdfDocument doc;
+  EditorDocument doc;
   const double openMs = timedMs([&] { return doc.open(in, {}) == PdfDocument::Opened; });
-  const double flattenMs = openMs < 0 ? -1 : timedMs([&] { return doc.flattenForms(); });
+  const double flattenMs = openMs < 0 ? -1 : timedMs([&] { return doc.forms()->flattenForms(); });
   QString message;
   const double saveMs =
       flattenMs < 0 ? -1 : timedMs([&] { return doc.saveAs(out, PdfDocument::SaveSettings{}, &message); });
@@ -221,7 +222,7 @@ void flatten(const QString& path, int runs, const QTemporaryDir& folder) {
   // What the flattened file still holds, read back.
   int fieldsLeft = -1;
   if (const auto written = openDocument(ours))
-    fieldsLeft = written->fieldCount();
+    fieldsLeft = written->forms()->fieldCount();
   const QString sizes = QStringLiteral("%1 fields left, %2 KiB (qpdf's %3 KiB), %4 failed")
                             .arg(fieldsLeft)
                             .arg(QFileInfo(ours).size() / 1024)
@@ -256,7 +257,7 @@ void fieldProperties(const QString& path, int runs) {
     if (p != field.page)
       others.append(p);
   }
-  const int added = others.isEmpty() ? 0 : doc->duplicateField(field.page, field.id, others);
+  const int added = others.isEmpty() ? 0 : doc->forms()->duplicateField(field.page, field.id, others);
   if (added < 0) {
     std::fprintf(stderr, "field properties %s: duplicateField failed: %s\n", qPrintable(path),
                  qPrintable(doc->lastError()));
@@ -265,7 +266,7 @@ void fieldProperties(const QString& path, int runs) {
   // The pages that really hold a widget of the field now.
   int holding = 0;
   for (int p = 0; p < doc->pageCount(); ++p) {
-    const QVariantList fields = doc->pageFields(p);
+    const QVariantList fields = doc->forms()->pageFields(p);
     holding += std::any_of(fields.cbegin(), fields.cend(), [&](const QVariant& f) {
       return f.toMap().value(QStringLiteral("name")).toString() == field.name;
     });
@@ -276,7 +277,7 @@ void fieldProperties(const QString& path, int runs) {
   for (int i = 0; i < runs; ++i) {
     const QVariantMap props{{QStringLiteral("tooltip"), QStringLiteral("Tip %1").arg(i)},
                             {QStringLiteral("maxLength"), 8 + i % 4}};
-    const double ms = timedMs([&] { return doc->setFieldProperties(field.page, field.id, props); });
+    const double ms = timedMs([&] { return doc->forms()->setFieldProperties(field.page, field.id, props); });
     if (ms < 0) {
       if (failed++ == 0)
         std::fprintf(stderr, "field properties %s: failed: %s\n", qPrintable(path), qPrintable(doc->lastError()));
@@ -286,7 +287,7 @@ void fieldProperties(const QString& path, int runs) {
     QCoreApplication::processEvents();
   }
   // The field shows the last change, or the timings measured nothing.
-  const QVariantMap now = doc->fieldProperties(field.page, field.id);
+  const QVariantMap now = doc->forms()->fieldProperties(field.page, field.id);
   const bool kept = now.value(QStringLiteral("tooltip")).toString() == QStringLiteral("Tip %1").arg(runs - 1) &&
                     now.value(QStringLiteral("maxLength")).toInt() == 8 + (runs - 1) % 4;
   const QString note = QStringLiteral("%1, widgets on %2 pages, %3 failed, properties read back %4")
@@ -308,8 +309,8 @@ void detect(const QString& path, int page, int runs) {
     if (!doc || page >= doc->pageCount())
       return;
     QVariantList found;
-    cold.ms.push_back(timedMs([&] { found = doc->detectFormFields(page); }));
-    warm.ms.push_back(timedMs([&] { found = doc->detectFormFields(page); }));
+    cold.ms.push_back(timedMs([&] { found = doc->forms()->detectFormFields(page); }));
+    warm.ms.push_back(timedMs([&] { found = doc->forms()->detectFormFields(page); }));
     proposals = found.size();
   }
   const QString note = QStringLiteral("%1 proposals").arg(proposals);

@@ -20,7 +20,7 @@
 
 #include "book_of_500_pages.h"
 #include "harness_figures.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/glyph_font.h"
 #include "base/engine_setup.h"
 
@@ -35,7 +35,7 @@ double median(QList<double> values) {
 
 // The first font with a program on the first page that has one, and that
 // page.
-KxFontPtr firstFont(PdfDocument& doc, int* page) {
+KxFontPtr firstFont(EditorDocument& doc, int* page) {
   for (*page = 0; *page < doc.pageCount(); ++*page) {
     const TextPageRef text = doc.textPage(*page);
     for (int i = 0; text && i < kx_textpage_font_count(text.get()); ++i)
@@ -46,7 +46,7 @@ KxFontPtr firstFont(PdfDocument& doc, int* page) {
 }
 
 double glyphFontMs(const QString& path, int* read) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return -1;
   int page = 0;
@@ -64,7 +64,7 @@ double glyphFontMs(const QString& path, int* read) {
 }
 
 double oneByOneMs(const QString& path) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return -1;
   QElapsedTimer timer;

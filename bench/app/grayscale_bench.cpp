@@ -25,7 +25,7 @@
 #include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/page_tool_job.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "stamps/document_stamps.h"
 #include "harness_figures.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
   std::vector<double> ours, ghostscript, job, stalls;
   int pages = 0;
   for (int i = 0; i < runs; ++i) {
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(source, {}) != PdfDocument::Opened) {
       std::fprintf(stderr, "grayscale_bench: cannot open %s\n", qPrintable(source));
       return 1;
@@ -98,7 +98,7 @@ int main(int argc, char* argv[]) {
                    std::min(checked, pages), spread, largestChannelSpread(source, std::min(checked, pages)));
     }
     {
-      PdfDocument other;
+      EditorDocument other;
       if (other.open(source, {}) != PdfDocument::Opened)
         return 1;
       PageToolJob tool;

@@ -22,7 +22,7 @@
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
 #include "document/page_tool_job.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "stamps/document_stamps.h"
 #include "harness_figures.h"
 
@@ -43,7 +43,7 @@ const QVariantMap& sixSlots() {
 
 // The pages of a saved file on which pdftotext reads their own Bates
 // number.
-int pagesWithTheirBatesNumber(PdfDocument& doc, const QString& saved) {
+int pagesWithTheirBatesNumber(EditorDocument& doc, const QString& saved) {
   if (kx_doc_save(doc.handle(), saved.toUtf8().constData(), "garbage=yes") != KX_OK)
     return -1;
   QProcess reader;
@@ -73,7 +73,7 @@ int main(int argc, char* argv[]) {
   std::vector<double> direct, job, stalls;
   for (int i = 0; i < runs; ++i) {
     {
-      PdfDocument doc;
+      EditorDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
       direct.push_back(harness::timedMs([&doc] { return doc.stamps()->addHeaderFooter(sixSlots()); }));
@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
                      pagesWithTheirBatesNumber(doc, folder.filePath(QStringLiteral("saved.pdf"))), kPages);
     }
     {
-      PdfDocument doc;
+      EditorDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
       PageToolJob tool;

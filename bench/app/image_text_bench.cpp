@@ -42,7 +42,7 @@
 #include "base/engine_setup.h"
 #include "corpus_files.h"
 #include "document/image_blur.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "frame_recording.h"
 #include "harness_figures.h"
 #include "imagetext/document_image_text.h"
@@ -126,7 +126,7 @@ QVariantMap applyStyle(double size, double blur, const QString& fill) {
 }
 
 // The written picture's pixels, from the newest record's extent.
-double writtenMegapixels(PdfDocument& doc, int page) {
+double writtenMegapixels(EditorDocument& doc, int page) {
   const QList<QVariantMap> records = doc.imageText()->imageEdits(page);
   if (records.isEmpty())
     return -1;
@@ -137,7 +137,7 @@ double writtenMegapixels(PdfDocument& doc, int page) {
   return std::ceil(extent->width() * k) * std::ceil(extent->height() * k) / 1e6;
 }
 
-void applyRows(PdfDocument& doc, const QRectF& box, const QString& text, const QString& fill, int runs,
+void applyRows(EditorDocument& doc, const QRectF& box, const QString& text, const QString& fill, int runs,
                const char* name) {
   const QVariantMap style = applyStyle(14, 0.6, fill);
   QList<double> times;
@@ -172,11 +172,11 @@ void applyRows(PdfDocument& doc, const QRectF& box, const QString& text, const Q
   row((prefix + ": longest ms").constData(), harness::maximum(times), "");
 }
 
-void eyedropperRows(PdfDocument& doc, const QString& path, int points) {
+void eyedropperRows(EditorDocument& doc, const QString& path, int points) {
   const QRectF page = doc.pageBox(0);
   {
     // A pick on a page not drawn yet in this document.
-    PdfDocument fresh;
+    EditorDocument fresh;
     if (fresh.open(path, {}) == PdfDocument::Opened)
       row("eyedropper: first pick, page not drawn ms",
           harness::timedMs([&] { fresh.colorAt(0, page.center()); }), "", 3);
@@ -329,7 +329,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "image_text_bench: cannot make the scan\n");
     return 1;
   }
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(scan, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "image_text_bench: cannot open the scan\n");
     return 1;

@@ -28,7 +28,8 @@
 #include "../median.h"
 #include "base/engine_setup.h"
 #include "corpus_files.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
+#include "pages/document_pages.h"
 #include "harness_figures.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct Timed {
 
 // The copy on another thread; this one meanwhile waits for the lock again
 // and again.
-Timed copyBeside(PdfDocument& doc, const std::function<bool()>& copy) {
+Timed copyBeside(EditorDocument& doc, const std::function<bool()>& copy) {
   std::atomic<bool> finished{false};
   Timed timed;
   QElapsedTimer clock;
@@ -73,7 +74,7 @@ int qpdfCheck(const QString& path) {
 }
 
 int pagesOf(const QString& path) {
-  PdfDocument doc;
+  EditorDocument doc;
   return doc.open(path, {}) == PdfDocument::Opened ? doc.pageCount() : -1;
 }
 
@@ -95,7 +96,7 @@ int main(int argc, char* argv[]) {
   int pages = 0;
   QString error;
   for (int i = 0; i < runs; ++i) {
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(book, {}) != PdfDocument::Opened) {
       std::fprintf(stderr, "imposition_bench: cannot open %s\n", qPrintable(book));
       return 1;
@@ -107,9 +108,9 @@ int main(int argc, char* argv[]) {
       std::function<bool()> copy;
       std::vector<double>* times;
     } copies[] = {
-        {"N-up, 4 a sheet", nup, [&] { return doc.saveNUp(4, nup); }, &nupMs},
-        {"booklet", booklet, [&] { return doc.saveBooklet(booklet); }, &bookletMs},
-        {"resized to A4, 10 mm", resized, [&] { return doc.saveResized(QStringLiteral("A4"), 10, resized); },
+        {"N-up, 4 a sheet", nup, [&] { return doc.pages()->saveNUp(4, nup); }, &nupMs},
+        {"booklet", booklet, [&] { return doc.pages()->saveBooklet(booklet); }, &bookletMs},
+        {"resized to A4, 10 mm", resized, [&] { return doc.pages()->saveResized(QStringLiteral("A4"), 10, resized); },
          &resizedMs},
     };
     for (const auto& copy : copies) {

@@ -22,7 +22,7 @@
 #include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "document/annotations.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
 
 namespace {
@@ -48,7 +48,7 @@ QList<QPointF> stroke() {
   return points;
 }
 
-int storedPoints(PdfDocument& doc, int id) {
+int storedPoints(EditorDocument& doc, int id) {
   QMutexLocker lock(&doc.engineMutex());
   return id > 0 ? kx_annot_ink_stroke(doc.handle(), 0, id, 0, nullptr, 0) : -1;
 }
@@ -69,7 +69,7 @@ int main(int argc, char* argv[]) {
   std::vector<KxPoint> raw;
   for (const QPointF& p : points)
     raw.push_back(KxPoint{float(p.x()), float(p.y())});
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return 1;
   std::fprintf(stderr, "one stroke of %d points, %d runs\n", kPoints, runs);

@@ -8,7 +8,7 @@
 #include <QRandomGenerator>
 #include <QString>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 
 // <folder>/large.pdf with `bytes` random bytes drawn from seed as
@@ -16,7 +16,7 @@
 // it cannot be made.
 inline QString makeLargeAttachmentFile(const QString& folder, qsizetype bytes, quint32 seed, bool listed) {
   const QString base = writeFile(QDir(folder), QStringLiteral("page.pdf"), pdfWithPages({"0 0 612 792"}));
-  PdfDocument doc;
+  EditorDocument doc;
   if (base.isEmpty() || doc.open(base, {}) != PdfDocument::Opened)
     return {};
   QByteArray data(bytes, Qt::Uninitialized);

@@ -23,7 +23,7 @@
 
 #include "../median.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "layers/document_layers.h"
 #include "harness_figures.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
   const QStringList pageList = harness::option("--pages", QStringLiteral("1,10")).split(QLatin1Char(','));
   initEngineOnce();
   const QString book = QStringLiteral(KESTREL_SHARED_DIR "/corpus/") + QString::fromUtf8(kBook);
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(book, {}) != PdfDocument::Opened || doc.layers()->layers().isEmpty()) {
     std::fprintf(stderr, "layer_switch_bench: cannot open %s or it has no layers\n", qPrintable(book));
     return 1;

@@ -29,7 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "links/document_links.h"
 #include "frame_window.h"
 #include "harness_figures.h"
@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
   if (!shell.controller.openPath(doc))
     return 1;
   auto* view = window->property("view").value<QQuickItem*>();
-  auto* document = view ? view->property("document").value<PdfDocument*>() : nullptr;
+  auto* document = view ? view->property("document").value<EditorDocument*>() : nullptr;
   if (!document)
     return 1;
 
   // Every page's links once: the densest page, and what its first read cost.
-  PdfDocument probe;
+  EditorDocument probe;
   if (probe.open(doc, {}) != PdfDocument::Opened)
     return 1;
   int densest = 0;

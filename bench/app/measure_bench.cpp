@@ -19,7 +19,7 @@
 #include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "corpus_files.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
 
 namespace {
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
   const int runs = std::max(1, harness::option("--runs", QStringLiteral("31")).toInt());
   const QString file = harness::option("--file", harness::corpusFile(QStringLiteral("pdfjs/tracemonkey.pdf")));
   initEngineOnce();
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(file, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "cannot open %s\n", qPrintable(file));
     return 1;

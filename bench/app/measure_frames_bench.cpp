@@ -20,7 +20,7 @@
 
 #include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
 #include "frame_window.h"
@@ -61,7 +61,7 @@ struct Run {
 };
 
 bool clickOnce(const QString& path, int vertices, Run& run) {
-  PdfDocument document;
+  EditorDocument document;
   if (document.open(path, {}) != PdfDocument::Opened)
     return false;
   FrameWindow window;

@@ -20,10 +20,10 @@
 #include <limits>
 
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
-#include "models/outline_model.h"
-#include "models/tests/outline_fixture.h"
+#include "bookmarks/outline_model.h"
+#include "bookmarks/tests/outline_fixture.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     double read = inf, rebuild = inf, toggle = inf, expand = inf, collapse = inf, toRows = inf, stall = inf;
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
-      PdfDocument doc;
+      EditorDocument doc;
       OutlineModel* model = doc.outline();
       // The GUI thread's stall while the pool reads.
       harness::StallMeter meter;

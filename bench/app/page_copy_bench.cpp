@@ -23,7 +23,8 @@
 
 #include "../median.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
+#include "pages/document_pages.h"
 #include "harness_figures.h"
 
 namespace {
@@ -33,11 +34,11 @@ double qpdfMs(const QStringList& arguments) {
 }
 
 int pagesOf(const QString& path) {
-  PdfDocument doc;
+  EditorDocument doc;
   return doc.open(path, {}) == PdfDocument::Opened ? doc.pageCount() : -1;
 }
 
-bool saveTo(PdfDocument& doc, const QString& path) {
+bool saveTo(EditorDocument& doc, const QString& path) {
   return kx_doc_save(doc.handle(), QDir::toNativeSeparators(path).toUtf8().constData(), "garbage=yes") == KX_OK;
 }
 
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
   initEngineOnce();
   const QString book = QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf");
   QTemporaryDir folder;
-  PdfDocument probe;
+  EditorDocument probe;
   if (probe.open(book, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "page_copy_bench: cannot open %s\n", qPrintable(book));
     return 1;
@@ -73,20 +74,20 @@ int main(int argc, char* argv[]) {
   std::vector<double> extract, extractPeer, insert, insertSaved, insertPeer, duplicate, duplicateSaved, duplicatePeer;
   for (int i = 0; i < runs; ++i) {
     {
-      PdfDocument doc;
+      EditorDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      extract.push_back(harness::timedMs([&] { return doc.extractPages(everyOther, out); }));
+      extract.push_back(harness::timedMs([&] { return doc.pages()->extractPages(everyOther, out); }));
       std::printf("extract every other page\t%.1f\t%d\n", extract.back(), pagesOf(out));
     }
     extractPeer.push_back(qpdfMs({QStringLiteral("--empty"), QStringLiteral("--pages"), book, odd.join(QLatin1Char(',')),
                                   QStringLiteral("--"), peerOut}));
     std::printf("qpdf --pages (extract)\t%.1f\t%d\n", extractPeer.back(), pagesOf(peerOut));
     {
-      PdfDocument doc;
+      EditorDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      insert.push_back(harness::timedMs([&] { return doc.insertFile(book, half) == pages; }));
+      insert.push_back(harness::timedMs([&] { return doc.pages()->insertFile(book, half) == pages; }));
       insertSaved.push_back(harness::timedMs([&] { return saveTo(doc, out); }) + insert.back());
       std::printf("insert the file into itself\t%.1f\t%d\n", insert.back(), doc.pageCount());
       std::printf("insert, then save\t%.1f\t%d\n", insertSaved.back(), pagesOf(out));
@@ -96,10 +97,10 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("--"), peerOut}));
     std::printf("qpdf --pages (insert)\t%.1f\t%d\n", insertPeer.back(), pagesOf(peerOut));
     {
-      PdfDocument doc;
+      EditorDocument doc;
       if (doc.open(book, {}) != PdfDocument::Opened)
         return 1;
-      duplicate.push_back(harness::timedMs([&] { return doc.duplicatePages(all); }));
+      duplicate.push_back(harness::timedMs([&] { return doc.pages()->duplicatePages(all); }));
       duplicateSaved.push_back(harness::timedMs([&] { return saveTo(doc, out); }) + duplicate.back());
       std::printf("duplicate every page\t%.1f\t%d\n", duplicate.back(), doc.pageCount());
       std::printf("duplicate, then save\t%.1f\t%d\n", duplicateSaved.back(), pagesOf(out));

@@ -20,7 +20,7 @@
 
 #include "../pdf_writer.h"
 #include "harness_figures.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "base/engine_setup.h"
 
 namespace {
@@ -63,7 +63,7 @@ int main(int argc, char* argv[]) {
   }
   out.close();
 
-  PdfDocument doc;
+  EditorDocument doc;
   const double openMs = harness::timedMs([&] { return doc.open(path, {}) == PdfDocument::Opened; });
   // The late page boxes bring a new layout, which the kept ranges follow.
   if (openMs < 0 || !harness::spin([&doc] { return doc.layoutComplete(); }, 60000)) {

@@ -50,7 +50,7 @@
 #include "swap_timer.h"
 #include "event_timing.h"
 #include "thumb_counter.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "view/render_queue.h"
 #include "view/thumbnail_provider.h"
 
@@ -422,7 +422,7 @@ EditRun turnOnePage(QQuickItem* grid, LoggedThumbs& thumbs, QObject* doc, const 
   const QStringList rotate{QStringLiteral("--rotate=+90:%1").arg(run.page + 1), file, turnedFile};
   if (QProcess::execute(QStringLiteral("qpdf"), rotate) % 3 == 0 && !run.pages.isEmpty()) {
     run.coldMs = harness::timedMs([&] {
-      PdfDocument fresh;
+      EditorDocument fresh;
       if (fresh.open(turnedFile, {}) != PdfDocument::Opened)
         return false;
       for (int page : run.pages) {

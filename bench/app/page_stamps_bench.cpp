@@ -21,7 +21,7 @@
 #include "../pdf_writer.h"
 #include "book_of_500_pages.h"
 #include "harness_figures.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "stamps/document_stamps.h"
 #include "base/engine_setup.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char* argv[]) {
   std::printf("what\tms\tpages\n");
   std::vector<double> numbers, watermark, qpdf;
   for (int i = 0; i < runs; ++i) {
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(book, {}) != PdfDocument::Opened)
       return 1;
     numbers.push_back(

@@ -37,7 +37,7 @@
 #include <functional>
 
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "textedit/document_text.h"
 #include "document/tests/pdf_fixture.h"
 #include "harness_figures.h"
@@ -73,7 +73,7 @@ QString shuffledWords(const QString& text) {
 // The block of at least ten lines nearest ten among pages first to
 // first + 49, with or without a line of mixed styles: its page and a point
 // on its first line.
-bool findLongBlock(PdfDocument& doc, int first, bool mixed, int* page, QPointF* point) {
+bool findLongBlock(EditorDocument& doc, int first, bool mixed, int* page, QPointF* point) {
   qsizetype best = 0;
   for (int p = first; p < std::min(first + 50, doc.pageCount()) && best != kLines; ++p)
     for (const PdfDocument::TextBox& line : doc.pageLines(p)) {
@@ -98,7 +98,7 @@ struct Figures {
 };
 
 // Runs the edit `runs` times; false when any step failed.
-bool measure(PdfDocument& doc, int page, QPointF point, const std::function<QString(const QString&)>& newText,
+bool measure(EditorDocument& doc, int page, QPointF point, const std::function<QString(const QString&)>& newText,
              int runs, Figures& figures) {
   for (int i = 0; i < runs; ++i) {
     DocumentText::TextBlock block;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   std::printf("phase\tstep\truns\tmedian_ms\tmax_ms\tgoal_ms\tnote\n");
 
   {
-    PdfDocument doc;
+    EditorDocument doc;
     Figures figures;
     if (doc.open(made, {}) != PdfDocument::Opened ||
         !measure(doc, 0, QPointF(100, 97), shuffledWords, runs, figures)) {
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     report("made, removal", removal, false);
   }
 
-  PdfDocument book;
+  EditorDocument book;
   if (book.open(corpusFile(QStringLiteral("pdfjs/freeculture.pdf")), {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "paragraph_edit_bench: cannot open the book\n");
     return 1;

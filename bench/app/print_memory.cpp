@@ -23,7 +23,7 @@
 #include "../bench/pdf_writer.h"
 #include "../bench/peak_memory.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "print/print_job.h"
 #include "print/print_layout.h"
 
@@ -77,7 +77,7 @@ int runCase(const std::string& name) {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
       return 1;
   }
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(source, {}) != PdfDocument::Opened)
     return 1;
   std::function<void()> work;

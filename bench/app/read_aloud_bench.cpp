@@ -53,7 +53,7 @@
 #include <cstring>
 
 #include "corpus_files.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document_window.h"
 #include "event_timing.h"
 #include "frame_recording.h"
@@ -444,7 +444,7 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     for (StartCase& c : starts) {
       reopenDocument(shell, c.path);
-      PdfDocument* doc = shell.controller.current();
+      EditorDocument* doc = shell.controller.current();
       ReaderLog log(reader);
       double ms = -1;
       int over = 0;
@@ -496,7 +496,7 @@ int main(int argc, char** argv) {
   FrameSpread readingFrames;
   for (int run = 1; run <= runs; ++run) {
     reopenDocument(shell, tracemonkey);
-    PdfDocument* doc = shell.controller.current();
+    EditorDocument* doc = shell.controller.current();
     const QList<PdfDocument::Sentence> sentences = doc->pageSentences(0);
     MonitorRecording recording(folder.filePath(QStringLiteral("monitor-%1.raw").arg(run)));
     if (!recording.started())
@@ -595,7 +595,7 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     // Each run reads the pages afresh.
     reopenDocument(shell, textless);
-    PdfDocument* doc = shell.controller.current();
+    EditorDocument* doc = shell.controller.current();
     ReaderLog log(reader);
     double ms = -1;
     int over = 0;

@@ -38,7 +38,7 @@
 #include <cstdio>
 
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "recognition/document_recognition.h"
 #include "recognition/tests/scan_fixture.h"
 #include "document_window.h"
@@ -95,7 +95,7 @@ double framed(QQuickWindow* window, const QByteArray& prefix, int run, Work work
   return elapsed;
 }
 
-PdfDocument* currentDocument(ProgramShell& shell) { return shell.controller.current(); }
+EditorDocument* currentDocument(ProgramShell& shell) { return shell.controller.current(); }
 
 // Every page recognised in turn, each started when the one before answered.
 double recognisePages(QQuickWindow* window, PdfTools* tools, int pages, int run, int* empty) {
@@ -175,7 +175,7 @@ bool runBusyJob(QQuickWindow* window, PdfTools* tools, const QString& script, QS
 // The banner's check of every page in turn: the time from the call to its
 // answer, median and longest.
 void bannerChecks(QQuickWindow* window, ProgramShell& shell, int run) {
-  PdfDocument* doc = currentDocument(shell);
+  EditorDocument* doc = currentDocument(shell);
   QList<double> times;
   framed(window, "banner check", run, [&] {
     for (int page = 0; page < doc->pageCount(); ++page) {

@@ -52,7 +52,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
+#include "pages/document_pages.h"
 #include "document/tests/pdf_fixture.h"
 #include "document_window.h"
 #include "event_timing.h"
@@ -244,12 +245,12 @@ struct CopyRun {
 CopyRun autosave(QQuickWindow* window, ProgramShell& shell, int turnMs, int run, const char* label, bool copy = true,
                  int aloneMs = 0) {
   CopyRun result;
-  PdfDocument* doc = shell.controller.current();
+  EditorDocument* doc = shell.controller.current();
   RecoveryManager* recovery = shell.controller.recovery();
   bool answered = false;
   bool ok = false;
   const QMetaObject::Connection written =
-      QObject::connect(recovery, &RecoveryManager::written, [&](PdfDocument* from, bool done, const QString&) {
+      QObject::connect(recovery, &RecoveryManager::written, [&](EditorDocument* from, bool done, const QString&) {
         if (from == doc) {
           answered = true;
           ok = done;
@@ -432,8 +433,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   QQuickWindow* window = shell.window();
-  PdfDocument* doc = shell.controller.current();
-  if (!doc->rotatePages({doc->pageCount() - 1}, 90)) {
+  EditorDocument* doc = shell.controller.current();
+  if (!doc->pages()->rotatePages({doc->pageCount() - 1}, 90)) {
     std::fprintf(stderr, "recovery_bench: cannot turn the last page\n");
     return 1;
   }
@@ -514,7 +515,7 @@ int main(int argc, char** argv) {
   }
   harness::spin([&] { return pageView(window) && pageView(window)->renderComplete(); }, 30000);
   doc = shell.controller.current();
-  if (!doc->rotatePages({doc->pageCount() - 2}, 90))
+  if (!doc->pages()->rotatePages({doc->pageCount() - 2}, 90))
     return 1;
   CopySummary again;
   TurningSummary againAlone;

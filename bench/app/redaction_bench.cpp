@@ -49,7 +49,7 @@
 #include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/redaction_flags.h"
 #include "document/sensitive_patterns.h"
 #include "document/text_page.h"
@@ -81,8 +81,8 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // Opened with every page's box read, as it is long before a user asks for
 // any of the measured commands.
-std::unique_ptr<PdfDocument> openDocument(const QString& path) {
-  auto doc = std::make_unique<PdfDocument>();
+std::unique_ptr<EditorDocument> openDocument(const QString& path) {
+  auto doc = std::make_unique<EditorDocument>();
   if (doc->open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "redaction_bench: cannot open %s\n", qPrintable(path));
     return nullptr;
@@ -118,7 +118,7 @@ double runMs(const QString& program, const QStringList& arguments) {
 }
 
 // The text blocks of a page, in display space, largest first.
-QList<QRectF> textBlocks(const PdfDocument& doc, int page) {
+QList<QRectF> textBlocks(const EditorDocument& doc, int page) {
   QList<QRectF> blocks;
   const TextPageRef textPage = doc.textPage(page);
   if (!textPage)
@@ -149,7 +149,7 @@ void findSensitive(const QString& book, int runs, const QTemporaryDir& folder) {
   qsizetype findings = -1;
   QMap<QString, int> byKind;
   for (int i = 0; i < runs; ++i) {
-    std::unique_ptr<PdfDocument> doc;
+    std::unique_ptr<EditorDocument> doc;
     const double opened = timedMs([&] { return bool(doc = openDocument(book)); });
     if (opened < 0)
       return;
@@ -390,7 +390,7 @@ void eraseRuns(const char* phase, const QString& path, int page, const QRectF& r
 
 // The first page of the book whose size is within a point of A4 and that
 // holds text blocks, or -1.
-int firstA4TextPage(const PdfDocument& doc) {
+int firstA4TextPage(const EditorDocument& doc) {
   for (int page = 0; page < doc.pageCount(); ++page) {
     const QSizeF size = doc.pageSize(page);
     if (std::abs(size.width() - kA4Width) < 1 && std::abs(size.height() - kA4Height) < 1 &&
@@ -441,7 +441,7 @@ struct Mark {
 
 // Two marks on each of 50 pages spread over the book: over its two largest
 // text blocks (a band across the page where a page has fewer).
-QList<Mark> chooseMarks(const PdfDocument& doc) {
+QList<Mark> chooseMarks(const EditorDocument& doc) {
   QList<Mark> marks;
   const int step = std::max(1, doc.pageCount() / 50);
   for (int page = 0; page < doc.pageCount() && marks.size() < 100; page += step) {

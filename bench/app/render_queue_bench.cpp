@@ -19,7 +19,7 @@
 #include <cstdio>
 
 #include "harness_figures.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/document_leases.h"
 #include "view/render_queue.h"
 #include "view/thumbnail_provider.h"
@@ -58,7 +58,7 @@ bool waitFor(RenderQueue* queue, const QList<TileKey>& keys) {
   return false;
 }
 
-TileKey keyFor(const PdfDocument& doc, double scale, int tileX, int tileY) {
+TileKey keyFor(const EditorDocument& doc, double scale, int tileX, int tileY) {
   return TileKey{doc.docId(), 0, doc.pageRevision(0), TileKey::zoomKeyFor(scale), tileX, tileY, false};
 }
 
@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
   for (const QString& path : corpusFiles(option("--files", 40))) {
     QElapsedTimer clock;
     clock.start();
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(path, {}) != PdfDocument::Opened || doc.pageCount() < 1)
       continue;
     const double openMs = double(clock.nsecsElapsed()) / 1e6;
@@ -117,7 +117,7 @@ int main(int argc, char* argv[]) {
 
   // Thumbnails at the side panel's size, the queue idle.
   const int thumbnails = option("--thumbnails", 1000);
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(QStringLiteral(KESTREL_SHARED_DIR "/corpus/pdfjs/freeculture.pdf"), {}) != PdfDocument::Opened)
     return 0;
   registerDocument(&doc);

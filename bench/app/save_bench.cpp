@@ -29,7 +29,7 @@
 
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "shell/app_controller.h"
 
 namespace {
@@ -52,7 +52,7 @@ double qpdfCopy(const QString& in, const QString& out, const QStringList& extra)
 
 // Save As of a fresh copy of the document, the reload included.
 double saveAs(const QString& in, const QString& out, const PdfDocument::SaveSettings& settings) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(in, {}) != PdfDocument::Opened)
     return -1;
   QElapsedTimer timer;
@@ -71,7 +71,7 @@ double saveAfterEdit(const QString& source, const QString& work, bool rewrite) {
   QFile::remove(work);
   if (!QFile::copy(source, work))
     return -1;
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(work, {}) != PdfDocument::Opened || !doc.setMetadata({{"title", "One small edit"}}))
     return -1;
   PdfDocument::SaveSettings fallback;
@@ -104,7 +104,7 @@ GuiRun guiSave(const QString& in, const QString& out) {
   QObject::connect(&app, &AppController::saveProgressChanged, [&] { ++run.progressReports; });
   QEventLoop loop;
   bool saved = false;
-  QObject::connect(&app, &AppController::saveFinished, [&](PdfDocument*, bool ok) {
+  QObject::connect(&app, &AppController::saveFinished, [&](EditorDocument*, bool ok) {
     saved = ok;
     loop.quit();
   });

@@ -98,8 +98,8 @@ int runOne(const QString& path, const Run& run, double seconds, double speed, do
   initEngineOnce();
   RenderQueue* queue = RenderQueue::instance();
   queue->startThreads();
-  PdfDocument doc;
-  PdfDocument second;
+  EditorDocument doc;
+  EditorDocument second;
   if (doc.open(path, {}) != PdfDocument::Opened || (run.thumbs && second.open(path, {}) != PdfDocument::Opened)) {
     std::fprintf(stderr, "scroll_bench: cannot open %s\n", qPrintable(path));
     return 1;
@@ -173,7 +173,7 @@ int runOne(const QString& path, const Run& run, double seconds, double speed, do
   // The strip, made when the scroll starts.
   ThumbCounter counter;
   QStringList ids;
-  for (const PdfDocument* d : {&doc, &second})
+  for (const EditorDocument* d : {&doc, &second})
     for (int page = 0; run.thumbs && page < d->pageCount(); ++page)
       ids << QStringLiteral("%1/%2/%3").arg(d->docId()).arg(page).arg(d->pageRevision(page));
   engine.rootContext()->setContextProperty(QStringLiteral("thumbIds"), ids);

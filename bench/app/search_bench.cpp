@@ -36,9 +36,9 @@
 #include "harness_figures.h"
 #include "book_of_500_pages.h"
 #include "corpus_files.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "frame_window.h"
-#include "models/multi_search_model.h"
+#include "editor/multi_search_model.h"
 #include "models/search_model.h"
 #include "base/engine_setup.h"
 #include "view/pdf_view.h"
@@ -73,14 +73,14 @@ QPair<double, int> referenceSearch(const QString& path, const QString& word) {
 // canUndo, timing both.
 struct Watch {
   FrameWindow& window;
-  QList<PdfDocument*> documents;
+  QList<EditorDocument*> documents;
   QList<double> lockWaits;
   QList<double> canUndoCalls;
   QTimer timer;
   int frameStart = 0;
   double startMs = 0;
 
-  Watch(FrameWindow& window, QQuickItem* view, QList<PdfDocument*> documents)
+  Watch(FrameWindow& window, QQuickItem* view, QList<EditorDocument*> documents)
       : window(window), documents(std::move(documents)) {
     window.afterFrame = [this, view](double) {
       if (this->window.recording) {
@@ -92,7 +92,7 @@ struct Watch {
     QObject::connect(&timer, &QTimer::timeout, [this] { probeLock(); });
   }
   void probeLock() {
-    for (PdfDocument* document : std::as_const(documents)) {
+    for (EditorDocument* document : std::as_const(documents)) {
       QElapsedTimer clock;
       clock.start();
       document->engineMutex().lock();
@@ -201,7 +201,7 @@ Timing timeSearch(SearchModel* search, const QString& word) {
 
 int oneDocument(FrameWindow& window, QQmlEngine& engine, const QString& path, const QString& word) {
   const auto [referenceMs, referenceCount] = referenceSearch(path, word);
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "search_bench: cannot open %s\n", qPrintable(path));
     return 1;
@@ -260,10 +260,10 @@ int oneDocument(FrameWindow& window, QQmlEngine& engine, const QString& path, co
   return 0;
 }
 
-std::vector<std::unique_ptr<PdfDocument>> openAll(const QStringList& paths) {
-  std::vector<std::unique_ptr<PdfDocument>> documents;
+std::vector<std::unique_ptr<EditorDocument>> openAll(const QStringList& paths) {
+  std::vector<std::unique_ptr<EditorDocument>> documents;
   for (const QString& path : paths) {
-    auto doc = std::make_unique<PdfDocument>();
+    auto doc = std::make_unique<EditorDocument>();
     if (doc->open(path, {}) == PdfDocument::Opened)
       documents.push_back(std::move(doc));
   }
@@ -290,7 +290,7 @@ int manyDocuments(FrameWindow& window, const QStringList& paths, const QString& 
   if (documents.empty())
     return 1;
   QVariantList list;
-  QList<PdfDocument*> raw;
+  QList<EditorDocument*> raw;
   for (const auto& doc : documents) {
     list << QVariant::fromValue(doc.get());
     raw << doc.get();
@@ -324,7 +324,7 @@ int manyDocuments(FrameWindow& window, const QStringList& paths, const QString& 
   frameRows("many", watch);
   window.afterFrame = nullptr;
   delete view;
-  for (PdfDocument* doc : std::as_const(raw))
+  for (EditorDocument* doc : std::as_const(raw))
     RenderQueue::instance()->forgetDocument(doc->docId());
   return 0;
 }

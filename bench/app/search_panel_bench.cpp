@@ -43,7 +43,7 @@
 #include "frame_window.h"
 #include "scene_window.h"
 #include "harness_figures.h"
-#include "models/multi_search_model.h"
+#include "editor/multi_search_model.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
 #include "base/engine_setup.h"

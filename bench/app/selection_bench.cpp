@@ -20,7 +20,7 @@
 
 #include "harness_figures.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "frame_window.h"
 #include "base/engine_setup.h"
 #include "view/pdf_view.h"
@@ -47,7 +47,7 @@ void send(QWindow& window, QEvent::Type type, const QPointF& at, Qt::MouseButton
 }
 
 // A whole page's selection rectangles: one a line, in reading order.
-QList<QRectF> linesOf(const PdfDocument& document, int page) {
+QList<QRectF> linesOf(const EditorDocument& document, int page) {
   const QRectF box = document.pageBox(page);
   return document.selectionRects(page, box.topLeft(), box.bottomRight(), 0);
 }
@@ -63,7 +63,7 @@ struct Run {
 };
 
 bool dragOnce(const QString& path, int startPage, int moves, Run& run) {
-  PdfDocument document;
+  EditorDocument document;
   if (document.open(path, {}) != PdfDocument::Opened || !spin([&] { return document.layoutComplete(); }, 60000))
     return false;
   const int endPage = startPage + 40;

@@ -28,7 +28,7 @@
 
 #include "annotations/document_annotations.h"
 #include "base/engine_setup.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
 #include "frame_window.h"
@@ -86,7 +86,7 @@ int intactCount(const QVariantList& rows) {
 }
 
 void checkRun(FrameWindow& window, const QString& path, double peerMs, int run) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "signature_check_bench: cannot open %s\n", qPrintable(path));
     return;
@@ -139,7 +139,7 @@ void fallbackRun(const QString& path, const QTemporaryDir& folder, int run) {
   const QString replacement = folder.filePath(QStringLiteral("replacement.pdf"));
   QFile::remove(opened);
   QFile::remove(replacement);
-  PdfDocument doc;
+  EditorDocument doc;
   if (!QFile::copy(path, opened) || doc.open(opened, {}) != PdfDocument::Opened || !QFile::copy(path, replacement) ||
       std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(opened).constData()) != 0) {
     std::fprintf(stderr, "signature_check_bench: cannot replace the opened file\n");

@@ -26,7 +26,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
 #include "frame_window.h"
@@ -97,12 +97,12 @@ void signRun(FrameWindow& window, AppController& app, const QString& clean, cons
     std::fprintf(stderr, "signing_bench: cannot open %s\n", qPrintable(clean));
     return;
   }
-  PdfDocument* doc = app.current();
+  EditorDocument* doc = app.current();
   harness::spin([] { return false; }, 500);
   bool finished = false;
   bool signedOk = false;
   const auto connection = QObject::connect(&app, &AppController::signingFinished,
-                                           [&](PdfDocument*, bool ok, const QString& message) {
+                                           [&](EditorDocument*, bool ok, const QString& message) {
                                              finished = true;
                                              signedOk = ok;
                                              if (!ok)

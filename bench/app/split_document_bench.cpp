@@ -17,7 +17,7 @@
 
 #include "base/engine_setup.h"
 #include "corpus_files.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "harness_figures.h"
 #include "tools/pdf_tools.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     const QString theirs = folder.filePath(QStringLiteral("qpdf-%1").arg(run));
     QDir().mkpath(ours);
     QDir().mkpath(theirs);
-    PdfDocument doc;
+    EditorDocument doc;
     if (doc.open(input, {}) != PdfDocument::Opened) {
       std::fprintf(stderr, "split_document_bench: cannot open %s\n", qPrintable(input));
       return 1;

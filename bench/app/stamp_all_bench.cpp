@@ -38,7 +38,7 @@
 #include "../pdf_writer.h"
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "stamps/document_stamps.h"
 #include "harness_figures.h"
 
@@ -115,7 +115,7 @@ PdfDocument::SaveSettings rewrite() {
 
 // The size of a Save As rewrite of the file as it is.
 qint64 rewrittenSize(const QString& source, const QString& target) {
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(source, {}) != PdfDocument::Opened || !doc.saveAs(target, rewrite()))
     return -1;
   return QFileInfo(target).size();
@@ -129,7 +129,7 @@ Stamped stampCopy(const QString& source, const QString& copy, const QString& sea
     return result;
   QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   const qint64 before = QFileInfo(copy).size();
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(copy, {}) != PdfDocument::Opened)
     return result;
   // The page boxes of a long document are read after the open.

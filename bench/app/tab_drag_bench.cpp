@@ -103,7 +103,7 @@ Run runOnce(const QStringList& files, double seconds) {
     return run;
   const QPoint start = tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2)).toPoint();
   const double slot = tab->width() + 2;
-  PdfDocument* dragged = shell.controller.documentAt(from);
+  EditorDocument* dragged = shell.controller.documentAt(from);
 
   QElapsedTimer clock;
   clock.start();

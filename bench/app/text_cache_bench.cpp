@@ -25,7 +25,7 @@
 
 #include "harness_figures.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "base/engine_setup.h"
 
 namespace {
@@ -56,7 +56,7 @@ Run pdftotext(const QString& path) {
 }
 
 // Reads every page in order on the calling thread; the time of each request.
-void readAll(const PdfDocument& doc, Run& run) {
+void readAll(const EditorDocument& doc, Run& run) {
   QElapsedTimer timer;
   timer.start();
   for (int page = 0; page < doc.pageCount(); ++page) {
@@ -70,7 +70,7 @@ void readAll(const PdfDocument& doc, Run& run) {
 
 Run throughDocument(const QString& path, bool onWorker) {
   Run run;
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return run;
   if (onWorker) {
@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
   }
   const int runs = std::max(1, option("--runs", QStringLiteral("3")).toInt());
 
-  PdfDocument counter;
+  EditorDocument counter;
   if (counter.open(path, {}) != PdfDocument::Opened) {
     std::fprintf(stderr, "text_cache_bench: cannot open %s\n", qPrintable(path));
     return 1;

@@ -30,7 +30,7 @@
 
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "textedit/document_text.h"
 #include "harness_figures.h"
 
@@ -46,7 +46,7 @@ struct Figures {
   QString notice;
 };
 
-double editMs(PdfDocument& doc, const PdfDocument::TextLine& line, const QString& text, QString* notice) {
+double editMs(EditorDocument& doc, const PdfDocument::TextLine& line, const QString& text, QString* notice) {
   QElapsedTimer timer;
   timer.start();
   const bool edited = doc.textEdits()->editTextLine(0, line, text, notice, 0, QColor());
@@ -58,7 +58,7 @@ double editMs(PdfDocument& doc, const PdfDocument::TextLine& line, const QString
 // going on editing does.
 Figures measureInARow(const QString& path, const QString& text, int runs) {
   Figures figures;
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return figures;
   for (int i = 0; i <= runs; ++i) {
@@ -76,7 +76,7 @@ Figures measureInARow(const QString& path, const QString& text, int runs) {
 
 Figures measure(const QString& path, const QString& text, int runs) {
   Figures figures;
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return figures;
   const PdfDocument::TextLine line = doc.lineAt(0, kLinePoint);

@@ -29,7 +29,7 @@
 #include "../pdf_writer.h"
 #include "base/engine_setup.h"
 #include "book_of_500_pages.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "textedit/document_text.h"
 #include "textedit/text_tool_job.h"
 #include "harness_figures.h"
@@ -75,7 +75,7 @@ struct Timed {
 // One tool on a freshly opened document, through the job.
 Timed runJob(const QString& file, const QString& kind, const QVariantMap& args) {
   Timed timed;
-  PdfDocument doc;
+  EditorDocument doc;
   if (doc.open(file, {}) != PdfDocument::Opened)
     return timed;
   // The page boxes of a long document are read after the open.

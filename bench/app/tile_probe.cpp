@@ -8,7 +8,7 @@
 // The same cut as PdfView::renderComplete and the polish's page images.
 QList<TileKey> PdfViewBench::visibleKeys(const PdfView* view) {
   QList<TileKey> keys;
-  PdfDocument* doc = view->m_document.data();
+  EditorDocument* doc = view->m_document.data();
   if (!doc || view->pageRects.isEmpty() || view->renderScale <= 0)
     return keys;
   const PdfView::PageRange visible = view->visibleRange(0);

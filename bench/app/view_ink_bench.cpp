@@ -17,7 +17,7 @@
 
 #include "annotations/document_annotations.h"
 #include "harness_figures.h"
-#include "document/pdf_document.h"
+#include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_window.h"
 #include "base/engine_setup.h"
@@ -52,7 +52,7 @@ struct Run {
 };
 
 bool drawOnce(const QString& path, int points, Run& run) {
-  PdfDocument document;
+  EditorDocument document;
   if (document.open(path, {}) != PdfDocument::Opened)
     return false;
   FrameWindow window;
