@@ -66,13 +66,11 @@ TEST_HELPERS = {
 # personal data, signature listing, grayscale and text tools; a filled form
 # copied onto sheets or made gray; a scan turned, pages deleted under the
 # outline or copied under image-text edits; a picture's words read by the
-# image-text analysis; and the document's picture-pages test inserts pages
-# through the pages family. Listed by file and included name; an entry no
+# image-text analysis. Listed by file and included name; an entry no
 # longer met fails the run, so the list only shrinks.
 KNOWN_UPWARD = {
     ("recognition/tests/recognition_ocr_test.cpp", "imagetext/document_image_text.h"),
     ("bookmarks/tests/outline_model_test.cpp", "pages/document_pages.h"),
-    ("document/tests/image_pages_test.cpp", "pages/tests/pages_document.h"),
     ("export/tests/comment_export_test.cpp", "annotations/tests/with_annots.h"),
     ("imagetext/tests/image_text_edits_test.cpp", "pages/document_pages.h"),
     ("pages/tests/sheet_copies_test.cpp", "annotations/tests/with_annots.h"),

@@ -7,7 +7,7 @@
 
 #include "pages/tests/pages_document.h"
 #include "document/pdf_document.h"
-#include "pdf_fixture.h"
+#include "document/tests/pdf_fixture.h"
 #include "tests/reference_pixels.h"
 
 namespace {
@@ -42,7 +42,7 @@ constexpr int kEncoding = 8;
 
 }  // namespace
 
-class ImagePagesTest : public QObject {
+class PicturePagesTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> m_dir;
@@ -299,5 +299,5 @@ private slots:
   }
 };
 
-QTEST_MAIN(ImagePagesTest)
-#include "image_pages_test.moc"
+QTEST_MAIN(PicturePagesTest)
+#include "picture_pages_test.moc"
