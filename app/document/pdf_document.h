@@ -9,7 +9,9 @@
 
 #include "base/engine_handles.h"
 #include "fonts/font_handles.h"
+#include "save_settings.h"
 #include "text_page.h"
+#include "text_records.h"
 
 #include <QHash>
 #include <QImage>
@@ -168,32 +170,9 @@ public:
   void close();
 
   // ---- Saving (pdf_document_save.cpp) ----
-  // A save request; the defaults are those of a plain Save As.
-  struct SaveSettings {
-    bool garbage = true;
-    bool compress = true;
-    bool subsetFonts = true;
-    int imageDpi = 0;
-    int jpegQuality = 75;
-    bool encrypt = false;
-    bool removeEncryption = false;
-    QString userPassword;
-    QString ownerPassword;
-    bool allowPrint = true;
-    bool allowCopy = true;
-    bool allowEdit = true;
-    bool sanitize = false;
-    // With encrypt: the owner password is made fresh for this save (and kept
-    // nowhere) even when a user password is given, so that knowing the
-    // password that opens the copy does not lift its permissions.
-    bool randomOwnerPassword = false;
-    // A copy written whole leaves out the document's signatures, which it
-    // would leave invalid; without it such a save of a signed document fails.
-    bool dropSignatures = false;
-    // The save dialog's option map: keys are the field names, each absent
-    // one keeps its default (sanitize has no key).
-    static SaveSettings fromOptions(const QVariantMap& options);
-  };
+  // A save request (save_settings.h).
+  using SaveSettings = DocumentSaveSettings;
+
   // Told the work done of the total while a save writes, on the saving
   // thread; false stops the save, which then fails.
   using SaveProgress = std::function<bool(int done, int total)>;
@@ -341,35 +320,11 @@ public:
   // pages an edit's glyph font learnt from, read by tests and benches.
   int textPageExtractions() const { return m_textPageExtractions.load(); }
 
-  // The text line nearest a point, and how it looks.
-  struct TextLine {
-    bool found = false;
-    QRectF box;
-    QString text;
-    float fontSize = 12;
-    QColor color = Qt::black;
-    double originX = 0;
-    double originY = 0;
-    double dirX = 1;
-    double dirY = 0;
-    QString fontName;
-    bool bold = false;
-    bool italic = false;
-    bool serif = false;
-    bool mixedStyle = false;
-    QList<QRectF> charBoxes;
-  };
-  // One hit of searchPage: a rectangle per matched quadrilateral and the
-  // line holding it, white space simplified.
-  struct SearchHit {
-    QList<QRectF> rects;
-    QString context;
-  };
-  // One sentence of a page with a box per line segment it covers.
-  struct Sentence {
-    QString text;
-    QList<QRectF> boxes;
-  };
+  // What the text queries answer (text_records.h).
+  using TextLine = PageTextLine;
+  using SearchHit = PageSearchHit;
+  using Sentence = PageSentence;
+  using TextBox = PageTextBox;
 
   // Text queries (any thread; page points). Granularity: 0 characters,
   // 1 words, 2 lines.
@@ -391,12 +346,7 @@ public:
   QList<SearchHit> searchPage(int page, const QString& needle, QString* pageTextOut = nullptr) const;
   // The page's text as sentences (paragraphs joined across lines and blocks).
   QList<Sentence> pageSentences(int page) const;
-  // One text line of a page, white space simplified, with its box (page
-  // points).
-  struct TextBox {
-    QString text;
-    QRectF box;
-  };
+
   // Every non-blank line of the page's text blocks, in reading order, in
   // any direction.
   QList<TextBox> pageLines(int page) const;

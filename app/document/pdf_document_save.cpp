@@ -56,8 +56,8 @@ int engineSave(KxDocument* document, const QByteArray& target, const QByteArray&
 
 }  // namespace
 
-PdfDocument::SaveSettings PdfDocument::SaveSettings::fromOptions(const QVariantMap& options) {
-  SaveSettings s;
+DocumentSaveSettings DocumentSaveSettings::fromOptions(const QVariantMap& options) {
+  DocumentSaveSettings s;
   const auto flag = [&](const char* key, bool& field) { field = options.value(QLatin1String(key), field).toBool(); };
   flag("garbage", s.garbage);
   flag("compress", s.compress);
