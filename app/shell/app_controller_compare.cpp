@@ -75,15 +75,17 @@ void AppController::startCompare(EditorDocument* a, EditorDocument* b) {
   promise->start();
   const int idA = a->docId();
   const int idB = b->docId();
-  QThreadPool::globalInstance()->start([promise, stop, idA, idB] {
-    promise->addResult(computeDiff(idA, idB, *stop));
-    promise->finish();
-  });
   // Only the latest job's result is shown; the context drops it once this
-  // object is gone.
+  // object is gone. Attached before the job starts: a continuation attached
+  // to a future already finished would run at once, inside this call, and
+  // the comparison would end before the caller saw it begin.
   future.then(this, [this, stop, guardA = QPointer(a), guardB = QPointer(b)](const DiffResult& result) {
     if (stop == m_compareStop)
       applyDiff(result, guardA, guardB);
+  });
+  QThreadPool::globalInstance()->start([promise, stop, idA, idB] {
+    promise->addResult(computeDiff(idA, idB, *stop));
+    promise->finish();
   });
 }
 
