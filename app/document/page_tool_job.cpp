@@ -36,13 +36,15 @@ void PageToolJob::start(const QString &kind, const QVariantMap &args) {
         return tool ? tool->run(args, keepGoing) : labelRanges(doc, args);
       },
       [this, tool, kind, args](const QVariant &result) {
-        if (tool && tool->finish && document())
+        if (!tool || !tool->finish)
+          emit finished(kind, result.toMap());
+        else if (!document())
+          emit finished(kind, PageTool::answer(false, 0, QString()));
+        else
           m_finishWait = tool->finish(this, result, args, [this, kind](const QVariantMap &answer) {
             disconnect(m_finishWait);
             emit finished(kind, answer);
           });
-        else
-          emit finished(kind, result.toMap());
       },
       PageTool::answer(false, 0, QString()), labels || (tool && tool->reading));
 }
