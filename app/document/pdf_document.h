@@ -390,14 +390,6 @@ private:
   std::atomic<bool> m_linkStop{false};
 
 public:
-  // Marks of a document comparison: rectangles (page points) per page, drawn
-  // by the page view in one colour. GUI thread, or the render thread while
-  // the GUI thread waits for it.
-  const QHash<int, QList<QRectF>>& compareMarks() const { return m_compareMarks; }
-  void setCompareMarks(const QHash<int, QList<QRectF>>& marks) { m_compareMarks = marks; }
-  QColor compareColor() const { return m_compareColor; }
-  void setCompareColor(const QColor& color) { m_compareColor = color; }
-
   // New text (GUI thread, inside an edit scope): fonts for font keys and
   // text-box families, layout measures, and the one writer of text into page
   // content. Fonts handed out are borrowed from the document's cache and
@@ -577,8 +569,6 @@ private:
   std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   QHash<QString, std::shared_ptr<const PageTool>> m_pageTools;
-  QHash<int, QList<QRectF>> m_compareMarks;
-  QColor m_compareColor;
   // The label ranges pageForLabel walks, with whether the document has any
   // (page_label_numbers.h), read at most once per revision and layout and
   // never inside an edit scope, which may still be taken back; under

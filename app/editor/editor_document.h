@@ -5,7 +5,11 @@
 // (doc.forms, doc.redaction, …); each family reaches the document only
 // through the core's public members.
 
+#include <QColor>
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QRectF>
 #include <QtQml/qqmlregistration.h>
 
 #include "document/pdf_document.h"
@@ -99,6 +103,14 @@ public:
   DocumentAnnotations* annots() const { return m_annots; }
   DocumentAssistant* assistant() const { return m_assistant; }
 
+  // Marks of a document comparison: rectangles (page points) per page, drawn
+  // by the page view in one colour. GUI thread, or the render thread while
+  // the GUI thread waits for it.
+  const QHash<int, QList<QRectF>>& compareMarks() const { return m_compareMarks; }
+  void setCompareMarks(const QHash<int, QList<QRectF>>& marks) { m_compareMarks = marks; }
+  QColor compareColor() const { return m_compareColor; }
+  void setCompareColor(const QColor& color) { m_compareColor = color; }
+
 private:
   SearchModel* m_searchModel = nullptr;
   AnnotationModel* m_annotationModel = nullptr;
@@ -117,4 +129,6 @@ private:
   DocumentImageText* m_imageText = nullptr;
   DocumentAnnotations* m_annots = nullptr;
   DocumentAssistant* m_assistant = nullptr;
+  QHash<int, QList<QRectF>> m_compareMarks;
+  QColor m_compareColor;
 };
