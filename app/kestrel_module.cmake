@@ -420,8 +420,8 @@ qt_add_qml_module(kestrel_qml
     app/fonts/font_embedding.cpp app/fonts/font_embedding.h
     app/document/glyph_font.cpp app/document/glyph_font.h
     app/base/content_operators.cpp app/base/content_operators.h
-    app/document/pdf_document_fonts.cpp app/document/pdf_document_write_text.cpp
-    app/document/pdf_document_glyph_font.cpp
+    app/document/document_fonts.h app/document/document_fonts.cpp app/document/document_fonts_write_text.cpp
+    app/document/document_fonts_glyph_font.cpp
     # The pages family: page edits, files put in, pages written out and
     # copies laid on new sheets
     app/pages/document_pages.cpp app/pages/document_pages.h app/pages/page_edits.cpp app/pages/page_insert.cpp

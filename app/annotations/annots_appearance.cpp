@@ -129,7 +129,7 @@ void DocumentAnnotations::drawFreeTextAppearance(int page, int id, const QString
   KxRect r{};
   if (!ok(kx_annot_rect(doc, page, id, &r)))
     return;
-  KxFont* font = m_document->fontFor(QStringLiteral("pretendard"), text, false);
+  KxFont* font = m_document->fonts().fontFor(QStringLiteral("pretendard"), text, false);
   if (!font)
     return;
   const QStringList wrapped = wrapText(font, text, size, std::max(r.x1 - r.x0 - 4, 8.f));
@@ -141,7 +141,7 @@ void DocumentAnnotations::drawFreeTextAppearance(int page, int id, const QString
       return;
   }
   // Characters the face lacks come from an installed font for their script.
-  FallbackChain chain(font, nullptr, &m_document->fontCache());
+  FallbackChain chain(font, nullptr, &m_document->fonts().fontCache());
   const FallbackChooser chooser = chain.chooser();
   QList<GlyphLine> lines;
   for (qsizetype i = 0; i < wrapped.size(); ++i) {
@@ -168,15 +168,15 @@ void DocumentAnnotations::drawFreeTextAppearance(int page, int id, const QString
   }
   QByteArray content = matrixOp(KxMatrix{1, 0, 0, -1, -r.x0, r.y1}, "cm");
   content += colorOp(color, "rg");
-  content += buildTextObject(doc, lines, entries, size, 0, 0, m_document->scopeFontWidths());
+  content += buildTextObject(doc, lines, entries, size, 0, 0, m_document->fonts().scopeFontWidths());
   const KxRect bbox{0, 0, r.x1 - r.x0, r.y1 - r.y0};
   const KxMatrix identity = kx_matrix_identity();
   if (!ok(kx_annot_set_appearance(doc, page, id, content.constData(), size_t(content.size()), &bbox, &identity,
                                   resources.get())))
     return;
   for (const FontEntry& entry : entries) {
-    m_document->registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
-    m_document->updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
+    m_document->fonts().registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
+    m_document->fonts().updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
   }
 }
 

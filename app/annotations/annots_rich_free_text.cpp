@@ -76,10 +76,11 @@ bool DocumentAnnotations::applyRichFreeText(int page, int annotId) {
   if (!ok(kx_annot_rect(doc, page, annotId, &box)) || box.x1 - box.x0 < 1 || box.y1 - box.y0 < 1)
     return false;
   bool synthBold = false, synthItalic = false;
-  KxFont* const font = m_document->styledFont(style.family, text, style.bold, style.italic, &synthBold, &synthItalic);
+  KxFont* const font =
+      m_document->fonts().styledFont(style.family, text, style.bold, style.italic, &synthBold, &synthItalic);
   if (!font)
     return false;
-  KxFont* const fallback = m_document->fontFor(QStringLiteral("pretendard"), text, style.bold);
+  KxFont* const fallback = m_document->fonts().fontFor(QStringLiteral("pretendard"), text, style.bold);
 
   const float size = style.size;
   const float border = style.borderColor.alpha() < 1 ? 0.f : style.borderWidth;
@@ -87,7 +88,7 @@ bool DocumentAnnotations::applyRichFreeText(int page, int annotId) {
   const float usable = std::max(box.x1 - box.x0 - 2 * inset, 8.f);
   // Characters neither font has (kana beside a Korean face) come from an
   // installed font made for their script, measured as they are drawn.
-  FallbackChain chain(font, [fallback] { return fallback; }, &m_document->fontCache());
+  FallbackChain chain(font, [fallback] { return fallback; }, &m_document->fonts().fontCache());
   const FallbackChooser chooser = chain.chooser();
   const Advance advance = [font, &chooser, size](uint code) {
     KxFont* used = font;
@@ -153,7 +154,7 @@ bool DocumentAnnotations::applyRichFreeText(int page, int annotId) {
   if (synthBold)
     content += colorOp(style.color, "RG") + pdfNumber(0.035 * size) + " w 1 j\n";
   content += buildTextObject(doc, lines, entries, size, synthItalic ? 0.21f * size : 0.f, synthBold ? 2 : 0,
-                             m_document->scopeFontWidths());
+                             m_document->fonts().scopeFontWidths());
   if (style.underline)
     for (const Underline& u : std::as_const(underlines))
       if (u.end > u.start)
@@ -166,8 +167,8 @@ bool DocumentAnnotations::applyRichFreeText(int page, int annotId) {
                                   resources.get())))
     return false;
   for (const FontEntry& entry : entries) {
-    m_document->registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
-    m_document->updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
+    m_document->fonts().registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
+    m_document->fonts().updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
   }
   return true;
 }

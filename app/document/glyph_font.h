@@ -17,7 +17,7 @@
 // font drew.
 constexpr int kNoticeChars = 8;
 
-struct PdfDocument::GlyphFont {
+struct DocumentFonts::GlyphFont {
   struct Entry {
     KxFont* font = nullptr;
     int glyph = 0;

@@ -8,7 +8,7 @@
 #include <kxengine.h>
 
 #include "base/engine_handles.h"
-#include "fonts/font_handles.h"
+#include "document_fonts.h"
 #include "save_settings.h"
 #include "text_page.h"
 #include "text_records.h"
@@ -390,62 +390,21 @@ private:
   std::atomic<bool> m_linkStop{false};
 
 public:
-  // New text (GUI thread, inside an edit scope): fonts for font keys and
-  // text-box families, layout measures, and the one writer of text into page
-  // content. Fonts handed out are borrowed from the document's cache and
-  // live until it is closed.
-  struct GlyphFont;  // glyph_font.h
-  struct TextExtras {
-    float horizontalScale = 1;  // used when above 0.05
-    float letterSpacing = 0;    // points between neighbouring glyphs
-    float outlineWidth = 0;     // above 0: the glyphs are outlined too
-    QColor outlineColor = Qt::black;
-  };
-  // One embedded font of text written since the last open, reload or
-  // successful incremental save: the glyphs drawn with it, and whether saving
-  // cut its program down to them.
-  struct EmbeddedFontRecord {
-    KxFont* font = nullptr;  // one reference held
-    QSet<int> usedGlyphs;
-    bool subsetApplied = false;
-  };
-  KxFont* fontFor(const QString& key, const QString& sampleText, bool bold);
-  KxFont* styledFont(const QString& family, const QString& sampleText, bool bold, bool italic, bool* synthBold,
-                     bool* synthItalic);
-  QList<float> lineWidths(KxFont* font, const QString& text, float size, float charSpacing);
-  QRectF textBounds(QPointF origin, const QString& text, float size, const QString& fontKey);
-  bool writeText(int page, QPointF origin, const QString& text, float size, const QColor& color, KxFont* font,
-                 float opacity, float rotation, float lineHeight, const QList<float>* lineOffsets, float strokeWidth,
-                 bool italic, const GlyphFont* glyphFont = nullptr, const TextExtras* extras = nullptr);
+  // Fonts and the writer of new text (document_fonts.h).
+  using GlyphFont = DocumentFonts::GlyphFont;
+  using TextExtras = DocumentFonts::TextExtras;
+  using EmbeddedFontRecord = DocumentFonts::EmbeddedFontRecord;
+  DocumentFonts& fonts() { return m_fonts; }
+  const DocumentFonts& fonts() const { return m_fonts; }
   Q_INVOKABLE bool insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
-                              const QString& fontKey);
-  GlyphFont editGlyphFont(int page, KxFont* lineFont, const QString& newText, bool serif, bool bold);
-  // After a writer stored its text: records the glyphs drawn with an
-  // embedded font (putting a cut-down program back whole when saving had
-  // subset it), then rewrites the font's ToUnicode map with every pair
-  // written with that program since the open or reload.
-  void registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList<int>& glyphs);
-  void updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>& glyphs, const QList<uint>& codes);
-  // The embedded fonts by font object number, for saving's subset step
-  // (engineMutex held): it sets subsetApplied on the fonts whose program it
-  // cut down, and clears the records after a successful incremental save.
-  QHash<int, EmbeddedFontRecord>& embeddedFonts() { return m_embeddedFonts; }
-  // The object numbers of those whose program is TrueType, ascending: the
-  // ones a subset can cut down (a CFF program stays whole).
-  QList<int> embeddedTrueTypeFonts() const;
-  void clearEmbeddedFonts();
+                              const QString& fontKey) {
+    return m_fonts.insertText(page, origin, text, size, color, fontKey);
+  }
 
   // The engine document, for members of this object's families and for
   // tests; use it with engineMutex held.
   KxDocument* handle() const { return m_handle.get(); }
   QRecursiveMutex& engineMutex() const { return m_engineMutex; }
-  // The resolved fonts of new text, for the families' writers (engineMutex
-  // held); a font handed out lives until the document is closed.
-  FontCache& fontCache() { return m_fontCache; }
-  // The widths of embedded glyphs the open step has read, which a writer
-  // inside it passes on so each font's program is read once; null outside
-  // an edit scope (engineMutex held).
-  QHash<QPair<int, int>, float>* scopeFontWidths() { return m_scopeDepth > 0 ? &m_scopeFontWidths : nullptr; }
   // Taken for reading while a page is drawn or recognised without the
   // engine lock; closing takes it for writing, so the engine document stays
   // meanwhile.
@@ -550,20 +509,10 @@ private:
   mutable quint64 m_textPageGeneration = 0;
   mutable std::atomic<int> m_textPageExtractions{0};
 
-  // Fonts of new text (engineMutex held): the resolved fonts, the embedded
-  // ones and the ToUnicode pairs by font digest.
-  void forgetWrittenFonts();
-  void releaseFonts();
-  FontCache m_fontCache;
-  QHash<int, EmbeddedFontRecord> m_embeddedFonts;
-  QHash<QByteArray, QHash<int, uint>> m_toUnicodeMaps;
-  // Kept while the outermost edit scope is open, cleared when it opens and
-  // ends: the widths the embedded fonts declare, by font object number and
-  // glyph, and the font dictionaries already given their full ToUnicode map.
-  // Nothing but the scope's own writes changes those dictionaries meanwhile,
-  // so one edit writing many pages reads each font's program once.
-  QHash<QPair<int, int>, float> m_scopeFontWidths;
-  QSet<int> m_scopeToUnicodeDone;
+  // Reads the edit scope's depth and extracts text pages for the glyph
+  // fonts of edits.
+  friend class DocumentFonts;
+  DocumentFonts m_fonts{*this};
   // Text pages of the pages given, extracted on textPagePool without the
   // engine lock; null where extraction failed. Counted as extractions.
   std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;

@@ -28,8 +28,7 @@ PdfDocument::EditScope::EditScope(PdfDocument* doc, const char* label) : documen
     document->m_scopeRelayout = false;
     document->m_scopeKeepsPages = true;
     document->m_scopePages.clear();
-    document->m_scopeFontWidths.clear();
-    document->m_scopeToUnicodeDone.clear();
+    document->m_fonts.forgetScope();
   }
 }
 
@@ -51,8 +50,7 @@ PdfDocument::EditScope::~EditScope() {
     --document->m_scopeDepth;
     if (m_outermost) {
       const QList<int> touched = std::exchange(document->m_scopePages, {});
-      document->m_scopeFontWidths.clear();
-      document->m_scopeToUnicodeDone.clear();
+      document->m_fonts.forgetScope();
       if (document->m_scopeFailed) {
         // The engine reverts everything since the outermost began; nothing
         // is published.

@@ -240,14 +240,14 @@ bool PdfDocument::reload(const QString& path, QString* message) {
         return false;
       }
       // The document's objects were read anew; the resolved fonts stay.
-      forgetWrittenFonts();
+      m_fonts.forgetWrittenFonts();
       m_stepSerials.clear();
     }
     m_filePath = newPath;
     m_isPdf = true;
     m_pictureSource = false;
     m_needsFullRewrite = false;
-    clearEmbeddedFonts();
+    m_fonts.clearEmbeddedFonts();
     m_fileSize = info.size();
     markSavedHere();
     m_modified = false;
@@ -287,7 +287,7 @@ void PdfDocument::close() {
   m_isPdf = false;
   m_pictureSource = false;
   m_needsFullRewrite = false;
-  releaseFonts();
+  m_fonts.releaseFonts();
   discardTextPages();
   adoptPageLists({}, {}, true);
 }

@@ -170,7 +170,7 @@ bool PdfDocument::save(const SaveProgress& progress) {
       markSavedHere();
       m_modified = false;
       m_fileSize = QFileInfo(m_filePath).size();
-      clearEmbeddedFonts();
+      m_fonts.clearEmbeddedFonts();
       lock.unlock();
       publishSaved();
       return true;
@@ -260,7 +260,8 @@ void PdfDocument::publishSaved() {
 
 void PdfDocument::optimizeFontsStep() {
   // A rewrite after a failed update finds its fonts done already.
-  const bool pending = std::any_of(m_embeddedFonts.cbegin(), m_embeddedFonts.cend(),
+  const QHash<int, EmbeddedFontRecord>& embedded = m_fonts.embeddedFonts();
+  const bool pending = std::any_of(embedded.cbegin(), embedded.cend(),
                                    [](const EmbeddedFontRecord& record) { return record.font && !record.subsetApplied; });
   if (!pending || kx_doc_begin_op(m_handle.get(), QT_TRANSLATE_NOOP("Undo", "글꼴 최적화")) != KX_OK)
     return;
@@ -273,7 +274,8 @@ void PdfDocument::optimizeFontsStep() {
 }
 
 void PdfDocument::optimizeFonts() {
-  for (auto it = m_embeddedFonts.begin(); it != m_embeddedFonts.end(); ++it) {
+  QHash<int, EmbeddedFontRecord>& embedded = m_fonts.embeddedFonts();
+  for (auto it = embedded.begin(); it != embedded.end(); ++it) {
     EmbeddedFontRecord& record = it.value();
     if (record.subsetApplied || !record.font)
       continue;

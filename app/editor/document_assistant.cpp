@@ -165,7 +165,7 @@ QVariantMap addText(const Action& a) {
   QStringList lines;
   {
     QMutexLocker lock(&a.doc.engineMutex());
-    if (KxFont* font = a.doc.fontFor(QStringLiteral("auto"), words, false))
+    if (KxFont* font = a.doc.fonts().fontFor(QStringLiteral("auto"), words, false))
       lines = wrapText(font, words, kBoxSize, (width - 4) * 0.96f);
   }
   const double height = std::max<qsizetype>(lines.size(), 1) * kBoxSize * 1.35 + kBoxPad;
@@ -466,10 +466,10 @@ int DocumentAssistant::addTextPages(int at, const QString& title, const QString&
   KxFont* titleFont = nullptr;
   {
     QMutexLocker lock(&m_document->engineMutex());
-    titleFont = m_document->fontFor(QStringLiteral("auto"), title, true);
+    titleFont = m_document->fonts().fontFor(QStringLiteral("auto"), title, true);
     if (titleFont && !title.trimmed().isEmpty())
       titleLines = wrapText(titleFont, title.trimmed(), kTitleSize, textWidth);
-    if (KxFont* bodyFont = m_document->fontFor(QStringLiteral("auto"), body, false))
+    if (KxFont* bodyFont = m_document->fonts().fontFor(QStringLiteral("auto"), body, false))
       bodyLines = wrapText(bodyFont, body.trimmed(), kBodySize, textWidth);
   }
   if (titleLines.isEmpty() && bodyLines.join(QString()).trimmed().isEmpty())
@@ -495,8 +495,9 @@ int DocumentAssistant::addTextPages(int at, const QString& title, const QString&
     float top = kPageMargin;
     bool written = true;
     if (made == 0 && !titleLines.isEmpty()) {
-      written = m_document->writeText(page, QPointF(kPageMargin, kFirstTitleBaseline), titleLines.join(QLatin1Char('\n')),
-                          kTitleSize, kInk, titleFont, 1, 0, kTitlePitch, nullptr, 0, false);
+      written = m_document->fonts().writeText(page, QPointF(kPageMargin, kFirstTitleBaseline),
+                                              titleLines.join(QLatin1Char('\n')), kTitleSize, kInk, titleFont, 1, 0,
+                                              kTitlePitch, nullptr, 0, false);
       top = float(titleLines.size()) * kTitlePitch + kTitleGap + kPageMargin;
     }
     const int perPage = std::max(1, int((float(size.height()) - top - kPageMargin) / kBodyPitch));
@@ -509,9 +510,10 @@ int DocumentAssistant::addTextPages(int at, const QString& title, const QString&
       lines.removeLast();
     if (written && !lines.isEmpty()) {
       const QString joined = lines.join(QLatin1Char('\n'));
-      written =
-          m_document->writeText(page, QPointF(kPageMargin, top + kBodyBaselineDrop), joined, kBodySize, kInk,
-                    m_document->fontFor(QStringLiteral("auto"), lines.join(QString()), false), 1, 0, kBodyPitch, nullptr, 0, false);
+      written = m_document->fonts().writeText(
+          page, QPointF(kPageMargin, top + kBodyBaselineDrop), joined, kBodySize, kInk,
+          m_document->fonts().fontFor(QStringLiteral("auto"), lines.join(QString()), false), 1, 0, kBodyPitch, nullptr,
+          0, false);
     }
     if (!written)
       scope.failed = true;

@@ -102,9 +102,10 @@ bool DocumentImageText::replaceImageTextStyled(int page, QRectF box, const QStri
   const QRectF pageArea = m_document->pageBox(page);
   layout.cover = imageTextCover(box, style, pageArea);
   layout.weight = imageTextWeight(style.font, style.weight, style.size, lightFaceInstalled());
-  layout.font = layout.weight.lightFace ? m_document->fontFor(QStringLiteral("malgun-light"), text, false)
-                                        : m_document->fontFor(style.font, text, layout.weight.boldFace);
-  layout.lines = layImageTextLines(box, text, style, m_document->lineWidths(layout.font, text, float(style.size), 0));
+  layout.font = layout.weight.lightFace ? m_document->fonts().fontFor(QStringLiteral("malgun-light"), text, false)
+                                        : m_document->fonts().fontFor(style.font, text, layout.weight.boldFace);
+  layout.lines =
+      layImageTextLines(box, text, style, m_document->fonts().lineWidths(layout.font, text, float(style.size), 0));
 
   if (!style.replaceId.isEmpty() && !removeEditMarkup(page, style.replaceId))
     return fail();
@@ -205,9 +206,9 @@ bool DocumentImageText::drawImageTextVector(int page, const ImageTextLayout& lay
     extras.letterSpacing = float(style.letterSpacing);
     extras.outlineWidth = float(layout.weight.erode);
     extras.outlineColor = style.paper;
-    if (!m_document->writeText(page, QPointF(lines.left, lines.firstBaseline), layout.text, float(style.size),
-                               style.ink, layout.font, float(style.opacity), 0, float(style.pitch), &lines.offsets,
-                               float(layout.weight.fakeBold), style.italic, nullptr, &extras))
+    if (!m_document->fonts().writeText(page, QPointF(lines.left, lines.firstBaseline), layout.text, float(style.size),
+                                       style.ink, layout.font, float(style.opacity), 0, float(style.pitch),
+                                       &lines.offsets, float(layout.weight.fakeBold), style.italic, nullptr, &extras))
       return false;
   }
 

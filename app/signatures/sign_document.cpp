@@ -98,8 +98,8 @@ bool DocumentSigning::signDocument(int page, const QRectF& rect, const QString& 
   if (!location.isEmpty())
     details << location;
   const SignatureBoxTexts texts{tr("디지털 서명"), name, details.join(QStringLiteral(" · "))};
-  KxFont* regular = m_document->fontFor(QStringLiteral("pretendard"), name + texts.details, false);
-  KxFont* bold = m_document->fontFor(QStringLiteral("pretendard"), name, true);
+  KxFont* regular = m_document->fonts().fontFor(QStringLiteral("pretendard"), name + texts.details, false);
+  KxFont* bold = m_document->fonts().fontFor(QStringLiteral("pretendard"), name, true);
   if (!regular || !bold) {
     m_document->setLastError(engineErrorText());
     return false;

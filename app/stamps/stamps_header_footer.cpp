@@ -148,7 +148,7 @@ bool DocumentStamps::addHeaderFooter(const QVariantMap& options, const KeepGoing
   QString sample;
   for (const QString& text : expandedSlots(0))
     sample += text;
-  KxFont* const font = m_document->fontFor(QStringLiteral("auto"), sample + QStringLiteral("가"), false);
+  KxFont* const font = m_document->fonts().fontFor(QStringLiteral("auto"), sample + QStringLiteral("가"), false);
 
   const int total = last - first + 1;
   for (int i = first; i <= last; ++i) {
@@ -164,14 +164,14 @@ bool DocumentStamps::addHeaderFooter(const QVariantMap& options, const KeepGoing
     for (size_t j = 0; j < texts.size(); ++j) {
       if (texts[j].trimmed().isEmpty())
         continue;
-      const QList<float> widths = m_document->lineWidths(font, texts[j], size, 0);
+      const QList<float> widths = m_document->fonts().lineWidths(font, texts[j], size, 0);
       const double width = widths.isEmpty() ? 0 : *std::max_element(widths.cbegin(), widths.cend());
       const size_t column = j % 3;
       const double x = column == 0   ? box.left() + margin
                        : column == 1 ? box.center().x() - width / 2
                                      : box.right() - margin - width;
       const double y = j < 3 ? box.top() + margin + size * 0.8 : box.bottom() - margin;
-      if (!m_document->writeText(i, QPointF(x, y), texts[j], size, color, font, 1, 0, 0, nullptr, 0, false)) {
+      if (!m_document->fonts().writeText(i, QPointF(x, y), texts[j], size, color, font, 1, 0, 0, nullptr, 0, false)) {
         scope.failed = true;
         return false;
       }

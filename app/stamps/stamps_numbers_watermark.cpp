@@ -45,7 +45,7 @@ KxFont* stampFont(PdfDocument::EditScope& scope, const QString& text, bool bold)
     return nullptr;
   }
   scope.relayout = true;
-  KxFont* const font = document->fontFor(QStringLiteral("auto"), text, bold);
+  KxFont* const font = document->fonts().fontFor(QStringLiteral("auto"), text, bold);
   if (!font) {
     document->setLastError(DocumentStamps::tr("글을 쓸 글꼴을 찾지 못했습니다."));
     scope.failed = true;
@@ -84,9 +84,9 @@ bool DocumentStamps::addPageNumbers(const QString& format, int position, double 
     QString text = format;
     text.replace(QLatin1String("{n}"), QString::number(startAt + i));
     text.replace(QLatin1String("{total}"), total);
-    const double width = m_document->lineWidths(font, text, float(fontSize), 0).value(0);
+    const double width = m_document->fonts().lineWidths(font, text, float(fontSize), 0).value(0);
     const QPointF origin = numberOrigin(m_document->readPageBox(i), position, width, fontSize);
-    if (!m_document->writeText(i, origin, text, float(fontSize), gray, font, 1, 0, 0, nullptr, 0, false)) {
+    if (!m_document->fonts().writeText(i, origin, text, float(fontSize), gray, font, 1, 0, 0, nullptr, 0, false)) {
       m_document->setLastError(notWrittenReason(m_document->lastError()));
       scope.failed = true;
       return false;
@@ -107,7 +107,7 @@ bool DocumentStamps::addWatermark(const QString& text, double fontSize, const QC
   if (targets.isEmpty())
     for (int i = 0; i < m_document->pageCount(); ++i)
       targets.append(i);
-  const double width = m_document->lineWidths(font, text, float(fontSize), 0).value(0);
+  const double width = m_document->fonts().lineWidths(font, text, float(fontSize), 0).value(0);
   // Negated: y grows downwards, so this turns the text counter-clockwise as
   // seen. The baseline is moved across by k so that the middle of the
   // letters, not the baseline, passes through the centre.
@@ -120,8 +120,8 @@ bool DocumentStamps::addWatermark(const QString& text, double fontSize, const QC
     const QPointF c = m_document->readPageBox(page).center();
     const QPointF origin(c.x() - width / 2 * std::cos(t) - k * std::sin(t),
                          c.y() - width / 2 * std::sin(t) + k * std::cos(t));
-    if (!m_document->writeText(page, origin, text, float(fontSize), color, font, float(opacity), float(-angle), 0,
-                               nullptr, 0, false)) {
+    if (!m_document->fonts().writeText(page, origin, text, float(fontSize), color, font, float(opacity), float(-angle),
+                                       0, nullptr, 0, false)) {
       m_document->setLastError(notWrittenReason(m_document->lastError()));
       scope.failed = true;
       return false;

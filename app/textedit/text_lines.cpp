@@ -84,7 +84,7 @@ KxFont* DocumentText::lineFontAt(int page, QPointF point, int* fontObject) const
     // Text written since the open draws with a program cut down to its
     // glyphs; the font it was cut from has them all, under the same ids.
     QMutexLocker lock(&m_document->engineMutex());
-    const auto& embedded = m_document->embeddedFonts();
+    const auto& embedded = m_document->fonts().embeddedFonts();
     const auto written = embedded.constFind(number);
     if (number > 0 && written != embedded.cend() && written->font) {
       kx_font_drop(found);
@@ -111,7 +111,7 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
   // shows. A deletion writes nothing and needs none.
   PdfDocument::GlyphFont glyphFont;
   if (!newText.isEmpty()) {
-    glyphFont = m_document->editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
+    glyphFont = m_document->fonts().editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
     glyphFont.calibrate({line});
     const TextPageRef own =
         lineFontObject > 0 && glyphFont.primary == lineFont.get() ? m_document->textPage(page) : nullptr;
@@ -138,8 +138,8 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
     const QColor used = color.isValid() ? color : line.color;
     const float usedSize = size > 0 ? size : line.fontSize;
     const float angle = float(std::atan2(line.dirY, line.dirX) * kDegreesPerRadian);
-    result = m_document->writeText(page, QPointF(line.originX, line.originY), newText, usedSize, used, nullptr, 1,
-                                   angle, 0, nullptr, 0, false, &glyphFont, nullptr);
+    result = m_document->fonts().writeText(page, QPointF(line.originX, line.originY), newText, usedSize, used, nullptr,
+                                           1, angle, 0, nullptr, 0, false, &glyphFont, nullptr);
     if (result && notice) {
       if (m_document->editFont().isEmpty()) {
         if (glyphFont.primary != lineFont.get())
@@ -203,8 +203,8 @@ bool DocumentText::replaceTextInRegion(int page, QRectF box, float oldSize, QPoi
 
   bool result = true;
   if (!newText.isEmpty()) {
-    KxFont* const font = m_document->fontFor(fontKey, newText, false);
-    result = m_document->writeText(page, origin, newText, size, color, font, 1, 0, 0, nullptr, 0, false);
+    KxFont* const font = m_document->fonts().fontFor(fontKey, newText, false);
+    result = m_document->fonts().writeText(page, origin, newText, size, color, font, 1, 0, 0, nullptr, 0, false);
     if (!result)
       scope.failed = true;
   }

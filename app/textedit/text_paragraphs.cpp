@@ -282,7 +282,7 @@ bool DocumentText::editBlock(int page, const TextBlock& block, const QString& ne
   const KxFontPtr paragraphFont(lineFontAt(page, QPointF(first.originX + 0.5, first.box.center().y())));
 
   PdfDocument::GlyphFont glyphFont =
-      m_document->editGlyphFont(page, paragraphFont.get(), newText, block.serif, block.bold);
+      m_document->fonts().editGlyphFont(page, paragraphFont.get(), newText, block.serif, block.bold);
   glyphFont.calibrate(block.lines);
   glyphFont.wordSpacing = 0;
   const auto finish = [&](bool done) {
@@ -323,9 +323,9 @@ bool DocumentText::editBlock(int page, const TextBlock& block, const QString& ne
     if (squeezed.lines.size() < laidOut.lines.size())
       laidOut = std::move(squeezed);
   }
-  if (!m_document->writeText(page, QPointF(layout.left, block.lines.first().originY), laidOut.lines.join(u'\n'),
-                             block.fontSize, block.color, nullptr, 1, 0, block.lineSpacing, &laidOut.offsets, 0, false,
-                             &glyphFont, nullptr))
+  if (!m_document->fonts().writeText(page, QPointF(layout.left, block.lines.first().originY), laidOut.lines.join(u'\n'),
+                                     block.fontSize, block.color, nullptr, 1, 0, block.lineSpacing, &laidOut.offsets, 0,
+                                     false, &glyphFont, nullptr))
     return finish(false);
 
   if (notice) {

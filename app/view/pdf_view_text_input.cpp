@@ -161,7 +161,8 @@ void PdfView::beginTextAt(int page, const QRectF& area, const QString& text, dou
   const double size = fontSize > 0.5 ? fontSize : m_fontSize;
   // Measured with the font the key writes with, at the whole size nearest.
   const float measureSize = float(std::max(1.0, std::round(size)));
-  const QList<float> widths = m_document->lineWidths(m_document->fontFor(m_fontKey, text, false), text, measureSize, 0);
+  const QList<float> widths =
+      m_document->fonts().lineWidths(m_document->fonts().fontFor(m_fontKey, text, false), text, measureSize, 0);
   const double advance = widths.isEmpty() ? 0 : *std::max_element(widths.begin(), widths.end());
   const double x = std::max(r.center().x() - advance / 2, r.left());
   openTextInput(QStringLiteral("addtext"), page,
@@ -223,7 +224,7 @@ void PdfView::commitAddedText(const TextInput& input, const QString& typed, doub
     if (text.trimmed().isEmpty())
       return;
     if (m_document->insertText(input.page, origin, text, f, color, key)) {
-      const QRectF bounds = m_document->textBounds(origin, text, f, key);
+      const QRectF bounds = m_document->fonts().textBounds(origin, text, f, key);
       m_addedTexts.append({input.page, bounds, origin.x(), origin.y(), text, size, color, key});
       emit textWritten(input.page, bounds);
     } else {
@@ -250,7 +251,7 @@ void PdfView::commitAddedText(const TextInput& input, const QString& typed, doub
     m_addedTexts.removeAt(input.replaceIndex);
     return;
   }
-  const QRectF bounds = m_document->textBounds(origin, text, f, key);
+  const QRectF bounds = m_document->fonts().textBounds(origin, text, f, key);
   added = {input.page, bounds, origin.x(), origin.y(), text, size, color, key};
   emit textWritten(input.page, bounds);
 }

@@ -56,7 +56,8 @@ double glyphFontMs(const QString& path, int* read) {
   const int before = doc.textPageExtractions();
   QElapsedTimer timer;
   timer.start();
-  PdfDocument::GlyphFont glyphFont = doc.editGlyphFont(page, font.get(), QStringLiteral("ab\uE000"), false, false);
+  PdfDocument::GlyphFont glyphFont =
+      doc.fonts().editGlyphFont(page, font.get(), QStringLiteral("ab\uE000"), false, false);
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   glyphFont.release();
   *read = doc.textPageExtractions() - before;

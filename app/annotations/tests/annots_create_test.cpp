@@ -363,7 +363,8 @@ private slots:
     const int id = doc.annots()->createFreeText(0, QRectF(20, 20, 6, 10), text, 12, Qt::black);
     QVERIFY2(id > 0, qPrintable(doc.lastError()));
     QMutexLocker lock(&doc.engineMutex());
-    const qsizetype lines = wrapText(doc.fontFor(QStringLiteral("pretendard"), text, false), text, 12, 8).size();
+    const qsizetype lines =
+        wrapText(doc.fonts().fontFor(QStringLiteral("pretendard"), text, false), text, 12, 8).size();
     QVERIFY(lines < text.size());
     QVERIFY(near(rectOf(doc.annots()->annotBounds(0, id)), {20, 20, 6, (lines - 1) * 12 * 1.35 + 15 + 4}));
   }

@@ -127,21 +127,21 @@ private slots:
     installFonts(systemFonts, userFonts);
     PdfDocument doc;
     QCOMPARE(doc.open(pdfPath, {}), PdfDocument::Opened);
-    KxFont* const font = doc.fontFor(key, sample, bold);
+    KxFont* const font = doc.fonts().fontFor(key, sample, bold);
     QCOMPARE(digestOf(font), expected);
     // Cached: the same handle again, also after the fonts went away.
     installFonts({}, {});
-    QCOMPARE(doc.fontFor(key, sample, bold), font);
+    QCOMPARE(doc.fonts().fontFor(key, sample, bold), font);
   }
 
   void autoIsCachedUnderTheKeyItResolvedTo() {
     installFonts({}, {});
     PdfDocument doc;
     QCOMPARE(doc.open(pdfPath, {}), PdfDocument::Opened);
-    KxFont* const font = doc.fontFor(QStringLiteral("auto"), QStringLiteral("Hello"), false);
+    KxFont* const font = doc.fonts().fontFor(QStringLiteral("auto"), QStringLiteral("Hello"), false);
     QVERIFY(font);
-    QCOMPARE(doc.fontFor(QStringLiteral("helvetica"), QStringLiteral("Hangul 한"), false), font);
-    QVERIFY(doc.fontFor(QStringLiteral("helvetica"), {}, true) != font);
+    QCOMPARE(doc.fonts().fontFor(QStringLiteral("helvetica"), QStringLiteral("Hangul 한"), false), font);
+    QVERIFY(doc.fonts().fontFor(QStringLiteral("helvetica"), {}, true) != font);
   }
 
   void styledFontFakesWhatTheFontLacks_data() {
@@ -173,7 +173,7 @@ private slots:
     QCOMPARE(doc.open(pdfPath, {}), PdfDocument::Opened);
     bool fakeBold = !synthBold;
     bool fakeItalic = !synthItalic;
-    KxFont* const font = doc.styledFont(family, QStringLiteral("Hello"), bold, italic, &fakeBold, &fakeItalic);
+    KxFont* const font = doc.fonts().styledFont(family, QStringLiteral("Hello"), bold, italic, &fakeBold, &fakeItalic);
     QCOMPARE(digestOf(font), expected);
     QCOMPARE(fakeBold, synthBold);
     QCOMPARE(fakeItalic, synthItalic);

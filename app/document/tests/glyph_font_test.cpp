@@ -132,7 +132,7 @@ private slots:
     const KxFontPtr lineFont = pageFont(doc, 0, QStringLiteral("LiberationSans"));
     QVERIFY(lineFont);
     QCOMPARE(kx_font_glyph(lineFont.get(), 'a'), 0);
-    PdfDocument::GlyphFont glyphFont = doc.editGlyphFont(0, lineFont.get(), newText, false, false);
+    PdfDocument::GlyphFont glyphFont = doc.fonts().editGlyphFont(0, lineFont.get(), newText, false, false);
     QVERIFY(glyphFont.usesMap);
     QVERIFY(glyphFont.fallback && glyphFont.fallback != lineFont.get());
     for (const QChar c : learnt) {
@@ -197,7 +197,7 @@ private slots:
       const char32_t unit = char32_t(it.key());
       newText += QString::fromUcs4(&unit, 1);
     }
-    PdfDocument::GlyphFont glyphFont = doc.editGlyphFont(0, lineFont.get(), newText, false, false);
+    PdfDocument::GlyphFont glyphFont = doc.fonts().editGlyphFont(0, lineFont.get(), newText, false, false);
     for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
       KxFont* font = nullptr;
       QCOMPARE(glyphFont.glyph(it.key(), &font), it.value());
@@ -216,7 +216,8 @@ private slots:
     const KxFontPtr lineFont = pageFont(doc, 0, QStringLiteral("Pretendard"));
     QVERIFY(lineFont);
     const int before = doc.textPageExtractions();
-    PdfDocument::GlyphFont glyphFont = doc.editGlyphFont(0, lineFont.get(), QStringLiteral("Hole"), false, false);
+    PdfDocument::GlyphFont glyphFont =
+        doc.fonts().editGlyphFont(0, lineFont.get(), QStringLiteral("Hole"), false, false);
     QVERIFY(!glyphFont.usesMap);
     QCOMPARE(glyphFont.primary, lineFont.get());
     QCOMPARE(doc.textPageExtractions(), before);
@@ -229,8 +230,8 @@ private slots:
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const KxFontPtr lineFont = pageFont(doc, 0, QStringLiteral("LiberationSans"));
     doc.setEditFont(QStringLiteral("times"));
-    PdfDocument::GlyphFont glyphFont = doc.editGlyphFont(0, lineFont.get(), QStringLiteral("ab"), false, false);
-    QCOMPARE(glyphFont.primary, doc.fontFor(QStringLiteral("times"), QStringLiteral("ab"), false));
+    PdfDocument::GlyphFont glyphFont = doc.fonts().editGlyphFont(0, lineFont.get(), QStringLiteral("ab"), false, false);
+    QCOMPARE(glyphFont.primary, doc.fonts().fontFor(QStringLiteral("times"), QStringLiteral("ab"), false));
     QCOMPARE(glyphFont.fallback, glyphFont.primary);
     QVERIFY(!glyphFont.usesMap);
   }
@@ -241,11 +242,12 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     const KxFontPtr lineFont = pageFont(doc, 0, QStringLiteral("LiberationSans"));
-    PdfDocument::GlyphFont glyphFont = doc.editGlyphFont(0, lineFont.get(), QStringLiteral("bax"), false, false);
+    PdfDocument::GlyphFont glyphFont =
+        doc.fonts().editGlyphFont(0, lineFont.get(), QStringLiteral("bax"), false, false);
     {
       PdfDocument::EditScope scope(&doc, "edit");
-      QVERIFY(doc.writeText(0, QPointF(72, 400), QStringLiteral("bax"), 12, Qt::black, nullptr, 1, 0, 0, nullptr, 0,
-                            false, &glyphFont));
+      QVERIFY(doc.fonts().writeText(0, QPointF(72, 400), QStringLiteral("bax"), 12, Qt::black, nullptr, 1, 0, 0,
+                                    nullptr, 0, false, &glyphFont));
     }
     glyphFont.release();
     const QString out = QDir(dir.path()).filePath(QStringLiteral("edited.pdf"));

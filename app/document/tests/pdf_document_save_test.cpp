@@ -643,11 +643,11 @@ private slots:
         const KxObjPtr dict(kx_doc_embed_font(doc.handle(), loaded, 0));
         QVERIFY(dict);
         font.number = kx_obj_num(dict.get());
-        doc.embeddedFonts().insert(font.number, {loaded, {36, 37, 38}, false});
+        doc.fonts().embeddedFonts().insert(font.number, {loaded, {36, 37, 38}, false});
       }
     }
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
-    QVERIFY(doc.embeddedFonts().isEmpty());
+    QVERIFY(doc.fonts().embeddedFonts().isEmpty());
     QVERIFY(qpdfChecks(path));
     PdfDocument back;
     QCOMPARE(back.open(path, {}), PdfDocument::Opened);
@@ -678,7 +678,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.insertText(0, QPointF(72, 100), QStringLiteral("Hello"), 12, Qt::black, QStringLiteral("helvetica")));
-    const QList<int> numbers = doc.embeddedTrueTypeFonts();
+    const QList<int> numbers = doc.fonts().embeddedTrueTypeFonts();
     QCOMPARE(numbers.size(), 1);
     const auto programLength = [](PdfDocument& from, int number) {
       const KxObjPtr dict(kx_doc_object(from.handle(), number, 0));
@@ -686,14 +686,14 @@ private slots:
       return program ? kx_dict_get_int(program.get(), "Length1", -1) : -1;
     };
     KxBuffer whole{};
-    QCOMPARE(kx_font_data(doc.embeddedFonts().value(numbers.first()).font, &whole), KX_OK);
+    QCOMPARE(kx_font_data(doc.fonts().embeddedFonts().value(numbers.first()).font, &whole), KX_OK);
     const qint64 wholeLength = qint64(whole.len);
     kx_free_buffer(&whole);
     const qint64 cut = programLength(doc, numbers.first());
     QVERIFY2(cut > 0 && cut < wholeLength / 10, qPrintable(QStringLiteral("%1 of %2").arg(cut).arg(wholeLength)));
 
     QVERIFY2(doc.save(), qPrintable(doc.lastError()));
-    QVERIFY(doc.embeddedFonts().isEmpty());
+    QVERIFY(doc.fonts().embeddedFonts().isEmpty());
     QVERIFY(qpdfChecks(path));
     PdfDocument back;
     QCOMPARE(back.open(path, {}), PdfDocument::Opened);

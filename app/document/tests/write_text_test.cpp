@@ -38,8 +38,9 @@ class WriteTextTest : public QObject {
   bool write(PdfDocument& doc, const QString& text, const QString& key, float opacity = 1, float strokeWidth = 0,
              bool italic = false, const PdfDocument::TextExtras* extras = nullptr) {
     PdfDocument::EditScope scope(&doc, "write");
-    const bool ok = doc.writeText(0, QPointF(72, 100), text, 10, Qt::black, doc.fontFor(key, text, false), opacity, 0,
-                                  0, nullptr, strokeWidth, italic, nullptr, extras);
+    const bool ok =
+        doc.fonts().writeText(0, QPointF(72, 100), text, 10, Qt::black, doc.fonts().fontFor(key, text, false), opacity,
+                              0, 0, nullptr, strokeWidth, italic, nullptr, extras);
     scope.failed = !ok;
     scope.touch(0);
     return ok;
@@ -149,8 +150,8 @@ private slots:
     QVERIFY(streamData(mixed.get()).contains("/GS1 gs\n"));
     // The same Pretendard program in the third write: one font record, its
     // glyph sets merged.
-    QCOMPARE(doc.embeddedFonts().size(), 2);
-    QCOMPARE(doc.embeddedTrueTypeFonts().size(), 2);
+    QCOMPARE(doc.fonts().embeddedFonts().size(), 2);
+    QCOMPARE(doc.fonts().embeddedTrueTypeFonts().size(), 2);
   }
 
   // A font the engine cannot embed (a Type 1 program) hands its glyphs to the
@@ -176,12 +177,12 @@ private slots:
     QVERIFY(font);
     {
       PdfDocument::EditScope scope(&doc, "write");
-      QVERIFY(doc.writeText(0, QPointF(72, 100), text, 10, Qt::black, font.get(), 1, 0, 0, nullptr, 0, false));
+      QVERIFY(doc.fonts().writeText(0, QPointF(72, 100), text, 10, Qt::black, font.get(), 1, 0, 0, nullptr, 0, false));
     }
     const KxObjPtr fonts(kx_dict_getp(pageForm(doc, "KestrelText1").get(), "Resources/Font"));
     QCOMPARE(dictKeys(fonts.get()).size(), baseFonts.size());
     // Noto's CJK program is CFF: embedded whole, never cut down.
-    QCOMPARE(doc.embeddedTrueTypeFonts().size(), baseFonts.size() - baseFonts.count(QStringLiteral("CJK")));
+    QCOMPARE(doc.fonts().embeddedTrueTypeFonts().size(), baseFonts.size() - baseFonts.count(QStringLiteral("CJK")));
     for (qsizetype i = 0; i < baseFonts.size(); ++i) {
       const QString name = takeEngineText(
           kx_dict_get_name(KxObjPtr(kx_dict_get(fonts.get(), "F" + QByteArray::number(i + 1))).get(), "BaseFont"));
@@ -235,9 +236,9 @@ private slots:
     PdfDocument doc;
     open(doc);
     QVERIFY(write(doc, QStringLiteral("ab"), QStringLiteral("pretendard")));
-    QCOMPARE(doc.embeddedFonts().size(), 1);
-    const int number = doc.embeddedFonts().constBegin().key();
-    PdfDocument::EmbeddedFontRecord& record = doc.embeddedFonts()[number];
+    QCOMPARE(doc.fonts().embeddedFonts().size(), 1);
+    const int number = doc.fonts().embeddedFonts().constBegin().key();
+    PdfDocument::EmbeddedFontRecord& record = doc.fonts().embeddedFonts()[number];
     QCOMPARE(record.usedGlyphs.size(), 2);
     const KxObjPtr font(kx_obj_new_ref(doc.handle(), number, 0));
     const KxObjPtr file(kx_dict_getp(font.get(), "DescendantFonts/0/FontDescriptor/FontFile2"));
@@ -258,7 +259,7 @@ private slots:
     QVERIFY(holds('a') && holds('b') && !holds('c'));
 
     QVERIFY(write(doc, QStringLiteral("c"), QStringLiteral("pretendard")));
-    QCOMPARE(doc.embeddedFonts().size(), 1);
+    QCOMPARE(doc.fonts().embeddedFonts().size(), 1);
     QVERIFY(holds('a') && holds('c'));
 
     const QList<int> justA{kx_font_glyph(record.font, 'a')};
@@ -271,7 +272,7 @@ private slots:
     const int d = kx_font_glyph(record.font, 'd');
     {
       PdfDocument::EditScope scope(&doc, "write");
-      doc.registerEmbeddedFont(font.get(), record.font, {d});
+      doc.fonts().registerEmbeddedFont(font.get(), record.font, {d});
     }
     QVERIFY(holds('a') && holds('b') && holds('c') && holds('d') && !holds('e'));
     QVERIFY(!record.subsetApplied);
@@ -281,18 +282,18 @@ private slots:
   void measuresMatchWhatIsWritten() {
     PdfDocument doc;
     open(doc);
-    KxFont* const font = doc.fontFor(QStringLiteral("helvetica"), {}, false);
-    const QList<float> widths = doc.lineWidths(font, QStringLiteral("AB\n\nA"), 10, 1);
+    KxFont* const font = doc.fonts().fontFor(QStringLiteral("helvetica"), {}, false);
+    const QList<float> widths = doc.fonts().lineWidths(font, QStringLiteral("AB\n\nA"), 10, 1);
     QCOMPARE(widths.size(), 3);
     const float a = kx_font_advance(font, kx_font_glyph(font, 'A')) * 10;
     const float b = kx_font_advance(font, kx_font_glyph(font, 'B')) * 10;
     QCOMPARE(widths[0], a + b + 1);
     QCOMPARE(widths[1], 0.f);
     QCOMPARE(widths[2], a);
-    QCOMPARE(doc.textBounds(QPointF(50, 100), QStringLiteral("A\nB"), 10, QStringLiteral("helvetica")),
+    QCOMPARE(doc.fonts().textBounds(QPointF(50, 100), QStringLiteral("A\nB"), 10, QStringLiteral("helvetica")),
              QRectF(50, 90.5, 10, 25.5));
     // Hangul in a standard font is measured with its fallback's glyphs.
-    QVERIFY(doc.lineWidths(font, QStringLiteral("한"), 10, 0)[0] > 5);
+    QVERIFY(doc.fonts().lineWidths(font, QStringLiteral("한"), 10, 0)[0] > 5);
   }
 };
 

@@ -264,11 +264,11 @@ private slots:
       const KxObjPtr dict(kx_doc_embed_font(doc.handle(), loaded, 0));
       QVERIFY(dict);
       number = kx_obj_num(dict.get());
-      doc.embeddedFonts().insert(number, {loaded, {36, 37, 38}, false});
+      doc.fonts().embeddedFonts().insert(number, {loaded, {36, 37, 38}, false});
     }
     const QString out = path("signed.pdf");
     QVERIFY2(sign(doc, out), qPrintable(doc.lastError()));
-    QVERIFY(doc.embeddedFonts().isEmpty());
+    QVERIFY(doc.fonts().embeddedFonts().isEmpty());
     QVERIFY(pdfsigReports(out).value(0).contains("Signature is Valid."));
     SigningDocument back;
     QCOMPARE(back.open(out, {}), PdfDocument::Opened);
@@ -378,8 +378,8 @@ private slots:
     QCOMPARE(signatureNameSize(float(height)), float(nameSize));
     SigningDocument doc;
     QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
-    KxFont* regular = doc.fontFor(QStringLiteral("pretendard"), QStringLiteral("Kim"), false);
-    KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), QStringLiteral("Kim"), true);
+    KxFont* regular = doc.fonts().fontFor(QStringLiteral("pretendard"), QStringLiteral("Kim"), false);
+    KxFont* bold = doc.fonts().fontFor(QStringLiteral("pretendard"), QStringLiteral("Kim"), true);
     QVERIFY(regular && bold);
     const SignatureBoxTexts texts{QStringLiteral("디지털 서명"), QStringLiteral("Kim"), QStringLiteral("2026.01.02")};
     const QRectF box(10, 30, 240, height);
@@ -412,7 +412,7 @@ private slots:
     SigningDocument doc;
     QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
     const QString name = QStringLiteral("Maximiliana-Konstantinopolitanische-Unterschriftsberechtigte");
-    KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), name, true);
+    KxFont* bold = doc.fonts().fontFor(QStringLiteral("pretendard"), name, true);
     QVERIFY(bold);
     const QRectF box(100, 100, width, 70);
     const float size = signatureNameSize(70);
@@ -457,8 +457,8 @@ private slots:
     QFETCH(int, detailLines);
     SigningDocument doc;
     QCOMPARE(doc.open(write("a.pdf", pdfWithContent(kBlankPage, {})), {}), PdfDocument::Opened);
-    KxFont* regular = doc.fontFor(QStringLiteral("pretendard"), name + details, false);
-    KxFont* bold = doc.fontFor(QStringLiteral("pretendard"), name, true);
+    KxFont* regular = doc.fonts().fontFor(QStringLiteral("pretendard"), name + details, false);
+    KxFont* bold = doc.fonts().fontFor(QStringLiteral("pretendard"), name, true);
     QVERIFY(regular && bold);
     const SignatureBoxTexts texts{QStringLiteral("Digital signature"), name, details};
     const QRectF box(QPointF(40, 50), size);

@@ -564,8 +564,8 @@ private slots:
     QCOMPARE(scene.view.inputFontSize(), 20.0);
     QCOMPARE(scene.view.inputColor(), QColor(255, 214, 10));
     const QRectF rect = scene.view.currentTextInput().rect;
-    KxFont* font = scene.document.fontFor(QStringLiteral("auto"), QStringLiteral("Wide words here"), false);
-    const double advance = scene.document.lineWidths(font, QStringLiteral("Wide words here"), 20, 0).first();
+    KxFont* font = scene.document.fonts().fontFor(QStringLiteral("auto"), QStringLiteral("Wide words here"), false);
+    const double advance = scene.document.fonts().lineWidths(font, QStringLiteral("Wide words here"), 20, 0).first();
     QVERIFY(advance > 100);
     QCOMPARE(rect.left(), 200 - advance / 2);
     QCOMPARE(rect.top(), 120 - 20 * 0.55);

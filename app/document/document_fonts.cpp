@@ -2,6 +2,7 @@
 // per document, layout measures with the per-character fallback, and the
 // registries of the fonts written text embedded.
 
+#include "document_fonts.h"
 #include "pdf_document.h"
 
 #include "fonts/fallback_chain.h"
@@ -57,8 +58,8 @@ QByteArray standardStyledName(const QString& family, bool bold, bool italic) {
 
 }  // namespace
 
-KxFont* PdfDocument::fontFor(const QString& requested, const QString& sampleText, bool bold) {
-  QMutexLocker lock(&m_engineMutex);
+KxFont* DocumentFonts::fontFor(const QString& requested, const QString& sampleText, bool bold) {
+  QMutexLocker lock(&m_document.engineMutex());
   QString key = requested;
   if (key.isEmpty() || key == QLatin1String("auto"))
     key = isLatin1(sampleText) ? QStringLiteral("helvetica") : QStringLiteral("pretendard");
@@ -85,9 +86,9 @@ KxFont* PdfDocument::fontFor(const QString& requested, const QString& sampleText
   return cacheFont(m_fontCache, cacheKey, font.get());
 }
 
-KxFont* PdfDocument::styledFont(const QString& requested, const QString& sampleText, bool bold, bool italic,
-                                bool* synthBold, bool* synthItalic) {
-  QMutexLocker lock(&m_engineMutex);
+KxFont* DocumentFonts::styledFont(const QString& requested, const QString& sampleText, bool bold, bool italic,
+                                  bool* synthBold, bool* synthItalic) {
+  QMutexLocker lock(&m_document.engineMutex());
   static const QSet<QString> programKeys{QStringLiteral("auto"),  QStringLiteral("pretendard"),
                                          QStringLiteral("malgun"), QStringLiteral("batang"),
                                          QStringLiteral("gulim"),  QStringLiteral("dotum"),
@@ -123,7 +124,7 @@ KxFont* PdfDocument::styledFont(const QString& requested, const QString& sampleT
   return font;
 }
 
-QList<float> PdfDocument::lineWidths(KxFont* font, const QString& text, float size, float charSpacing) {
+QList<float> DocumentFonts::lineWidths(KxFont* font, const QString& text, float size, float charSpacing) {
   if (!font)
     return {};
   FallbackChain chain(font, [this, text] { return fontFor(QStringLiteral("pretendard"), text, false); }, &m_fontCache);
@@ -142,7 +143,7 @@ QList<float> PdfDocument::lineWidths(KxFont* font, const QString& text, float si
   return widths;
 }
 
-QRectF PdfDocument::textBounds(QPointF origin, const QString& text, float size, const QString& fontKey) {
+QRectF DocumentFonts::textBounds(QPointF origin, const QString& text, float size, const QString& fontKey) {
   KxFont* const font = fontFor(fontKey, text, false);
   float width = size;
   for (const float line : lineWidths(font, text, size, 0))
@@ -151,8 +152,8 @@ QRectF PdfDocument::textBounds(QPointF origin, const QString& text, float size, 
   return QRectF(origin.x(), origin.y() - 0.95 * size, width, breaks * 1.3 * size + 1.25 * size);
 }
 
-void PdfDocument::registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList<int>& glyphs) {
-  QMutexLocker lock(&m_engineMutex);
+void DocumentFonts::registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList<int>& glyphs) {
+  QMutexLocker lock(&m_document.engineMutex());
   if (!fontRef || !font || kx_obj_num(fontRef) < 1)
     return;
   EmbeddedFontRecord& record = m_embeddedFonts[kx_obj_num(fontRef)];
@@ -182,8 +183,8 @@ void PdfDocument::registerEmbeddedFont(KxObj* fontRef, KxFont* font, const QList
     kx_dict_put_int(stream.get(), "Length1", int(bytes.size()));
 }
 
-void PdfDocument::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>& glyphs, const QList<uint>& codes) {
-  QMutexLocker lock(&m_engineMutex);
+void DocumentFonts::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>& glyphs, const QList<uint>& codes) {
+  QMutexLocker lock(&m_document.engineMutex());
   if (!fontRef || !font)
     return;
   QHash<int, uint>& map = m_toUnicodeMaps[fontDigest(font)];
@@ -202,9 +203,9 @@ void PdfDocument::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>
   const int number = kx_obj_num(fontRef);
   if (grown)
     m_scopeToUnicodeDone.clear();
-  else if (m_scopeDepth > 0 && m_scopeToUnicodeDone.contains(number))
+  else if (m_document.m_scopeDepth > 0 && m_scopeToUnicodeDone.contains(number))
     return;
-  if (m_scopeDepth > 0)
+  if (m_document.m_scopeDepth > 0)
     m_scopeToUnicodeDone.insert(number);
   QList<int> ids = map.keys();
   std::sort(ids.begin(), ids.end());
@@ -212,11 +213,11 @@ void PdfDocument::updateToUnicode(KxObj* fontRef, KxFont* font, const QList<int>
   unicodes.reserve(ids.size());
   for (const int id : std::as_const(ids))
     unicodes.append(int(map.value(id)));
-  kx_doc_font_add_tounicode(m_handle.get(), fontRef, ids.constData(), unicodes.constData(), int(ids.size()));
+  kx_doc_font_add_tounicode(m_document.handle(), fontRef, ids.constData(), unicodes.constData(), int(ids.size()));
 }
 
-QList<int> PdfDocument::embeddedTrueTypeFonts() const {
-  QMutexLocker lock(&m_engineMutex);
+QList<int> DocumentFonts::embeddedTrueTypeFonts() const {
+  QMutexLocker lock(&m_document.engineMutex());
   QList<int> numbers;
   for (auto record = m_embeddedFonts.cbegin(); record != m_embeddedFonts.cend(); ++record)
     if (kx_font_kind(record->font) == KX_FONT_KIND_TRUETYPE)
@@ -225,19 +226,28 @@ QList<int> PdfDocument::embeddedTrueTypeFonts() const {
   return numbers;
 }
 
-void PdfDocument::clearEmbeddedFonts() {
-  QMutexLocker lock(&m_engineMutex);
+void DocumentFonts::clearEmbeddedFonts() {
+  QMutexLocker lock(&m_document.engineMutex());
   for (const EmbeddedFontRecord& record : std::as_const(m_embeddedFonts))
     kx_font_drop(record.font);
   m_embeddedFonts.clear();
 }
 
-void PdfDocument::forgetWrittenFonts() {
+QHash<QPair<int, int>, float>* DocumentFonts::scopeFontWidths() {
+  return m_document.m_scopeDepth > 0 ? &m_scopeFontWidths : nullptr;
+}
+
+void DocumentFonts::forgetScope() {
+  m_scopeFontWidths.clear();
+  m_scopeToUnicodeDone.clear();
+}
+
+void DocumentFonts::forgetWrittenFonts() {
   clearEmbeddedFonts();
   m_toUnicodeMaps.clear();
 }
 
-void PdfDocument::releaseFonts() {
+void DocumentFonts::releaseFonts() {
   forgetWrittenFonts();
   releaseFontCache(m_fontCache);
 }

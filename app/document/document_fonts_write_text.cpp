@@ -3,6 +3,7 @@
 // a form XObject that an appended content stream draws; the page's own
 // content is never parsed.
 
+#include "document_fonts.h"
 #include "pdf_document.h"
 
 #include "base/content_operators.h"
@@ -10,6 +11,7 @@
 #include "fonts/fallback_chain.h"
 #include "fonts/font_embedding.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 
 namespace {
@@ -32,29 +34,30 @@ QByteArray freeFormName(KxDocument* document, int page) {
 
 }  // namespace
 
-bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float size, const QColor& color,
-                            KxFont* font, float opacity, float rotation, float lineHeight,
-                            const QList<float>* lineOffsets, float strokeWidth, bool italic,
-                            const GlyphFont* glyphFont, const TextExtras* extras) {
-  QMutexLocker lock(&m_engineMutex);
+bool DocumentFonts::writeText(int page, QPointF origin, const QString& text, float size, const QColor& color,
+                              KxFont* font, float opacity, float rotation, float lineHeight,
+                              const QList<float>* lineOffsets, float strokeWidth, bool italic,
+                              const GlyphFont* glyphFont, const TextExtras* extras) {
+  QMutexLocker lock(&m_document.engineMutex());
   const float hs = extras && extras->horizontalScale > 0.05f ? extras->horizontalScale : 1.f;
   const float ls = extras ? extras->letterSpacing : 0.f;
   if (glyphFont)
     font = glyphFont->primary;
-  KxDocument* const document = m_handle.get();
+  KxDocument* const document = m_document.handle();
   if (text.isEmpty() || !document)
     return false;
   // The caller keeps the words it could not write and shows why.
-  if (page < 0 || page >= pageCount()) {
-    m_lastError = tr("%1쪽은 이 문서에 없습니다.").arg(page + 1);
+  if (page < 0 || page >= m_document.pageCount()) {
+    m_document.setLastError(
+        QCoreApplication::translate("PdfDocument", "%1쪽은 이 문서에 없습니다.").arg(page + 1));
     return false;
   }
   if (!font) {
-    m_lastError = tr("글을 쓸 글꼴을 찾지 못했습니다.");
+    m_document.setLastError(QCoreApplication::translate("PdfDocument", "글을 쓸 글꼴을 찾지 못했습니다."));
     return false;
   }
   const auto fail = [this] {
-    m_lastError = engineErrorText();
+    m_document.setLastError(engineErrorText());
     return false;
   };
 
@@ -100,7 +103,7 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
   const KxMatrix scale = kx_matrix_scale(hs, 1);
   const KxMatrix turn = kx_matrix_rotate(rotation);
   const KxMatrix shift = kx_matrix_translate(float(origin.x()), float(origin.y()));
-  const KxMatrix toPage = pageTransform(page);
+  const KxMatrix toPage = m_document.pageTransform(page);
   KxMatrix m = kx_matrix_concat(&scale, &turn);
   m = kx_matrix_concat(&m, &shift);
   m = kx_matrix_concat(&m, &toPage);
@@ -133,7 +136,7 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
   if (strokeWidth > 0)
     content += colorOp(color, "RG") + pdfNumber(strokeWidth) + " w 1 j\n";
   const float skew = italic ? size * 0.21f : 0.f;
-  DeclaredWidths* const widths = m_scopeDepth > 0 ? &m_scopeFontWidths : nullptr;
+  DeclaredWidths* const widths = scopeFontWidths();
   content += buildTextObject(document, lines, entries, size, skew, strokeWidth > 0 ? 2 : 0, widths);
   if (extras && extras->outlineWidth > 0) {
     content += colorOp(extras->outlineColor, "RG") + pdfNumber(2.0 * extras->outlineWidth) + " w 1 j\n";
@@ -142,7 +145,7 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
   content += "Q\n";
 
   const KxObjPtr form(kx_obj_new_dict());
-  const KxRect box = toKxRect(pageBox(page));
+  const KxRect box = toKxRect(m_document.pageBox(page));
   KxRect bbox = kx_transform_rect(&toPage, &box);
   bbox = {bbox.x0 - 1000, bbox.y0 - 1000, bbox.x1 + 1000, bbox.y1 + 1000};
   const KxObjPtr bboxObj(kx_obj_new_rect(&bbox));
@@ -169,14 +172,14 @@ bool PdfDocument::writeText(int page, QPointF origin, const QString& text, float
     registerEmbeddedFont(entry.fontRef.get(), entry.font, entry.glyphs);
     updateToUnicode(entry.fontRef.get(), entry.font, entry.glyphs, entry.codes);
   }
-  if (!appendContent(page, "q /" + name + " Do Q\n", true))
+  if (!m_document.appendContent(page, "q /" + name + " Do Q\n", true))
     return fail();
   return true;
 }
 
-bool PdfDocument::insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
-                             const QString& fontKey) {
-  EditScope scope(this, QT_TRANSLATE_NOOP("Undo", "텍스트 추가"));
+bool DocumentFonts::insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
+                               const QString& fontKey) {
+  PdfDocument::EditScope scope(&m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 추가"));
   if (!scope.active)
     return false;
   KxFont* const font = fontFor(fontKey, text, false);

@@ -1,6 +1,7 @@
 // The glyph font of an edit: the line's own font, trusted or taught by the
 // characters the page and the pages after it already show.
 
+#include "document_fonts.h"
 #include "pdf_document.h"
 
 #include "document/glyph_font.h"
@@ -21,7 +22,7 @@ QString fallbackKey(const QString& newText, bool serif) {
   return serif ? QStringLiteral("batang") : QStringLiteral("malgun");
 }
 
-bool mapsAll(const PdfDocument::GlyphFont& glyphFont, const QSet<uint>& needed) {
+bool mapsAll(const DocumentFonts::GlyphFont& glyphFont, const QSet<uint>& needed) {
   for (const uint c : needed)
     if (!glyphFont.map.contains(c))
       return false;
@@ -30,13 +31,14 @@ bool mapsAll(const PdfDocument::GlyphFont& glyphFont, const QSet<uint>& needed) 
 
 }  // namespace
 
-PdfDocument::GlyphFont PdfDocument::editGlyphFont(int page, KxFont* lineFont, const QString& newText, bool serif,
-                                                  bool bold) {
-  QMutexLocker lock(&m_engineMutex);
+DocumentFonts::GlyphFont DocumentFonts::editGlyphFont(int page, KxFont* lineFont, const QString& newText, bool serif,
+                                                    bool bold) {
+  QMutexLocker lock(&m_document.engineMutex());
   GlyphFont result;
   const QString key = fallbackKey(newText, serif);
-  if (!m_editFont.isEmpty() || !lineFont) {
-    result.primary = result.fallback = fontFor(m_editFont.isEmpty() ? key : m_editFont, newText, bold);
+  const QString editFont = m_document.editFont();
+  if (!editFont.isEmpty() || !lineFont) {
+    result.primary = result.fallback = fontFor(editFont.isEmpty() ? key : editFont, newText, bold);
     return result;
   }
   result.primary = lineFont;
@@ -46,7 +48,7 @@ PdfDocument::GlyphFont PdfDocument::editGlyphFont(int page, KxFont* lineFont, co
   scan.targetDigest = fontDigest(lineFont);
   scan.targetFont = lineFont;
   scan.glyphFont = &result;
-  if (const TextPageRef own = textPage(page))
+  if (const TextPageRef own = m_document.textPage(page))
     scanPageFonts(scan, own.get());
 
   bool trusted = true;
@@ -65,17 +67,17 @@ PdfDocument::GlyphFont PdfDocument::editGlyphFont(int page, KxFont* lineFont, co
     return result;
 
   result.usesMap = true;
-  const int count = pageCount();
+  const int count = m_document.pageCount();
   const int further = std::min(kFurtherPages, count - 1);
   // Pages are read in batches on the text-page pool and learnt from in page
   // order, as one by one would; the reading stops at the batch that taught
   // the last missing character.
-  const int batch = std::max(8, 2 * textPagePool()->maxThreadCount());
+  const int batch = std::max(8, 2 * PdfDocument::textPagePool()->maxThreadCount());
   for (int first = 1; first <= further && !mapsAll(result, needed); first += batch) {
     QList<int> pages;
     for (int i = first; i <= further && i < first + batch; ++i)
       pages.append((page + i) % count);
-    const std::vector<TextPageRef> extracted = extractTextPages(pages);
+    const std::vector<TextPageRef> extracted = m_document.extractTextPages(pages);
     for (const TextPageRef& each : extracted) {
       if (mapsAll(result, needed))
         break;
