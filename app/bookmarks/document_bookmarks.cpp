@@ -54,7 +54,7 @@ void DocumentBookmarks::offerHeadingsTool() {
     });
   };
   tool.reading = true;
-  m_document->offerPageTool(QStringLiteral("bookmarks"), std::make_shared<const PageTool>(std::move(tool)));
+  m_document->offerPageTool(QStringLiteral("bookmarks"), std::move(tool));
 }
 
 void DocumentBookmarks::shutdown() {

@@ -3,6 +3,8 @@
 
 #include "pdf_document.h"
 
+#include "page_tools.h"
+
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -45,6 +47,10 @@ PdfDocument::~PdfDocument() {
   m_linkPool->clear();
   m_linkPool->waitForDone();
   close();
+}
+
+void PdfDocument::offerPageTool(const QString& kind, PageTool tool) {
+  m_pageTools.insert(kind, std::make_shared<const PageTool>(std::move(tool)));
 }
 
 void PdfDocument::startOnLinkThread(std::function<void()> job) { m_linkPool->start(std::move(job)); }

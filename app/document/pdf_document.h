@@ -34,9 +34,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <vector>
 
 struct PageTool;
@@ -423,7 +421,7 @@ public:
   }
   // The page tools the families offer, which the page tool job runs by
   // name (GUI thread); a kind offered again replaces the earlier tool.
-  void offerPageTool(const QString& kind, std::shared_ptr<const PageTool> tool) { m_pageTools.insert(kind, std::move(tool)); }
+  void offerPageTool(const QString& kind, PageTool tool);
   std::shared_ptr<const PageTool> pageTool(const QString& kind) const { return m_pageTools.value(kind); }
   // Whether an inner edit has failed the step under way (engineMutex held):
   // the outermost scope then takes the whole step back.

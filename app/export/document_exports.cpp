@@ -3,8 +3,6 @@
 
 #include "document_exports.h"
 
-#include <memory>
-
 #include "document/page_tools.h"
 
 DocumentExports::DocumentExports(PdfDocument* document) : QObject(document), m_document(document) {
@@ -13,5 +11,5 @@ DocumentExports::DocumentExports(PdfDocument* document) : QObject(document), m_d
     const int rows = exportComments(args.value(QStringLiteral("path")).toString());
     return PageTool::answer(rows >= 0, rows, m_document->lastError());
   };
-  m_document->offerPageTool(QStringLiteral("comments"), std::make_shared<const PageTool>(PageTool{comments, {}, false}));
+  m_document->offerPageTool(QStringLiteral("comments"), {comments});
 }

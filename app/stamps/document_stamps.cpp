@@ -5,19 +5,19 @@
 #include "document_stamps.h"
 
 #include <QColor>
-#include <memory>
 
 #include "document/page_tools.h"
 
 DocumentStamps::DocumentStamps(PdfDocument* document) : QObject(document), m_document(document) {
   // What the page tool job runs of them on a pool thread.
+  using KeepGoing = PdfDocument::KeepGoing;
   const auto offer = [this](const char* kind, PageTool::Run run) {
-    m_document->offerPageTool(QLatin1String(kind), std::make_shared<const PageTool>(PageTool{std::move(run), {}, false}));
+    m_document->offerPageTool(QLatin1String(kind), {std::move(run)});
   };
-  offer("headerFooter", [this](const QVariantMap& args, const PdfDocument::KeepGoing& keepGoing) {
+  offer("headerFooter", [this](const QVariantMap& args, const KeepGoing& keepGoing) {
     return PageTool::done(*m_document, addHeaderFooter(args.value(QStringLiteral("options")).toMap(), keepGoing));
   });
-  offer("watermark", [this](const QVariantMap& args, const PdfDocument::KeepGoing& keepGoing) {
+  offer("watermark", [this](const QVariantMap& args, const KeepGoing& keepGoing) {
     QList<int> pages;
     for (const QVariant& page : args.value(QStringLiteral("pages")).toList())
       pages.append(page.toInt());
@@ -28,13 +28,13 @@ DocumentStamps::DocumentStamps(PdfDocument* document) : QObject(document), m_doc
                                        args.value(QStringLiteral("opacity")).toDouble(),
                                        args.value(QStringLiteral("angle")).toDouble(), pages, keepGoing));
   });
-  offer("pageNumbers", [this](const QVariantMap& args, const PdfDocument::KeepGoing& keepGoing) {
+  offer("pageNumbers", [this](const QVariantMap& args, const KeepGoing& keepGoing) {
     return PageTool::done(*m_document, addPageNumbers(args.value(QStringLiteral("format")).toString(),
                                                       args.value(QStringLiteral("position")).toInt(),
                                                       args.value(QStringLiteral("fontSize")).toDouble(),
                                                       args.value(QStringLiteral("startAt")).toInt(), keepGoing));
   });
-  offer("grayscale", [this](const QVariantMap&, const PdfDocument::KeepGoing& keepGoing) {
+  offer("grayscale", [this](const QVariantMap&, const KeepGoing& keepGoing) {
     return PageTool::done(*m_document, convertToGrayscale(keepGoing));
   });
 }
