@@ -298,7 +298,7 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document_layout_fill.cpp
     # Text pages and what is read from them
     app/document/text_page.h app/document/char_line.cpp app/document/char_line.h
-    app/document/pdf_document_text_pages.cpp app/document/pdf_document_text_queries.cpp
+    app/document/document_text_pages.h app/document/document_text_pages.cpp app/document/document_text_queries.cpp
     # A page's links as the engine reads them, and the links family, which
     # keeps them per page stamp and reads them ahead for the page view
     app/document/page_links.cpp app/document/page_links.h
@@ -339,7 +339,7 @@ qt_add_qml_module(kestrel_qml
     app/document/reading_orders.h app/document/reading_orders.cpp
     app/document/page_tool_job.cpp app/document/page_tool_job.h app/document/page_tools.h
     # Text recognition of page regions and the system's recogniser
-    app/document/pdf_document_ocr.cpp app/document/ocr_lines.cpp app/document/ocr_lines.h
+    app/document/document_text_ocr.cpp app/document/ocr_lines.cpp app/document/ocr_lines.h
     app/document/win_ocr.cpp app/document/win_ocr.h
     # The recognition family: the text of a region, page kinds, and scans
     # drawn, straightened, cleaned and stored as page images
@@ -395,7 +395,7 @@ qt_add_qml_module(kestrel_qml
     app/textedit/document_text.cpp app/textedit/document_text.h app/textedit/text_lines.cpp
     app/textedit/text_paragraphs.cpp app/textedit/text_tools.cpp app/textedit/text_tool_job.cpp
     app/textedit/text_tool_job.h app/document/glyph_redaction.h
-    app/document/page_sentences.cpp app/document/page_sentences.h app/document/pdf_document_sentences.cpp
+    app/document/page_sentences.cpp app/document/page_sentences.h app/document/document_text_sentences.cpp
     # Search in one document and in several
     app/models/search_model.cpp app/models/search_model.h app/models/search_model_worker.cpp
     # The outline (bookmarks) as rows

@@ -83,7 +83,7 @@ QList<DocumentBookmarks::Heading> DocumentBookmarks::findHeadings(const PdfDocum
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return {};
-    for (CharLine& line : pageCharLines(m_document->textPage(page).get())) {
+    for (CharLine& line : pageCharLines(m_document->textPages().textPage(page).get())) {
       characters[sizeKey(line.averageSize)] += line.text.size();
       QString text = line.text.simplified();
       if (text.size() < 2 || text.size() > 70 || std::abs(line.direction.y()) > 0.1)

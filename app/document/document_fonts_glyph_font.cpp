@@ -48,7 +48,7 @@ DocumentFonts::GlyphFont DocumentFonts::editGlyphFont(int page, KxFont* lineFont
   scan.targetDigest = fontDigest(lineFont);
   scan.targetFont = lineFont;
   scan.glyphFont = &result;
-  if (const TextPageRef own = m_document.textPage(page))
+  if (const TextPageRef own = m_document.textPages().textPage(page))
     scanPageFonts(scan, own.get());
 
   bool trusted = true;
@@ -72,12 +72,12 @@ DocumentFonts::GlyphFont DocumentFonts::editGlyphFont(int page, KxFont* lineFont
   // Pages are read in batches on the text-page pool and learnt from in page
   // order, as one by one would; the reading stops at the batch that taught
   // the last missing character.
-  const int batch = std::max(8, 2 * PdfDocument::textPagePool()->maxThreadCount());
+  const int batch = std::max(8, 2 * DocumentTextPages::pool()->maxThreadCount());
   for (int first = 1; first <= further && !mapsAll(result, needed); first += batch) {
     QList<int> pages;
     for (int i = first; i <= further && i < first + batch; ++i)
       pages.append((page + i) % count);
-    const std::vector<TextPageRef> extracted = m_document.extractTextPages(pages);
+    const std::vector<TextPageRef> extracted = m_document.textPages().extract(pages);
     for (const TextPageRef& each : extracted) {
       if (mapsAll(result, needed))
         break;

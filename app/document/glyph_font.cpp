@@ -69,9 +69,9 @@ float medianOf(QList<float> values) {
 
 }  // namespace
 
-void GlyphFont::calibrate(const QList<PdfDocument::TextLine>& lines) {
+void GlyphFont::calibrate(const QList<PageTextLine>& lines) {
   QList<float> gaps;
-  for (const PdfDocument::TextLine& line : lines) {
+  for (const PageTextLine& line : lines) {
     const QList<QRectF>& boxes = line.charBoxes;
     if (line.fontSize <= 0 || boxes.size() != line.text.size() || line.text.size() < 2)
       continue;
@@ -86,7 +86,7 @@ void GlyphFont::calibrate(const QList<PdfDocument::TextLine>& lines) {
 
   if (usesMap && !map.contains(0x20)) {
     QList<float> spaces;
-    for (const PdfDocument::TextLine& line : lines) {
+    for (const PageTextLine& line : lines) {
       if (line.fontSize <= 0 || line.charBoxes.isEmpty() || !line.text.contains(QLatin1Char(' ')))
         continue;
       const QList<uint> points = codePoints(line.text);
@@ -118,9 +118,9 @@ void GlyphFont::calibrate(const QList<PdfDocument::TextLine>& lines) {
   calibrateWordSpacing(lines);
 }
 
-void GlyphFont::calibrateWordSpacing(const QList<PdfDocument::TextLine>& lines) {
+void GlyphFont::calibrateWordSpacing(const QList<PageTextLine>& lines) {
   QList<float> values;
-  for (const PdfDocument::TextLine& line : lines) {
+  for (const PageTextLine& line : lines) {
     const QString trimmed = line.text.trimmed();
     const qsizetype spaceCount = trimmed.count(QLatin1Char(' '));
     if (line.charBoxes.isEmpty() || line.fontSize <= 0 || spaceCount == 0 || !substitutedChars(line.text).isEmpty())

@@ -46,8 +46,8 @@ struct DocumentFonts::GlyphFont {
   QString substitutedChars(const QString& text) const;
   // Character spacing, the width of an unmapped space and word spacing from
   // the old lines' character boxes.
-  void calibrate(const QList<PdfDocument::TextLine>& lines);
-  void calibrateWordSpacing(const QList<PdfDocument::TextLine>& lines);
+  void calibrate(const QList<PageTextLine>& lines);
+  void calibrateWordSpacing(const QList<PageTextLine>& lines);
   void release();
 };
 

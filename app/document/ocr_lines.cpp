@@ -67,7 +67,7 @@ float recognitionScale(double width, double height) {
 
 int recognitionDpi(float scale) { return std::max(int(std::lround(scale * 72.0f)), 1); }
 
-QList<PdfDocument::TextBox> recognisedLines(QList<RecognisedWord> words) {
+QList<PageTextBox> recognisedLines(QList<RecognisedWord> words) {
   std::sort(words.begin(), words.end(), ocrWordCentreLess);
   QList<RecognisedLine> lines;
   for (RecognisedWord& word : words) {
@@ -81,14 +81,14 @@ QList<PdfDocument::TextBox> recognisedLines(QList<RecognisedWord> words) {
     line->words.append(std::move(word));
   }
   std::sort(lines.begin(), lines.end(), ocrLineTopLess);
-  QList<PdfDocument::TextBox> result;
+  QList<PageTextBox> result;
   result.reserve(lines.size());
   for (RecognisedLine& line : lines)
     result.append({lineText(line.words), line.box});
   return result;
 }
 
-QString recognisedText(const QList<PdfDocument::TextBox>& lines) {
+QString recognisedText(const QList<PageTextBox>& lines) {
   QString text;
   for (qsizetype i = 0; i < lines.size(); ++i) {
     const QRectF& box = lines[i].box;

@@ -35,8 +35,8 @@ inline constexpr double kOcrParagraphGap = 0.9;
 // joins the first line made so far that it overlaps enough (the line's box
 // growing by it), else starts one; each line's text is its words left to
 // right, spaced where they stand apart.
-QList<PdfDocument::TextBox> recognisedLines(QList<RecognisedWord> words);
+QList<PageTextBox> recognisedLines(QList<RecognisedWord> words);
 
 // The lines' texts one a line, an empty line before a line lying far below
 // the one above; no white space at either end.
-QString recognisedText(const QList<PdfDocument::TextBox>& lines);
+QString recognisedText(const QList<PageTextBox>& lines);

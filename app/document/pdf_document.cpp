@@ -96,6 +96,11 @@ QString PdfDocument::lastError() const {
   return m_lastError;
 }
 
+void PdfDocument::setLastError(const QString& text) {
+  QMutexLocker lock(&m_engineMutex);
+  m_lastError = text;
+}
+
 void PdfDocument::setOverprintPreview(bool on) {
   if (m_overprintPreview.exchange(on) == on)
     return;
@@ -120,7 +125,7 @@ KxRect PdfDocument::enginePageBox(KxDocument* document, int page) {
 void PdfDocument::layOut(bool everyPage) {
   QMutexLocker lock(&m_engineMutex);
   // Every full layout follows an open, a reload or an edit of the page set.
-  discardTextPages();
+  m_textPages.discard();
   // A fill still reading belongs to the layout being replaced.
   stopPageBoxFill();
   const int count = m_handle ? qMax(0, kx_doc_page_count(m_handle.get())) : 0;

@@ -9,9 +9,8 @@
 
 #include "base/engine_handles.h"
 #include "document_fonts.h"
+#include "document_text_pages.h"
 #include "save_settings.h"
-#include "text_page.h"
-#include "text_records.h"
 
 #include <QHash>
 #include <QImage>
@@ -301,74 +300,10 @@ public:
   // a 300-ppi scan some 15 ms of the pick). Nothing for a page out of range.
   Q_INVOKABLE void prepareColorAt(int page);
 
-  // Text pages (any thread). A page's text page comes from a cache of the 24
-  // most recently used; a background thread reading pages in order gets the
-  // next ones extracted with it in parallel on textPagePool. Empty without a
-  // document, for a page outside the layout or when extraction fails.
-  TextPageRef textPage(int page) const;
-  // The page's text page in reading order, as the exports read it: blocks
-  // and pictures top to bottom a column at a time, wherever the content
-  // drew them (an edit's text comes last in the content). Kept by the
-  // engine's cache, not this one; empty as textPage is.
-  TextPageRef readingTextPage(int page) const;
-  static QThreadPool* textPagePool();
-  void discardTextPages();
-  void dropTextPage(int page);
-  // Pages extracted for this document so far: the cache's misses and the
-  // pages an edit's glyph font learnt from, read by tests and benches.
-  int textPageExtractions() const { return m_textPageExtractions.load(); }
-
-  // What the text queries answer (text_records.h).
-  using TextLine = PageTextLine;
-  using SearchHit = PageSearchHit;
-  using Sentence = PageSentence;
-  using TextBox = PageTextBox;
-
-  // Text queries (any thread; page points). Granularity: 0 characters,
-  // 1 words, 2 lines.
-  bool hasTextAt(int page, const QPointF& point) const;
-  TextLine lineAt(int page, const QPointF& point) const;
-  static bool isMixedStyleLine(KxTextPage* textPage, int block, int line);
-  // A line's characters into result: their boxes (and, with textFromChars,
-  // the line's text), the size most of them have, and the first one's
-  // origin, colour, font and style.
-  static void readLineCharacters(KxTextPage* textPage, int block, int line, TextLine& result, bool textFromChars);
-  Q_INVOKABLE QString pageText(int page) const;
-  // The same of readingTextPage: the text the exports write.
-  QString readingText(int page) const;
-  QList<QRectF> selectionRects(int page, QPointF from, QPointF to, int granularity) const;
-  QString selectionText(int page, const QPointF& from, const QPointF& to) const;
-  // Snaps the points to the selection's ends; a null rectangle and the
-  // points unchanged when nothing is selected between them.
-  QRectF snapSelection(int page, QPointF& from, QPointF& to, int granularity) const;
-  QList<SearchHit> searchPage(int page, const QString& needle, QString* pageTextOut = nullptr) const;
-  // The page's text as sentences (paragraphs joined across lines and blocks).
-  QList<Sentence> pageSentences(int page) const;
-
-  // Every non-blank line of the page's text blocks, in reading order, in
-  // any direction.
-  QList<TextBox> pageLines(int page) const;
-
-
-  // ---- Text recognition (pdf_document_ocr.cpp; the rest of the family in recognition/) ----
-  // The recognised lines of a page region (page points; a region under 4
-  // points wide or high after clipping to the page is the whole page), top
-  // to bottom, each with the union of its words' boxes. Any thread; holds
-  // the engine lock only to check the page, and takes seconds a page, so
-  // the window's paths run it on a worker. cancel, when given, is the
-  // engine's five-int cancel record: [0] non-zero stops the recognition,
-  // which then answers nothing with lastError "취소했습니다.". Empty with
-  // lastError saying why on failure, empty with lastError empty when
-  // nothing was recognised. With `error` given the reason goes there and
-  // lastError is left alone: a job on a worker keeps an error of its own,
-  // which the window's edits meanwhile cannot overwrite. Kept here, not in
-  // the recognition family, because the image-text family calls it too.
-  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel = nullptr, QString* error = nullptr);
-  // The same with the trained data of dataDir (empty: none installed).
-  QList<TextBox> ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir, QString* error = nullptr);
-  // A recognised line appended as a box: control characters made spaces,
-  // white space runs made single spaces; nothing for an empty text.
-  static void appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box);
+  // The pages' text and its queries (document_text_pages.h).
+  DocumentTextPages& textPages() { return m_textPages; }
+  const DocumentTextPages& textPages() const { return m_textPages; }
+  Q_INVOKABLE QString pageText(int page) const { return m_textPages.pageText(page); }
   // lastError's text (takes engineMutex).
   void setLastError(const QString& text);
 
@@ -491,29 +426,11 @@ private:
   void stopPageBoxFill();
   void adoptFilledBoxes(int first, const QList<KxRect>& boxes, quint64 generation);
 
-  // Text pages, under textPageMutex. The generation moves on with every
-  // drop, so an extraction that overlapped one is handed out uncached.
-  struct CachedTextPage {
-    TextPageRef textPage;
-    qint64 stamp = 0;
-  };
-  // Under textPageMutex.
-  void insertTextPage(int page, const TextPageRef& textPage, qint64 stamp) const;
-  void forgetTextPage(int page) const;
-  mutable QMutex m_textPageMutex;
-  mutable QHash<int, CachedTextPage> m_textPages;
-  mutable QList<int> m_textPageOrder;
-  mutable int m_lastTextPageRequest = -2;
-  mutable quint64 m_textPageGeneration = 0;
-  mutable std::atomic<int> m_textPageExtractions{0};
+  DocumentTextPages m_textPages{*this};
 
-  // Reads the edit scope's depth and extracts text pages for the glyph
-  // fonts of edits.
+  // Reads the edit scope's depth.
   friend class DocumentFonts;
   DocumentFonts m_fonts{*this};
-  // Text pages of the pages given, extracted on textPagePool without the
-  // engine lock; null where extraction failed. Counted as extractions.
-  std::vector<TextPageRef> extractTextPages(const QList<int>& pages) const;
 
   QHash<QString, std::shared_ptr<const PageTool>> m_pageTools;
   // The label ranges pageForLabel walks, with whether the document has any

@@ -56,7 +56,7 @@ PdfDocument::EditScope::~EditScope() {
         // is published.
         kx_doc_abandon_op(document->m_handle.get());
         // Text read while the edit was half done must not outlive it.
-        document->discardTextPages();
+        document->textPages().discard();
       } else {
         kx_doc_end_op(document->m_handle.get());
         if (kx_doc_history_position(document->m_handle.get()) != m_positionBefore) {
@@ -108,7 +108,7 @@ void PdfDocument::markChanged(const QList<int>& pages, bool relayout) {
           m_pageRevisions[page] = takePageStamps(1);
     }
     for (int page : pages)
-      dropTextPage(page);
+      m_textPages.drop(page);
   }
   ++m_revision;
   m_modified = awayFromSaved();

@@ -288,6 +288,6 @@ void PdfDocument::close() {
   m_pictureSource = false;
   m_needsFullRewrite = false;
   m_fonts.releaseFonts();
-  discardTextPages();
+  m_textPages.discard();
   adoptPageLists({}, {}, true);
 }

@@ -173,7 +173,7 @@ QVariantMap addText(const Action& a) {
 
   // Free bands between the page's text lines, top to bottom.
   QList<std::pair<double, double>> spans;
-  for (const PdfDocument::TextBox& line : a.doc.pageLines(page.number))
+  for (const PageTextBox& line : a.doc.textPages().pageLines(page.number))
     spans.append({line.box.top(), line.box.bottom()});
   std::sort(spans.begin(), spans.end());
   QList<std::pair<double, double>> bands;
@@ -239,7 +239,7 @@ QVariantMap highlight(const Action& a) {
     int count = 0;
     int first = -1;
     for (int page : std::as_const(order)) {
-      for (const PdfDocument::SearchHit& hit : a.doc.searchPage(page, candidate)) {
+      for (const PageSearchHit& hit : a.doc.textPages().searchPage(page, candidate)) {
         if (a.doc.annots()->createMarkup(page, QStringLiteral("highlight"), hit.rects, QColor(255, 226, 64), 1) < 0)
           continue;
         if (first < 0) {

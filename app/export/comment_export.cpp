@@ -276,7 +276,7 @@ int DocumentExports::exportComments(const QString& outPath) {
     if (row.page != textOf) {
       textOf = row.page;
       text = copy && m_document->revision() != copiedAt ? adoptTextPage(kx_doc_text_page(copy.get(), row.page - 1, 0))
-                                            : m_document->textPage(row.page - 1);
+                                            : m_document->textPages().textPage(row.page - 1);
     }
     if (text)
       row.marked = textUnder(text.get(), row.markedAreas);

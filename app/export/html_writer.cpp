@@ -189,7 +189,7 @@ QString pageHtml(const PdfDocument& doc, int page) {
   const QString pageStyle = QStringLiteral("width:%1pt;height:%2pt").arg(number(size.width()), number(size.height()));
   QString out =
       QStringLiteral("<div id=\"page%1\" style=\"%2\">\n").arg(QString::number(page + 1), htmlEscape(pageStyle));
-  const TextPageRef textPage = doc.readingTextPage(page);
+  const TextPageRef textPage = doc.textPages().readingTextPage(page);
   if (textPage) {
     KxTextPage* tp = textPage.get();
     PageFonts fonts(tp);

@@ -23,7 +23,7 @@ QByteArray imagePng(const PdfDocument& doc, int object) {
 
 QList<PageItem> pageItems(const PdfDocument& doc, int page) {
   QList<PageItem> items;
-  const TextPageRef textPage = doc.readingTextPage(page);
+  const TextPageRef textPage = doc.textPages().readingTextPage(page);
   KxTextPage* const tp = textPage.get();
   if (!tp)
     return items;

@@ -37,7 +37,7 @@ int DocumentExports::exportTables(const QString& outPath) {
   QList<XlsxSheet> sheets;
   const int pages = m_document->pageCount();
   for (int page = 0; page < pages; ++page) {
-    const TextPageRef textPage = m_document->textPage(page);
+    const TextPageRef textPage = m_document->textPages().textPage(page);
     if (!textPage)
       continue;
     const QString pageNumber = QString::number(page + 1);

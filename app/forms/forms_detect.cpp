@@ -88,7 +88,7 @@ QList<int> positionalOrder(QList<PositionedWidget> widgets) {
 QVariantList DocumentForms::detectFormFields(int page) const {
   // The text page is shared and never changes: it is read without the
   // engine lock.
-  const TextPageRef textPage = m_document->textPage(page);
+  const TextPageRef textPage = m_document->textPages().textPage(page);
   if (!textPage)
     return {};
   const int asked = kx_textpage_form_candidates(textPage.get(), nullptr, 0);

@@ -36,7 +36,7 @@ QVariantMap DocumentImageText::analyzeImageText(int page, QRectF rect, int* canc
       m_document->setLastError(text);
   };
   QString reason;
-  const QList<PdfDocument::TextBox> lines = m_document->ocrLines(page, rect, cancel, &reason);
+  const QList<PageTextBox> lines = m_document->textPages().ocrLines(page, rect, cancel, &reason);
   if (lines.isEmpty()) {
     report(reason.isEmpty() ? tr("이 영역에서 글자를 찾지 못했습니다") : reason);
     return {};
@@ -47,7 +47,7 @@ QVariantMap DocumentImageText::analyzeImageText(int page, QRectF rect, int* canc
   QRectF region = rect.normalized().intersected(pageArea);
   if (region.width() < kSmallestDrag || region.height() < kSmallestDrag) {
     QRectF around = region.isNull() ? QRectF() : region;
-    for (const PdfDocument::TextBox& line : lines)
+    for (const PageTextBox& line : lines)
       around = around.united(line.box);
     region = around.adjusted(-kLinesMargin, -kLinesMargin, kLinesMargin, kLinesMargin).intersected(pageArea);
   }
@@ -76,7 +76,7 @@ QVariantMap DocumentImageText::analyzeImageText(int page, QRectF rect, int* canc
 
   QStringList texts;
   texts.reserve(lines.size());
-  for (const PdfDocument::TextBox& line : lines)
+  for (const PageTextBox& line : lines)
     texts.append(line.text);
   // The measurements are in points from the render's first pixel.
   const QPointF origin(pageArea.left() + pixels.x() / scale, pageArea.top() + pixels.y() / scale);

@@ -99,7 +99,7 @@ bool DocumentImageText::removeEditMarkup(int page, const QString& id) {
   }
   QList<QVariantMap> records = imageEdits(page);
   records.removeIf([&id](const QVariantMap& record) { return record.value(QStringLiteral("id")).toString() == id; });
-  m_document->dropTextPage(page);
+  m_document->textPages().drop(page);
   if (!storeImageEdits(page, records)) {
     m_document->setLastError(engineErrorText());
     return false;

@@ -100,7 +100,7 @@ QList<SearchModel::Hit> SearchModel::pageHits(SearchModel* model, const Job& job
       return *hits;
     epoch = model->m_cacheEpoch;
   }
-  const TextPageRef textPage = job.document->textPage(page);
+  const TextPageRef textPage = job.document->textPages().textPage(page);
   if (!textPage)
     return {};
   QString normalized;

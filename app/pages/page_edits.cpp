@@ -52,7 +52,7 @@ bool DocumentPages::deletePages(const QList<int>& pages) {
   scope.relayout = true;
   QList<int> order = sortedUnique(pages);
   std::reverse(order.begin(), order.end());
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   // Highest first, so the lower indexes stay valid.
   for (int page : std::as_const(order)) {
     if (kx_doc_delete_page(m_document->handle(), page) != KX_OK) {
@@ -166,7 +166,7 @@ bool DocumentPages::movePages(const QList<int>& pages, int to) {
   if (!scope.active)
     return false;
   scope.relayout = true;
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   if (kx_doc_rearrange_pages(m_document->handle(), order.constData(), int(order.size())) != KX_OK) {
     m_document->setLastError(engineErrorText());
     scope.failed = true;

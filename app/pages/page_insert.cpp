@@ -29,7 +29,7 @@ int DocumentPages::insertFile(const QString& path, int at) {
   if (!scope.active)
     return 0;
   scope.relayout = true;
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   QString error;
   const KxDocumentPtr source = openInsertSource(path, &error);
   if (!source) {

@@ -59,7 +59,7 @@ class ReadAloud : public QObject {
     QByteArray pcm;
     int sampleRate = 0;
     // The sentences of the chunk's page, shared with the look-ahead's copy.
-    QList<PdfDocument::Sentence> pageSentences;
+    QList<PageSentence> pageSentences;
   };
 
   static constexpr int kLookAhead = 3;
@@ -155,7 +155,7 @@ class ReadAloud : public QObject {
   int m_nextSeq = 1;
   int m_fillPage = -1;
   int m_fillSentence = 0;
-  QList<PdfDocument::Sentence> m_fillSentences;
+  QList<PageSentence> m_fillSentences;
   bool m_endReached = false;
   int m_skippedPages = 0;
   // A seek of this run is on the pool: the look-ahead waits for it.
@@ -165,7 +165,7 @@ class ReadAloud : public QObject {
   sentence_seek::Request m_runStart;
   int m_spokenPage = -1;
   int m_spokenSentence = -1;
-  QList<PdfDocument::Sentence> m_spokenSentences;
+  QList<PageSentence> m_spokenSentences;
   QList<Chunk> m_queue;
   QTimer m_idleTimer;
   QByteArray m_sampleWav;

@@ -2,7 +2,7 @@
 
 namespace sentence_seek {
 
-int sentenceAt(const QList<PdfDocument::Sentence>& sentences, const QPointF& from) {
+int sentenceAt(const QList<PageSentence>& sentences, const QPointF& from) {
   for (int i = 0; i < sentences.size(); ++i)
     for (const QRectF& box : sentences[i].boxes)
       if (box.adjusted(-2, -2, 2, 2).contains(from) || box.top() > from.y()) return i;
@@ -18,7 +18,7 @@ Result seek(const PdfDocument& doc, const Request& request, const std::function<
         result.documentGone = true;
         return result;
       }
-      QList<PdfDocument::Sentence> sentences = doc.pageSentences(p);
+      QList<PageSentence> sentences = doc.textPages().pageSentences(p);
       if (!sentences.isEmpty()) {
         result.page = p;
         result.sentence = int(sentences.size()) - 1;
@@ -27,7 +27,7 @@ Result seek(const PdfDocument& doc, const Request& request, const std::function<
       }
     }
     result.page = request.page;
-    result.sentences = doc.pageSentences(request.page);
+    result.sentences = doc.textPages().pageSentences(request.page);
     result.end = result.sentences.isEmpty();
     return result;
   }
@@ -37,7 +37,7 @@ Result seek(const PdfDocument& doc, const Request& request, const std::function<
       result.documentGone = true;
       return result;
     }
-    QList<PdfDocument::Sentence> sentences = doc.pageSentences(p);
+    QList<PageSentence> sentences = doc.textPages().pageSentences(p);
     if (p == request.page && request.from.x() >= 0) sentence = sentenceAt(sentences, request.from);
     if (p != request.page) sentence = 0;
     if (sentence < sentences.size()) {

@@ -31,14 +31,14 @@ struct Result {
   bool end = false;  // no sentence from the requested point on
   int page = -1;
   int sentence = 0;
-  QList<PdfDocument::Sentence> sentences;
+  QList<PageSentence> sentences;
   int skipped = 0;  // pages without sentences passed on the way
 };
 
 // The sentence a page point falls on or comes before: a box grown by 2 units
 // that holds the point, or the first box whose top lies below it; the count
 // of sentences when none does.
-int sentenceAt(const QList<PdfDocument::Sentence>& sentences, const QPointF& from);
+int sentenceAt(const QList<PageSentence>& sentences, const QPointF& from);
 
 // keepGoing is asked before each page; false ends the walk as documentGone.
 Result seek(const PdfDocument& doc, const Request& request, const std::function<bool()>& keepGoing);

@@ -9,5 +9,5 @@
 DocumentRecognition::DocumentRecognition(PdfDocument* document) : QObject(document), m_document(document) {}
 
 QString DocumentRecognition::ocrRegion(int page, QRectF rect, int* cancel, QString* error) {
-  return recognisedText(m_document->ocrLines(page, rect, cancel, error));
+  return recognisedText(m_document->textPages().ocrLines(page, rect, cancel, error));
 }

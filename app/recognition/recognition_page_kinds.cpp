@@ -67,7 +67,7 @@ bool DocumentRecognition::pageIsPicture(int page) {
     if (known != m_picturePages.constEnd() && known->first == revision)
       return known->second;
   }
-  const TextPageRef text = m_document->textPage(page);
+  const TextPageRef text = m_document->textPages().textPage(page);
   // Not kept: the text page may be readable at the next question.
   if (!text)
     return false;

@@ -185,12 +185,12 @@ int DocumentRecognition::storeScans(const QList<PreparedScan>& scans) {
                                  size_t(content.size())) != KX_OK)
       return engineFailure();
     scope.touch(scan.page);
-    m_document->dropTextPage(scan.page);
+    m_document->textPages().drop(scan.page);
     ++stored;
   }
   // No page box changed: the touched pages get new stamps and the others
   // keep their tiles.
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   return stored;
 }
 

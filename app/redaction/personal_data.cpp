@@ -38,7 +38,7 @@ DocumentRedaction::SensitiveFindings DocumentRedaction::searchSensitive(
       found.stopped = true;
       return found;
     }
-    const TextPageRef textPage = m_document->textPage(page);
+    const TextPageRef textPage = m_document->textPages().textPage(page);
     const QList<CharLine> lines = pageCharLines(textPage.get());
     const bool hasText =
         std::any_of(lines.cbegin(), lines.cend(), [](const CharLine& line) { return !line.text.trimmed().isEmpty(); });

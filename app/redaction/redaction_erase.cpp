@@ -107,7 +107,7 @@ int DocumentRedaction::applyRedactions() {
 }
 
 bool DocumentRedaction::hasLargeImageUnder(int page, const QRectF& rect) const {
-  const TextPageRef textPage = m_document->textPage(page);
+  const TextPageRef textPage = m_document->textPages().textPage(page);
   if (!textPage)
     return false;
   KxTextPage* const tp = textPage.get();
@@ -143,9 +143,9 @@ QVariantMap DocumentRedaction::eraseArea(int page, const QRectF& rect, const QSt
 
   // The text that stood there: the line at the centre, else one starting
   // near the left edge (a wide drag over a short line).
-  PdfDocument::TextLine line = m_document->lineAt(page, r.center());
+  PageTextLine line = m_document->textPages().lineAt(page, r.center());
   if (!line.found || !line.box.intersects(r))
-    line = m_document->lineAt(page, QPointF(r.left() + std::min(r.width() / 4, 12.0), r.center().y()));
+    line = m_document->textPages().lineAt(page, QPointF(r.left() + std::min(r.width() / 4, 12.0), r.center().y()));
   const bool styled = line.found && line.box.intersects(r);
   result.insert(QStringLiteral("fontSize"), styled ? double(line.fontSize) : 0.0);
   result.insert(QStringLiteral("color"), styled ? line.color : QColor(Qt::black));
@@ -156,7 +156,7 @@ QVariantMap DocumentRedaction::eraseArea(int page, const QRectF& rect, const QSt
   // Without a background the engine paints nothing over the spot: the
   // paper colour only fills the blanked pixels of a picture partly under
   // it, so the surroundings are sampled only when there is one.
-  const TextPageRef textPage = background ? TextPageRef() : m_document->textPage(page);
+  const TextPageRef textPage = background ? TextPageRef() : m_document->textPages().textPage(page);
   const bool sample = background || (textPage && imageMeets(textPage.get(), r));
   const EraseFill sampled = sample ? eraseFill(page, r, blend) : EraseFill();
   QImage patch;

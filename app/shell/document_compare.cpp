@@ -44,7 +44,7 @@ bool collectLines(const PdfDocument& doc, const std::atomic<bool>& stop, QList<C
   for (int page = 0; page < pages; ++page) {
     if (stop.load() || !stillOpen(doc.docId()))
       return false;
-    for (PdfDocument::TextBox& line : doc.pageLines(page))
+    for (PageTextBox& line : doc.textPages().pageLines(page))
       out->append({std::move(line.text), page, line.box});
   }
   return true;

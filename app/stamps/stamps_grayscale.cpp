@@ -65,7 +65,7 @@ bool DocumentStamps::convertToGrayscale(const KeepGoing& keepGoing) {
     return false;
   }
   m_document->setLastError({});
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   KxDocument* const doc = m_document->handle();
   const auto fail = [&] {
     m_document->setLastError(engineErrorText());

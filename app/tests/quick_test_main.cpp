@@ -474,7 +474,7 @@ public:
     QVariantList found;
     if (!document)
       return found;
-    for (const PdfDocument::Sentence& sentence : document->pageSentences(page)) {
+    for (const PageSentence& sentence : document->textPages().pageSentences(page)) {
       QRectF box;
       for (const QRectF& part : sentence.boxes)
         box |= part;

@@ -24,7 +24,7 @@ class DocumentText : public QObject {
   Q_DISABLE_COPY_MOVE(DocumentText)
 
 public:
-  using TextLine = PdfDocument::TextLine;
+  using TextLine = PageTextLine;
   using KeepGoing = PdfDocument::KeepGoing;
 
   explicit DocumentText(PdfDocument* document);

@@ -64,7 +64,7 @@ KxFont* DocumentText::lineFontAt(int page, QPointF point) const { return lineFon
 KxFont* DocumentText::lineFontAt(int page, QPointF point, int* fontObject) const {
   if (fontObject)
     *fontObject = 0;
-  const TextPageRef textPage = m_document->textPage(page);
+  const TextPageRef textPage = m_document->textPages().textPage(page);
   if (!textPage)
     return nullptr;
   KxTextPage* const tp = textPage.get();
@@ -114,7 +114,7 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
     glyphFont = m_document->fonts().editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
     glyphFont.calibrate({line});
     const TextPageRef own =
-        lineFontObject > 0 && glyphFont.primary == lineFont.get() ? m_document->textPage(page) : nullptr;
+        lineFontObject > 0 && glyphFont.primary == lineFont.get() ? m_document->textPages().textPage(page) : nullptr;
     if (own) {
       glyphFont.primaryObject = lineFontObject;
       glyphFont.primaryCodes = codesOfFont(own.get(), lineFontObject);
@@ -130,7 +130,7 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
     m_document->setLastError(engineErrorText());
   // Only this page changed: a worker's read-ahead of the pages after it
   // stays.
-  m_document->dropTextPage(page);
+  m_document->textPages().drop(page);
 
   bool result = redacted;
   if (redacted && !newText.isEmpty()) {
@@ -171,7 +171,7 @@ bool DocumentText::replaceTextInRegion(int page, QRectF box, float oldSize, QPoi
   const QRectF area = box.normalized();
   std::vector<KxQuad> quads;
   {
-    const TextPageRef textPage = m_document->textPage(page);
+    const TextPageRef textPage = m_document->textPages().textPage(page);
     KxTextPage* const tp = textPage.get();
     forEachTextLine(tp, [&](int block, int line) {
       const int count = kx_textpage_char_count(tp, block, line);
@@ -195,11 +195,11 @@ bool DocumentText::replaceTextInRegion(int page, QRectF box, float oldSize, QPoi
   }
   if (!redactGlyphs(m_document->handle(), page, quads)) {
     m_document->setLastError(engineErrorText());
-    m_document->discardTextPages();
+    m_document->textPages().discard();
     scope.failed = true;
     return false;
   }
-  m_document->discardTextPages();
+  m_document->textPages().discard();
 
   bool result = true;
   if (!newText.isEmpty()) {

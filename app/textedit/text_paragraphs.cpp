@@ -22,7 +22,7 @@ double gap(double value, double low, double high) { return value < low ? low - v
 
 // Whether `lower` continues the block from `upper` below it; *pitch gets
 // their baseline distance. previous is the pitch of the pair accepted before.
-bool joins(const PdfDocument::TextLine& upper, const PdfDocument::TextLine& lower, std::optional<double> previous,
+bool joins(const PageTextLine& upper, const PageTextLine& lower, std::optional<double> previous,
            double* pitch) {
   const double size = upper.fontSize;
   if (std::abs(upper.fontSize - lower.fontSize) > 0.6f || upper.color != lower.color)
@@ -37,12 +37,12 @@ bool joins(const PdfDocument::TextLine& upper, const PdfDocument::TextLine& lowe
 }
 
 // The line's characters as code points, one per character box.
-QList<uint> lineCodePoints(const PdfDocument::TextLine& line) { return codePoints(line.text); }
+QList<uint> lineCodePoints(const PageTextLine& line) { return codePoints(line.text); }
 
 // The width of the line's first word from its first character's left: the
 // characters before the first space, the first character alone for a word
 // of one character or a line that starts with a space.
-double firstWordWidth(const PdfDocument::TextLine& line) {
+double firstWordWidth(const PageTextLine& line) {
   const QList<uint> points = lineCodePoints(line);
   const QList<QRectF>& boxes = line.charBoxes;
   const qsizetype space = points.indexOf(0x20);
@@ -55,7 +55,7 @@ double firstWordWidth(const PdfDocument::TextLine& line) {
 
 // Where a list item's own text starts: the left of the first character after
 // the marker and the spaces that follow it, or the line's left without one.
-double listBodyX(const PdfDocument::TextLine& line) {
+double listBodyX(const PageTextLine& line) {
   const QList<uint> points = lineCodePoints(line);
   const auto isSpace = [](uint c) { return QChar::isSpace(char32_t(c)); };
   qsizetype i = 0;
@@ -69,9 +69,9 @@ double listBodyX(const PdfDocument::TextLine& line) {
 }
 
 // Whether line k (k > 0) of the block starts a paragraph of its own.
-bool startsParagraph(const QList<PdfDocument::TextLine>& lines, qsizetype k, double left, double right) {
-  const PdfDocument::TextLine& line = lines[k];
-  const PdfDocument::TextLine& previous = lines[k - 1];
+bool startsParagraph(const QList<PageTextLine>& lines, qsizetype k, double left, double right) {
+  const PageTextLine& line = lines[k];
+  const PageTextLine& previous = lines[k - 1];
   if (looksLikeListItem(line.text))
     return true;
   const double s = previous.fontSize;
@@ -87,13 +87,13 @@ bool startsParagraph(const QList<PdfDocument::TextLine>& lines, qsizetype k, dou
 void buildText(DocumentText::TextBlock& block) {
   double left = block.lines.first().box.left();
   double right = block.lines.first().box.right();
-  for (const PdfDocument::TextLine& line : std::as_const(block.lines)) {
+  for (const PageTextLine& line : std::as_const(block.lines)) {
     left = std::min(left, line.box.left());
     right = std::max(right, line.box.right());
   }
   QString text;
   for (qsizetype k = 0; k < block.lines.size(); ++k) {
-    const PdfDocument::TextLine& line = block.lines[k];
+    const PageTextLine& line = block.lines[k];
     if (k > 0 && !startsParagraph(block.lines, k, left, right)) {
       block.indents.last().setY(line.box.left());
       if (text.endsWith(u' ') || text.endsWith(u'-') || line.text.startsWith(u' ')) {
@@ -114,18 +114,18 @@ void buildText(DocumentText::TextBlock& block) {
   block.text = text.trimmed();
 }
 
-int alignmentOf(const QList<PdfDocument::TextLine>& lines) {
+int alignmentOf(const QList<PageTextLine>& lines) {
   const auto spread = [&lines](auto value) {
     const auto [low, high] = std::minmax_element(lines.cbegin(), lines.cend(), [&value](const auto& a, const auto& b) {
       return value(a) < value(b);
     });
     return value(*high) - value(*low);
   };
-  if (spread([](const PdfDocument::TextLine& l) { return l.box.left(); }) <= 3)
+  if (spread([](const PageTextLine& l) { return l.box.left(); }) <= 3)
     return 0;
-  if (spread([](const PdfDocument::TextLine& l) { return l.box.center().x(); }) < 3)
+  if (spread([](const PageTextLine& l) { return l.box.center().x(); }) < 3)
     return 1;
-  if (spread([](const PdfDocument::TextLine& l) { return l.box.right(); }) < 2)
+  if (spread([](const PageTextLine& l) { return l.box.right(); }) < 2)
     return 2;
   return 0;
 }
@@ -173,7 +173,7 @@ LaidOut layoutParagraphs(const ParagraphLayout& layout, bool squeeze) {
 // font, capped, plus a quarter point: the room a new line may take beyond R.
 double measuredSlack(const DocumentText::TextBlock& block, const PdfDocument::GlyphFont& glyphFont) {
   double slack = 0;
-  for (const PdfDocument::TextLine& line : block.lines) {
+  for (const PageTextLine& line : block.lines) {
     if (line.charBoxes.isEmpty())
       continue;
     const double span = line.charBoxes.last().right() - line.charBoxes.first().left();
@@ -185,7 +185,7 @@ double measuredSlack(const DocumentText::TextBlock& block, const PdfDocument::Gl
 // The first count code points of text.
 }  // namespace
 
-PdfDocument::TextLine DocumentText::readTextLine(KxTextPage* textPage, int block, int line) {
+PageTextLine DocumentText::readTextLine(KxTextPage* textPage, int block, int line) {
   TextLine result;
   const int count = kx_textpage_char_count(textPage, block, line);
   if (count < 1)
@@ -199,13 +199,13 @@ PdfDocument::TextLine DocumentText::readTextLine(KxTextPage* textPage, int block
     result.dirY = direction.y;
   }
   result.found = true;
-  PdfDocument::readLineCharacters(textPage, block, line, result, true);
+  DocumentTextPages::readLineCharacters(textPage, block, line, result, true);
   return result;
 }
 
 DocumentText::TextBlock DocumentText::blockAt(int page, const QPointF& point) const {
   TextBlock result;
-  const TextPageRef textPage = m_document->textPage(page);
+  const TextPageRef textPage = m_document->textPages().textPage(page);
   if (!textPage)
     return result;
   KxTextPage* const tp = textPage.get();
@@ -300,7 +300,7 @@ bool DocumentText::editBlock(int page, const TextBlock& block, const QString& ne
     m_document->setLastError(engineErrorText());
     return finish(false);
   }
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   if (newText.trimmed().isEmpty())
     return finish(true);
 

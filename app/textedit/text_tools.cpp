@@ -90,7 +90,7 @@ int DocumentText::autoLinkUrls(const KeepGoing& keepGoing) {
     if (keepGoing && !keepGoing(page, pages))
       return 0;
     const QList<PageLink> existing = readPageLinks(*m_document, page);
-    for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
+    for (const CharLine& line : pageCharLines(m_document->textPages().textPage(page).get()))
       collectAddresses(page, line, existing, candidates);
   }
   if (candidates.isEmpty())
@@ -128,7 +128,7 @@ int DocumentText::countText(const QString& find, bool matchCase, int maxPages, c
   for (int page = 0; page < pages; ++page) {
     if (keepGoing && !keepGoing(page, pages))
       return found;
-    for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
+    for (const CharLine& line : pageCharLines(m_document->textPages().textPage(page).get()))
       found += int(line.text.count(find, cs));
   }
   return found;
@@ -175,13 +175,13 @@ int DocumentText::replaceText(const QString& find, const QString& replacement, b
       // Found before anything changes; each line is then read again as the
       // page is now, after the rewrites of the lines above it.
       QList<QPointF> centres;
-      for (const CharLine& line : pageCharLines(m_document->textPage(page).get()))
+      for (const CharLine& line : pageCharLines(m_document->textPages().textPage(page).get()))
         if (line.text.contains(find, cs))
           centres.append(line.lineRect.center());
       for (int place = 0; place < centres.size(); ++place) {
         if (refused.contains({page, place}))
           continue;
-        const TextLine line = m_document->lineAt(page, centres[place]);
+        const TextLine line = m_document->textPages().lineAt(page, centres[place]);
         if (!line.found || !line.text.contains(find, cs))
           continue;
         const int occurrences = separateOccurrences(line.text, find, cs);
@@ -247,7 +247,7 @@ bool DocumentText::reversePages() {
   PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 역순 정렬"));
   if (!scope.active)
     return false;
-  m_document->discardTextPages();
+  m_document->textPages().discard();
   scope.relayout = true;
   if (kx_doc_rearrange_pages(m_document->handle(), order.constData(), int(order.size())) != KX_OK) {
     m_document->setLastError(engineErrorText());

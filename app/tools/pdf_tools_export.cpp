@@ -172,7 +172,7 @@ QStringList pageTexts(int pages, const PageLoop& loop, const std::function<QStri
 bool writeTextFile(const EditorDocument& doc, const ExportTarget& target, const PageLoop& loop, QString* error) {
   const bool html = target.format == QLatin1String("html");
   const QStringList pages = pageTexts(doc.pageCount(), loop, [&doc, html](int page) {
-    return html ? pageHtml(doc, page) : doc.readingText(page);
+    return html ? pageHtml(doc, page) : doc.textPages().readingText(page);
   });
   if (loop.cancelled())
     return false;

@@ -299,7 +299,7 @@ public:
     QColor color;         // invalid: unset
     QString fontKey;
     int replaceIndex = -1;
-    PdfDocument::TextLine line;    // kind "edittext"
+    PageTextLine line;    // kind "edittext"
     DocumentText::TextBlock block;  // kind "editblock"
   };
   // A text written with the "addtext" tool, as it was written.
@@ -757,7 +757,7 @@ private:
   TextInput textInput;
   QList<AddedText> m_addedTexts;
   // The text line under the pointer with "edittext" (not found: none).
-  PdfDocument::TextLine hoveredLine;
+  PageTextLine hoveredLine;
   int hoveredLinePage = -1;
   QImage placementImage;
   QString placementLabel;

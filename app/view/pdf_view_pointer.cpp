@@ -112,7 +112,7 @@ void PdfView::selectPress(QMouseEvent* event) {
     return;
   pressedLink = linkAt(pressPage, pressPagePos);
   // Off text a press pans; on a link, a release where it was follows it.
-  if (clickCount == 1 && !m_document->hasTextAt(pressPage, pressPagePos)) {
+  if (clickCount == 1 && !m_document->textPages().hasTextAt(pressPage, pressPagePos)) {
     if (pressedLink < 0) {
       clearSelection();
       setCursor(QCursor(Qt::ClosedHandCursor));
@@ -204,7 +204,7 @@ void PdfView::hoverEditText(const QPointF& viewPoint) {
     forgetHoveredLine();
     return;
   }
-  const PdfDocument::TextLine line = m_document->lineAt(page, viewToPage(page, viewPoint));
+  const PageTextLine line = m_document->textPages().lineAt(page, viewToPage(page, viewPoint));
   if (line.found == hoveredLine.found && line.box == hoveredLine.box && page == hoveredLinePage)
     return;
   hoveredLine = line;
@@ -294,7 +294,7 @@ void PdfView::updateHover(const QPointF& viewPoint) {
     return;
   if (page >= 0 && m_selectedAnnotId >= 0 && selectedAnnotBounds().contains(viewPoint))
     setCursor(QCursor(Qt::SizeAllCursor));
-  else if (page >= 0 && m_document->hasTextAt(page, viewToPage(page, viewPoint)))
+  else if (page >= 0 && m_document->textPages().hasTextAt(page, viewToPage(page, viewPoint)))
     setCursor(QCursor(Qt::IBeamCursor));
   else
     setCursor(QCursor(Qt::ArrowCursor));

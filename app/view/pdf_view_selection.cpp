@@ -56,14 +56,14 @@ void PdfView::setSelection(int anchorPage, const QPointF& anchor, int focusPage,
           kept->to == part.to && kept->granularity == part.granularity) {
         part = *kept;
       } else {
-        part.rects = m_document->selectionRects(page, part.from, part.to, part.granularity);
+        part.rects = m_document->textPages().selectionRects(page, part.from, part.to, part.granularity);
         // The text is read now, while the page's text page is at hand: read
         // later, the pages of a long selection would have left the cache.
         QPointF from = part.from;
         QPointF to = part.to;
         if (part.granularity > 0)
-          m_document->snapSelection(page, from, to, part.granularity);
-        part.text = m_document->selectionText(page, from, to);
+          m_document->textPages().snapSelection(page, from, to, part.granularity);
+        part.text = m_document->textPages().selectionText(page, from, to);
       }
       if (!part.rects.isEmpty())
         selectedRects.insert(page, part.rects);

@@ -89,7 +89,7 @@ void PdfView::releaseEditText() {
     requestTextInput(block.text, true, block.bold);
     return;
   }
-  const PdfDocument::TextLine line = m_document->lineAt(pressPage, pressPagePos);
+  const PageTextLine line = m_document->textPages().lineAt(pressPage, pressPagePos);
   if (!line.found) {
     emit notice(tr("이 위치에는 편집할 텍스트가 없습니다. 스캔 문서라면 먼저 OCR을 실행하세요."));
     return;
@@ -104,14 +104,14 @@ void PdfView::releaseEditText() {
 int PdfView::addedTextAt(int page, const QPointF& point) const {
   if (!m_document)
     return -1;
-  std::optional<PdfDocument::TextLine> line;
+  std::optional<PageTextLine> line;
   for (int i = int(m_addedTexts.size()) - 1; i >= 0; --i) {
     const AddedText& added = m_addedTexts[i];
     if (added.page != page || !added.box.adjusted(-2, -2, 2, 2).contains(point))
       continue;
     // The record alone is not enough: an undo may have taken its words.
     if (!line)
-      line = m_document->lineAt(page, point);
+      line = m_document->textPages().lineAt(page, point);
     if (!line->found || !line->box.intersects(added.box))
       continue;
     if (std::any_of(line->charBoxes.begin(), line->charBoxes.end(),
@@ -258,7 +258,7 @@ void PdfView::commitAddedText(const TextInput& input, const QString& typed, doub
 
 void PdfView::commitLineEdit(const TextInput& input, const QString& typed, double size, const QColor& color,
                              QString* message) {
-  const PdfDocument::TextLine& line = input.line;
+  const PageTextLine& line = input.line;
   const bool restyled = !sameSize(size, line.fontSize) || color != line.color;
   if (typed == line.text && !restyled)
     return;

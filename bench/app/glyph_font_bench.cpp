@@ -53,14 +53,14 @@ double glyphFontMs(const QString& path, int* read) {
   const KxFontPtr font = firstFont(doc, &page);
   if (!font)
     return -1;
-  const int before = doc.textPageExtractions();
+  const int before = doc.textPages().extractions();
   QElapsedTimer timer;
   timer.start();
   PdfDocument::GlyphFont glyphFont =
       doc.fonts().editGlyphFont(page, font.get(), QStringLiteral("ab\uE000"), false, false);
   const double ms = double(timer.nsecsElapsed()) / 1e6;
   glyphFont.release();
-  *read = doc.textPageExtractions() - before;
+  *read = doc.textPages().extractions() - before;
   return ms;
 }
 
@@ -100,7 +100,7 @@ int main(int argc, char* argv[]) {
     return 1;
   }
   std::fprintf(stderr, "document of %d pages, text-page pool of %d threads, %d runs\n", kFurther + 1,
-               PdfDocument::textPagePool()->maxThreadCount(), runs);
+               DocumentTextPages::pool()->maxThreadCount(), runs);
   pdftotextMs(path);  // the file in the page cache for every reader alike
   std::printf("reader\tms\tpages\n");
   QList<double> learning, sequential, reference;

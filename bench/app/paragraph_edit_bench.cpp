@@ -76,11 +76,11 @@ QString shuffledWords(const QString& text) {
 bool findLongBlock(EditorDocument& doc, int first, bool mixed, int* page, QPointF* point) {
   qsizetype best = 0;
   for (int p = first; p < std::min(first + 50, doc.pageCount()) && best != kLines; ++p)
-    for (const PdfDocument::TextBox& line : doc.pageLines(p)) {
+    for (const PageTextBox& line : doc.pageLines(p)) {
       const DocumentText::TextBlock block = doc.textEdits()->blockAt(p, line.box.center());
       const qsizetype count = block.lines.size();
       const bool hasMixed = std::any_of(block.lines.cbegin(), block.lines.cend(),
-                                        [](const PdfDocument::TextLine& l) { return l.mixedStyle; });
+                                        [](const PageTextLine& l) { return l.mixedStyle; });
       if (count >= kLines && hasMixed == mixed && (best == 0 || count < best)) {
         best = count;
         *page = p;
@@ -108,14 +108,14 @@ bool measure(EditorDocument& doc, int page, QPointF point, const std::function<Q
     figures.lines = int(block.lines.size());
     const QString text = newText(block.text);
     QString notice;
-    const int before = doc.textPageExtractions();
+    const int before = doc.textPages().extractions();
     const double ms = harness::timedMs([&] { return doc.textEdits()->editBlock(page, block, text, &notice); });
     if (ms < 0) {
       std::fprintf(stderr, "editBlock failed: %s\n", qPrintable(doc.lastError()));
       return false;
     }
     figures.edit.append(ms);
-    figures.pagesRead = doc.textPageExtractions() - before;
+    figures.pagesRead = doc.textPages().extractions() - before;
     doc.undo();
   }
   return true;

@@ -92,16 +92,16 @@ bool dragOnce(const QString& path, int startPage, int moves, Run& run) {
   // The jump to the last page: every page of the selection is computed.
   view->goToPage(endPage, -1, false);
   QElapsedTimer clock;
-  int misses = document.textPageExtractions();
+  int misses = document.textPages().extractions();
   clock.start();
   send(window, QEvent::MouseMove, view->pageToView(endPage, endLines.first().center()), Qt::LeftButton);
   run.textLength = int(view->selectedText().size());
   run.firstMoveMs = double(clock.nsecsElapsed()) / 1e6;
-  run.firstMoveMisses = document.textPageExtractions() - misses;
+  run.firstMoveMisses = document.textPages().extractions() - misses;
   run.pages = int(view->selectionRects().size());
 
   // Down the last page's lines, right and left along each, one move a frame.
-  misses = document.textPageExtractions();
+  misses = document.textPages().extractions();
   window.recording = true;
   for (int step = 0; step < moves; ++step) {
     const QRectF& line = endLines[step % endLines.size()];
@@ -117,7 +117,7 @@ bool dragOnce(const QString& path, int startPage, int moves, Run& run) {
     spin([&] { return window.frames.size() > frames; }, 100);
   }
   window.recording = false;
-  run.misses = document.textPageExtractions() - misses;
+  run.misses = document.textPages().extractions() - misses;
   for (const FrameWindow::Frame& frame : std::as_const(window.frames))
     run.frameMs << frame.workMs;
   send(window, QEvent::MouseButtonRelease, view->pageToView(endPage, endLines.last().center()), Qt::NoButton);

@@ -80,7 +80,7 @@ Run throughDocument(const QString& path, bool onWorker) {
   } else {
     readAll(doc, run);
   }
-  run.extracted = doc.textPageExtractions();
+  run.extracted = doc.textPages().extractions();
   return run;
 }
 
@@ -112,7 +112,7 @@ int main(int argc, char* argv[]) {
   const int pages = counter.pageCount();
   counter.close();
   std::fprintf(stderr, "document %s, %d pages, %d runs, text-page pool of %d threads\n", qPrintable(path), pages,
-               runs, PdfDocument::textPagePool()->maxThreadCount());
+               runs, DocumentTextPages::pool()->maxThreadCount());
   pdftotext(path);  // the file in the page cache for every reader alike
 
   std::printf("reader\tseconds\tpages_per_s\textracted\trequest_p50_ms\trequest_p99_ms\trequest_max_ms\n");

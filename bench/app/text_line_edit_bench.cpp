@@ -46,7 +46,7 @@ struct Figures {
   QString notice;
 };
 
-double editMs(EditorDocument& doc, const PdfDocument::TextLine& line, const QString& text, QString* notice) {
+double editMs(EditorDocument& doc, const PageTextLine& line, const QString& text, QString* notice) {
   QElapsedTimer timer;
   timer.start();
   const bool edited = doc.textEdits()->editTextLine(0, line, text, notice, 0, QColor());
@@ -62,7 +62,7 @@ Figures measureInARow(const QString& path, const QString& text, int runs) {
   if (doc.open(path, {}) != PdfDocument::Opened)
     return figures;
   for (int i = 0; i <= runs; ++i) {
-    const PdfDocument::TextLine line = doc.lineAt(0, kLinePoint);
+    const PageTextLine line = doc.lineAt(0, kLinePoint);
     if (!line.found)
       return figures;
     const double ms = editMs(doc, line, text, i == 0 ? &figures.notice : nullptr);
@@ -79,14 +79,14 @@ Figures measure(const QString& path, const QString& text, int runs) {
   EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return figures;
-  const PdfDocument::TextLine line = doc.lineAt(0, kLinePoint);
+  const PageTextLine line = doc.lineAt(0, kLinePoint);
   if (!line.found)
     return figures;
   figures.first = editMs(doc, line, text, &figures.notice);
   doc.undo();
   for (int i = 0; i < runs; ++i) {
     // The line as the view reads it before each edit.
-    const PdfDocument::TextLine again = doc.lineAt(0, kLinePoint);
+    const PageTextLine again = doc.lineAt(0, kLinePoint);
     figures.runs.append(editMs(doc, again, text, nullptr));
     doc.undo();
   }

@@ -91,7 +91,7 @@ Fixture manyPages(int pages) {
 
 // The page's font whose name holds the text, as a new handle.
 KxFontPtr pageFont(PdfDocument& doc, int page, const QString& name) {
-  const TextPageRef textPage = doc.textPage(page);
+  const TextPageRef textPage = doc.textPages().textPage(page);
   for (int i = 0; textPage && i < kx_textpage_font_count(textPage.get()); ++i)
     if (takeEngineText(kx_textpage_font_name(textPage.get(), i)).contains(name))
       return KxFontPtr(kx_textpage_font(textPage.get(), i));
@@ -146,7 +146,7 @@ private slots:
     QCOMPARE(glyphFont.glyph(' ', &font), -1);
     // Only the pages needed: none past the edited one when it shows all.
     if (fromFallback.isEmpty() && !learnt.contains(QLatin1Char('x')))
-      QCOMPARE(doc.textPageExtractions(), 1);
+      QCOMPARE(doc.textPages().extractions(), 1);
     glyphFont.release();
   }
 
@@ -166,7 +166,7 @@ private slots:
     QFETCH(QString, fontName);
     PdfDocument doc;
     QCOMPARE(doc.open(corpusFile(file), {}), PdfDocument::Opened);
-    const TextPageRef textPage = doc.textPage(0);
+    const TextPageRef textPage = doc.textPages().textPage(0);
     QVERIFY(textPage);
     int index = -1;
     for (int i = 0; i < kx_textpage_font_count(textPage.get()); ++i)
@@ -215,12 +215,12 @@ private slots:
     QVERIFY(doc.insertText(0, QPointF(72, 300), QStringLiteral("Hello"), 12, Qt::black, QStringLiteral("pretendard")));
     const KxFontPtr lineFont = pageFont(doc, 0, QStringLiteral("Pretendard"));
     QVERIFY(lineFont);
-    const int before = doc.textPageExtractions();
+    const int before = doc.textPages().extractions();
     PdfDocument::GlyphFont glyphFont =
         doc.fonts().editGlyphFont(0, lineFont.get(), QStringLiteral("Hole"), false, false);
     QVERIFY(!glyphFont.usesMap);
     QCOMPARE(glyphFont.primary, lineFont.get());
-    QCOMPARE(doc.textPageExtractions(), before);
+    QCOMPARE(doc.textPages().extractions(), before);
     QCOMPARE(glyphFont.substitutedChars(QStringLiteral("Hole")), QString());
     glyphFont.release();
   }

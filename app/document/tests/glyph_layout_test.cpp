@@ -165,7 +165,7 @@ private slots:
     // Character boxes as the page drew them: each glyph's advance, plus extra
     // after every character (or, for a space, instead of its width with the
     // map, or on top of its width without).
-    PdfDocument::TextLine line;
+    PageTextLine line;
     line.text = text;
     line.fontSize = size;
     double x = 0;

@@ -10,7 +10,7 @@
 namespace {
 
 using Words = QList<RecognisedWord>;
-using Lines = QList<PdfDocument::TextBox>;
+using Lines = QList<PageTextBox>;
 
 RecognisedWord word(const QString& text, double x, double y, double width, double height) {
   return {QRectF(x, y, width, height), text};
@@ -18,7 +18,7 @@ RecognisedWord word(const QString& text, double x, double y, double width, doubl
 
 QStringList texts(const Lines& lines) {
   QStringList list;
-  for (const PdfDocument::TextBox& line : lines)
+  for (const PageTextBox& line : lines)
     list.append(line.text);
   return list;
 }
@@ -182,9 +182,9 @@ private slots:
   void recognisedLinesAreCleaned() {
     QFETCH(QString, text);
     QFETCH(QStringList, boxes);
-    QList<PdfDocument::TextBox> list{{QStringLiteral("before"), QRectF(0, 0, 1, 1)}};
+    QList<PageTextBox> list{{QStringLiteral("before"), QRectF(0, 0, 1, 1)}};
     const QRectF box(10, 20, 30, 40);
-    PdfDocument::appendTextBox(list, text, box);
+    DocumentTextPages::appendTextBox(list, text, box);
     QCOMPARE(list.size(), boxes.size() + 1);
     QCOMPARE(list[0].text, QStringLiteral("before"));
     if (!boxes.isEmpty()) {

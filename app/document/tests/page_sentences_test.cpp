@@ -196,7 +196,7 @@ private slots:
     QFETCH(QStringList, sentences);
     PdfDocument doc;
     QVERIFY(open(doc, pageOf(runs, image)));
-    const TextPageRef textPage = doc.textPage(0);
+    const TextPageRef textPage = doc.textPages().textPage(0);
     QVERIFY(textPage);
     if (image)
       QCOMPARE(kx_textpage_block_type(textPage.get(), 0), 1);
@@ -209,7 +209,7 @@ private slots:
     }
     QCOMPARE(paragraphTexts, paragraphs);
     QStringList sentenceTexts;
-    for (const PdfDocument::Sentence& sentence : doc.pageSentences(0))
+    for (const PageSentence& sentence : doc.textPages().pageSentences(0))
       sentenceTexts.append(sentence.text);
     QCOMPARE(sentenceTexts, sentences);
   }
@@ -219,7 +219,7 @@ private slots:
     QVERIFY(open(doc, pageOf({{72, 700, QStringLiteral("Intro. A sentence that")},
                               {72, 686, QStringLiteral("runs over three")},
                               {72, 672, QStringLiteral("lines ends. Last one.")}})));
-    const TextPageRef textPage = doc.textPage(0);
+    const TextPageRef textPage = doc.textPages().textPage(0);
     QVERIFY(textPage);
     QCOMPARE(kx_textpage_block_count(textPage.get()), 1);
     QList<QRectF> lines;
@@ -228,7 +228,7 @@ private slots:
       QCOMPARE(kx_textpage_line_bbox(textPage.get(), 0, line, &box), KX_OK);
       lines.append(fromKxRect(box));
     }
-    const QList<PdfDocument::Sentence> sentences = doc.pageSentences(0);
+    const QList<PageSentence> sentences = doc.textPages().pageSentences(0);
     QCOMPARE(sentences.size(), 3);
     QCOMPARE(sentences[1].text, QStringLiteral("A sentence that runs over three lines ends."));
     const QList<QRectF>& boxes = sentences[1].boxes;
@@ -250,10 +250,10 @@ private slots:
 
   void aPageWithoutTextPageHasNoSentences() {
     PdfDocument doc;
-    QVERIFY(doc.pageSentences(0).isEmpty());
+    QVERIFY(doc.textPages().pageSentences(0).isEmpty());
     QVERIFY(open(doc, pageOf({{72, 700, QStringLiteral("Text.")}})));
-    QVERIFY(doc.pageSentences(1).isEmpty());
-    QVERIFY(doc.pageSentences(-1).isEmpty());
+    QVERIFY(doc.textPages().pageSentences(1).isEmpty());
+    QVERIFY(doc.textPages().pageSentences(-1).isEmpty());
   }
 
   // Spans as the texts they cut; a long run is cut near 180 units.

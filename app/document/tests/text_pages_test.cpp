@@ -20,10 +20,10 @@ QList<int> batchesReadingInOrder(const PdfDocument& doc, int pages) {
   QList<int> batches;
   QThread* reader = QThread::create([&] {
     for (int page = 0; page < pages; ++page) {
-      const int before = doc.textPageExtractions();
-      if (!doc.textPage(page))
+      const int before = doc.textPages().extractions();
+      if (!doc.textPages().textPage(page))
         return;
-      if (const int extracted = doc.textPageExtractions() - before)
+      if (const int extracted = doc.textPages().extractions() - before)
         batches.append(extracted);
     }
   });
@@ -53,30 +53,30 @@ private slots:
   void aRepeatIsAHit() {
     PdfDocument doc;
     openDocument(doc, 3);
-    const TextPageRef first = doc.textPage(1);
+    const TextPageRef first = doc.textPages().textPage(1);
     QVERIFY(first);
     QCOMPARE(textOf(first), QStringLiteral("Page"));
-    QCOMPARE(doc.textPage(1).get(), first.get());
-    QCOMPARE(doc.textPageExtractions(), 1);
-    QVERIFY(!doc.textPage(-1));
-    QVERIFY(!doc.textPage(3));
+    QCOMPARE(doc.textPages().textPage(1).get(), first.get());
+    QCOMPARE(doc.textPages().extractions(), 1);
+    QVERIFY(!doc.textPages().textPage(-1));
+    QVERIFY(!doc.textPages().textPage(3));
   }
 
   void anEditedPageAloneIsExtractedAgain() {
     PdfDocument doc;
     openDocument(doc, 6);
     for (int page = 0; page < 6; ++page)
-      QVERIFY(doc.textPage(page));
-    QCOMPARE(doc.textPageExtractions(), 6);
+      QVERIFY(doc.textPages().textPage(page));
+    QCOMPARE(doc.textPages().extractions(), 6);
     {
       PdfDocument::EditScope scope(&doc, "test");
       QVERIFY(doc.appendContent(4, "BT /F1 12 Tf 72 100 Td (More) Tj ET", false));
       scope.touch(4);
     }
     for (int page = 0; page < 6; ++page)
-      QVERIFY(doc.textPage(page));
-    QCOMPARE(doc.textPageExtractions(), 7);
-    QVERIFY(textOf(doc.textPage(4)).contains(QStringLiteral("More")));
+      QVERIFY(doc.textPages().textPage(page));
+    QCOMPARE(doc.textPages().extractions(), 7);
+    QVERIFY(textOf(doc.textPages().textPage(4)).contains(QStringLiteral("More")));
   }
 
   void aReaderOnAnotherThreadGetsTheNextPagesInBatches_data() {
@@ -98,23 +98,23 @@ private slots:
     PdfDocument doc;
     openDocument(doc, 8);
     for (int page = 0; page < 8; ++page) {
-      QVERIFY(doc.textPage(page));
-      QCOMPARE(doc.textPageExtractions(), page + 1);
+      QVERIFY(doc.textPages().textPage(page));
+      QCOMPARE(doc.textPages().extractions(), page + 1);
     }
   }
 
   void theLeastRecentlyUsedPageGoesWhileItsHolderStillReadsIt() {
     PdfDocument doc;
     openDocument(doc, 25);
-    const TextPageRef held = doc.textPage(0);
+    const TextPageRef held = doc.textPages().textPage(0);
     for (int page = 1; page < 25; ++page)
-      QVERIFY(doc.textPage(page));
-    QCOMPARE(doc.textPageExtractions(), 25);
+      QVERIFY(doc.textPages().textPage(page));
+    QCOMPARE(doc.textPages().extractions(), 25);
     QCOMPARE(textOf(held), QStringLiteral("Page"));
-    QVERIFY(doc.textPage(1));  // still cached
-    QCOMPARE(doc.textPageExtractions(), 25);
-    QVERIFY(doc.textPage(0));  // evicted by page 24
-    QCOMPARE(doc.textPageExtractions(), 26);
+    QVERIFY(doc.textPages().textPage(1));  // still cached
+    QCOMPARE(doc.textPages().extractions(), 25);
+    QVERIFY(doc.textPages().textPage(0));  // evicted by page 24
+    QCOMPARE(doc.textPages().extractions(), 26);
   }
 
   // Hover queries and renders on the GUI thread take the engine lock; a
@@ -126,7 +126,7 @@ private slots:
     std::atomic<bool> allRead{false};
     std::unique_ptr<QThread> reader(QThread::create([&] {
       for (int page = 0; page < 20; ++page)
-        if (!doc.textPage(page))
+        if (!doc.textPages().textPage(page))
           return;
       allRead = true;
     }));
@@ -138,9 +138,9 @@ private slots:
   void closingEmptiesTheCache() {
     PdfDocument doc;
     openDocument(doc, 2);
-    const TextPageRef held = doc.textPage(0);
+    const TextPageRef held = doc.textPages().textPage(0);
     doc.close();
-    QVERIFY(!doc.textPage(0));
+    QVERIFY(!doc.textPages().textPage(0));
     QCOMPARE(textOf(held), QStringLiteral("Page"));  // text pages outlive their document
   }
 };

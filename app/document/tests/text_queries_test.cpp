@@ -93,18 +93,18 @@ private slots:
     const QPointF from(50, 50);
     const QPointF to(500, 700);
     QCOMPARE(doc.pageText(page), QString());
-    QVERIFY(doc.pageLines(page).isEmpty());
-    QVERIFY(!doc.hasTextAt(page, QPointF(80, 76)));
-    QVERIFY(!doc.lineAt(page, QPointF(80, 76)).found);
-    QVERIFY(doc.selectionRects(page, from, to, 2).isEmpty());
-    QCOMPARE(doc.selectionText(page, from, to), QString());
+    QVERIFY(doc.textPages().pageLines(page).isEmpty());
+    QVERIFY(!doc.textPages().hasTextAt(page, QPointF(80, 76)));
+    QVERIFY(!doc.textPages().lineAt(page, QPointF(80, 76)).found);
+    QVERIFY(doc.textPages().selectionRects(page, from, to, 2).isEmpty());
+    QCOMPARE(doc.textPages().selectionText(page, from, to), QString());
     QString text = QStringLiteral("unchanged");
-    QVERIFY(doc.searchPage(page, QStringLiteral("Text"), &text).isEmpty());
+    QVERIFY(doc.textPages().searchPage(page, QStringLiteral("Text"), &text).isEmpty());
     QCOMPARE(text, page == 0 ? QString() : QStringLiteral("unchanged"));
     for (int granularity : {0, 1, 2}) {
       QPointF a = from;
       QPointF b = to;
-      QVERIFY(doc.snapSelection(page, a, b, granularity).isNull());
+      QVERIFY(doc.textPages().snapSelection(page, a, b, granularity).isNull());
       QCOMPARE(a, from);
       QCOMPARE(b, to);
     }
@@ -116,14 +116,14 @@ private slots:
     PdfDocument doc;
     open(doc, "BT /F1 12 Tf 72 720 Td (l1) Tj 0 -14 Td (    ) Tj 0 -14 Td (  two    words ) Tj ET " + kInlineImage +
                   "BT /F1 12 Tf 72 200 Td (l3) Tj ET");
-    const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
+    const QList<PageTextBox> lines = doc.textPages().pageLines(0);
     QStringList texts;
-    for (const PdfDocument::TextBox& line : lines)
+    for (const PageTextBox& line : lines)
       texts.append(line.text);
     QCOMPARE(texts, (QStringList{"l1", "two words", "l3"}));
-    for (const PdfDocument::TextBox& line : lines) {
+    for (const PageTextBox& line : lines) {
       QVERIFY2(line.box.width() > 0 && line.box.height() > 0, qPrintable(line.text));
-      QCOMPARE(doc.lineAt(0, line.box.center()).box, line.box);
+      QCOMPARE(doc.textPages().lineAt(0, line.box.center()).box, line.box);
     }
     QVERIFY(lines.at(0).box.bottom() < lines.at(1).box.top());
   }
@@ -162,9 +162,9 @@ private slots:
     QVERIFY2(ok, "pdftotext and grep could not count");
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    const QList<PdfDocument::SearchHit> hits = doc.searchPage(page, word);
+    const QList<PageSearchHit> hits = doc.textPages().searchPage(page, word);
     QCOMPARE(hits.size(), std::min(expected, 256));
-    for (const PdfDocument::SearchHit& hit : hits) {
+    for (const PageSearchHit& hit : hits) {
       QVERIFY(!hit.rects.isEmpty());
       QVERIFY(hit.context.contains(word, Qt::CaseInsensitive));
     }
@@ -178,21 +178,21 @@ private slots:
     open(doc, many + "ET BT /F1 12 Tf 72 200 Td (  Hello   there ) Tj 0 -14 Td (world) Tj ET");
 
     QString text;
-    const QList<PdfDocument::SearchHit> words = doc.searchPage(0, QStringLiteral("WORD"), &text);
+    const QList<PageSearchHit> words = doc.textPages().searchPage(0, QStringLiteral("WORD"), &text);
     QCOMPARE(words.size(), 256);
     QVERIFY(text.contains(QStringLiteral("word word")) && text.contains(QStringLiteral("world")));
     QCOMPARE(words.first().context, QString(QStringLiteral("word ").repeated(10).trimmed()));
     QCOMPARE(words.first().rects.size(), 1);
     QVERIFY(words[0].rects.first().right() <= words[1].rects.first().left());
 
-    const QList<PdfDocument::SearchHit> hello = doc.searchPage(0, QStringLiteral("there world"));
+    const QList<PageSearchHit> hello = doc.textPages().searchPage(0, QStringLiteral("there world"));
     QCOMPARE(hello.size(), 1);
     QCOMPARE(hello.first().context, QStringLiteral("Hello there"));  // white space simplified
     QCOMPARE(hello.first().rects.size(), 2);  // one per line it touches
     QVERIFY(hello.first().rects[0].bottom() <= hello.first().rects[1].top());
 
-    QVERIFY(doc.searchPage(0, QString()).isEmpty());
-    QVERIFY(doc.searchPage(0, QStringLiteral("absent")).isEmpty());
+    QVERIFY(doc.textPages().searchPage(0, QString()).isEmpty());
+    QVERIFY(doc.textPages().searchPage(0, QStringLiteral("absent")).isEmpty());
   }
 
   // Text lies under a point only inside a line's box, edges included; the
@@ -200,14 +200,14 @@ private slots:
   void hasTextAtHoldsOnlyLineBoxes() {
     PdfDocument doc;
     open(doc, "BT /F1 12 Tf 72 720 Td (alpha beta gamma) Tj 0 -14 Td (delta) Tj ET");
-    const QRectF first = doc.lineAt(0, QPointF(80, 76)).box;
-    const QRectF second = doc.lineAt(0, QPointF(80, 90)).box;
+    const QRectF first = doc.textPages().lineAt(0, QPointF(80, 76)).box;
+    const QRectF second = doc.textPages().lineAt(0, QPointF(80, 90)).box;
     QVERIFY(first.width() > second.width() + 20);
-    QVERIFY(doc.hasTextAt(0, first.center()));
-    QVERIFY(doc.hasTextAt(0, first.topLeft()));
-    QVERIFY(doc.hasTextAt(0, second.bottomRight()));
-    QVERIFY(!doc.hasTextAt(0, first.topLeft() - QPointF(1, 0)));
-    QVERIFY(!doc.hasTextAt(0, QPointF(first.right() - 5, second.bottom() - 1)));
+    QVERIFY(doc.textPages().hasTextAt(0, first.center()));
+    QVERIFY(doc.textPages().hasTextAt(0, first.topLeft()));
+    QVERIFY(doc.textPages().hasTextAt(0, second.bottomRight()));
+    QVERIFY(!doc.textPages().hasTextAt(0, first.topLeft() - QPointF(1, 0)));
+    QVERIFY(!doc.textPages().hasTextAt(0, QPointF(first.right() - 5, second.bottom() - 1)));
   }
 
   void lineAtTakesTheNearestLineWithinReach_data() {
@@ -227,16 +227,16 @@ private slots:
     QFETCH(bool, found);
     PdfDocument doc;
     open(doc, "BT /F1 12 Tf 72 720 Td (Hello) Tj ET");
-    const QRectF box = doc.lineAt(0, QPointF(80, 76)).box;
+    const QRectF box = doc.textPages().lineAt(0, QPointF(80, 76)).box;
     QVERIFY(!box.isEmpty());
     const QPointF anchor = offset.x() > 0 ? box.topRight() : QPointF(box.center().x(), box.top());
-    QCOMPARE(doc.lineAt(0, anchor + offset).found, found);
+    QCOMPARE(doc.textPages().lineAt(0, anchor + offset).found, found);
   }
 
   void lineAtDescribesTheLine() {
     PdfDocument doc;
     open(doc, "BT /F1 12 Tf 1 0 0 rg 72 720 Td (Hello) Tj ET");
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 76));
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(80, 76));
     QVERIFY(line.found);
     QCOMPARE(line.text, QStringLiteral("Hello"));
     QCOMPARE(line.fontSize, 12.0f);
@@ -273,7 +273,7 @@ private slots:
     QFETCH(bool, serif);
     PdfDocument doc;
     open(doc, "BT /" + font + " 12 Tf 72 720 Td (Styled) Tj ET");
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 76));
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(80, 76));
     QVERIFY(line.found);
     QCOMPARE(line.fontName, name);
     QCOMPARE(line.bold, bold);
@@ -308,7 +308,7 @@ private slots:
     QFETCH(bool, mixed);
     PdfDocument doc;
     open(doc, "BT 72 720 Td " + runs + " ET");
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 76));
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(80, 76));
     QVERIFY(line.found);
     QCOMPARE(line.fontSize, fontSize);
     QCOMPARE(line.mixedStyle, mixed);
@@ -336,8 +336,8 @@ private slots:
     QFETCH(int, lastChar);
     PdfDocument doc;
     open(doc, "BT /F1 12 Tf 72 720 Td (alpha beta gamma) Tj 0 -14 Td (delta epsilon) Tj ET");
-    const PdfDocument::TextLine first = doc.lineAt(0, QPointF(80, 76));
-    const PdfDocument::TextLine second = doc.lineAt(0, QPointF(80, 90));
+    const PageTextLine first = doc.textPages().lineAt(0, QPointF(80, 76));
+    const PageTextLine second = doc.textPages().lineAt(0, QPointF(80, 90));
     QCOMPARE(first.text, QStringLiteral("alpha beta gamma"));
     QCOMPARE(second.text, QStringLiteral("delta epsilon"));
     // Just inside the t of beta and the l of delta: a character selection
@@ -347,16 +347,16 @@ private slots:
     if (backwards)
       std::swap(from, to);
 
-    const QList<QRectF> rects = doc.selectionRects(0, from, to, granularity);
+    const QList<QRectF> rects = doc.textPages().selectionRects(0, from, to, granularity);
     QCOMPARE(rects.size(), 2);
     QCOMPARE(rects[0].left(), first.charBoxes[firstChar].left());
     QCOMPARE(rects[1].right(), second.charBoxes[lastChar].right());
 
-    const QRectF box = doc.snapSelection(0, from, to, granularity);
+    const QRectF box = doc.textPages().snapSelection(0, from, to, granularity);
     QVERIFY(!box.isNull());
     QVERIFY(box.adjusted(-0.01, -0.01, 0.01, 0.01).contains(rects[0] | rects[1]));
-    QCOMPARE(doc.selectionText(0, from, to), snappedText);
-    QCOMPARE(doc.selectionText(0, to, from), snappedText);
+    QCOMPARE(doc.textPages().selectionText(0, from, to), snappedText);
+    QCOMPARE(doc.textPages().selectionText(0, to, from), snappedText);
   }
 
   // Character lines as the tools collect them: text blocks only, every line
@@ -365,7 +365,7 @@ private slots:
     PdfDocument doc;
     open(doc, "BT /F5 10 Tf 72 720 Td (AB) Tj ET " + kInlineImage +
                   "BT /F3 12 Tf 72 200 Td (Bold) Tj /F1 16 Tf (x) Tj ET");
-    const TextPageRef textPage = doc.textPage(0);
+    const TextPageRef textPage = doc.textPages().textPage(0);
     QVERIFY(textPage);
     KxTextPage* const tp = textPage.get();
     QList<CharLine> lines;

@@ -156,9 +156,9 @@ private slots:
   void csvTableReadsBack() {
     WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(threadsPdf()), {}), PdfDocument::Opened);
-    const int extractedBefore = doc.textPageExtractions();
+    const int extractedBefore = doc.textPages().extractions();
     QCOMPARE(doc.exports()->exportComments(out("comments.csv")), 5);
-    QCOMPARE(doc.textPageExtractions() - extractedBefore, 2);
+    QCOMPARE(doc.textPages().extractions() - extractedBefore, 2);
 
     const QByteArray bytes = fileBytes(out("comments.csv"));
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF" + QByteArray(kHeader) + "\r\n"));
@@ -334,7 +334,7 @@ private slots:
     WithAnnots<ExportsDocument> doc;
     QCOMPARE(doc.open(fixture(commentedPdf({}, {{{"first line", "second line", "third line"}, {}}})), {}),
              PdfDocument::Opened);
-    const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
+    const QList<PageTextBox> lines = doc.textPages().pageLines(0);
     QCOMPARE(lines.size(), 3);
     // The centres lie 20 pt apart.
     const auto centre = [&](int line) { return lines[line - 1].box.center().y(); };

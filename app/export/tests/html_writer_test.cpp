@@ -164,7 +164,7 @@ QJsonObject lineWithText(const QJsonObject& page, const QString& text) {
 // The height of the engine's box of the page's line reading text; -1 when
 // there is no such line.
 double lineBoxHeight(const PdfDocument& doc, int page, const QString& text) {
-  const TextPageRef textPage = doc.textPage(page);
+  const TextPageRef textPage = doc.textPages().textPage(page);
   double height = -1;
   forEachTextLine(textPage.get(), [&](int block, int line) {
     KxRect box{};

@@ -116,7 +116,7 @@ private slots:
                                    textAt(250, 700.5, "42")}),
                       {}),
              PdfDocument::Opened);
-    TextPageRef first = doc.textPage(0);
+    TextPageRef first = doc.textPages().textPage(0);
     QVERIFY(first);
     QCOMPARE(kx_textpage_table_count(first.get()), 1);
     const QString path = out("prices.xlsx");
@@ -146,7 +146,7 @@ private slots:
     QCOMPARE(doc.open(fixture({ruledTable(50, 780, small) + ruledTable(50, 500, kPrices), ruledTable(50, 700, small)}),
                       {}),
              PdfDocument::Opened);
-    QCOMPARE(kx_textpage_table_count(doc.textPage(0).get()), 2);
+    QCOMPARE(kx_textpage_table_count(doc.textPages().textPage(0).get()), 2);
     const QString path = out("numbered.xlsx");
     QCOMPARE(doc.exports()->exportTables(path), 3);
     QCOMPARE(sheetNames(path), QStringList({"1쪽 표1", "1쪽 표2", "2쪽 표"}));

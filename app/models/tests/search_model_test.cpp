@@ -112,7 +112,7 @@ private slots:
     QVERIFY(!search->searching());
     QCOMPARE(search->count(), 0);
     QTest::qWait(50);  // an extraction would show here
-    QCOMPARE(doc.textPageExtractions(), 0);
+    QCOMPARE(doc.textPages().extractions(), 0);
     // The next valid expression clears the error.
     search->start(QStringLiteral("al+pha"));
     QVERIFY(search->error().isEmpty());
@@ -255,26 +255,26 @@ private slots:
     search->start(QStringLiteral("alpha"));
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 3);
-    QCOMPARE(doc.textPageExtractions(), 40);
+    QCOMPARE(doc.textPages().extractions(), 40);
 
     // The same search again reads no page; another one at most the three
     // pages with the text, one at a time.
-    int before = doc.textPageExtractions();
+    int before = doc.textPages().extractions();
     search->start(QStringLiteral("alpha"));
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 3);
-    QCOMPARE(doc.textPageExtractions(), before);
+    QCOMPARE(doc.textPages().extractions(), before);
     search->start(QStringLiteral("ALPHA"));
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 3);
-    QVERIFY(doc.textPageExtractions() - before <= 3);
+    QVERIFY(doc.textPages().extractions() - before <= 3);
 
-    before = doc.textPageExtractions();
+    before = doc.textPages().extractions();
     search->start(QStringLiteral("zebra"));
     QVERIFY(waitForEnd(*search));
     QCOMPARE(search->count(), 0);
     QCOMPARE(search->progress(), 1.0);
-    QCOMPARE(doc.textPageExtractions(), before);
+    QCOMPARE(doc.textPages().extractions(), before);
 
     // An edited page is read again: its new text is found.
     {
@@ -477,11 +477,11 @@ private slots:
     QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(946684800), QFileDevice::FileModificationTime));
     ListedDocument doc;
     open(doc, path);
-    QVERIFY(doc.textPage(0));
-    QVERIFY(doc.textPage(2));
+    QVERIFY(doc.textPages().textPage(0));
+    QVERIFY(doc.textPages().textPage(2));
     QVERIFY(file.write(QByteArray(file.size(), 'x')) == file.size());
     file.close();
-    QVERIFY(!doc.textPage(1));
+    QVERIFY(!doc.textPages().textPage(1));
 
     auto* search = doc.searchModel();
     search->start(QStringLiteral("alpha"));
@@ -512,7 +512,7 @@ private slots:
     search->start(QStringLiteral("the"));
     QElapsedTimer waited;
     waited.start();
-    while (doc.textPageExtractions() <= 40 && waited.elapsed() < TestTime::ms(kSearchTimeoutMs))
+    while (doc.textPages().extractions() <= 40 && waited.elapsed() < TestTime::ms(kSearchTimeoutMs))
       QThread::msleep(5);
     search->cancel();
     search->shutdown();
@@ -531,9 +531,9 @@ private slots:
     search->shutdown();
     QCOMPARE(searching.size(), 1);
     // The page being read when it stopped may have brought the next 15.
-    const int read = doc->textPageExtractions();
+    const int read = doc->textPages().extractions();
     QThread::msleep(50);  // a further page read would show here
-    QCOMPARE(doc->textPageExtractions(), read);
+    QCOMPARE(doc->textPages().extractions(), read);
     QVERIFY(read < doc->pageCount());
 
     // Destroyed while searching: the worker ends before the engine document.
@@ -558,10 +558,10 @@ private slots:
     QCOMPARE(reset.size(), 1);
     QCOMPARE(search->count(), 0);
     QCOMPARE(search->query(), QString());
-    const int before = doc.textPageExtractions();
+    const int before = doc.textPages().extractions();
     search->start(QStringLiteral("zebra"));
     QVERIFY(waitForEnd(*search));
-    QCOMPARE(doc.textPageExtractions() - before, 40);
+    QCOMPARE(doc.textPages().extractions() - before, 40);
   }
 
   void clearEmptiesAndKeepsTheCache() {
@@ -576,10 +576,10 @@ private slots:
     QCOMPARE(search->count(), 0);
     QCOMPARE(search->currentIndex(), -1);
     QCOMPARE(search->query(), QString());
-    const int before = doc.textPageExtractions();
+    const int before = doc.textPages().extractions();
     search->start(QStringLiteral("zebra"));
     QVERIFY(waitForEnd(*search));
-    QCOMPARE(doc.textPageExtractions(), before);
+    QCOMPARE(doc.textPages().extractions(), before);
   }
 
   void rolesAndRows() {

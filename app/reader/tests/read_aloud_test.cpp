@@ -228,7 +228,7 @@ class ReadAloudTest : public QObject {
   void startPositions() {
     PdfDocument doc;
     QVERIFY(open(doc, corpus("pdfjs/tracemonkey.pdf")));
-    const QList<PdfDocument::Sentence> second = doc.pageSentences(1);
+    const QList<PageSentence> second = doc.textPages().pageSentences(1);
     QVERIFY(second.size() > 3);
     const QPointF onThird = second[3].boxes.first().center();
     const struct {
@@ -320,7 +320,7 @@ class ReadAloudTest : public QObject {
       QTRY_VERIFY_WITH_TIMEOUT(!reader.spokenText.isEmpty(), 10000);
       QVERIFY2(reader.page() == j.wantPage, j.name);
       QVERIFY2(reader.sentence() == j.wantSentence, j.name);
-      QCOMPARE(reader.spokenText, doc.pageSentences(j.wantPage)[j.wantSentence].text);
+      QCOMPARE(reader.spokenText, doc.textPages().pageSentences(j.wantPage)[j.wantSentence].text);
     }
   }
 
@@ -350,7 +350,7 @@ class ReadAloudTest : public QObject {
     QCOMPARE(notices.count(), 1);
     QCOMPARE(notices.first().first().toString(), kNoText);
     QCOMPARE(ended.count(), 0);
-    QCOMPARE(doc.textPageExtractions(), 2000);
+    QCOMPARE(doc.textPages().extractions(), 2000);
     qInfo("start %lld ms, notice after %lld ms, longest event-loop gap %lld ms", startMs, noticeMs, longestGap);
     QVERIFY(startMs < TestTime::ms(100));
     QVERIFY(longestGap < TestTime::ms(200));
@@ -446,7 +446,7 @@ class ReadAloudTest : public QObject {
     QVERIFY(open(doc, write(QStringLiteral("cjk.pdf"),
                             textPages({{QStringLiteral("The natural voice reads this."),
                                         QStringLiteral("中文句子在这里。"), QStringLiteral("And this one again.")}}))));
-    const QList<PdfDocument::Sentence> sentences = doc.pageSentences(0);
+    const QList<PageSentence> sentences = doc.textPages().pageSentences(0);
     QCOMPARE(sentences.size(), 3);
     QCOMPARE(ReadAloud::detectLanguage(sentences[1].text), QStringLiteral("zh"));
     ReadAloud reader;
@@ -481,8 +481,8 @@ class ReadAloudTest : public QObject {
     QVERIFY(open(doc, write(QStringLiteral("fails.pdf"),
                             textPages({{QStringLiteral("The natural voice reads this."),
                                         QStringLiteral("Then nothing."), QStringLiteral("nothing")}}))));
-    const QList<PdfDocument::Sentence> sentences = doc.pageSentences(0);
-    const auto failing = std::find_if(sentences.begin(), sentences.end(), [](const PdfDocument::Sentence& s) {
+    const QList<PageSentence> sentences = doc.textPages().pageSentences(0);
+    const auto failing = std::find_if(sentences.begin(), sentences.end(), [](const PageSentence& s) {
       return s.text == QLatin1String("nothing");
     });
     QVERIFY(failing != sentences.end());

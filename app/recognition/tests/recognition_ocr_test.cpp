@@ -191,10 +191,10 @@ private slots:
     QVERIFY(reference.size() > (latin ? 900 : 20));
     RecognitionDocument doc;
     QCOMPARE(doc.open(latin ? m_latinPdf : m_koreanPdf, {}), PdfDocument::Opened);
-    const QList<PdfDocument::TextBox> lines = doc.ocrLines(0, QRectF());
+    const QList<PageTextBox> lines = doc.textPages().ocrLines(0, QRectF());
     QCOMPARE(doc.lastError(), QString());
     QCOMPARE(lines.size(), nonEmptyLines(cli));
-    for (const PdfDocument::TextBox& line : lines)
+    for (const PageTextBox& line : lines)
       QVERIFY2(doc.pageBox(0).contains(line.box), qPrintable(describe(line.box)));
     const QString text = squeezed(doc.recognition()->ocrRegion(0, QRectF()));
     if (permille == 0)
@@ -222,7 +222,7 @@ private slots:
     QCOMPARE(doc.open(m_koreanPdf, {}), PdfDocument::Opened);
     const QString page = doc.recognition()->ocrRegion(0, QRectF());
     QVERIFY(!page.isEmpty());
-    const QList<PdfDocument::TextBox> lines = doc.ocrLines(0, rect);
+    const QList<PageTextBox> lines = doc.textPages().ocrLines(0, rect);
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!lines.isEmpty());
     const QString text = doc.recognition()->ocrRegion(0, rect);
@@ -231,7 +231,7 @@ private slots:
       return;
     }
     QVERIFY2(text.size() < page.size() * 3 / 4, qPrintable(text));
-    for (const PdfDocument::TextBox& line : lines)
+    for (const PageTextBox& line : lines)
       QVERIFY2(line.box.left() >= 224 && line.box.right() <= 450.5, qPrintable(describe(line.box)));
   }
 
@@ -247,10 +247,10 @@ private slots:
     QCOMPARE(reference.size(), 3);
     RecognitionDocument doc;
     QCOMPARE(doc.open(m_dir.filePath("large.pdf"), {}), PdfDocument::Opened);
-    const QList<PdfDocument::TextBox> lines = doc.ocrLines(0, QRectF());
+    const QList<PageTextBox> lines = doc.textPages().ocrLines(0, QRectF());
     QCOMPARE(doc.lastError(), QString());
     QStringList texts;
-    for (const PdfDocument::TextBox& line : lines)
+    for (const PageTextBox& line : lines)
       texts.append(line.text);
     QCOMPARE(texts, QStringList({"KESTREL READS LARGE PAGES", "THE SECOND LINE", "FAR BELOW"}));
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -289,7 +289,7 @@ private slots:
       QCOMPARE(doc.open(m_koreanPdf, {}), PdfDocument::Opened);
     const QTemporaryDir empty;
     const QString folder = data == 0 ? tessdataDir() : data == 1 ? QString() : empty.path();
-    QVERIFY(doc.ocrLines(page, QRectF(), nullptr, folder).isEmpty());
+    QVERIFY(doc.textPages().ocrLines(page, QRectF(), nullptr, folder).isEmpty());
     if (error.isEmpty()) {
       // The engine's own words, naming the model it missed.
       QVERIFY2(doc.lastError().contains("eng"), qPrintable(doc.lastError()));
@@ -305,7 +305,7 @@ private slots:
     // which the window's edits set meanwhile, is left as it was.
     doc.setLastError(QStringLiteral("an edit's error"));
     QString own = QStringLiteral("stale");
-    QVERIFY(doc.ocrLines(page, QRectF(), nullptr, folder, &own).isEmpty());
+    QVERIFY(doc.textPages().ocrLines(page, QRectF(), nullptr, folder, &own).isEmpty());
     if (error.isEmpty())
       QVERIFY2(own.contains("eng"), qPrintable(own));
     else
@@ -330,10 +330,10 @@ private slots:
     RecognitionDocument doc;
     QCOMPARE(doc.open(m_latinPdf, {}), PdfDocument::Opened);
     int cancel[5] = {delayMs < 0 ? 1 : 0, 0, 0, 0, 0};
-    QList<PdfDocument::TextBox> lines{{"not yet", QRectF()}};
+    QList<PageTextBox> lines{{"not yet", QRectF()}};
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-      lines = doc.ocrLines(0, QRectF(), cancel);
+      lines = doc.textPages().ocrLines(0, QRectF(), cancel);
       finished.store(true);
     });
     if (delayMs >= 0) {

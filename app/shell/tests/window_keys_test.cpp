@@ -384,7 +384,7 @@ private slots:
     start({kPaper});
     PdfView* shown = viewAtTop();
     QVERIFY(shown);
-    const QList<PdfDocument::SearchHit> hits = shown->document()->searchPage(0, QStringLiteral("Just-in-Time"));
+    const QList<PageSearchHit> hits = shown->document()->textPages().searchPage(0, QStringLiteral("Just-in-Time"));
     QVERIFY(!hits.isEmpty());
     const QRectF words = shown->mapRectToScene(shown->pageRectToView(0, hits.constFirst().rects.constFirst()));
 

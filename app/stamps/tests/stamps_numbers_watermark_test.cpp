@@ -212,7 +212,7 @@ private slots:
 
     const int page = pages.isEmpty() ? 0 : pages.first();
     const QPointF centre = doc.pageBox(page).center();
-    const PdfDocument::TextLine line = doc.lineAt(page, centre);
+    const PageTextLine line = doc.textPages().lineAt(page, centre);
     QVERIFY(line.found);
     QVERIFY2(line.text.contains(QLatin1String("CONFIDENTIAL")), qPrintable(line.text));
     const double t = qDegreesToRadians(angle);

@@ -49,7 +49,7 @@ QStringList fontRows(const QString& path) {
 // names (subset tags aside), as the engine reads them before a save.
 QHash<int, QString> pageFontObjects(const TextEditsDocument& doc) {
   QHash<int, QString> objects;
-  const TextPageRef textPage = doc.textPage(0);
+  const TextPageRef textPage = doc.textPages().textPage(0);
   for (int i = 0; textPage && i < kx_textpage_font_count(textPage.get()); ++i)
     objects.insert(kx_textpage_font_obj(textPage.get(), i), takeEngineText(kx_textpage_font_name(textPage.get(), i)));
   return objects;
@@ -252,7 +252,7 @@ private slots:
 
     TextEditsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    const PdfDocument::TextLine line = doc.lineAt(0, point);
+    const PageTextLine line = doc.textPages().lineAt(0, point);
     QVERIFY(line.found);
     QCOMPARE(line.fontName, fontName);
     QList<WordBox> oldWords;
@@ -348,7 +348,7 @@ private slots:
     const QString path = corpusCopy(m_files, file);
     TextEditsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    const PdfDocument::TextLine line = doc.lineAt(0, point);
+    const PageTextLine line = doc.textPages().lineAt(0, point);
     QVERIFY(line.found);
     QList<WordBox> before;
     for (const WordBox& w : words(path))
@@ -382,22 +382,22 @@ private slots:
   void emptyTextRemovesTheLine() {
     TextEditsDocument doc;
     QCOMPARE(doc.open(corpusCopy(m_files, QStringLiteral("pdfminer/font-size-test.pdf")), {}), PdfDocument::Opened);
-    const QList<PdfDocument::TextBox> before = doc.pageLines(0);
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(100, 90));
+    const QList<PageTextBox> before = doc.textPages().pageLines(0);
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(100, 90));
     QCOMPARE(line.text.simplified(), QStringLiteral("OSX Styles"));
     QString notice;
     QVERIFY(doc.textEdits()->editTextLine(0, line, QString(), &notice, 0, QColor()));
     QCOMPARE(notice, QString());
     QCOMPARE(doc.undoLabel(), QStringLiteral("텍스트 편집"));
-    const QList<PdfDocument::TextBox> after = doc.pageLines(0);
+    const QList<PageTextBox> after = doc.textPages().pageLines(0);
     QCOMPARE(after.size(), before.size() - 1);
     for (qsizetype i = 0; i < after.size(); ++i) {
       QCOMPARE(after[i].text, before[i + 1].text);
       QCOMPARE(after[i].box, before[i + 1].box);
     }
     doc.undo();
-    QCOMPARE(doc.pageLines(0).size(), before.size());
-    QCOMPARE(doc.pageLines(0).first().text, QStringLiteral("OSX Styles"));
+    QCOMPARE(doc.textPages().pageLines(0).size(), before.size());
+    QCOMPARE(doc.textPages().pageLines(0).first().text, QStringLiteral("OSX Styles"));
   }
 
   // What the notice says: characters the line's font lacks, cut to eight
@@ -431,7 +431,7 @@ private slots:
     TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(styledLinesPdf()), {}), PdfDocument::Opened);
     doc.setEditFont(editFont);
-    const PdfDocument::TextLine line = doc.lineAt(0, point);
+    const PageTextLine line = doc.textPages().lineAt(0, point);
     QVERIFY(line.found);
     QString told;
     QVERIFY2(doc.textEdits()->editTextLine(0, line, newText, &told, 0, QColor()), qPrintable(doc.lastError()));
@@ -458,11 +458,11 @@ private slots:
     TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(turned ? turnedLinePdf() : styledLinesPdf()), {}), PdfDocument::Opened);
     const QPointF point = turned ? QPointF(130, 325) : QPointF(80, 118);
-    const PdfDocument::TextLine old = doc.lineAt(0, point);
+    const PageTextLine old = doc.textPages().lineAt(0, point);
     QVERIFY(old.found);
     QVERIFY2(doc.textEdits()->editTextLine(0, old, QStringLiteral("Words"), nullptr, size, color),
              qPrintable(doc.lastError()));
-    const PdfDocument::TextLine now = doc.lineAt(0, point);
+    const PageTextLine now = doc.textPages().lineAt(0, point);
     QCOMPARE(now.text, QStringLiteral("Words"));
     QVERIFY2(qAbs(now.originX - old.originX) < 0.5 && qAbs(now.originY - old.originY) < 0.5,
              qPrintable(QStringLiteral("%1 %2").arg(now.originX).arg(now.originY)));
@@ -543,7 +543,7 @@ private slots:
     TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(editLine ? styledLinesPdf() : insertedWordsPdf()), {}), PdfDocument::Opened);
     const QString text = doc.pageText(0);
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 118));
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(80, 118));
     {
       QMutexLocker lock(&doc.engineMutex());
       const KxObjPtr resources(kx_doc_page_resources(doc.handle(), 0));
@@ -568,16 +568,16 @@ private slots:
   void otherPagesKeepTheirText() {
     TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(threePagesPdf()), {}), PdfDocument::Opened);
-    QVERIFY(doc.textPage(1) && doc.textPage(2));
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(80, 96));
+    QVERIFY(doc.textPages().textPage(1) && doc.textPages().textPage(2));
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(80, 96));
     QCOMPARE(line.text, QStringLiteral("Line of page 1"));
     QVERIFY2(doc.textEdits()->editTextLine(0, line, QStringLiteral("Lines of page 1"), nullptr, 0, QColor()),
              qPrintable(doc.lastError()));
-    const int extracted = doc.textPageExtractions();
-    QVERIFY(doc.textPage(1) && doc.textPage(2));
-    QCOMPARE(doc.textPageExtractions(), extracted);
-    QCOMPARE(doc.lineAt(0, QPointF(80, 96)).text, QStringLiteral("Lines of page 1"));
-    QCOMPARE(doc.textPageExtractions(), extracted + 1);
+    const int extracted = doc.textPages().extractions();
+    QVERIFY(doc.textPages().textPage(1) && doc.textPages().textPage(2));
+    QCOMPARE(doc.textPages().extractions(), extracted);
+    QCOMPARE(doc.textPages().lineAt(0, QPointF(80, 96)).text, QStringLiteral("Lines of page 1"));
+    QCOMPARE(doc.textPages().extractions(), extracted + 1);
   }
 
   // A line written since the open is edited with the whole font its
@@ -590,7 +590,7 @@ private slots:
     TextEditsDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QVERIFY(doc.insertText(0, QPointF(300, 40), QStringLiteral("가나"), 10, Qt::black, QStringLiteral("nanum")));
-    const PdfDocument::TextLine line = doc.lineAt(0, QPointF(304, 36));
+    const PageTextLine line = doc.textPages().lineAt(0, QPointF(304, 36));
     QCOMPARE(line.text, QStringLiteral("가나"));
     const QHash<int, QString> before = pageFontObjects(doc);
     QString notice = QStringLiteral("stale");
@@ -620,7 +620,7 @@ private slots:
   void aLineNotFoundChangesNothing() {
     TextEditsDocument doc;
     QCOMPARE(doc.open(m_files.fixture(styledLinesPdf()), {}), PdfDocument::Opened);
-    QVERIFY(!doc.textEdits()->editTextLine(0, PdfDocument::TextLine(), QStringLiteral("x"), nullptr, 0, QColor()));
+    QVERIFY(!doc.textEdits()->editTextLine(0, PageTextLine(), QStringLiteral("x"), nullptr, 0, QColor()));
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.textEdits()->lineFontAt(0, QPointF(400, 600)));

@@ -86,9 +86,9 @@ QList<QList<WordBox>> wordLines(const QList<WordBox>& words) {
   return lines;
 }
 
-QString textOf(const QList<PdfDocument::TextLine>& lines) {
+QString textOf(const QList<PageTextLine>& lines) {
   QStringList texts;
-  for (const PdfDocument::TextLine& line : lines)
+  for (const PageTextLine& line : lines)
     texts.append(line.text.simplified());
   return texts.join(u'|');
 }
@@ -127,7 +127,7 @@ private slots:
     QFETCH(bool, found);
     TextEditsDocument doc;
     QVERIFY(open(doc, {{72, 100, 11, "A single line of text"}}));
-    const QList<PdfDocument::TextBox> lines = doc.pageLines(0);
+    const QList<PageTextBox> lines = doc.textPages().pageLines(0);
     QCOMPARE(lines.size(), 1);
     const QRectF box = lines.first().box;
     const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, box.topLeft() + QPointF(dx, dy));

@@ -400,7 +400,7 @@ private slots:
     QCOMPARE(requested.at(0).at(3).value<QColor>(), QColor(Qt::black));
     QCOMPARE(requested.at(0).at(4).toBool(), multiline);
     const PdfView::TextInput& input = scene.view.currentTextInput();
-    const QRectF expected = kind == QLatin1String("edittext") ? scene.document.lineAt(0, at).box
+    const QRectF expected = kind == QLatin1String("edittext") ? scene.document.textPages().lineAt(0, at).box
                                                               : scene.document.textEdits()->blockAt(0, at).rect;
     QCOMPARE(input.rect, expected);
     QVERIFY(input.rect.contains(at));
@@ -470,7 +470,7 @@ private slots:
     // A paragraph wraps into its old width.
     QVERIFY2(scene.document.pageText(0).simplified().contains(pageText), qPrintable(scene.document.pageText(0)));
     if (size > 0)
-      QCOMPARE(scene.document.lineAt(0, at).fontSize, float(size));
+      QCOMPARE(scene.document.textPages().lineAt(0, at).fontSize, float(size));
   }
 
   // Words added earlier reopen under a click of "addtext" or a double click

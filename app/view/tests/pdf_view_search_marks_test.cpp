@@ -199,7 +199,7 @@ private slots:
     QVERIFY(scene.view);
     QVERIFY(settle(scene));
     const QImage plain = scene.frame();
-    const QList<PdfDocument::TextBox> lines = scene.document.pageLines(0);
+    const QList<PageTextBox> lines = scene.document.textPages().pageLines(0);
     QCOMPARE(lines.size(), 1);
     const QRect line = scene.view->pageRectToView(0, lines.first().box).toAlignedRect();
     for (const QColor& color : {QColor(220, 38, 38), QColor(22, 163, 74)}) {

@@ -64,11 +64,11 @@ struct Scene {
   }
   // The centre of character `index` of the line through a page point.
   QPointF charCentre(int page, const QPointF& onLine, int index) const {
-    return document.lineAt(page, onLine).charBoxes.at(index).center();
+    return document.textPages().lineAt(page, onLine).charBoxes.at(index).center();
   }
   // Just inside the first character's left edge or the last one's right.
   QPointF lineEnd(int page, bool start) const {
-    const QList<QRectF> chars = document.lineAt(page, QPointF(80, 28)).charBoxes;
+    const QList<QRectF> chars = document.textPages().lineAt(page, QPointF(80, 28)).charBoxes;
     const QRectF box = start ? chars.first() : chars.last();
     return {start ? box.left() + 0.3 : box.right() - 0.3, box.center().y()};
   }
@@ -138,13 +138,13 @@ private slots:
     const int other = backwards ? first : end;
     QTest::mouseMove(&scene.window, scene.at(other, QPointF(100, 28)));
     QTest::mouseMove(&scene.window, scene.at(other, QPointF(105, 28)));
-    const int misses = scene.document.textPageExtractions();
+    const int misses = scene.document.textPages().extractions();
     for (const double x : {110.0, 120.0, 130.0, 140.0})
       QTest::mouseMove(&scene.window, scene.at(other, QPointF(x, 28)));
     const QPoint release = scene.at(other, backwards ? start : endStop);
     QTest::mouseMove(&scene.window, release);
-    QVERIFY2(scene.document.textPageExtractions() - misses <= 2,
-             qPrintable(QString::number(scene.document.textPageExtractions() - misses)));
+    QVERIFY2(scene.document.textPages().extractions() - misses <= 2,
+             qPrintable(QString::number(scene.document.textPages().extractions() - misses)));
     QTest::mouseRelease(&scene.window, Qt::LeftButton, {}, release);
     QCOMPARE(scene.view.selectedText().split(QLatin1Char('\n')), expected);
   }
@@ -314,7 +314,7 @@ private slots:
     Scene scene;
     QVERIFY(scene.open(path, 0.65));  // the whole page in view
     const QRectF box = scene.document.pageBox(page);
-    const QList<QRectF> lines = scene.document.selectionRects(page, box.topLeft(), box.bottomRight(), 0);
+    const QList<QRectF> lines = scene.document.textPages().selectionRects(page, box.topLeft(), box.bottomRight(), 0);
     QVERIFY(!lines.isEmpty());
     const QPoint end = scene.at(page, box.bottomRight() - QPointF(1, 1));
     // The first pixel right of the first line's left edge: about a point

@@ -200,7 +200,7 @@ private slots:
     EditorDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     for (int page : {1, 4})
-      for (const PdfDocument::SearchHit& hit : doc.searchPage(page, QStringLiteral("SECRET 123")))
+      for (const PageSearchHit& hit : doc.textPages().searchPage(page, QStringLiteral("SECRET 123")))
         QVERIFY(doc.annots()->createRedaction(page, hit.rects.value(0).adjusted(-1, -1, 1, 1), {}) >= 0);
     QCOMPARE(doc.redaction()->redactionCount(), 3);
     const int before = doc.undoPosition();

@@ -1,6 +1,8 @@
 // What the view, the editing tools and search ask about a page's text; all
 // of it reads the page's cached text page and changes nothing.
 
+#include "document_text_pages.h"
+
 #include "pdf_document.h"
 
 #include <algorithm>
@@ -66,16 +68,16 @@ QString blockLines(KxTextPage* textPage) {
 
 }  // namespace
 
-QString PdfDocument::pageText(int page) const { return blockLines(textPage(page).get()); }
+QString DocumentTextPages::pageText(int page) const { return blockLines(textPage(page).get()); }
 
-QString PdfDocument::readingText(int page) const { return blockLines(readingTextPage(page).get()); }
+QString DocumentTextPages::readingText(int page) const { return blockLines(readingTextPage(page).get()); }
 
-QList<PdfDocument::TextBox> PdfDocument::pageLines(int page) const {
+QList<PageTextBox> DocumentTextPages::pageLines(int page) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return {};
   KxTextPage* const tp = textPage.get();
-  QList<TextBox> lines;
+  QList<PageTextBox> lines;
   const int blocks = kx_textpage_block_count(tp);
   for (int block = 0; block < blocks; ++block) {
     if (kx_textpage_block_type(tp, block) != 0)
@@ -91,7 +93,7 @@ QList<PdfDocument::TextBox> PdfDocument::pageLines(int page) const {
   return lines;
 }
 
-bool PdfDocument::hasTextAt(int page, const QPointF& point) const {
+bool DocumentTextPages::hasTextAt(int page, const QPointF& point) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return false;
@@ -115,7 +117,7 @@ bool PdfDocument::hasTextAt(int page, const QPointF& point) const {
   return false;
 }
 
-QList<QRectF> PdfDocument::selectionRects(int page, QPointF from, QPointF to, int granularity) const {
+QList<QRectF> DocumentTextPages::selectionRects(int page, QPointF from, QPointF to, int granularity) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return {};
@@ -133,14 +135,14 @@ QList<QRectF> PdfDocument::selectionRects(int page, QPointF from, QPointF to, in
   return rects;
 }
 
-QString PdfDocument::selectionText(int page, const QPointF& from, const QPointF& to) const {
+QString DocumentTextPages::selectionText(int page, const QPointF& from, const QPointF& to) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return {};
   return takeEngineText(kx_textpage_select_text(textPage.get(), toKxPoint(from), toKxPoint(to), 0));
 }
 
-QRectF PdfDocument::snapSelection(int page, QPointF& from, QPointF& to, int granularity) const {
+QRectF DocumentTextPages::snapSelection(int page, QPointF& from, QPointF& to, int granularity) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return {};
@@ -154,8 +156,8 @@ QRectF PdfDocument::snapSelection(int page, QPointF& from, QPointF& to, int gran
   return fromKxRect(box);
 }
 
-PdfDocument::TextLine PdfDocument::lineAt(int page, const QPointF& point) const {
-  TextLine result;
+PageTextLine DocumentTextPages::lineAt(int page, const QPointF& point) const {
+  PageTextLine result;
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return result;
@@ -178,7 +180,7 @@ PdfDocument::TextLine PdfDocument::lineAt(int page, const QPointF& point) const 
   return result;
 }
 
-void PdfDocument::readLineCharacters(KxTextPage* tp, int block, int line, TextLine& result, bool textFromChars) {
+void DocumentTextPages::readLineCharacters(KxTextPage* tp, int block, int line, PageTextLine& result, bool textFromChars) {
   KxChar first{};
   // (size in tenths of a point, characters of that size), in the order met:
   // of two equally frequent sizes the first wins.
@@ -219,7 +221,7 @@ void PdfDocument::readLineCharacters(KxTextPage* tp, int block, int line, TextLi
   result.serif = style & 4;
 }
 
-bool PdfDocument::isMixedStyleLine(KxTextPage* textPage, int block, int line) {
+bool DocumentTextPages::isMixedStyleLine(KxTextPage* textPage, int block, int line) {
   const int count = kx_textpage_char_count(textPage, block, line);
   KxChar first{};
   if (count <= 0 || kx_textpage_char(textPage, block, line, 0, &first) != KX_OK)
@@ -247,7 +249,7 @@ bool PdfDocument::isMixedStyleLine(KxTextPage* textPage, int block, int line) {
   return false;
 }
 
-QList<PdfDocument::SearchHit> PdfDocument::searchPage(int page, const QString& needle, QString* pageTextOut) const {
+QList<PageSearchHit> DocumentTextPages::searchPage(int page, const QString& needle, QString* pageTextOut) const {
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return {};
@@ -263,14 +265,14 @@ QList<PdfDocument::SearchHit> PdfDocument::searchPage(int page, const QString& n
   thread_local std::vector<KxQuad> quads(kQuadCapacity);
   const int found = kx_textpage_search(tp, needle.toUtf8().constData(), 0, hits.data(), kHitCapacity, quads.data(),
                                        kQuadCapacity);
-  QList<SearchHit> result;
+  QList<PageSearchHit> result;
   // Hits on one line share its text; read it once.
   int contextBlock = -1;
   int contextLine = -1;
   QString context;
   for (int i = 0; i < std::min(found, kHitCapacity); ++i) {
     const KxSearchHit& hit = hits[size_t(i)];
-    SearchHit out;
+    PageSearchHit out;
     const int start = std::max(hit.quad_start, 0);
     const int end = std::min(hit.quad_start + std::max(hit.quad_count, 0), kQuadCapacity);
     for (int q = start; q < end; ++q)

@@ -1,6 +1,8 @@
 // The text-page cache and the pool that extracts the pages a background
 // reader will ask for next.
 
+#include "document_text_pages.h"
+
 #include "pdf_document.h"
 
 #include "base/lower_thread_priority.h"
@@ -34,7 +36,7 @@ bool onGuiThread() {
 
 }  // namespace
 
-QThreadPool* PdfDocument::textPagePool() {
+QThreadPool* DocumentTextPages::pool() {
   // Made once, safely against concurrent first use, and never destroyed.
   static QThreadPool* const pool = [] {
     auto* created = new QThreadPool;
@@ -45,88 +47,88 @@ QThreadPool* PdfDocument::textPagePool() {
   return pool;
 }
 
-TextPageRef PdfDocument::textPage(int page) const {
-  if (page < 0 || page >= pageCount())
+TextPageRef DocumentTextPages::textPage(int page) const {
+  if (page < 0 || page >= m_document.pageCount())
     return {};
-  const qint64 stamp = pageRevision(page);
-  const int count = pageCount();
+  const qint64 stamp = m_document.pageRevision(page);
+  const int count = m_document.pageCount();
   QList<int> pages{page};
   quint64 generation = 0;
   {
-    QMutexLocker lock(&m_textPageMutex);
-    const auto cached = m_textPages.constFind(page);
-    if (cached != m_textPages.cend() && cached->stamp == stamp) {
+    QMutexLocker lock(&m_mutex);
+    const auto cached = m_cache.constFind(page);
+    if (cached != m_cache.cend() && cached->stamp == stamp) {
       const TextPageRef hit = cached->textPage;
-      m_textPageOrder.removeOne(page);
-      m_textPageOrder.append(page);
+      m_order.removeOne(page);
+      m_order.append(page);
       return hit;
     }
-    if (cached != m_textPages.cend())
-      forgetTextPage(page);
+    if (cached != m_cache.cend())
+      forget(page);
     // The GUI thread never extracts pages it did not ask for.
-    const bool sequential = page == m_lastTextPageRequest + 1 && !onGuiThread();
-    m_lastTextPageRequest = page;
+    const bool sequential = page == m_lastRequest + 1 && !onGuiThread();
+    m_lastRequest = page;
     if (sequential) {
       for (int next = page + 1; next < std::min(count, page + kPagesPerBatch); ++next) {
-        const auto held = m_textPages.constFind(next);
-        if (held == m_textPages.cend() || held->stamp != pageRevision(next))
+        const auto held = m_cache.constFind(next);
+        if (held == m_cache.cend() || held->stamp != m_document.pageRevision(next))
           pages.append(next);
       }
     }
-    generation = m_textPageGeneration;
+    generation = m_generation;
   }
 
   QList<qint64> stamps;
   for (int each : std::as_const(pages))
-    stamps.append(pageRevision(each));
-  const std::vector<TextPageRef> extracted = extractTextPages(pages);
+    stamps.append(m_document.pageRevision(each));
+  const std::vector<TextPageRef> extracted = extract(pages);
   if (extracted.empty())
     return {};
 
-  QMutexLocker lock(&m_textPageMutex);
+  QMutexLocker lock(&m_mutex);
   // A drop or an edit that overlapped the extraction leaves the result
   // uncached: the requester still gets the text it asked for.
-  const bool current = generation == m_textPageGeneration;
+  const bool current = generation == m_generation;
   for (qsizetype i = pages.size() - 1; i >= 0; --i) {
-    if (current && extracted[size_t(i)] && pageRevision(pages[i]) == stamps[i])
-      insertTextPage(pages[i], extracted[size_t(i)], stamps[i]);
+    if (current && extracted[size_t(i)] && m_document.pageRevision(pages[i]) == stamps[i])
+      insert(pages[i], extracted[size_t(i)], stamps[i]);
   }
   return extracted[0];
 }
 
-TextPageRef PdfDocument::readingTextPage(int page) const {
-  if (page < 0 || page >= pageCount())
+TextPageRef DocumentTextPages::readingTextPage(int page) const {
+  if (page < 0 || page >= m_document.pageCount())
     return {};
-  // As extractTextPages: closing waits for this; edits and renders do not.
-  QReadLocker building(&m_displayListLock);
-  KxDocument* const handle = m_handle.get();
+  // As extract: closing waits for this; edits and renders do not.
+  QReadLocker building(&m_document.displayListLock());
+  KxDocument* const handle = m_document.handle();
   return handle ? adoptTextPage(kx_doc_text_page(handle, page, kTextReadingOrder)) : TextPageRef();
 }
 
-std::vector<TextPageRef> PdfDocument::extractTextPages(const QList<int>& pages) const {
+std::vector<TextPageRef> DocumentTextPages::extract(const QList<int>& pages) const {
   std::vector<TextPageRef> extracted(size_t(pages.size()));
   // Closing takes this for writing, so the engine document stays while
   // pages are extracted; edits and renders go on meanwhile (the engine
   // extracts concurrently), which is why nothing here holds engineMutex.
-  QReadLocker building(&m_displayListLock);
-  KxDocument* const handle = m_handle.get();
+  QReadLocker building(&m_document.displayListLock());
+  KxDocument* const handle = m_document.handle();
   if (!handle)
     return {};
   if (pages.size() == 1) {
     extracted[0] = adoptTextPage(kx_doc_text_page(handle, pages[0], 0));
-    m_textPageExtractions.fetch_add(1);
+    m_extractions.fetch_add(1);
     return extracted;
   }
-  QThreadPool* const pool = textPagePool();
+  QThreadPool* const workerPool = pool();
   std::atomic<int> nextIndex{0};
   QSemaphore finished;
-  const int workers = std::min(int(pages.size()), pool->maxThreadCount());
+  const int workers = std::min(int(pages.size()), workerPool->maxThreadCount());
   for (int w = 0; w < workers; ++w) {
-    pool->start([&] {
+    workerPool->start([&] {
       lowerCurrentThreadPriorityOnce(kPoolNiceness);
       for (int i = nextIndex.fetch_add(1); i < pages.size(); i = nextIndex.fetch_add(1)) {
         extracted[size_t(i)] = adoptTextPage(kx_doc_text_page(handle, pages[i], 0));
-        m_textPageExtractions.fetch_add(1);
+        m_extractions.fetch_add(1);
       }
       finished.release();
     });
@@ -136,28 +138,28 @@ std::vector<TextPageRef> PdfDocument::extractTextPages(const QList<int>& pages) 
   return extracted;
 }
 
-void PdfDocument::insertTextPage(int page, const TextPageRef& textPage, qint64 stamp) const {
-  m_textPages.insert(page, CachedTextPage{textPage, stamp});
-  m_textPageOrder.removeOne(page);
-  m_textPageOrder.append(page);
-  while (m_textPageOrder.size() > kCachedTextPages)
-    m_textPages.remove(m_textPageOrder.takeFirst());
+void DocumentTextPages::insert(int page, const TextPageRef& textPage, qint64 stamp) const {
+  m_cache.insert(page, CachedTextPage{textPage, stamp});
+  m_order.removeOne(page);
+  m_order.append(page);
+  while (m_order.size() > kCachedTextPages)
+    m_cache.remove(m_order.takeFirst());
 }
 
-void PdfDocument::forgetTextPage(int page) const {
-  m_textPages.remove(page);
-  m_textPageOrder.removeOne(page);
+void DocumentTextPages::forget(int page) const {
+  m_cache.remove(page);
+  m_order.removeOne(page);
 }
 
-void PdfDocument::discardTextPages() {
-  QMutexLocker lock(&m_textPageMutex);
-  m_textPages.clear();
-  m_textPageOrder.clear();
-  ++m_textPageGeneration;
+void DocumentTextPages::discard() {
+  QMutexLocker lock(&m_mutex);
+  m_cache.clear();
+  m_order.clear();
+  ++m_generation;
 }
 
-void PdfDocument::dropTextPage(int page) {
-  QMutexLocker lock(&m_textPageMutex);
-  forgetTextPage(page);
-  ++m_textPageGeneration;
+void DocumentTextPages::drop(int page) {
+  QMutexLocker lock(&m_mutex);
+  forget(page);
+  ++m_generation;
 }

@@ -2,12 +2,15 @@
 // Korean, else the engine's Tesseract; the words then gathered into lines.
 // The engine lock is held only to check the page: recognition takes
 // seconds, and edits and renders go on meanwhile.
+#include "document_text_pages.h"
+
 #include "pdf_document.h"
 
 #include "base/engine_setup.h"
 #include "ocr_lines.h"
 #include "win_ocr.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QReadLocker>
 #include <atomic>
@@ -29,12 +32,7 @@ bool systemRecogniserWanted() {
 
 }  // namespace
 
-void PdfDocument::setLastError(const QString& text) {
-  QMutexLocker lock(&m_engineMutex);
-  m_lastError = text;
-}
-
-void PdfDocument::appendTextBox(QList<TextBox>& boxes, const QString& text, const QRectF& box) {
+void DocumentTextPages::appendTextBox(QList<PageTextBox>& boxes, const QString& text, const QRectF& box) {
   QString cleaned = text;
   for (QChar& c : cleaned)
     if (c.unicode() <= 32)
@@ -44,33 +42,33 @@ void PdfDocument::appendTextBox(QList<TextBox>& boxes, const QString& text, cons
     boxes.append({cleaned, box});
 }
 
-QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel, QString* error) {
+QList<PageTextBox> DocumentTextPages::ocrLines(int page, QRectF rect, int* cancel, QString* error) {
   return ocrLines(page, rect, cancel, tessdataDir(), error);
 }
 
-QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir,
+QList<PageTextBox> DocumentTextPages::ocrLines(int page, QRectF rect, int* cancel, const QString& dataDir,
                                                   QString* error) {
   const auto report = [this, error](const QString& text) {
     if (error)
       *error = text;
     else
-      setLastError(text);
+      m_document.setLastError(text);
   };
   report({});
   bool readable = false;
   {
-    QMutexLocker lock(&m_engineMutex);
-    readable = m_handle && page >= 0 && page < pageCount();
+    QMutexLocker lock(&m_document.engineMutex());
+    readable = m_document.handle() && page >= 0 && page < m_document.pageCount();
   }
   if (!readable) {
-    report(tr("페이지를 읽을 수 없습니다."));
+    report(QCoreApplication::translate("PdfDocument", "페이지를 읽을 수 없습니다."));
     return {};
   }
-  const QRectF pageArea = pageBox(page);
+  const QRectF pageArea = m_document.pageBox(page);
   const QRectF region = recognitionRegion(rect, pageArea);
   const float scale = recognitionScale(region.width(), region.height());
 
-  QList<TextBox> found;
+  QList<PageTextBox> found;
   if (systemRecogniserWanted()) {
     const int largest = winOcrMaxImageDimension();
     const double longest = std::max(region.width(), region.height());
@@ -82,7 +80,7 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
                        std::max(int(std::ceil(region.width() * systemScale)), 1),
                        std::max(int(std::ceil(region.height() * systemScale)), 1));
     const QImage image =
-        render(page, systemScale, pixels, false, cancel).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        m_document.render(page, systemScale, pixels, false, cancel).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     std::vector<WinOcrWord> words;
     if (!image.isNull() && winOcrRecognize(image.constBits(), image.width(), image.height(),
                                            int(image.bytesPerLine()), kSystemLanguage, &words, nullptr)) {
@@ -96,7 +94,7 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
 
   if (found.isEmpty()) {
     if (dataDir.isEmpty()) {
-      report(tr("글자 인식 데이터가 설치되어 있지 않습니다."));
+      report(QCoreApplication::translate("PdfDocument", "글자 인식 데이터가 설치되어 있지 않습니다."));
       return {};
     }
     const QByteArray languages = tessdataLanguagesIn(dataDir).toUtf8();
@@ -105,13 +103,13 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
                             float(region.bottom())};
     const int dpi = recognitionDpi(scale);
     KxOcrResult* result = nullptr;
-    QString failure = tr("페이지를 읽을 수 없습니다.");
+    QString failure = QCoreApplication::translate("PdfDocument", "페이지를 읽을 수 없습니다.");
     {
       // Closing takes this for writing, so the engine document stays while
       // it is read; the recognition itself needs no lock of ours.
-      QMutexLocker engine(&m_engineMutex);
-      QReadLocker reading(&m_displayListLock);
-      KxDocument* const handle = m_handle.get();
+      QMutexLocker engine(&m_document.engineMutex());
+      QReadLocker reading(&m_document.displayListLock());
+      KxDocument* const handle = m_document.handle();
       engine.unlock();
       if (handle) {
         result = kx_doc_ocr(handle, page, &engineRect, dpi, languages.constData(), folder.constData(), cancel);
@@ -120,7 +118,7 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
       }
     }
     if (!result) {
-      report(cancelled(cancel) ? tr("취소했습니다.") : failure);
+      report(cancelled(cancel) ? QCoreApplication::translate("PdfDocument", "취소했습니다.") : failure);
       return {};
     }
     const int count = kx_ocr_word_count(result);
@@ -136,7 +134,7 @@ QList<PdfDocument::TextBox> PdfDocument::ocrLines(int page, QRectF rect, int* ca
 
   QList<RecognisedWord> words;
   words.reserve(found.size());
-  for (TextBox& word : found)
+  for (PageTextBox& word : found)
     words.append(RecognisedWord{word.box, std::move(word.text)});
   return recognisedLines(std::move(words));
 }

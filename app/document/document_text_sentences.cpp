@@ -2,6 +2,8 @@
 // segment, for reading aloud and scripted checks.
 
 #include "page_sentences.h"
+#include "document_text_pages.h"
+
 #include "pdf_document.h"
 
 namespace {
@@ -15,15 +17,15 @@ bool holdsLetterOrDigit(const QString& text) {
 
 }  // namespace
 
-QList<PdfDocument::Sentence> PdfDocument::pageSentences(int page) const {
+QList<PageSentence> DocumentTextPages::pageSentences(int page) const {
   // Held to the end: the paragraphs read the text page character by character.
   const TextPageRef textPage = this->textPage(page);
   if (!textPage)
     return {};
-  QList<Sentence> sentences;
+  QList<PageSentence> sentences;
   for (const Paragraph& paragraph : buildParagraphs(textPage.get())) {
     for (const auto& [start, end] : sentenceSpans(paragraph.text)) {
-      Sentence sentence;
+      PageSentence sentence;
       sentence.text = paragraph.text.mid(start, end - start).simplified();
       if (!holdsLetterOrDigit(sentence.text))
         continue;
@@ -44,7 +46,7 @@ QList<PdfDocument::Sentence> PdfDocument::pageSentences(int page) const {
       if (sentence.text.size() > 2 || sentences.isEmpty()) {
         sentences.append(std::move(sentence));
       } else {
-        Sentence& previous = sentences.back();
+        PageSentence& previous = sentences.back();
         previous.text += QLatin1Char(' ') + sentence.text;
         previous.boxes += sentence.boxes;
       }
