@@ -230,7 +230,7 @@ qt_add_qml_module(kestrel_qml
     app/bookmarks/document_bookmarks.cpp app/bookmarks/document_bookmarks.h app/bookmarks/bookmarks_edits.cpp
     app/bookmarks/bookmarks_headings.cpp app/bookmarks/bookmark_rows.h
     # Saving, Save As and making a picture document a PDF file
-    app/document/pdf_document_save.cpp app/shell/app_controller_save.cpp
+    app/document/pdf_document_save.cpp app/document/save_settings.cpp app/shell/app_controller_save.cpp
     app/document/document_leases.cpp app/document/document_leases.h
     # Open documents and tabs
     app/shell/app_controller_documents.cpp app/shell/app_controller_pictures.cpp app/shell/documents_model.cpp app/shell/documents_model.h
@@ -421,7 +421,7 @@ qt_add_qml_module(kestrel_qml
     app/document/glyph_font.cpp app/document/glyph_font.h
     app/base/content_operators.cpp app/base/content_operators.h
     app/document/document_fonts.h app/document/document_fonts.cpp app/document/document_fonts_write_text.cpp
-    app/document/document_fonts_glyph_font.cpp
+    app/document/document_fonts_glyph_font.cpp app/document/document_fonts_subset.cpp
     # The pages family: page edits, files put in, pages written out and
     # copies laid on new sheets
     app/pages/document_pages.cpp app/pages/document_pages.h app/pages/page_edits.cpp app/pages/page_insert.cpp

@@ -70,6 +70,13 @@ public:
   // ones a subset can cut down (a CFF program stays whole).
   QList<int> embeddedTrueTypeFonts() const;
   void clearEmbeddedFonts();
+  // Cuts every unsubset TrueType program of at least 120 KiB in
+  // embeddedFonts down to its used glyphs and glyph 0. The caller holds
+  // engineMutex and has opened the engine operation.
+  void optimize();
+  // optimize in its own operation "글꼴 최적화" when there are fonts to cut,
+  // as every save and signature does before it writes.
+  void optimizeInStep();
 
   // The resolved fonts of new text, for the families' writers (engineMutex
   // held); a font handed out lives until the document is closed.

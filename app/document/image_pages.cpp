@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCollator>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -213,4 +214,19 @@ KxDocumentPtr openImageArchive(const QString& path) {
       kx_free_buffer(&buffer);
     }
   });
+}
+
+bool isPictureFile(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return isImageSuffix(suffix) || isImageArchiveSuffix(suffix);
+}
+
+KxDocumentPtr openPictureFile(const QString& path, QString* message) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  const bool archive = isImageArchiveSuffix(suffix);
+  KxDocumentPtr document = archive ? openImageArchive(path) : openImageDocument(path);
+  if (!document)
+    *message = archive ? QCoreApplication::translate("PdfDocument", "압축 파일에서 그림을 찾지 못했습니다.")
+                       : QCoreApplication::translate("PdfDocument", "이미지를 열 수 없습니다.");
+  return document;
 }

@@ -58,3 +58,9 @@ KxDocumentPtr openImageDocument(const QString& path);
 // One page per picture of the archive, in natural name order; none when
 // the archive cannot be read or gives no page.
 KxDocumentPtr openImageArchive(const QString& path);
+// Whether the file name says picture or picture archive: such a file is
+// never read as a PDF file.
+bool isPictureFile(const QString& path);
+// A picture or picture archive as a new engine document that is not a PDF
+// file, or none with *message saying why. Safe on any thread.
+KxDocumentPtr openPictureFile(const QString& path, QString* message);

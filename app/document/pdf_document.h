@@ -149,12 +149,6 @@ public:
   // Opening and closing. open and openRecovered answer Opened,
   // PasswordNeeded or OpenFailed (then *message says why).
   int open(const QString& path, const QString& password, QString* message = nullptr);
-  // Whether the file name says picture or picture archive: such a file is
-  // never read as a PDF file.
-  static bool isPictureFile(const QString& path);
-  // A picture or picture archive as a new engine document that is not a PDF
-  // file, or none with *message saying why. Safe on any thread.
-  static KxDocumentPtr openPictureFile(const QString& path, QString* message);
   int openRecovered(const QString& copyPath, const QString& documentPath, const QString& password,
                     QString* message = nullptr);
   // Makes an opened engine document this object's (it takes ownership); the
@@ -183,30 +177,21 @@ public:
   // target stay as they were and *message says why.
   bool saveAs(const QString& path, const SaveSettings& settings, QString* message = nullptr,
               const SaveProgress& progress = nullptr);
-  // The engine's option string for the request. With encryption and no
-  // password given at all, the owner password is fresh random text, made
-  // anew for every call and kept nowhere.
-  static QByteArray saveOptionsString(const SaveSettings& settings);
   // Whether the catalog's /AcroForm /SigFlags says signatures exist
   // (engineMutex held).
   bool hasSignatures() const;
   // Whether a signature field holds a signature, which a copy written
   // whole (compressed, protected) leaves invalid and so drops.
   Q_INVOKABLE bool isSigned() const;
-  // Why a signed document that must be written whole is not: the way is a
-  // copy without its signatures, which the copying dialogs make.
-  static QString signedRewriteRefusal();
   // For work that appends one update to a file of the document's (a
   // signature), with engineMutex held: whether its own file can take one
   // (the engine can append to it and no edit must leave the file whole);
   // when not, the document written whole to path with a save's clean-up
   // and opened from there as an engine document of its own, to append to
   // instead (null with lastError the engine's reason). Either way the work
-  // runs optimizeFontsStep first, as a save does.
+  // runs fonts().optimizeInStep() first, as a save does.
   bool canAppendUpdate() const;
   KxDocumentPtr wholeCopy(const QString& path);
-  // optimizeFonts in its own operation "글꼴 최적화" when there are fonts.
-  void optimizeFontsStep();
   // The file was written by another engine document than this one's: the
   // next reload reads it anew even when it is the document's own file.
   void markFileReplaced() { m_needsFullRewrite = true; }
@@ -214,11 +199,6 @@ public:
   // thread; the caller closes it with kx_close. Null without a document or
   // while an engine operation is open.
   KxDocument* snapshot() const;
-
-  // Cuts every unsubset TrueType program of at least 120 KiB in
-  // embeddedFonts down to its used glyphs and glyph 0. The caller holds
-  // engineMutex and has opened the engine operation.
-  void optimizeFonts();
 
   // One undoable edit, on the stack for the edit's duration; it holds
   // engineMutex throughout. Scopes nest: only the outermost opens, commits or

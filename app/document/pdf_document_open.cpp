@@ -64,20 +64,6 @@ bool hasReadablePage(KxDocument* document) {
 
 }  // namespace
 
-bool PdfDocument::isPictureFile(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  return isImageSuffix(suffix) || isImageArchiveSuffix(suffix);
-}
-
-KxDocumentPtr PdfDocument::openPictureFile(const QString& path, QString* message) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  const bool archive = isImageArchiveSuffix(suffix);
-  KxDocumentPtr document = archive ? openImageArchive(path) : openImageDocument(path);
-  if (!document)
-    *message = archive ? tr("압축 파일에서 그림을 찾지 못했습니다.") : tr("이미지를 열 수 없습니다.");
-  return document;
-}
-
 int PdfDocument::open(const QString& path, const QString& password, QString* message) {
   QMutexLocker lock(&m_engineMutex);
   close();

@@ -2,6 +2,7 @@
 // What a save is asked to do: the settings of the save dialogs, read from
 // their option map, which the document turns into the engine's options.
 
+#include <QByteArray>
 #include <QString>
 #include <QVariantMap>
 
@@ -30,4 +31,12 @@ struct DocumentSaveSettings {
   // The save dialog's option map: keys are the field names, each absent
   // one keeps its default (sanitize has no key).
   static DocumentSaveSettings fromOptions(const QVariantMap& options);
+  // The engine's option string for the request. With encryption and no
+  // password given at all, the owner password is fresh random text, made
+  // anew for every call and kept nowhere.
+  QByteArray engineOptions() const;
 };
+
+// Why a signed document that must be written whole is not: the way is a
+// copy without its signatures, which the copying dialogs make.
+QString signedRewriteRefusal();

@@ -8,11 +8,12 @@
 
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
+#include "document/image_pages.h"
 #include "document_pages.h"
 
 KxDocumentPtr DocumentPages::openInsertSource(const QString& path, QString* error) {
-  if (PdfDocument::isPictureFile(path))
-    return PdfDocument::openPictureFile(path, error);
+  if (isPictureFile(path))
+    return openPictureFile(path, error);
   KxDocument* opened = nullptr;
   // No password is asked for: an encrypted file fails with the engine's
   // password message.

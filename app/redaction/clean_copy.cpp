@@ -355,7 +355,7 @@ bool DocumentRedaction::sanitizeTo(const QString& outPath, const QVariantMap& op
   settings.dropSignatures = true;
   const QString absolute = QFileInfo(outPath).absoluteFilePath();
   const QByteArray target = QDir::toNativeSeparators(absolute).toUtf8();
-  if (kx_doc_save(copy.get(), target.constData(), PdfDocument::saveOptionsString(settings).constData()) != KX_OK) {
+  if (kx_doc_save(copy.get(), target.constData(), settings.engineOptions().constData()) != KX_OK) {
     QString error = engineErrorText();
     if (error.isEmpty())
       error = tr("파일을 저장할 수 없습니다. 다른 프로그램이 사용 중인지 확인하세요.");

@@ -14,6 +14,7 @@
 #include "base/startup_trace.h"
 #include "document/document_leases.h"
 #include "document/file_identity.h"
+#include "document/image_pages.h"
 #include "documents_model.h"
 #include "models/recent_file_pictures.h"
 #include "models/recent_files_model.h"
@@ -108,7 +109,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
       return true;
     }
 
-  if (PdfDocument::isPictureFile(absolute))
+  if (isPictureFile(absolute))
     return openPicture(absolute);
   if (m_openedAhead && password.isEmpty() && fileIdentity(m_openedAhead->filePath()) == identity) {
     EditorDocument* const ahead = std::exchange(m_openedAhead, nullptr);
@@ -137,7 +138,7 @@ bool AppController::openPath(const QString& path, const QString& password) {
 void AppController::openAhead(const QString& path) {
   const QFileInfo info(path);
   const QString absolute = info.absoluteFilePath();
-  if (m_openedAhead || !info.isFile() || isOfficeFile(absolute) || PdfDocument::isPictureFile(absolute))
+  if (m_openedAhead || !info.isFile() || isOfficeFile(absolute) || isPictureFile(absolute))
     return;
   auto* doc = new EditorDocument(this);
   if (doc->open(absolute, QString()) != PdfDocument::Opened || doc->pageCount() <= 0) {

@@ -11,6 +11,7 @@
 #include "app_controller.h"
 #include "base/engine_handles.h"
 #include "document/file_identity.h"
+#include "document/image_pages.h"
 #include "models/recent_files_model.h"
 
 namespace {
@@ -57,7 +58,7 @@ bool AppController::openPicture(const QString& absolutePath) {
   promise->start();
   QThreadPool::globalInstance()->start([promise, absolutePath] {
     BuiltPicture built;
-    built.document = std::make_shared<KxDocumentPtr>(PdfDocument::openPictureFile(absolutePath, &built.message));
+    built.document = std::make_shared<KxDocumentPtr>(openPictureFile(absolutePath, &built.message));
     promise->addResult(std::move(built));
     promise->finish();
   });

@@ -71,11 +71,11 @@ bool DocumentSigning::signDocument(int page, const QRectF& rect, const QString& 
   if (m_document->canAppendUpdate()) {
     // The unsaved edits go into the signed update; fonts written since the
     // last save are cut down first, as a save would.
-    m_document->optimizeFontsStep();
+    m_document->fonts().optimizeInStep();
   } else {
     // A rewrite would break the earlier signatures.
     if (m_document->hasSignatures()) {
-      m_document->setLastError(PdfDocument::signedRewriteRefusal());
+      m_document->setLastError(signedRewriteRefusal());
       return false;
     }
     whole.setFileTemplate(QFileInfo(target).dir().filePath(QStringLiteral(".kestrel-unsigned-XXXXXX.pdf")));
@@ -84,7 +84,7 @@ bool DocumentSigning::signDocument(int page, const QRectF& rect, const QString& 
       return false;
     }
     whole.close();
-    m_document->optimizeFontsStep();
+    m_document->fonts().optimizeInStep();
     rewritten = m_document->wholeCopy(whole.fileName());
     if (!rewritten)
       return false;

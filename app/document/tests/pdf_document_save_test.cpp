@@ -273,7 +273,7 @@ private slots:
   void optionString() {
     QFETCH(QVariantMap, options);
     QFETCH(QByteArray, expected);
-    QCOMPARE(PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(options)), expected);
+    QCOMPARE(PdfDocument::SaveSettings::fromOptions(options).engineOptions(), expected);
   }
 
   // Without any password the owner's is random for every save.
@@ -281,11 +281,11 @@ private slots:
     PdfDocument::SaveSettings settings;
     settings.encrypt = true;
     const QRegularExpression owner("owner-password=\"([0-9a-f]{64})\"");
-    const QRegularExpressionMatch first = owner.match(PdfDocument::saveOptionsString(settings));
-    const QRegularExpressionMatch second = owner.match(PdfDocument::saveOptionsString(settings));
+    const QRegularExpressionMatch first = owner.match(settings.engineOptions());
+    const QRegularExpressionMatch second = owner.match(settings.engineOptions());
     QVERIFY(first.hasMatch() && second.hasMatch());
     QVERIFY(first.captured(1) != second.captured(1));
-    QVERIFY(PdfDocument::saveOptionsString(settings).contains("user-password=\"\","));
+    QVERIFY(settings.engineOptions().contains("user-password=\"\","));
   }
 
   // Asked for, the owner password is fresh for every save even beside a
@@ -294,15 +294,15 @@ private slots:
   void ownerPasswordAskedForDiffersFromTheUsers() {
     const QVariantMap options{{"encrypt", true}, {"userPassword", "a"}, {"randomOwnerPassword", true}};
     const QRegularExpression owner("owner-password=\"([^\"]*)\"");
-    const QByteArray first = PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(options));
-    const QByteArray second = PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(options));
+    const QByteArray first = PdfDocument::SaveSettings::fromOptions(options).engineOptions();
+    const QByteArray second = PdfDocument::SaveSettings::fromOptions(options).engineOptions();
     QVERIFY(first.contains("user-password=\"a\","));
     const QString ownerOfFirst = owner.match(QString::fromUtf8(first)).captured(1);
     QVERIFY2(ownerOfFirst.size() >= 32 && ownerOfFirst != QLatin1String("a"), first.constData());
     QVERIFY(ownerOfFirst != owner.match(QString::fromUtf8(second)).captured(1));
     QVariantMap typed = options;
     typed.insert("ownerPassword", "typed");
-    QVERIFY(!PdfDocument::saveOptionsString(PdfDocument::SaveSettings::fromOptions(typed)).contains("\"typed\""));
+    QVERIFY(!PdfDocument::SaveSettings::fromOptions(typed).engineOptions().contains("\"typed\""));
   }
 
   // An edit saved in place is an update after the unchanged original, a
