@@ -220,6 +220,7 @@ qt_add_qml_module(kestrel_qml
     app/shell/window_placement.cpp app/shell/window_placement.h app/shell/chrome_singleton.h
     app/base/engine_handles.h app/document/file_identity.cpp app/document/file_identity.h
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
+    app/document/edit_scope.h app/document/edit_scope.cpp
     app/document/save_settings.h app/document/text_records.h
     app/document/pdf_document_metadata.cpp app/document/page_label_numbers.cpp
     app/document/page_label_numbers.h app/document/pdf_document_open.cpp

@@ -11,6 +11,7 @@
 #include "annotation_helpers.h"
 #include "base/engine_handles.h"
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document/text_page.h"
 #include "document_annotations.h"
 
@@ -92,7 +93,7 @@ QList<QPointF> simplifyPolyline(const QList<QPointF>& points, double tolerance) 
 int DocumentAnnotations::annotCreate(int page, int type, const char* label,
                                      const std::function<bool(KxDocument*, int id)>& fill,
                                      const std::function<bool(KxDocument*)>& before) {
-  PdfDocument::EditScope scope(m_document, label);
+  EditScope scope(m_document, label);
   if (!scope.active)
     return -1;
   scope.touch(page);

@@ -8,6 +8,7 @@
 #include "annotation_helpers.h"
 #include "base/engine_handles.h"
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document_annotations.h"
 
 namespace {
@@ -95,7 +96,7 @@ bool setRgb(int (*set)(KxDocument*, int, int, int, const float*), KxDocument* do
 
 bool DocumentAnnotations::annotEdit(int page, int id, const char* label,
                                     const std::function<bool(KxDocument*, QString& reason)>& edit) {
-  PdfDocument::EditScope scope(m_document, label);
+  EditScope scope(m_document, label);
   if (!scope.active)
     return false;
   KxDocument* doc = m_document->handle();
@@ -225,7 +226,7 @@ bool DocumentAnnotations::deleteAnnot(int page, int id) {
 }
 
 bool DocumentAnnotations::flattenAnnotations() {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "주석 평면화"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "주석 평면화"));
   if (!scope.active)
     return false;
   scope.relayout = true;

@@ -7,6 +7,7 @@
 #include "annotation_helpers.h"
 #include "base/engine_handles.h"
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document_annotations.h"
 
 QList<unsigned> DocumentAnnotations::replyIds(int page, int parentId) const {
@@ -43,7 +44,7 @@ int DocumentAnnotations::addReply(int page, int parentId, const QString& text) {
   // A reply of white space only is no reply; nothing is recorded.
   if (text.trimmed().isEmpty())
     return -1;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "답글"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "답글"));
   if (!scope.active)
     return -1;
   const int id = kx_annot_reply_create(m_document->handle(), page, parentId, text.toUtf8().constData(),
@@ -58,7 +59,7 @@ int DocumentAnnotations::addReply(int page, int parentId, const QString& text) {
 }
 
 bool DocumentAnnotations::setReviewState(int page, int id, int state) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "검토 상태"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "검토 상태"));
   if (!scope.active)
     return false;
   if (kx_annot_set_state(m_document->handle(), page, id, state, authorName().toUtf8().constData()) <= 0) {

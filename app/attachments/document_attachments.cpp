@@ -12,6 +12,7 @@
 #include <QTextBoundaryFinder>
 
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "document_attachments.h"
 
 namespace {
@@ -107,7 +108,7 @@ bool DocumentAttachments::addAttachment(int page, QPointF pt, const QString& pat
   source.close();
   const QByteArray name = storedName(path);
 
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "파일 첨부"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "파일 첨부"));
   if (!scope.active)
     return false;
   scope.touch(page);

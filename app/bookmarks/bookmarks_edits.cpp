@@ -18,6 +18,7 @@
 #include "base/engine_handles.h"
 #include "bookmark_rows.h"
 #include "document/document_leases.h"
+#include "document/edit_scope.h"
 #include "document_bookmarks.h"
 #include "outline_model.h"
 
@@ -74,7 +75,7 @@ void DocumentBookmarks::runBookmarkJob(BookmarkJob& job) {
   BookmarkRows& edit = job.edit;
   ReadOutline& read = job.read;
   {
-    PdfDocument::EditScope scope(m_document, job.label);
+    EditScope scope(m_document, job.label);
     if (!scope.active) {
       job.error = engineErrorText();
       m_document->setLastError(job.error);

@@ -89,6 +89,7 @@ public:
 private:
   // The document's open, reload, close and edit scopes (engineMutex held).
   friend class PdfDocument;
+  friend class EditScope;
   void forgetWrittenFonts();
   void releaseFonts();
   void forgetScope();

@@ -3,6 +3,7 @@
 // a form XObject that an appended content stream draws; the page's own
 // content is never parsed.
 
+#include "edit_scope.h"
 #include "document_fonts.h"
 #include "pdf_document.h"
 
@@ -179,7 +180,7 @@ bool DocumentFonts::writeText(int page, QPointF origin, const QString& text, flo
 
 bool DocumentFonts::insertText(int page, QPointF origin, const QString& text, float size, const QColor& color,
                                const QString& fontKey) {
-  PdfDocument::EditScope scope(&m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 추가"));
+  EditScope scope(&m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 추가"));
   if (!scope.active)
     return false;
   KxFont* const font = fontFor(fontKey, text, false);

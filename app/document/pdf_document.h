@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+class EditScope;
 struct PageTool;
 class QThreadPool;
 
@@ -199,39 +200,6 @@ public:
   // thread; the caller closes it with kx_close. Null without a document or
   // while an engine operation is open.
   KxDocument* snapshot() const;
-
-  // One undoable edit, on the stack for the edit's duration; it holds
-  // engineMutex throughout. Scopes nest: only the outermost opens, commits or
-  // reverts the engine operation, and an inner scope that fails makes the
-  // outermost revert everything.
-  class EditScope {
-  public:
-    EditScope(PdfDocument* document, const char* label);
-    ~EditScope();
-    Q_DISABLE_COPY_MOVE(EditScope)
-    // The edit changed this page's content.
-    void touch(int page);
-    // Why the step did not begin (active false): the engine's reason, else
-    // that no document is open or that it cannot be changed.
-    QString whyNotBegun() const;
-
-    PdfDocument* document;
-    bool active = false;
-    bool failed = false;
-    bool relayout = false;  // the page set or page geometry changed
-    // Set by an edit of document-level data only (the outline): when every
-    // scope of the step says so and none touched a page, the step marks the
-    // document modified without new page stamps, so pages, thumbnails, text
-    // pages and a running search stay as they are.
-    bool keepsPages = false;
-    QList<int> pages;
-
-  private:
-    bool m_outermost = false;
-    // Where the history stood when the outermost began: a commit that
-    // stored nothing adds no step and leaves it there.
-    int m_positionBefore = 0;
-  };
 
   // Publishes a change (engineMutex held): new layout or stamps, revision,
   // modified, then the change signals on the document's own thread.
@@ -408,7 +376,8 @@ private:
 
   DocumentTextPages m_textPages{*this};
 
-  // Reads the edit scope's depth.
+  // Open and close the steps; read the edit scope's depth.
+  friend class EditScope;
   friend class DocumentFonts;
   DocumentFonts m_fonts{*this};
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/engine_handles.h"
+#include "edit_scope.h"
 #include "page_label_numbers.h"
 #include "pdf_document.h"
 

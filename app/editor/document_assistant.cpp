@@ -15,6 +15,7 @@
 #include "annotations/document_annotations.h"
 #include "bookmarks/document_bookmarks.h"
 #include "document_assistant.h"
+#include "document/edit_scope.h"
 #include "editor_document.h"
 #include "fonts/glyph_layout.h"
 #include "forms/document_forms.h"
@@ -409,7 +410,7 @@ QVariantMap DocumentAssistant::applyAiActions(const QVariantList& actions) {
   bool reverted = false;
   QString why;
   {
-    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "AI 작업"));
+    EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "AI 작업"));
     if (!scope.active)
       return answer(false, 0, {}, scope.whyNotBegun());
     for (const QVariant& each : actions) {
@@ -489,7 +490,7 @@ int DocumentAssistant::addTextPages(int at, const QString& title, const QString&
       if (m_document->insideOpenStep())
         m_document->computeLayout();
     }
-    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "AI 글쓰기"));
+    EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "AI 글쓰기"));
     if (!scope.active)
       break;
     float top = kPageMargin;

@@ -9,6 +9,7 @@
 
 #include "document/annotations.h"
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "field_geometry.h"
 #include "document_forms.h"
 #include "document/text_page.h"
@@ -127,7 +128,7 @@ QVariantList DocumentForms::detectFormFields(int page) const {
 }
 
 int DocumentForms::createDetectedFields(int page, const QVariantList& items) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 칸 자동 만들기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 칸 자동 만들기"));
   if (!scope.active)
     return -1;
   int made = 0;
@@ -161,7 +162,7 @@ int DocumentForms::createDetectedFields(int page, const QVariantList& items) {
 }
 
 bool DocumentForms::setTabOrder(int page, const QList<int>& ids) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "탭 순서"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "탭 순서"));
   if (!scope.active)
     return false;
   // The engine puts widgets a list leaves out after the listed ones; a list

@@ -10,6 +10,7 @@
 
 #include "document/annotations.h"
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "document_forms.h"
 
 namespace {
@@ -185,7 +186,7 @@ QVariantMap DocumentForms::fieldProperties(int page, int id) const {
 }
 
 bool DocumentForms::setFieldProperties(int page, int id, const QVariantMap& props) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 필드 속성"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 필드 속성"));
   if (!scope.active)
     return false;
   KxDocument* doc = m_document->handle();
@@ -323,7 +324,7 @@ int DocumentForms::fieldAt(int page, double x, double y) const {
 }
 
 int DocumentForms::duplicateField(int page, int id, const QList<int>& pages) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "필드 복제"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "필드 복제"));
   if (!scope.active)
     return -1;
   KxDocument* doc = m_document->handle();

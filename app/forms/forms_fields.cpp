@@ -9,6 +9,7 @@
 
 #include "document/annotations.h"
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "document_forms.h"
 #include "document/text_page.h"
 
@@ -98,7 +99,7 @@ QString cleanedName(const QString& text) {
 
 int DocumentForms::createField(int page, const QString& type, const QRectF& rect, const QString& name,
                                const QStringList& options) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 필드 만들기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 필드 만들기"));
   if (!scope.active)
     return -1;
   scope.touch(page);
@@ -141,7 +142,7 @@ int DocumentForms::createField(int page, const QString& type, const QRectF& rect
 }
 
 bool DocumentForms::createLink(int page, const QRectF& rect, const QString& target) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "링크 만들기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "링크 만들기"));
   if (!scope.active)
     return false;
   scope.touch(page);
@@ -155,7 +156,7 @@ bool DocumentForms::createLink(int page, const QRectF& rect, const QString& targ
 }
 
 bool DocumentForms::flattenForms() {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 평면화"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 평면화"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -174,7 +175,7 @@ bool DocumentForms::flattenForms() {
 }
 
 bool DocumentForms::resetForm() {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 초기화"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 초기화"));
   if (!scope.active)
     return false;
   scope.relayout = true;

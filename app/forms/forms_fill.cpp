@@ -13,6 +13,7 @@
 
 #include "document/annotations.h"
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "document_forms.h"
 
 namespace {
@@ -138,7 +139,7 @@ using FillCall = int (*)(KxDocument*, int, int, const char*);
 
 // One text or choice fill of a widget of the page and its new appearance,
 // inside the caller's scope; false with the reason in the user's words.
-bool applyFill(PdfDocument::EditScope& scope, int page, int id, FillCall fill, const QString& value,
+bool applyFill(EditScope& scope, int page, int id, FillCall fill, const QString& value,
                QString& error) {
   KxDocument* doc = scope.document->handle();
   if (hasWidget(doc, page, id) && fill(doc, page, id, value.toUtf8().constData()) == KX_OK &&
@@ -232,7 +233,7 @@ int DocumentForms::listRowAt(const Widget& widget, const QPointF& point) {
 }
 
 bool DocumentForms::setWidgetText(int page, int id, const QString& text) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 입력"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 입력"));
   if (!scope.active)
     return false;
   QString error;
@@ -242,7 +243,7 @@ bool DocumentForms::setWidgetText(int page, int id, const QString& text) {
 }
 
 bool DocumentForms::setWidgetChoice(int page, int id, const QString& value) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
   if (!scope.active)
     return false;
   QString error;
@@ -252,7 +253,7 @@ bool DocumentForms::setWidgetChoice(int page, int id, const QString& value) {
 }
 
 bool DocumentForms::toggleWidget(int page, int id) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "양식 선택"));
   if (!scope.active)
     return false;
   // The other buttons of a radio group, on any page, change with it.

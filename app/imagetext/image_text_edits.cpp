@@ -1,6 +1,7 @@
 // Image-text edits as lasting objects of their page: the records read and
 // written, the edit under a point, an edit taken off its page, and the
 // rebuilt background the dialog previews.
+#include "document/edit_scope.h"
 #include "document_image_text.h"
 
 #include <QBuffer>
@@ -110,7 +111,7 @@ bool DocumentImageText::removeEditMarkup(int page, const QString& id) {
 bool DocumentImageText::removeImageEdit(int page, const QString& id) {
   if (page < 0 || page >= m_document->pageCount())
     return false;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "이미지 글자 다시 고치기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "이미지 글자 다시 고치기"));
   if (!scope.active) {
     m_document->setLastError(scope.whyNotBegun());
     return false;

@@ -2,6 +2,7 @@
 // its rebuilt background, the new words drawn over it as text (or, blurred,
 // as a picture), all of it one marked section of the page with the edit's
 // record beside it, in one undoable step.
+#include "document/edit_scope.h"
 #include "document_image_text.h"
 
 #include <QPainter>
@@ -77,7 +78,7 @@ bool DocumentImageText::replaceImageTextStyled(int page, QRectF box, const QStri
     m_document->setLastError(tr("%1쪽은 이 문서에 없습니다.").arg(page + 1));
     return false;
   }
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "이미지 글자 고치기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "이미지 글자 고치기"));
   if (!scope.active) {
     m_document->setLastError(scope.whyNotBegun());
     return false;

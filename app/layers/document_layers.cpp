@@ -1,3 +1,4 @@
+#include "document/edit_scope.h"
 // Optional content: the layer rows of the document's default configuration,
 // and one switched as an undoable step. The engine stores a switch in /D
 // /ON and /OFF, so it is an edit of the file like any other: undo takes it
@@ -65,7 +66,7 @@ bool DocumentLayers::toggleLayer(int index) {
     return false;
   }
   {
-    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "레이어 전환"));
+    EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "레이어 전환"));
     if (!scope.active)
       return false;
     if (kx_doc_set_layer(document, index, row.selected ? 0 : 1) != KX_OK) {

@@ -10,6 +10,7 @@
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
 #include "document/document_leases.h"
+#include "document/edit_scope.h"
 #include "document/file_identity.h"
 #include "document_pages.h"
 
@@ -46,7 +47,7 @@ bool DocumentPages::deletePages(const QList<int>& pages) {
     m_document->setLastError(tr("모든 페이지를 삭제할 수는 없습니다."));
     return false;
   }
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 삭제"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 삭제"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -67,7 +68,7 @@ bool DocumentPages::deletePages(const QList<int>& pages) {
 bool DocumentPages::duplicatePages(const QList<int>& pages) {
   if (pages.isEmpty())
     return false;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 복제"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 복제"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -162,7 +163,7 @@ bool DocumentPages::movePages(const QList<int>& pages, int to) {
     unchanged = order[k] == k;
   if (unchanged)
     return true;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 이동"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 이동"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -175,7 +176,7 @@ bool DocumentPages::movePages(const QList<int>& pages, int to) {
 }
 
 bool DocumentPages::rotatePages(const QList<int>& pages, int delta) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 회전"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 회전"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -192,7 +193,7 @@ bool DocumentPages::rotatePages(const QList<int>& pages, int delta) {
 }
 
 bool DocumentPages::cropPages(const QList<int>& pages, double left, double top, double right, double bottom) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 자르기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 자르기"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -213,7 +214,7 @@ bool DocumentPages::cropPages(const QList<int>& pages, double left, double top, 
 bool DocumentPages::splitPagesInHalf(const QList<int>& pages, bool sideBySide, bool rightFirst) {
   if (pages.isEmpty())
     return false;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 반으로 나누기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 반으로 나누기"));
   if (!scope.active)
     return false;
   scope.relayout = true;
@@ -250,7 +251,7 @@ bool DocumentPages::splitPagesInHalf(const QList<int>& pages, bool sideBySide, b
 }
 
 bool DocumentPages::insertBlankPage(int at) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "빈 페이지 삽입"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "빈 페이지 삽입"));
   if (!scope.active)
     return false;
   scope.relayout = true;

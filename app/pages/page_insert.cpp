@@ -8,6 +8,7 @@
 
 #include "base/engine_handles.h"
 #include "base/engine_setup.h"
+#include "document/edit_scope.h"
 #include "document/image_pages.h"
 #include "document_pages.h"
 
@@ -26,7 +27,7 @@ KxDocumentPtr DocumentPages::openInsertSource(const QString& path, QString* erro
 }
 
 int DocumentPages::insertFile(const QString& path, int at) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "파일 삽입"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "파일 삽입"));
   if (!scope.active)
     return 0;
   scope.relayout = true;

@@ -2,6 +2,7 @@
 // encoded without the engine lock, then all of them put in place as one
 // step. Preparing takes most of the time and may run on a worker while the
 // document is being edited; storing refuses pages that moved on meanwhile.
+#include "document/edit_scope.h"
 #include "document_recognition.h"
 
 #include "scan_cleaning.h"
@@ -143,7 +144,7 @@ bool DocumentRecognition::prepareScan(int page, bool deskew, bool clean, int* ca
 }
 
 int DocumentRecognition::storeScans(const QList<PreparedScan>& scans) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "스캔 보정"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "스캔 보정"));
   if (!scope.active) {
     m_document->setLastError(scope.whyNotBegun());
     return 0;

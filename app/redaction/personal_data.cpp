@@ -3,6 +3,7 @@
 
 #include "base/engine_handles.h"
 #include "document/char_line.h"
+#include "document/edit_scope.h"
 #include "document/sensitive_patterns.h"
 #include "document/text_page.h"
 #include "document_redaction.h"
@@ -79,7 +80,7 @@ int DocumentRedaction::markFound(const QVariantList& found) {
   });
   if (hits.isEmpty())
     return 0;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "개인정보 가리기 표시"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "개인정보 가리기 표시"));
   if (!scope.active) {
     m_document->setLastError(engineErrorText());
     return -1;

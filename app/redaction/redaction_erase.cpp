@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document/page_fills.h"
 #include "base/engine_handles.h"
 #include "document_redaction.h"
@@ -83,7 +84,7 @@ int DocumentRedaction::redactionCount() const {
 }
 
 int DocumentRedaction::applyRedactions() {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "가리기 적용"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "가리기 적용"));
   if (!scope.active)
     return 0;
   KxDocument* const document = m_document->handle();
@@ -167,7 +168,7 @@ QVariantMap DocumentRedaction::eraseArea(int page, const QRectF& rect, const QSt
                                         : sampled.copied ? QStringLiteral("copy")
                                                          : QStringLiteral("blend"));
 
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "영역 지우기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "영역 지우기"));
   if (!scope.active)
     return result;
   KxDocument* const document = m_document->handle();

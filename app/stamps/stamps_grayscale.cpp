@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document_stamps.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool restoreAnnots(KxDocument* doc, int page, const std::vector<KeptAnnot>& kept
 }  // namespace
 
 bool DocumentStamps::convertToGrayscale(const KeepGoing& keepGoing) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "흑백으로 바꾸기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "흑백으로 바꾸기"));
   if (!scope.active) {
     // The scope holds the lock even when no step began.
     m_document->setLastError(m_document->handle() ? engineErrorText() : tr("열린 문서가 없습니다."));

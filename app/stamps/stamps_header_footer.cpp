@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 
+#include "document/edit_scope.h"
 #include "document_stamps.h"
 
 namespace {
@@ -115,7 +116,7 @@ bool DocumentStamps::addHeaderFooter(const QVariantMap& options, const KeepGoing
   const int batesStart = intOption(options, "batesStart", 1);
   const int batesDigits = intOption(options, "batesDigits", 6);
 
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "머리글/바닥글"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "머리글/바닥글"));
   if (!scope.active) {
     // The scope holds the lock even when no step began.
     m_document->setLastError(m_document->handle() ? engineErrorText() : tr("열린 문서가 없습니다."));

@@ -4,6 +4,7 @@
 
 #include <QtMath>
 
+#include "document/edit_scope.h"
 #include "document_stamps.h"
 
 namespace {
@@ -38,7 +39,7 @@ bool refusedAsBlank(PdfDocument* document, const QString& text) {
 // The font the text is written in, inside the begun step; null with the
 // reason when the step did not begin or no font has the text, the step
 // then failed.
-KxFont* stampFont(PdfDocument::EditScope& scope, const QString& text, bool bold) {
+KxFont* stampFont(EditScope& scope, const QString& text, bool bold) {
   PdfDocument* const document = scope.document;
   if (!scope.active) {
     document->setLastError(scope.whyNotBegun());
@@ -60,7 +61,7 @@ QString notWrittenReason(const QString& given) {
 }
 
 // A stop abandons the whole step and tells no reason.
-bool stopped(PdfDocument::EditScope& scope) {
+bool stopped(EditScope& scope) {
   scope.failed = true;
   return false;
 }
@@ -71,7 +72,7 @@ bool DocumentStamps::addPageNumbers(const QString& format, int position, double 
                                     const KeepGoing& keepGoing) {
   if (refusedAsBlank(m_document, format))
     return false;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 번호"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 번호"));
   KxFont* const font = stampFont(scope, format, false);
   if (!font)
     return false;
@@ -99,7 +100,7 @@ bool DocumentStamps::addWatermark(const QString& text, double fontSize, const QC
                                   double angle, const QList<int>& pages, const KeepGoing& keepGoing) {
   if (refusedAsBlank(m_document, text))
     return false;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "워터마크"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "워터마크"));
   KxFont* const font = stampFont(scope, text, true);
   if (!font)
     return false;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document/image_source.h"
 #include "document/text_page.h"
 #include "document_stamps.h"
@@ -90,7 +91,7 @@ int DocumentStamps::stampAllPages(const QString& source, int mode, QRectF rect) 
   // Straight alpha, as the engine's pixels take it.
   image.convertTo(QImage::Format_RGBA8888);
   const bool tally = mode == kTallyMode;
-  PdfDocument::EditScope scope(m_document,
+  EditScope scope(m_document,
                                tally ? QT_TRANSLATE_NOOP("Undo", "간인") : QT_TRANSLATE_NOOP("Undo", "모든 쪽에 도장"));
   if (!scope.active)
     return 0;

@@ -3,6 +3,7 @@
 // text-only redaction, so they leave the file at the next save instead of
 // lying under the new ones.
 
+#include "document/edit_scope.h"
 #include "document_text.h"
 
 #include "document/glyph_font.h"
@@ -101,7 +102,7 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
     notice->clear();
   if (!line.found)
     return false;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 편집"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 편집"));
   if (!scope.active)
     return false;
   // Dropped after the glyph font that borrows it is released.
@@ -165,7 +166,7 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
 
 bool DocumentText::replaceTextInRegion(int page, QRectF box, float oldSize, QPointF origin, const QString& newText,
                                        float size, const QColor& color, const QString& fontKey) {
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 고치기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "텍스트 고치기"));
   if (!scope.active)
     return false;
   const QRectF area = box.normalized();

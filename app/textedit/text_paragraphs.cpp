@@ -1,6 +1,7 @@
 // Paragraph blocks: the lines under a point that read as one paragraph, and
 // their rewriting into the same width, indents and alignment.
 
+#include "document/edit_scope.h"
 #include "document_text.h"
 
 #include "document/glyph_font.h"
@@ -268,7 +269,7 @@ bool DocumentText::editBlock(int page, const TextBlock& block, const QString& ne
   if (block.lines.size() == 1)
     return editTextLine(page, block.lines.first(), newText, notice, block.fontSize, block.color);
 
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "문단 편집"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "문단 편집"));
   if (!scope.active) {
     m_document->setLastError(engineErrorText());
     return false;

@@ -7,6 +7,7 @@
 
 #include "base/engine_handles.h"
 #include "document/char_line.h"
+#include "document/edit_scope.h"
 #include "document/page_links.h"
 #include "document/text_page.h"
 #include "document_text.h"
@@ -95,7 +96,7 @@ int DocumentText::autoLinkUrls(const KeepGoing& keepGoing) {
   }
   if (candidates.isEmpty())
     return 0;
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "링크 자동 만들기"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "링크 자동 만들기"));
   if (!scope.active)
     return 0;
   KxDocument* const doc = m_document->handle();
@@ -160,7 +161,7 @@ int DocumentText::replaceText(const QString& find, const QString& replacement, b
     int replaced = 0;
     bool wrote = false;
     QString latestNotice;
-    PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "찾아 바꾸기"));
+    EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "찾아 바꾸기"));
     if (!scope.active) {
       m_document->setLastError(scope.whyNotBegun());
       return 0;
@@ -244,7 +245,7 @@ bool DocumentText::reversePages() {
   order.reserve(count);
   for (int page = count - 1; page >= 0; --page)
     order.append(page);
-  PdfDocument::EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 역순 정렬"));
+  EditScope scope(m_document, QT_TRANSLATE_NOOP("Undo", "페이지 역순 정렬"));
   if (!scope.active)
     return false;
   m_document->textPages().discard();

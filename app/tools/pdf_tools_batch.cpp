@@ -2,6 +2,7 @@
 // saved under a free name in the output folder. Every file is opened into a
 // document of the worker's own that the interface never sees.
 
+#include "document/edit_scope.h"
 #include "pdf_tools.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ struct BatchOptions {
 // The document information and the XMP stream, whole: the dialog's own
 // metadata edit knows only four of the keys and leaves the stream alone.
 bool removeDocumentInformation(EditorDocument& document) {
-  PdfDocument::EditScope scope(&document, QT_TRANSLATE_NOOP("Undo", "문서 정보 변경"));
+  EditScope scope(&document, QT_TRANSLATE_NOOP("Undo", "문서 정보 변경"));
   if (!scope.active)
     return false;
   KxDocument* handle = document.handle();

@@ -15,6 +15,7 @@
 #include "annotations/document_annotations.h"
 #include "annotations/free_text_style.h"
 #include "document/annotations.h"
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/pdf_fixture.h"
@@ -627,7 +628,7 @@ private slots:
     style.background = Qt::yellow;
     style.borderWidth = 3;
     {
-      PdfDocument::EditScope scope(&doc, "style");
+      EditScope scope(&doc, "style");
       QVERIFY(doc.annots()->applyFreeTextStyle(0, id, style));
     }
     QJsonObject annot = qpdfAnnots(saved(doc)).value(0);
@@ -639,7 +640,7 @@ private slots:
     QCOMPARE(doc.annots()->freeTextStyle(0, id).borderWidth, 0.f);
     style.borderColor = Qt::blue;
     {
-      PdfDocument::EditScope scope(&doc, "style");
+      EditScope scope(&doc, "style");
       QVERIFY(doc.annots()->applyFreeTextStyle(0, id, style));
     }
     QCOMPARE(doc.annots()->freeTextStyle(0, id).borderWidth, 3.f);

@@ -9,6 +9,7 @@
 #include "annotations/tests/annotations_document.h"
 #include "annotations/document_annotations.h"
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "document/tests/annot_files.h"
 #include "document/tests/pdf_fixture.h"
@@ -112,7 +113,7 @@ class AnnotsRichFreeTextTest : public QObject {
     const int id = doc.annots()->createFreeText(0, rect, text, style.size, style.color);
     if (id <= 0)
       return id;
-    PdfDocument::EditScope scope(&doc, "style");
+    EditScope scope(&doc, "style");
     *drawn = doc.annots()->applyFreeTextStyle(0, id, style) && doc.annots()->applyRichFreeText(0, id);
     return id;
   }
@@ -457,7 +458,7 @@ private slots:
                                                "/DA (/Helv 12 Tf 0 g) /DS (font-size:12pt) /Contents (x) >>"})),
                       {}),
              PdfDocument::Opened);
-    PdfDocument::EditScope scope(&doc, "style");
+    EditScope scope(&doc, "style");
     QVERIFY(!doc.annots()->applyRichFreeText(0, 5));
     QCOMPARE(doc.lastError(), QString());
     QVERIFY(appearanceContent(doc, 5).isEmpty());

@@ -17,6 +17,7 @@
 #include "bookmarks/tests/bookmarks_document.h"
 #include "bookmark_edits.h"
 #include "bookmarks/document_bookmarks.h"
+#include "document/edit_scope.h"
 #include "document/tests/annot_files.h"
 #include "document/document_leases.h"
 #include "document/pdf_document.h"
@@ -525,7 +526,7 @@ private slots:
     QCOMPARE(doc.open(fixture("outline.pdf", outlinePdf()), {}), PdfDocument::Opened);
     const QStringList rows = outlineRows(doc);
     {
-      PdfDocument::EditScope scope(&doc, "outer");
+      EditScope scope(&doc, "outer");
       QVERIFY(scope.active);
       QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->renameBookmark(0, "One"); }));
       QVERIFY(awaitEdit(doc, [&] { return doc.bookmarks()->deleteBookmark(5); }));

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/edit_scope.h"
 #include "document/glyph_font.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
@@ -245,7 +246,7 @@ private slots:
     PdfDocument::GlyphFont glyphFont =
         doc.fonts().editGlyphFont(0, lineFont.get(), QStringLiteral("bax"), false, false);
     {
-      PdfDocument::EditScope scope(&doc, "edit");
+      EditScope scope(&doc, "edit");
       QVERIFY(doc.fonts().writeText(0, QPointF(72, 400), QStringLiteral("bax"), 12, Qt::black, nullptr, 1, 0, 0,
                                     nullptr, 0, false, &glyphFont));
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "document/edit_scope.h"
 #include "document/grain_noise.h"
 #include "document/page_fills.h"
 #include "document/pdf_document.h"
@@ -131,7 +132,7 @@ private slots:
         image.setPixel(x, y, y < 10 ? (x < 10 ? qRgb(255, 0, 0) : green) : (x < 10 ? qRgb(0, 0, 255) : qRgb(0, 0, 0)));
     const QRectF rect(10, 10, 60, 40);
     {
-      PdfDocument::EditScope scope(&doc, "Place");
+      EditScope scope(&doc, "Place");
       QVERIFY(scope.active);
       QVERIFY(!placeImage(doc, 3, rect, image));
       QVERIFY(placeImage(doc, 0, rect, image));

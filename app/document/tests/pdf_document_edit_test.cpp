@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "document/document_leases.h"
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "signal_log.h"
@@ -183,7 +184,7 @@ private slots:
     QCOMPARE(doc.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
     QVERIFY(doc.setMetadata({{"title", "one"}}));
     {
-      PdfDocument::EditScope scope(&doc, "failed");
+      EditScope scope(&doc, "failed");
       QVERIFY(doc.setMetadata({{"title", "two"}}));
       scope.failed = true;
     }
@@ -333,7 +334,7 @@ private slots:
     SignalLog log(&doc);
     QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
     {
-      PdfDocument::EditScope scope(&doc, "stamp");
+      EditScope scope(&doc, "stamp");
       QVERIFY(scope.active);
       QVERIFY(doc.appendContent(3, "0 0 10 10 re f", false));
       scope.touch(3);
@@ -355,7 +356,7 @@ private slots:
     const int revision = doc.revision();
     SignalLog log(&doc);
     {
-      PdfDocument::EditScope scope(&doc, "fails");
+      EditScope scope(&doc, "fails");
       QVERIFY(doc.appendContent(1, "0 0 10 10 re f", false));
       scope.touch(1);
       scope.failed = true;
@@ -372,7 +373,7 @@ private slots:
     PdfDocument doc;
     SignalLog log(&doc);
     {
-      PdfDocument::EditScope scope(&doc, "nothing");
+      EditScope scope(&doc, "nothing");
       QVERIFY(!scope.active);
     }
     QVERIFY(log.names.isEmpty());
@@ -401,11 +402,11 @@ private slots:
     SignalLog log(&doc);
     QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
     {
-      PdfDocument::EditScope outer(&doc, "outer");
+      EditScope outer(&doc, "outer");
       QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));
       outer.touch(0);
       {
-        PdfDocument::EditScope inner(&doc, "inner");
+        EditScope inner(&doc, "inner");
         QVERIFY(inner.active);
         QVERIFY(doc.appendContent(1, "0 0 20 20 re f", false));
         inner.touch(1);
@@ -462,7 +463,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
     {
-      PdfDocument::EditScope scope(&doc, "append");
+      EditScope scope(&doc, "append");
       QVERIFY(doc.appendContent(0, "1 0 0 rg 0 0 10 10 re f", true));
       QVERIFY(doc.appendContent(0, "0 0 1 rg 20 20 10 10 re f", true));
       scope.touch(0);

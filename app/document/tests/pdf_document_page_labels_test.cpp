@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -223,7 +224,7 @@ private slots:
     QVERIFY2(doc.saveAs(QDir(m_dir->path()).filePath("copy.pdf"), {}, &message), qPrintable(message));
     QCOMPARE(found(), (QList<int>{-1, 3}));
     {
-      PdfDocument::EditScope scope(&doc, "Taken back");
+      EditScope scope(&doc, "Taken back");
       QVERIFY(doc.setPageLabelRanges({range(0, "r")}));
       QCOMPARE(found(), (QList<int>{3, -1}));
       scope.failed = true;

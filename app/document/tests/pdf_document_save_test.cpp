@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "base/engine_handles.h"
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 
@@ -635,7 +636,7 @@ private slots:
     };
     QList<Embedded> fonts{{large, true}, {small, false}};
     {
-      const PdfDocument::EditScope scope(&doc, "Embed");
+      const EditScope scope(&doc, "Embed");
       for (Embedded& font : fonts) {
         KxFont* loaded = kx_font_load_memory(reinterpret_cast<const uint8_t*>(font.program.constData()),
                                              size_t(font.program.size()), 0);

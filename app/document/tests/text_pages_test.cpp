@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "tests/test_time.h"
@@ -69,7 +70,7 @@ private slots:
       QVERIFY(doc.textPages().textPage(page));
     QCOMPARE(doc.textPages().extractions(), 6);
     {
-      PdfDocument::EditScope scope(&doc, "test");
+      EditScope scope(&doc, "test");
       QVERIFY(doc.appendContent(4, "BT /F1 12 Tf 72 100 Td (More) Tj ET", false));
       scope.touch(4);
     }

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "base/content_operators.h"
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
 #include "word_boxes.h"
@@ -37,7 +38,7 @@ class WriteTextTest : public QObject {
 
   bool write(PdfDocument& doc, const QString& text, const QString& key, float opacity = 1, float strokeWidth = 0,
              bool italic = false, const PdfDocument::TextExtras* extras = nullptr) {
-    PdfDocument::EditScope scope(&doc, "write");
+    EditScope scope(&doc, "write");
     const bool ok =
         doc.fonts().writeText(0, QPointF(72, 100), text, 10, Qt::black, doc.fonts().fontFor(key, text, false), opacity,
                               0, 0, nullptr, strokeWidth, italic, nullptr, extras);
@@ -176,7 +177,7 @@ private slots:
     const KxFontPtr font(kx_font_load_file(fontFile.toUtf8().constData(), 0));
     QVERIFY(font);
     {
-      PdfDocument::EditScope scope(&doc, "write");
+      EditScope scope(&doc, "write");
       QVERIFY(doc.fonts().writeText(0, QPointF(72, 100), text, 10, Qt::black, font.get(), 1, 0, 0, nullptr, 0, false));
     }
     const KxObjPtr fonts(kx_dict_getp(pageForm(doc, "KestrelText1").get(), "Resources/Font"));
@@ -264,14 +265,14 @@ private slots:
 
     const QList<int> justA{kx_font_glyph(record.font, 'a')};
     {
-      PdfDocument::EditScope scope(&doc, "subset");
+      EditScope scope(&doc, "subset");
       QCOMPARE(kx_doc_subset_font(doc.handle(), font.get(), justA.constData(), int(justA.size()), 0), KX_OK);
     }
     QVERIFY(!holds('b'));
     record.subsetApplied = true;
     const int d = kx_font_glyph(record.font, 'd');
     {
-      PdfDocument::EditScope scope(&doc, "write");
+      EditScope scope(&doc, "write");
       doc.fonts().registerEmbeddedFont(font.get(), record.font, {d});
     }
     QVERIFY(holds('a') && holds('b') && holds('c') && holds('d') && !holds('e'));

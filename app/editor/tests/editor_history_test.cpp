@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "document/edit_scope.h"
 #include "document/tests/pdf_fixture.h"
 #include "editor/document_assistant.h"
 #include "editor/editor_document.h"
@@ -61,11 +62,11 @@ private slots:
       } else if (name == "delete all") {
         QVERIFY(!doc.pages()->deletePages({0, 1}));
       } else if (name == "failed scope") {
-        PdfDocument::EditScope scope(&doc, "fails");
+        EditScope scope(&doc, "fails");
         QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));
         scope.failed = true;
       } else if (name == "empty scope") {
-        PdfDocument::EditScope scope(&doc, "nothing");
+        EditScope scope(&doc, "nothing");
         QVERIFY(scope.active);
       } else if (name == "save") {
         QVERIFY(doc.save());

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "document/edit_scope.h"
 #include "document/pdf_document.h"
 
 #include "document/tests/pdf_fixture.h"
@@ -38,7 +39,7 @@ inline QVariantMap editStyle(std::initializer_list<std::pair<QString, QVariant>>
 // them, so that a page duplicated from it shares them by reference. One
 // step of its own.
 inline bool shareResources(PdfDocument& doc, int page) {
-  PdfDocument::EditScope scope(&doc, "shared resources");
+  EditScope scope(&doc, "shared resources");
   const KxObjPtr pageDict(kx_doc_page_obj(doc.handle(), page));
   const KxObjPtr resources(pageDict ? kx_dict_get(pageDict.get(), "Resources") : nullptr);
   const KxObjPtr shared(resources ? kx_doc_add_object(doc.handle(), resources.get()) : nullptr);

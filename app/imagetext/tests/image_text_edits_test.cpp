@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QtTest>
 
+#include "document/edit_scope.h"
 #include "imagetext/tests/imagetext_document.h"
 #include "pages/document_pages.h"
 #include "document/pdf_document.h"
@@ -112,7 +113,7 @@ private slots:
     PagedImageTextDocument doc;
     open(doc);
     {
-      PdfDocument::EditScope scope(&doc, "records");
+      EditScope scope(&doc, "records");
       const KxObjPtr page(kx_doc_page_obj(doc.handle(), 0));
       const KxObjPtr array(kx_dict_put_array(page.get(), kImageEditsKey));
       const QByteArray items[] = {"[1, 2]", "{\"text\": \"no id\"}", "not json",
@@ -208,7 +209,7 @@ private slots:
     QVERIFY(doc.imageText()->replaceImageTextStyled(0, kPictureWords, "Lost", editStyle()));
     const QString id = doc.imageText()->imageEditAt(0, kPictureWords).value("editId").toString();
     {
-      PdfDocument::EditScope scope(&doc, "other tool");
+      EditScope scope(&doc, "other tool");
       QByteArray content = pageContent(doc, 0);
       content.replace("/KestrelEdit", "/OtherEdit");
       QCOMPARE(kx_doc_page_set_contents(doc.handle(), 0, reinterpret_cast<const uint8_t*>(content.constData()),

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "document/edit_scope.h"
 #include "links/tests/links_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "links/document_links.h"
@@ -173,7 +174,7 @@ private slots:
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
     QCOMPARE(doc.links()->onPage(0).size(), 1);
     {
-      PdfDocument::EditScope scope(&doc, "link");
+      EditScope scope(&doc, "link");
       const KxRect rect{10, 10, 60, 30};
       QVERIFY(kx_page_add_link(doc.handle(), 0, &rect, "https://example.org") > 0);
       // Read inside the edit: what the page holds now, not kept.
@@ -216,7 +217,7 @@ private slots:
     QCOMPARE(ready->first().rect, doc.links()->onPage(0).first().rect);
     QCOMPARE(ready->first().page, 0);
     {
-      PdfDocument::EditScope scope(&doc, "link");
+      EditScope scope(&doc, "link");
       const KxRect rect{10, 10, 60, 30};
       QVERIFY(kx_page_add_link(doc.handle(), 0, &rect, "https://example.org") > 0);
       scope.touch(0);

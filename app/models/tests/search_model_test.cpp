@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "document/edit_scope.h"
 #include "models/tests/listed_document.h"
 #include "document/pdf_document.h"
 #include "models/search_model.h"
@@ -278,7 +279,7 @@ private slots:
 
     // An edited page is read again: its new text is found.
     {
-      PdfDocument::EditScope scope(&doc, "test");
+      EditScope scope(&doc, "test");
       QVERIFY(doc.appendContent(5, "BT /F1 12 Tf 72 100 Td (zebra) Tj ET", false));
       scope.touch(5);
     }
@@ -291,7 +292,7 @@ private slots:
     search->start(QStringLiteral("alpha"));
     QVERIFY(waitForEnd(*search));
     {
-      PdfDocument::EditScope scope(&doc, "test");
+      EditScope scope(&doc, "test");
       QVERIFY(doc.appendContent(17, "BT /F1 12 Tf 72 100 Td (alpha) Tj ET", false));
       scope.touch(17);
     }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/edit_scope.h"
 #include "recognition/tests/recognition_document.h"
 #include "document/document_leases.h"
 #include "document/page_fills.h"
@@ -174,7 +175,7 @@ private slots:
     QImage black(20, 20, QImage::Format_RGB32);
     black.fill(Qt::black);
     {
-      PdfDocument::EditScope scope(&doc, "picture");
+      EditScope scope(&doc, "picture");
       QVERIFY(scope.active);
       QVERIFY(placeImage(doc, 0, QRectF(0, 0, 200, 200), black));
       scope.touch(0);

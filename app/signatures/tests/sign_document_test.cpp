@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/edit_scope.h"
 #include "signatures/tests/signatures_document.h"
 #include "document/pdf_document.h"
 #include "document/tests/pdf_fixture.h"
@@ -257,7 +258,7 @@ private slots:
     QVERIFY(program.size() > 300 * 1024);
     int number = 0;
     {
-      const PdfDocument::EditScope scope(&doc, "Embed");
+      const EditScope scope(&doc, "Embed");
       KxFont* loaded =
           kx_font_load_memory(reinterpret_cast<const uint8_t*>(program.constData()), size_t(program.size()), 0);
       QVERIFY(loaded);

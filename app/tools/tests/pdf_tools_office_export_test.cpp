@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "base/engine_setup.h"
+#include "document/edit_scope.h"
 #include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "recognition/tests/scan_fixture.h"
@@ -322,7 +323,7 @@ private slots:
     if (kind == 2)
       target = m_dir.filePath(QStringLiteral("sub/../own.pdf"));
     {
-      std::optional<PdfDocument::EditScope> edit;
+      std::optional<EditScope> edit;
       if (kind == 1) {
         edit.emplace(&doc, "edit");
         QVERIFY(edit->active);

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "base/release_memory.h"
+#include "document/edit_scope.h"
 #include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "tests/test_time.h"
@@ -260,7 +261,7 @@ private slots:
     polish(scene.view);
     const QSet<TileKey> before = wanted(scene.view);
     {
-      PdfDocument::EditScope scope(&doc, "stamp");
+      EditScope scope(&doc, "stamp");
       QVERIFY(doc.appendContent(1, "0 0 10 10 re f", false));
       scope.touch(1);
     }
@@ -287,7 +288,7 @@ private slots:
     scene.view->setVisible(false);
     const qint64 requested = RenderQueue::instance()->counts().requested;
     {
-      PdfDocument::EditScope scope(&doc, "stamp");
+      EditScope scope(&doc, "stamp");
       QVERIFY(doc.appendContent(0, "0 0 10 10 re f", false));
       scope.touch(0);
     }
