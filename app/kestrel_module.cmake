@@ -222,8 +222,11 @@ qt_add_qml_module(kestrel_qml
     app/document/pdf_document.cpp app/document/pdf_document.h app/document/pdf_document_edit.cpp
     app/document/edit_scope.h app/document/edit_scope.cpp
     app/document/save_settings.h app/document/text_records.h
-    app/document/pdf_document_metadata.cpp app/document/page_label_numbers.cpp
-    app/document/page_label_numbers.h app/document/pdf_document_open.cpp
+    app/document/pdf_document_metadata.cpp app/document/pdf_document_open.cpp
+    # Page labels: each page's label, the page a typed label names, the ranges
+    # read and replaced
+    app/document/document_page_labels.h app/document/document_page_labels.cpp
+    app/document/page_label_numbers.cpp app/document/page_label_numbers.h
     # Pictures and picture archives opened or inserted as pages
     app/document/image_pages.cpp app/document/image_pages.h
     # The bookmarks family: the outline read, changed as rows and written

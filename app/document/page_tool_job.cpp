@@ -5,6 +5,7 @@
 
 #include "page_tool_job.h"
 
+#include "document_page_labels.h"
 #include "page_tools.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // A file may hold a hundred thousand ranges: past maxRows only their count
 // travels to the dialog.
 QVariant labelRanges(PdfDocument &doc, const QVariantMap &args) {
-  const QVariantList ranges = doc.pageLabelRanges();
+  const QVariantList ranges = doc.labels()->pageLabelRanges();
   const int most = args.value(QStringLiteral("maxRows"), 500).toInt();
   QVariantMap read = PageTool::answer(true, int(ranges.size()), QString());
   read.insert(QStringLiteral("ranges"), ranges.size() <= most ? ranges : QVariantList());

@@ -3,6 +3,7 @@
 
 #include "pdf_document.h"
 
+#include "document_page_labels.h"
 #include "page_tools.h"
 
 
@@ -35,8 +36,7 @@ bool usableBox(const KxRect& box) {
 }  // namespace
 
 PdfDocument::PdfDocument(QObject* parent) : QObject(parent), m_docId(nextDocId.fetch_add(1)) {
-  // Page labels may follow any history change (an undo can restore them).
-  connect(this, &PdfDocument::historyChanged, this, &PdfDocument::pageLabelsChanged);
+  m_labels = new DocumentPageLabels(*this);
   m_linkPool = new QThreadPool(this);
   m_linkPool->setMaxThreadCount(1);
 }

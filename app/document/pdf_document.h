@@ -36,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+class DocumentPageLabels;
 class EditScope;
 struct PageTool;
 class QThreadPool;
@@ -60,7 +61,8 @@ class PdfDocument : public QObject {
   Q_PROPERTY(qlonglong fileSize READ fileSize NOTIFY fileChanged)
   Q_PROPERTY(int revision READ revision NOTIFY pagesChanged)
   Q_PROPERTY(int docId READ docId CONSTANT)
-  Q_PROPERTY(bool hasPageLabels READ hasPageLabels NOTIFY pageLabelsChanged)
+  Q_PROPERTY(DocumentPageLabels* labels READ labels CONSTANT)
+  Q_MOC_INCLUDE("document/document_page_labels.h")
 
 public:
   // Results of open and openRecovered.
@@ -103,23 +105,10 @@ public:
   // the pair it was read at stays good while the pair is the same.
   std::pair<int, quint64> contentStamp() const;
   int docId() const { return m_docId; }
-  bool hasPageLabels() const;
+  // The page labels (document_page_labels.h), made with the document.
+  DocumentPageLabels* labels() const { return m_labels; }
 
-  // Metadata and page labels.
-  Q_INVOKABLE QString pageLabel(int page) const;
-  // The page a typed label names: the first page whose label matches
-  // regardless of case, else a page number from 1; -1 when neither.
-  Q_INVOKABLE int pageForLabel(const QString& label) const;
-  // The label ranges as maps: "start" (page from 0), "style" ("D", "r",
-  // "R", "a", "A", or empty for none), "first" and "prefix", in the
-  // engine's order; empty when unreadable.
-  Q_INVOKABLE QVariantList pageLabelRanges() const;
-  // Replaces every range in one undo step; an empty list removes the
-  // labels. False with lastError when the engine refuses them.
-  Q_INVOKABLE bool setPageLabelRanges(const QVariantList& ranges);
-  // The prefix followed by number in the style ("D", "r", "R", "a", "A";
-  // any other style gives the prefix alone).
-  Q_INVOKABLE QString formatPageLabel(const QString& style, const QString& prefix, qint64 number) const;
+  // Metadata.
   Q_INVOKABLE QVariantMap metadata() const;
   Q_INVOKABLE bool setMetadata(const QVariantMap& values);
   // History.
@@ -328,7 +317,6 @@ signals:
   void overprintPreviewChanged();
   void historyChanged();
   void annotationsChanged();
-  void pageLabelsChanged();
   void errorOccurred(const QString& message);
   void notice(const QString& message);
   // The document's lists (its comments; with outline, its outline too) must
@@ -382,15 +370,7 @@ private:
   DocumentFonts m_fonts{*this};
 
   QHash<QString, std::shared_ptr<const PageTool>> m_pageTools;
-  // The label ranges pageForLabel walks, with whether the document has any
-  // (page_label_numbers.h), read at most once per revision and layout and
-  // never inside an edit scope, which may still be taken back; under
-  // m_pageLabelMutex, which never waits for the engine.
-  struct PageLabelTable;
-  std::shared_ptr<const PageLabelTable> pageLabelTable() const;
-  mutable QMutex m_pageLabelMutex;
-  mutable std::shared_ptr<const PageLabelTable> m_pageLabelTable;
-  mutable std::pair<int, quint64> m_pageLabelsReadAt{-1, 0};
+  DocumentPageLabels* m_labels = nullptr;
   QString m_editFont;
   QString m_freeTextFont;
   const int m_docId;

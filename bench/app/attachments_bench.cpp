@@ -33,6 +33,7 @@
 
 #include "attachments/attachment_saver.h"
 #include "attachments/document_attachments.h"
+#include "document/edit_scope.h"
 #include "editor/editor_document.h"
 #include "document/tests/pdf_fixture.h"
 #include "frame_recording.h"
@@ -95,7 +96,7 @@ QString makeThousandFiles(const QTemporaryDir& folder) {
   if (!writeBytes(base, blankPages(kIconPages)) || doc.open(base, {}) != PdfDocument::Opened)
     return {};
   {
-    PdfDocument::EditScope scope(&doc, "attach");
+    EditScope scope(&doc, "attach");
     for (int i = 0; i < kTreeFiles; ++i) {
       const QByteArray name = "tree-" + QByteArray::number(i) + ".txt";
       const KxObjPtr file(kx_doc_add_embedded_file(doc.handle(), name.constData(), nullptr, name.constData(),

@@ -1,7 +1,8 @@
-// Page-label harness (not a test): PdfDocument::pageForLabel on a document of
-// 10,000 pages whose /PageLabels holds 100,000 /Nums entries, one starting
-// on every page (each with its own prefix, the five styles in turn) and
-// 90,000 starting past the last page, which the engine's reader leaves out.
+// Page-label harness (not a test): DocumentPageLabels::pageForLabel on a
+// document of 10,000 pages whose /PageLabels holds 100,000 /Nums entries,
+// one starting on every page (each with its own prefix, the five styles in
+// turn) and 90,000 starting past the last page, which the engine's reader
+// leaves out.
 // Timed once the layout is complete: the first call (which reads the ranges),
 // then repeated calls for a label near the end and for one that no page
 // carries; beside them, the engine's label of every page asked one by one
@@ -20,6 +21,7 @@
 
 #include "../pdf_writer.h"
 #include "harness_figures.h"
+#include "document/document_page_labels.h"
 #include "editor/editor_document.h"
 #include "base/engine_setup.h"
 
@@ -75,8 +77,8 @@ int main(int argc, char* argv[]) {
   const QString nearEnd = QStringLiteral("s9990-1");
   const QString missing = QStringLiteral("no-such-label");
   int page = -1;
-  const double firstMs = harness::timedMs([&] { page = doc.pageForLabel(nearEnd); });
-  const int ranges = int(doc.pageLabelRanges().size());
+  const double firstMs = harness::timedMs([&] { page = doc.labels()->pageForLabel(nearEnd); });
+  const int ranges = int(doc.labels()->pageLabelRanges().size());
   std::fprintf(stderr, "%d pages, %d /Nums entries, %d ranges as the engine reports them; open %.1f ms\n",
                doc.pageCount(), kEntries, ranges, openMs);
   std::printf("case\trun\tms\tpage\n");
@@ -90,20 +92,20 @@ int main(int argc, char* argv[]) {
   Case cases[] = {{"label near the end", nearEnd, {}}, {"label not found", missing, {}}};
   for (Case& c : cases) {
     for (int run = 0; run < runs; ++run) {
-      c.ms.append(harness::timedMs([&] { page = doc.pageForLabel(c.label); }));
+      c.ms.append(harness::timedMs([&] { page = doc.labels()->pageForLabel(c.label); }));
       std::printf("%s\t%d\t%.3f\t%d\n", c.name, run, c.ms.back(), page);
     }
   }
   const double engineWalkMs = harness::timedMs([&] {
     for (int i = 0; i < doc.pageCount(); ++i)
-      if (doc.pageLabel(i).compare(missing, Qt::CaseInsensitive) == 0)
+      if (doc.labels()->pageLabel(i).compare(missing, Qt::CaseInsensitive) == 0)
         break;
   });
   std::printf("engine label of every page\t0\t%.3f\t-1\n", engineWalkMs);
   std::fflush(stdout);
 
   std::fprintf(stderr, "first call (reads the ranges): %.2f ms; found page %d for \"%s\"\n", firstMs,
-               doc.pageForLabel(nearEnd), qPrintable(nearEnd));
+               doc.labels()->pageForLabel(nearEnd), qPrintable(nearEnd));
   for (const Case& c : cases)
     std::fprintf(stderr, "%s: median %.3f ms, max %.3f ms over %d runs (goal <= %.0f ms: %s)\n", c.name,
                  harness::percentile(c.ms, 0.5), harness::maximum(c.ms), runs, kGoalMs,

@@ -59,7 +59,7 @@ Popup {
             return []
         // The number raw begins with ("12abc" gives 12), NaN when none.
         const n = parseInt(raw)
-        const p = raw !== "" && !/^[0-9]+$/.test(raw) ? doc.pageForLabel(raw) : -1
+        const p = raw !== "" && !/^[0-9]+$/.test(raw) ? doc.labels.pageForLabel(raw) : -1
         const count = doc.pageCount
         if (p >= 0)
             // The number goes in first, so a "%2" in what was typed stays as typed.

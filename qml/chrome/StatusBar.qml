@@ -88,7 +88,7 @@ Rectangle {
         TextField {
             id: pageField
 
-            readonly property bool labeled: bar.doc !== null && bar.doc.hasPageLabels
+            readonly property bool labeled: bar.doc !== null && bar.doc.labels.hasPageLabels
 
             function boundText() {
                 if (!bar.view)
@@ -96,7 +96,7 @@ Rectangle {
                 // The revision is read so that edits, which may change the
                 // labels, bring a fresh one.
                 if (labeled && bar.doc.revision >= 0)
-                    return bar.doc.pageLabel(bar.view.currentPage)
+                    return bar.doc.labels.pageLabel(bar.view.currentPage)
                 return String(bar.view.currentPage + 1)
             }
 
@@ -122,7 +122,7 @@ Rectangle {
             }
 
             onAccepted: {
-                const page = bar.doc ? bar.doc.pageForLabel(text) : -1
+                const page = bar.doc ? bar.doc.labels.pageForLabel(text) : -1
                 if (page >= 0 && bar.view)
                     bar.view.jumpTo(page)
                 text = Qt.binding(boundText)

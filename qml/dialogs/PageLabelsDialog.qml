@@ -114,7 +114,7 @@ DocumentDialog {
         }
         if (!range || !document)
             return String(page + 1)
-        return document.formatPageLabel(range.style, range.prefix, range.first + page - range.start)
+        return document.labels.formatPageLabel(range.style, range.prefix, range.first + page - range.start)
     }
 
     function duplicateStarts() {
@@ -178,7 +178,7 @@ DocumentDialog {
         close()
         if (!target)
             return
-        if (target.setPageLabelRanges(list))
+        if (target.labels.setPageLabelRanges(list))
             win.toast(done, qsTr("되돌리기"), win.undoActionFor(target))
         else
             win.toast(target.lastError())
@@ -350,7 +350,7 @@ DocumentDialog {
         SecondaryButton {
             objectName: "labelsRemoveAll"
             text: qsTr("모두 지우기")
-            enabled: dialog.document !== null && dialog.document.hasPageLabels
+            enabled: dialog.document !== null && dialog.document.labels.hasPageLabels
             onClicked: dialog.removeAll()
         },
         Item {

@@ -584,7 +584,8 @@ Item {
             font.weight: Font.DemiBold
             // The label comes from a call, which a binding does not watch:
             // the revision makes relabelled pages show.
-            text: page.pdf ? (page.pdf.revision, page.pdf.pageLabel(pdfView.currentPage) + " / " + page.pdf.pageCount)
+            text: page.pdf ? (page.pdf.revision,
+                              page.pdf.labels.pageLabel(pdfView.currentPage) + " / " + page.pdf.pageCount)
                            : ""
         }
 

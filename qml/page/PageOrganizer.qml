@@ -274,7 +274,8 @@ Rectangle {
                 y: frame.y + frame.height + 8
                 // The label has no change signal of its own: the page count
                 // and the revision stand for it.
-                text: org.pdf && org.pdf.pageCount >= 0 && org.pdf.revision >= 0 ? org.pdf.pageLabel(cell.index) : ""
+                text: org.pdf && org.pdf.pageCount >= 0 && org.pdf.revision >= 0
+                      ? org.pdf.labels.pageLabel(cell.index) : ""
                 textFormat: Text.PlainText
                 font.pixelSize: Theme.fontSm
                 font.weight: cell.selected ? Font.Bold : Font.Normal

@@ -276,7 +276,8 @@ Item {
             readonly property string pageText: {
                 if (page < 0 || win.doc === null)
                     return ""
-                return win.doc.hasPageLabels && win.doc.revision >= 0 ? win.doc.pageLabel(page) : String(page + 1)
+                return win.doc.labels.hasPageLabels && win.doc.revision >= 0 ? win.doc.labels.pageLabel(page)
+                                                                             : String(page + 1)
             }
 
             width: ListView.view.width

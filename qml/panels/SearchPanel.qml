@@ -127,8 +127,8 @@ Item {
             return value
         const page = Number(value)
         const doc = win.doc // qmllint disable unqualified
-        if (doc && doc.revision >= 0 && doc.hasPageLabels)
-            return qsTr("%1쪽").arg(doc.pageLabel(page)) + "  (" + (page + 1) + ")"
+        if (doc && doc.revision >= 0 && doc.labels.hasPageLabels)
+            return qsTr("%1쪽").arg(doc.labels.pageLabel(page)) + "  (" + (page + 1) + ")"
         return qsTr("%1쪽").arg(page + 1)
     }
 

@@ -195,7 +195,7 @@ ListView {
             // The label has no change signal of its own: the page count and
             // the revision stand for it.
             text: win.doc !== null && win.doc.pageCount >= 0 && win.doc.revision >= 0
-                  ? win.doc.pageLabel(cell.index) : ""
+                  ? win.doc.labels.pageLabel(cell.index) : ""
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: Theme.fontSm

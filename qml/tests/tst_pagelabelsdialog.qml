@@ -225,13 +225,14 @@ Item {
             mouseClick(part(dialog, "labelsApply"))
             tryCompare(dialog, "visible", false)
             compare(toastOf(win).message, "쪽 번호 체계를 바꿨습니다")
-            compare([doc.pageLabel(0), doc.pageLabel(3), doc.pageLabel(4), doc.pageLabel(19)], ["i", "iv", "1", "16"])
+            compare([doc.labels.pageLabel(0), doc.labels.pageLabel(3), doc.labels.pageLabel(4),
+                     doc.labels.pageLabel(19)], ["i", "iv", "1", "16"])
 
             // The toast's undo takes the labels off the document it was given.
             mouseClick(findChild(toastOf(win), "toastAction"))
-            verify(!doc.hasPageLabels)
+            verify(!doc.labels.hasPageLabels)
             doc.redo()
-            verify(doc.hasPageLabels)
+            verify(doc.labels.hasPageLabels)
 
             const shown = savedLabels("applied.pdf")
             verify(/\/Nums\s*\[\s*0\s*<<\s*\/S\s*\/r\s*>>\s*4\s*<<\s*\/S\s*\/D\s*>>\s*\]/.test(shown), shown)
@@ -242,8 +243,8 @@ Item {
             mouseClick(part(dialog, "labelsRemoveAll"))
             tryCompare(dialog, "visible", false)
             compare(toastOf(win).message, "쪽 번호 체계를 지웠습니다")
-            verify(!doc.hasPageLabels)
-            compare(doc.pageLabelRanges(), [])
+            verify(!doc.labels.hasPageLabels)
+            compare(doc.labels.pageLabelRanges(), [])
             verify(!/\/Nums/.test(savedLabels("removed.pdf")))
         }
 
@@ -267,9 +268,9 @@ Item {
             mouseClick(part(dialog, "labelsApply"))
             tryCompare(dialog, "visible", false)
             compare(rows(dialog), [[9, "R", 1, ""], [3, "a", 1, "x-"]])
-            const stored = doc.pageLabelRanges().map(r => [r.start, r.style, r.first, r.prefix])
+            const stored = doc.labels.pageLabelRanges().map(r => [r.start, r.style, r.first, r.prefix])
             compare(stored.slice(-2), [[2, "a", 1, "x-"], [8, "R", 1, ""]])
-            compare([doc.pageLabel(2), doc.pageLabel(8)], ["x-a", "I"])
+            compare([doc.labels.pageLabel(2), doc.labels.pageLabel(8)], ["x-a", "I"])
         }
 
         // Cancelled edits are gone at the next opening.
@@ -281,7 +282,7 @@ Item {
             mouseClick(part(dialog, "labelAddRange"))
             mouseClick(part(dialog, "labelsCancel"))
             tryCompare(dialog, "visible", false)
-            compare(doc.pageLabel(2), "B-1")
+            compare(doc.labels.pageLabel(2), "B-1")
             dialog = openDialog(win)
             compare(rows(dialog), [[1, "r", 1, ""], [3, "D", 1, "B-"]])
         }
@@ -303,7 +304,7 @@ Item {
                 entries.push(i + " << /S /D /St " + (i + 1) + " >>")
             const win = openWindow(labelledPdf("many.pdf", data.count, entries.join(" ")))
             const doc = App.current
-            compare(doc.pageLabelRanges().length, data.count)
+            compare(doc.labels.pageLabelRanges().length, data.count)
             // The ranges are read on a worker: the dialog opens before they come,
             // and nothing can be applied until then.
             win.pageLabelsDialog.openFor()
@@ -327,7 +328,7 @@ Item {
             }
             mouseClick(part(dialog, "labelsRemoveAll"))
             tryCompare(dialog, "visible", false)
-            verify(!doc.hasPageLabels)
+            verify(!doc.labels.hasPageLabels)
         }
 
         // ---- The dialog's document
@@ -349,8 +350,8 @@ Item {
             tryCompare(App, "current", second)
             mouseClick(part(dialog, "labelsApply"))
             tryCompare(dialog, "visible", false)
-            compare([first.pageLabel(1), second.pageLabel(1)], ["ii", "2"])
-            verify(!second.hasPageLabels)
+            compare([first.labels.pageLabel(1), second.labels.pageLabel(1)], ["ii", "2"])
+            verify(!second.labels.hasPageLabels)
 
             // A plain open() reads the rows of the document it takes now.
             dialog.open()

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "document/document_leases.h"
+#include "document/document_page_labels.h"
 #include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
@@ -14,9 +15,10 @@
 
 namespace {
 
-// As a receiver connected after construction sees them: pageLabelsChanged is
-// emitted from inside historyChanged, through the document's own connection,
-// which runs before later ones.
+// The signals of the document and its labels as a receiver connected after
+// construction sees them: the labels' pageLabelsChanged is emitted from
+// inside historyChanged, through the connection the labels made when the
+// document made them, which runs before later ones.
 const QStringList kCommitWithoutPages{"pagesChanged", "modifiedChanged", "pageLabelsChanged", "historyChanged",
                                       "annotationsChanged", "listsStale"};
 
@@ -99,7 +101,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
     const qint64 earlier = largestStamp(doc);
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     doc.setOverprintPreview(true);
     QCOMPARE(log.names, QStringList({"pagesChanged", "overprintPreviewChanged"}));
     QVERIFY(doc.pageRevision(0) > earlier && doc.pageRevision(1) > earlier);
@@ -132,7 +134,7 @@ private slots:
     QCOMPARE(other.open(fixture({"0 0 595 842"}), {}), PdfDocument::Opened);
     const qint64 earlier = qMax(largestStamp(doc), largestStamp(other));
     const int revision = doc.revision();
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     QVERIFY(doc.setMetadata({{"title", "X"}}));
     QCOMPARE(log.names, kCommitWithoutPages);
     QCOMPARE(doc.revision(), revision + 1);
@@ -331,7 +333,7 @@ private slots:
              PdfDocument::Opened);
     const QList<qint64> before = stamps(doc);
     const qint64 earlier = largestStamp(doc);
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
     {
       EditScope scope(&doc, "stamp");
@@ -354,7 +356,7 @@ private slots:
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
     const QList<qint64> before = stamps(doc);
     const int revision = doc.revision();
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     {
       EditScope scope(&doc, "fails");
       QVERIFY(doc.appendContent(1, "0 0 10 10 re f", false));
@@ -371,7 +373,7 @@ private slots:
 
   void scopeWithoutDocument() {
     PdfDocument doc;
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     {
       EditScope scope(&doc, "nothing");
       QVERIFY(!scope.active);
@@ -399,7 +401,7 @@ private slots:
     QFETCH(bool, committed);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     QSignalSpy pages(&doc, &PdfDocument::pagesChanged);
     {
       EditScope outer(&doc, "outer");
@@ -440,7 +442,7 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture({"0 0 595 842", "0 0 595 842"}), {}), PdfDocument::Opened);
     registerDocument(&doc);
-    SignalLog log(&doc);
+    SignalLog log({&doc, doc.labels()});
     bool written = false;
     QThreadPool pool;  // its threads end with it, before the test's objects
     pool.start([&doc, &written, id = doc.docId()] {

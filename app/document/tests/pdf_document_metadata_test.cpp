@@ -1,4 +1,4 @@
-// Document information and page labels, against pdfinfo and qpdf.
+// Document information, against pdfinfo and qpdf.
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -129,69 +129,6 @@ private slots:
     QCOMPARE(modified.count(), 0);
     QVERIFY(!doc.modified());
     QVERIFY(!doc.canUndo());
-  }
-
-  void pageLabels_data() {
-    QTest::addColumn<QString>("file");  // empty: the fixture with lower-case roman, then decimal
-    QTest::addColumn<QList<int>>("pages");
-    QTest::addColumn<QStringList>("labels");
-    QTest::newRow("r then D") << "" << QList<int>{0, 1, 2, 3, 4} << QStringList{"i", "ii", "iii", "iv", "1"};
-    QTest::newRow("outside the document") << "" << QList<int>{-1, 5, 99} << QStringList{"0", "6", "100"};
-    // Ranges as qpdf lists them; a range with an empty prefix and no style
-    // labels its pages with nothing, so they show their numbers.
-    QTest::newRow("number tree") << "qpdf/page-labels-num-tree.pdf" << QList<int>{0, 1, 2, 3, 4, 5, 6, 9, 11}
-                                 << QStringList{"i", "ii", "blank", "X-Q", "X-R", "6", "III", "1", "a"};
-    QTest::newRow("no labels") << "pdfjs/tracemonkey.pdf" << QList<int>{0, 4, -1} << QStringList{"1", "5", "0"};
-  }
-
-  void pageLabels() {
-    QFETCH(QString, file);
-    QFETCH(QList<int>, pages);
-    QFETCH(QStringList, labels);
-    const QString path = file.isEmpty() ? fixture("labels.pdf", pdfWithPages(QList<QByteArray>(5, "0 0 595 842"),
-                                                                            "/PageLabels << /Nums [0 << /S /r >> "
-                                                                            "4 << /S /D >>] >>"))
-                                        : corpusFile(file);
-    PdfDocument doc;
-    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QCOMPARE(doc.hasPageLabels(), file != "pdfjs/tracemonkey.pdf");
-    QStringList shown;
-    for (int page : pages)
-      shown.append(doc.pageLabel(page));
-    QCOMPARE(shown, labels);
-  }
-
-  // Labels win over numbers; case is ignored; numbers count only in range.
-  void pageForLabel_data() {
-    QTest::addColumn<bool>("labelled");  // i, ii, iii, iv, 1, 2 or no labels at all
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("page");
-    QTest::newRow("roman") << true << "iv" << 3;
-    QTest::newRow("upper case") << true << "IV" << 3;
-    QTest::newRow("label before number") << true << "2" << 5;
-    QTest::newRow("blanks around") << true << "  ii " << 1;
-    QTest::newRow("number past the labels") << true << "3" << 2;
-    QTest::newRow("number past the end") << true << "7" << -1;
-    QTest::newRow("empty") << true << "  " << -1;
-    QTest::newRow("plain number") << false << "3" << 2;
-    QTest::newRow("plain number with blanks") << false << " 6 " << 5;
-    QTest::newRow("zero") << false << "0" << -1;
-    QTest::newRow("negative") << false << "-1" << -1;
-    QTest::newRow("number and letters") << false << "3a" << -1;
-    QTest::newRow("no such label") << false << "iv" << -1;
-  }
-
-  void pageForLabel() {
-    QFETCH(bool, labelled);
-    QFETCH(QString, text);
-    QFETCH(int, page);
-    const QByteArray labels = labelled ? "/PageLabels << /Nums [0 << /S /r >> 4 << /S /D >>] >>" : "";
-    const QString path =
-        fixture(labelled ? "six-labelled.pdf" : "six.pdf", pdfWithPages(QList<QByteArray>(6, "0 0 595 842"), labels));
-    PdfDocument doc;
-    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QCOMPARE(doc.hasPageLabels(), labelled);
-    QCOMPARE(doc.pageForLabel(text), page);
   }
 
 private:

@@ -1,12 +1,14 @@
-// Page label ranges on the real engine: their numbering, the ranges read and
-// replaced in one undo step (the stored tree as mutool shows it), the engine's
-// refusals, a tree of 100,000 entries, and the page a typed label finds
-// against the engine's own label of every page, after every kind of change.
+// Page labels on the real engine: the label of a page and the page a typed
+// label names, their numbering, the ranges read and replaced in one undo
+// step (the stored tree as mutool shows it), the engine's refusals, a tree
+// of 100,000 entries, and the page a typed label finds against the engine's
+// own label of every page, after every kind of change.
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "document/document_page_labels.h"
 #include "document/edit_scope.h"
 #include "document/pdf_document.h"
 #include "pdf_fixture.h"
@@ -42,7 +44,7 @@ QStringList engineLabels(const QString& path) {
 // matches regardless of case.
 int firstPageLabelled(const PdfDocument& doc, const QString& label) {
   for (int page = 0; page < doc.pageCount(); ++page)
-    if (doc.pageLabel(page).compare(label, Qt::CaseInsensitive) == 0)
+    if (doc.labels()->pageLabel(page).compare(label, Qt::CaseInsensitive) == 0)
       return page;
   return -1;
 }
@@ -90,7 +92,70 @@ private slots:
     QFETCH(int, number);
     QFETCH(QString, label);
     const PdfDocument doc;
-    QCOMPARE(doc.formatPageLabel(style, prefix, number), label);
+    QCOMPARE(doc.labels()->formatPageLabel(style, prefix, number), label);
+  }
+
+  void pageLabels_data() {
+    QTest::addColumn<QString>("file");  // empty: the fixture with lower-case roman, then decimal
+    QTest::addColumn<QList<int>>("pages");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("r then D") << "" << QList<int>{0, 1, 2, 3, 4} << QStringList{"i", "ii", "iii", "iv", "1"};
+    QTest::newRow("outside the document") << "" << QList<int>{-1, 5, 99} << QStringList{"0", "6", "100"};
+    // Ranges as qpdf lists them; a range with an empty prefix and no style
+    // labels its pages with nothing, so they show their numbers.
+    QTest::newRow("number tree") << "qpdf/page-labels-num-tree.pdf" << QList<int>{0, 1, 2, 3, 4, 5, 6, 9, 11}
+                                 << QStringList{"i", "ii", "blank", "X-Q", "X-R", "6", "III", "1", "a"};
+    QTest::newRow("no labels") << "pdfjs/tracemonkey.pdf" << QList<int>{0, 4, -1} << QStringList{"1", "5", "0"};
+  }
+
+  void pageLabels() {
+    QFETCH(QString, file);
+    QFETCH(QList<int>, pages);
+    QFETCH(QStringList, labels);
+    const QString path = file.isEmpty() ? fixture("labels.pdf", pdfWithPages(QList<QByteArray>(5, "0 0 595 842"),
+                                                                            "/PageLabels << /Nums [0 << /S /r >> "
+                                                                            "4 << /S /D >>] >>"))
+                                        : corpusFile(file);
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QCOMPARE(doc.labels()->hasPageLabels(), file != "pdfjs/tracemonkey.pdf");
+    QStringList shown;
+    for (int page : pages)
+      shown.append(doc.labels()->pageLabel(page));
+    QCOMPARE(shown, labels);
+  }
+
+  // Labels win over numbers; case is ignored; numbers count only in range.
+  void pageForLabel_data() {
+    QTest::addColumn<bool>("labelled");  // i, ii, iii, iv, 1, 2 or no labels at all
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("page");
+    QTest::newRow("roman") << true << "iv" << 3;
+    QTest::newRow("upper case") << true << "IV" << 3;
+    QTest::newRow("label before number") << true << "2" << 5;
+    QTest::newRow("blanks around") << true << "  ii " << 1;
+    QTest::newRow("number past the labels") << true << "3" << 2;
+    QTest::newRow("number past the end") << true << "7" << -1;
+    QTest::newRow("empty") << true << "  " << -1;
+    QTest::newRow("plain number") << false << "3" << 2;
+    QTest::newRow("plain number with blanks") << false << " 6 " << 5;
+    QTest::newRow("zero") << false << "0" << -1;
+    QTest::newRow("negative") << false << "-1" << -1;
+    QTest::newRow("number and letters") << false << "3a" << -1;
+    QTest::newRow("no such label") << false << "iv" << -1;
+  }
+
+  void pageForLabel() {
+    QFETCH(bool, labelled);
+    QFETCH(QString, text);
+    QFETCH(int, page);
+    const QByteArray labels = labelled ? "/PageLabels << /Nums [0 << /S /r >> 4 << /S /D >>] >>" : "";
+    const QString path =
+        fixture(labelled ? "six-labelled.pdf" : "six.pdf", pdfWithPages(QList<QByteArray>(6, "0 0 595 842"), labels));
+    PdfDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    QCOMPARE(doc.labels()->hasPageLabels(), labelled);
+    QCOMPARE(doc.labels()->pageForLabel(text), page);
   }
 
   // The maps as read, a style the engine does not know stored as none.
@@ -101,11 +166,11 @@ private slots:
                       {}),
              PdfDocument::Opened);
     const QVariantList expected{range(0, "r"), range(2, "D", 5, "A-"), range(4, "", 1, "x")};
-    QCOMPARE(doc.pageLabelRanges(), expected);
+    QCOMPARE(doc.labels()->pageLabelRanges(), expected);
     PdfDocument none;
     QCOMPARE(none.open(fixture("none.pdf", pages(2, {})), {}), PdfDocument::Opened);
-    QVERIFY(none.pageLabelRanges().isEmpty());
-    QVERIFY(PdfDocument().pageLabelRanges().isEmpty());
+    QVERIFY(none.labels()->pageLabelRanges().isEmpty());
+    QVERIFY(PdfDocument().labels()->pageLabelRanges().isEmpty());
   }
 
   // Written in one step that one undo takes back; saved, the tree mutool
@@ -114,14 +179,14 @@ private slots:
     const QString path = fixture("twenty.pdf", pages(20, "<< /Nums [0 << /S /A >>] >>"));
     PdfDocument doc;
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QSignalSpy changed(&doc, &PdfDocument::pageLabelsChanged);
-    QVERIFY2(doc.setPageLabelRanges({range(0, "r"), range(4, "D", 0)}), qPrintable(doc.lastError()));
+    QSignalSpy changed(doc.labels(), &DocumentPageLabels::pageLabelsChanged);
+    QVERIFY2(doc.labels()->setPageLabelRanges({range(0, "r"), range(4, "D", 0)}), qPrintable(doc.lastError()));
     QVERIFY(changed.count() >= 1);
     QCOMPARE(doc.undoLabel(), QStringLiteral("쪽 번호 체계"));
     QCOMPARE(doc.undoPosition(), 1);
-    QCOMPARE(doc.pageLabelRanges(), (QVariantList{range(0, "r"), range(4, "D")}));
-    QCOMPARE(doc.pageLabel(3), QStringLiteral("iv"));
-    QCOMPARE(doc.pageLabel(19), QStringLiteral("16"));
+    QCOMPARE(doc.labels()->pageLabelRanges(), (QVariantList{range(0, "r"), range(4, "D")}));
+    QCOMPARE(doc.labels()->pageLabel(3), QStringLiteral("iv"));
+    QCOMPARE(doc.labels()->pageLabel(19), QStringLiteral("16"));
 
     const QString saved = QDir(m_dir->path()).filePath("saved.pdf");
     QVERIFY(kx_doc_save(doc.handle(), saved.toUtf8().constData(), "garbage=yes") == KX_OK);
@@ -129,13 +194,13 @@ private slots:
     QVERIFY2(shown.contains("/Nums [ 0 << /S /r >> 4 << /S /D >> ]"), qPrintable(shown));
 
     doc.undo();
-    QCOMPARE(doc.pageLabelRanges(), QVariantList{range(0, "A")});
+    QCOMPARE(doc.labels()->pageLabelRanges(), QVariantList{range(0, "A")});
     QVERIFY(!doc.canUndo());
 
-    QVERIFY(doc.setPageLabelRanges({}));
-    QVERIFY(!doc.hasPageLabels());
-    QVERIFY(doc.pageLabelRanges().isEmpty());
-    QCOMPARE(doc.pageLabel(3), QStringLiteral("4"));
+    QVERIFY(doc.labels()->setPageLabelRanges({}));
+    QVERIFY(!doc.labels()->hasPageLabels());
+    QVERIFY(doc.labels()->pageLabelRanges().isEmpty());
+    QCOMPARE(doc.labels()->pageLabel(3), QStringLiteral("4"));
     const QString cleared = QDir(m_dir->path()).filePath("cleared.pdf");
     QVERIFY(kx_doc_save(doc.handle(), cleared.toUtf8().constData(), "garbage=yes") == KX_OK);
     const QByteArray root = runTool("mutool", {"show", cleared, "trailer/Root"});
@@ -158,18 +223,18 @@ private slots:
     QFETCH(QString, reason);
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("labelled.pdf", pages(20, "<< /Nums [0 << /S /r >>] >>")), {}), PdfDocument::Opened);
-    const QVariantList before = doc.pageLabelRanges();
-    QVERIFY(!doc.setPageLabelRanges(ranges));
+    const QVariantList before = doc.labels()->pageLabelRanges();
+    QVERIFY(!doc.labels()->setPageLabelRanges(ranges));
     QVERIFY2(doc.lastError().contains(reason), qPrintable(doc.lastError()));
-    QCOMPARE(doc.pageLabelRanges(), before);
+    QCOMPARE(doc.labels()->pageLabelRanges(), before);
     QVERIFY(!doc.canUndo());
     QVERIFY(!doc.modified());
-    QCOMPARE(doc.pageForLabel("iii"), 2);
+    QCOMPARE(doc.labels()->pageForLabel("iii"), 2);
   }
 
   void noDocumentRefuses() {
     PdfDocument doc;
-    QVERIFY(!doc.setPageLabelRanges({range(0, "D")}));
+    QVERIFY(!doc.labels()->setPageLabelRanges({range(0, "D")}));
     QCOMPARE(doc.lastError(), QStringLiteral("열린 문서가 없습니다."));
   }
 
@@ -194,14 +259,14 @@ private slots:
     PdfDocument doc;
     const QString path = file.isEmpty() ? fixture("styles.pdf", pages(18, labels)) : corpusFile(file);
     QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
-    QVERIFY(doc.hasPageLabels());
+    QVERIFY(doc.labels()->hasPageLabels());
     const QStringList engine = engineLabels(path);
     QCOMPARE(engine.size(), doc.pageCount());
     for (int page = 0; page < doc.pageCount(); ++page) {
-      const QString label = doc.pageLabel(page);
+      const QString label = doc.labels()->pageLabel(page);
       QCOMPARE(label, engine.at(page));
-      QVERIFY2(doc.pageForLabel(label) == firstPageLabelled(doc, label), qPrintable(label));
-      QVERIFY2(doc.pageForLabel(label.toUpper()) == firstPageLabelled(doc, label), qPrintable(label));
+      QVERIFY2(doc.labels()->pageForLabel(label) == firstPageLabelled(doc, label), qPrintable(label));
+      QVERIFY2(doc.labels()->pageForLabel(label.toUpper()) == firstPageLabelled(doc, label), qPrintable(label));
     }
   }
 
@@ -212,9 +277,9 @@ private slots:
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("six.pdf", pages(6, "<< /Nums [0 << /S /r >> 4 << /S /D >>] >>")), {}),
              PdfDocument::Opened);
-    const auto found = [&doc] { return QList<int>{doc.pageForLabel("iv"), doc.pageForLabel("D")}; };
+    const auto found = [&doc] { return QList<int>{doc.labels()->pageForLabel("iv"), doc.labels()->pageForLabel("D")}; };
     QCOMPARE(found(), (QList<int>{3, -1}));
-    QVERIFY(doc.setPageLabelRanges({range(0, "A")}));
+    QVERIFY(doc.labels()->setPageLabelRanges({range(0, "A")}));
     QCOMPARE(found(), (QList<int>{-1, 3}));
     doc.undo();
     QCOMPARE(found(), (QList<int>{3, -1}));
@@ -225,7 +290,7 @@ private slots:
     QCOMPARE(found(), (QList<int>{-1, 3}));
     {
       EditScope scope(&doc, "Taken back");
-      QVERIFY(doc.setPageLabelRanges({range(0, "r")}));
+      QVERIFY(doc.labels()->setPageLabelRanges({range(0, "r")}));
       QCOMPARE(found(), (QList<int>{3, -1}));
       scope.failed = true;
     }
@@ -240,11 +305,11 @@ private slots:
       nums += QByteArray::number(i) + " << /S /D /P (" + QByteArray::number(i) + "-) >> ";
     PdfDocument doc;
     QCOMPARE(doc.open(fixture("many.pdf", pages(3, "<< /Nums [" + nums + "] >>")), {}), PdfDocument::Opened);
-    QVERIFY(doc.hasPageLabels());
-    QCOMPARE(doc.pageLabelRanges(), (QVariantList{range(0, "D", 1, "0-"), range(1, "D", 1, "1-"),
+    QVERIFY(doc.labels()->hasPageLabels());
+    QCOMPARE(doc.labels()->pageLabelRanges(), (QVariantList{range(0, "D", 1, "0-"), range(1, "D", 1, "1-"),
                                                    range(2, "D", 1, "2-")}));
-    QCOMPARE(doc.pageForLabel("2-1"), 2);
-    QCOMPARE(doc.pageForLabel("99999-1"), -1);
+    QCOMPARE(doc.labels()->pageForLabel("2-1"), 2);
+    QCOMPARE(doc.labels()->pageForLabel("99999-1"), -1);
   }
 
 private:

@@ -1,23 +1,27 @@
 #pragma once
-// Records every signal an object emits, in order, with the thread it was
-// emitted on.
+// Records every signal the objects given emit, in order, with the thread it
+// was emitted on.
 
 #include <QList>
 #include <QMetaMethod>
 #include <QObject>
 #include <QStringList>
 #include <QThread>
+#include <initializer_list>
 
 class SignalLog : public QObject {
   Q_OBJECT
 
 public:
-  explicit SignalLog(QObject* source) {
-    const QMetaObject* meta = source->metaObject();
+  explicit SignalLog(QObject* source) : SignalLog({source}) {}
+  explicit SignalLog(std::initializer_list<QObject*> sources) {
     const QMetaMethod record = staticMetaObject.method(staticMetaObject.indexOfSlot("record()"));
-    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
-      if (meta->method(i).methodType() == QMetaMethod::Signal)
-        connect(source, meta->method(i), this, record, Qt::DirectConnection);
+    for (QObject* source : sources) {
+      const QMetaObject* meta = source->metaObject();
+      for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i)
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+          connect(source, meta->method(i), this, record, Qt::DirectConnection);
+    }
   }
 
   QStringList names;

@@ -33,6 +33,7 @@ private slots:
         {"DocumentAnnotations", "annots"},
         {"DocumentImageText", "imageText"},
         {"DocumentLinks", "links"},
+        {"DocumentPageLabels", "labels"},
         {"OutlineModel", "outline"},
     };
     for (const auto& [typeName, property] : rows)
