@@ -15,26 +15,20 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QMutex>
 #include <QPointF>
 #include <QObject>
 #include <QReadWriteLock>
 #include <QRecursiveMutex>
 #include <QRect>
 #include <QRectF>
-#include <QSet>
-#include <QSize>
 #include <QSizeF>
 #include <QString>
-#include <QStringList>
 #include <QColor>
-#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <vector>
 
 class DocumentPageLabels;
 class EditScope;
