@@ -146,7 +146,7 @@ double callsMs(const QString& path) {
   const double ms = harness::timedMs([&] {
     for (int i = 0; i < 1000; ++i) {
       const int page = i / 10;
-      const QList<PageSearchHit> hits = doc.searchPage(page, word(i));
+      const QList<PageSearchHit> hits = doc.textPages().searchPage(page, word(i));
       if (!hits.isEmpty() &&
           doc.annots()->createMarkup(page, QStringLiteral("highlight"), hits[0].rects, QColor(255, 226, 64), 1) >= 0)
         ++made;

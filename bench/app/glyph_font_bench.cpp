@@ -37,7 +37,7 @@ double median(QList<double> values) {
 // page.
 KxFontPtr firstFont(EditorDocument& doc, int* page) {
   for (*page = 0; *page < doc.pageCount(); ++*page) {
-    const TextPageRef text = doc.textPage(*page);
+    const TextPageRef text = doc.textPages().textPage(*page);
     for (int i = 0; text && i < kx_textpage_font_count(text.get()); ++i)
       if (KxFontPtr font{kx_textpage_font(text.get(), i)})
         return font;

@@ -76,7 +76,7 @@ QString shuffledWords(const QString& text) {
 bool findLongBlock(EditorDocument& doc, int first, bool mixed, int* page, QPointF* point) {
   qsizetype best = 0;
   for (int p = first; p < std::min(first + 50, doc.pageCount()) && best != kLines; ++p)
-    for (const PageTextBox& line : doc.pageLines(p)) {
+    for (const PageTextBox& line : doc.textPages().pageLines(p)) {
       const DocumentText::TextBlock block = doc.textEdits()->blockAt(p, line.box.center());
       const qsizetype count = block.lines.size();
       const bool hasMixed = std::any_of(block.lines.cbegin(), block.lines.cend(),

@@ -497,7 +497,7 @@ int main(int argc, char** argv) {
   for (int run = 1; run <= runs; ++run) {
     reopenDocument(shell, tracemonkey);
     EditorDocument* doc = shell.controller.current();
-    const QList<PageSentence> sentences = doc->pageSentences(0);
+    const QList<PageSentence> sentences = doc->textPages().pageSentences(0);
     MonitorRecording recording(folder.filePath(QStringLiteral("monitor-%1.raw").arg(run)));
     if (!recording.started())
       std::fprintf(stderr, "read_aloud_bench: the null sink's monitor is not recorded\n");

@@ -120,7 +120,7 @@ double runMs(const QString& program, const QStringList& arguments) {
 // The text blocks of a page, in display space, largest first.
 QList<QRectF> textBlocks(const EditorDocument& doc, int page) {
   QList<QRectF> blocks;
-  const TextPageRef textPage = doc.textPage(page);
+  const TextPageRef textPage = doc.textPages().textPage(page);
   if (!textPage)
     return blocks;
   KxTextPage* const tp = textPage.get();
@@ -356,7 +356,7 @@ void eraseRuns(const char* phase, const QString& path, int page, const QRectF& r
   eraseOnce(cold, false);
   for (int i = 0; i < runs; ++i) {
     eraseOnce(cold, true);
-    text.ms.push_back(timedMs([&] { return bool(doc->textPage(page)); }));
+    text.ms.push_back(timedMs([&] { return bool(doc->textPages().textPage(page)); }));
     const QRectF clipped = rect.intersected(doc->pageBox(page));
     fillAlone.ms.push_back(timedMs([&] { doc->redaction()->eraseFill(page, clipped, false); }));
     eraseOnce(warm, true);

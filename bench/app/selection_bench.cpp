@@ -49,7 +49,7 @@ void send(QWindow& window, QEvent::Type type, const QPointF& at, Qt::MouseButton
 // A whole page's selection rectangles: one a line, in reading order.
 QList<QRectF> linesOf(const EditorDocument& document, int page) {
   const QRectF box = document.pageBox(page);
-  return document.selectionRects(page, box.topLeft(), box.bottomRight(), 0);
+  return document.textPages().selectionRects(page, box.topLeft(), box.bottomRight(), 0);
 }
 
 struct Run {

@@ -61,7 +61,7 @@ void readAll(const EditorDocument& doc, Run& run) {
   timer.start();
   for (int page = 0; page < doc.pageCount(); ++page) {
     const qint64 before = timer.nsecsElapsed();
-    if (!doc.textPage(page))
+    if (!doc.textPages().textPage(page))
       std::fprintf(stderr, "page %d has no text page\n", page + 1);
     run.requestMs.append(double(timer.nsecsElapsed() - before) / 1e6);
   }

@@ -62,7 +62,7 @@ Figures measureInARow(const QString& path, const QString& text, int runs) {
   if (doc.open(path, {}) != PdfDocument::Opened)
     return figures;
   for (int i = 0; i <= runs; ++i) {
-    const PageTextLine line = doc.lineAt(0, kLinePoint);
+    const PageTextLine line = doc.textPages().lineAt(0, kLinePoint);
     if (!line.found)
       return figures;
     const double ms = editMs(doc, line, text, i == 0 ? &figures.notice : nullptr);
@@ -79,14 +79,14 @@ Figures measure(const QString& path, const QString& text, int runs) {
   EditorDocument doc;
   if (doc.open(path, {}) != PdfDocument::Opened)
     return figures;
-  const PageTextLine line = doc.lineAt(0, kLinePoint);
+  const PageTextLine line = doc.textPages().lineAt(0, kLinePoint);
   if (!line.found)
     return figures;
   figures.first = editMs(doc, line, text, &figures.notice);
   doc.undo();
   for (int i = 0; i < runs; ++i) {
     // The line as the view reads it before each edit.
-    const PageTextLine again = doc.lineAt(0, kLinePoint);
+    const PageTextLine again = doc.textPages().lineAt(0, kLinePoint);
     figures.runs.append(editMs(doc, again, text, nullptr));
     doc.undo();
   }
