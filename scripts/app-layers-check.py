@@ -39,6 +39,7 @@ LAYERS = [
     ("services", ["ai", "choosers", "components", "desktop", "print", "reader"]),
     ("services' users", ["tools", "window"]),
     ("shell", ["shell"]),
+    ("scripted runs", ["selftest"]),
     ("program", [".", "tests"]),
 ]
 

@@ -52,6 +52,10 @@ QString keyKey(const QString& id) { return QStringLiteral("ai/key/") + id; }
 }  // namespace
 
 AiService::AiService(bool scripted, QObject* parent) : QObject(parent), m_scripted(scripted) {
+  // Read once here: a run changing the environment later would race the
+  // pool threads that read it (fontconfig, Tesseract).
+  if (m_scripted)
+    m_scriptedBase = qEnvironmentVariable("KESTREL_AI_BASE");
   m_network.setTransferTimeout(kTransferTimeoutMs);
   QSettings settings;
   m_provider = settings.value(kProviderKey, QStringLiteral("anthropic")).toString();
@@ -168,12 +172,14 @@ void AiService::setModelFor(const QString& id, const QString& model) {
 }
 
 QString AiService::baseUrl(const QString& id) const {
-  if (m_scripted) {
-    const QString forced = qEnvironmentVariable("KESTREL_AI_BASE");
-    if (!forced.isEmpty())
-      return forced;
-  }
+  if (!m_scriptedBase.isEmpty())
+    return m_scriptedBase;
   return QSettings().value(baseKey(id), aiFindProvider(id).defaultBaseUrl).toString();
+}
+
+void AiService::setScriptedBase(const QString& base) {
+  if (m_scripted)
+    m_scriptedBase = base;
 }
 
 void AiService::setBaseUrl(const QString& id, const QString& url) {

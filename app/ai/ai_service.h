@@ -49,8 +49,9 @@ public:
   // The shortest time between two `chunk` signals.
   static constexpr int kChunkIntervalMs = 50;
 
-  // scripted: a scripted run, whose KESTREL_AI_BASE points every provider
-  // at its mock server; the variable means nothing otherwise.
+  // scripted: a scripted run, whose KESTREL_AI_BASE (read once, here)
+  // points every provider at its mock server; the variable means nothing
+  // otherwise.
   explicit AiService(bool scripted = false, QObject* parent = nullptr);
   ~AiService() override;
 
@@ -77,6 +78,9 @@ public:
   Q_INVOKABLE QString modelFor(const QString& id) const;
   Q_INVOKABLE void setModelFor(const QString& id, const QString& model);
   Q_INVOKABLE QString baseUrl(const QString& id) const;
+  // A scripted run's mock server as every provider's address (GUI thread);
+  // empty goes back to the settings. Nothing for a normal run.
+  void setScriptedBase(const QString& base);
   Q_INVOKABLE void setBaseUrl(const QString& id, const QString& url);
   Q_INVOKABLE void fetchModels(const QString& id);
   Q_INVOKABLE void testConnection(const QString& id);
@@ -158,6 +162,7 @@ private:
   int m_retryCount = 0;
 
   const bool m_scripted;
+  QString m_scriptedBase;
   SecretStore m_secrets;
   // The running reply's stream: its lines and whether the last event came.
   std::unique_ptr<AiStreamReader> m_stream;

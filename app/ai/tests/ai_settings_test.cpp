@@ -141,7 +141,17 @@ private slots:
     }
     QCOMPARE(program.baseUrl(QStringLiteral("anthropic")), QStringLiteral("https://api.anthropic.com"));
     QCOMPARE(program.baseUrl(QStringLiteral("ollama")), QStringLiteral("http://127.0.0.1:11434"));
+    // Read once, at construction: a later change of the variable moves
+    // nothing; a run points the service elsewhere through setScriptedBase.
+    qputenv("KESTREL_AI_BASE", "http://127.0.0.1:6666");
+    QCOMPARE(scripted.baseUrl(QStringLiteral("openai")), QStringLiteral("http://127.0.0.1:5555"));
     qunsetenv("KESTREL_AI_BASE");
+    scripted.setScriptedBase(QStringLiteral("http://127.0.0.1:7777"));
+    program.setScriptedBase(QStringLiteral("http://127.0.0.1:7777"));
+    QCOMPARE(scripted.baseUrl(QStringLiteral("gemini")), QStringLiteral("http://127.0.0.1:7777"));
+    QCOMPARE(program.baseUrl(QStringLiteral("anthropic")), QStringLiteral("https://api.anthropic.com"));
+    scripted.setScriptedBase(QString());
+    QCOMPARE(scripted.baseUrl(QStringLiteral("ollama")), QStringLiteral("http://127.0.0.1:11434"));
   }
 
   void sendsLocally_data() {

@@ -1,0 +1,29 @@
+# The scripted runs' frame (selftest/): the step runner, the mock service
+# server, the process probes and the lookups the steps share. Linked into
+# Kestrel; its tests link it beside the tested module. It compiles against
+# the program's headers and links none of its libraries itself, so a test
+# never gets a second, static copy of the program's code.
+add_library(kestrel_selftest STATIC selftest/report_line.cpp selftest/report_line.h)
+set_target_properties(kestrel_selftest PROPERTIES AUTOMOC ON)
+foreach(part kestrel_qmlplugin kestrel_qml kestrel_shell)
+  target_include_directories(kestrel_selftest PUBLIC $<TARGET_PROPERTY:${part},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(kestrel_selftest PUBLIC $<TARGET_PROPERTY:${part},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
+target_link_libraries(kestrel_selftest PUBLIC Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Network
+  kxengine)
+
+# kestrel_add_selftest_test(name sources...): a QtTest of the frame.
+function(kestrel_add_selftest_test name)
+  qt_add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${name} PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+  kestrel_add_test(${name} COMMAND $<TARGET_FILE:${name}>)
+endfunction()
+
+# ---- the step runner (runner.*, qml_error_filter.*, step watchdog) ----
+
+# ---- process probes, clipboard probe and pixel meters ----
+
+# ---- the mock service server (mock_ai.*) ----
+
+# ---- lookups shared by step groups (shared_lookups.*) ----
