@@ -476,7 +476,7 @@ qt_add_qml_module(kestrel_qml
     # Reading aloud: the voice pack's folder and state, and the speech worker
     # with its two voices (the pack's library, espeak-ng)
     app/reader/voice_pack.cpp app/reader/voice_pack.h app/reader/pack_files.cpp app/reader/pack_files.h
-    app/reader/tar_bz2.cpp app/reader/tar_bz2.h
+    app/reader/tar_bz2.cpp app/reader/tar_bz2.h app/reader/pack_members.cpp app/reader/pack_members.h
     # Its installation: download with resume, written and hashed as the bytes arrive off
     # the GUI thread, the archive reader
     app/reader/voice_pack_install.cpp app/reader/voice_pack_download.cpp app/reader/voice_pack_sources.cpp

@@ -51,7 +51,7 @@ class VoicePack : public QObject {
     QByteArray sha256;  // 64 lower-case hexadecimal digits
     qint64 size = 0;
     QString subdir;
-    QStringList keep;  // wildcard patterns of the members unpacked
+    QStringList keep;  // patterns of the members unpacked (pack_members::filter)
   };
 
   explicit VoicePack(QObject* parent = nullptr);

@@ -7,6 +7,7 @@
 #include "voice_pack.h"
 
 #include "base/pool_task.h"
+#include "pack_members.h"
 #include "part_writer.h"
 #include "tar_bz2.h"
 
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QNetworkReply>
-#include <QRegularExpression>
 
 void VoicePack::setProgress(const QString& status, double progress) {
   m_status = status;
@@ -115,9 +115,7 @@ void VoicePack::extract(const Source& source) {
   // The report may have been answered by a cancel.
   if (!m_busy) return;
   const QString target = m_dir + QLatin1Char('/') + source.subdir;
-  QList<QRegularExpression> patterns;
-  for (const QString& pattern : source.keep)
-    patterns.append(QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)));
+  const TarBz2::Filter keep = pack_members::filter(source.keep);
   const QString archive = archivePath(source);
   const std::shared_ptr<std::atomic<bool>> cancelFlag = m_cancelFlag;
   const int run = m_run;
@@ -132,16 +130,11 @@ void VoicePack::extract(const Source& source) {
         Qt::QueuedConnection);
   };
   runStep(
-      [archive, target, patterns, progress, cancelFlag] {
+      [archive, target, keep, progress, cancelFlag] {
         // What an earlier unpacking left goes first.
         QDir(target).removeRecursively();
         QDir().mkpath(target);
         QString error;
-        const auto keep = [&patterns](const QString& path) {
-          for (const QRegularExpression& pattern : patterns)
-            if (pattern.match(path).hasMatch()) return true;
-          return false;
-        };
         // The reader's default limits are the pack's.
         if (!TarBz2::extract(archive, target, keep, &error, progress, cancelFlag.get()))
           return tr("음성 파일의 압축을 풀지 못했습니다. (%1)").arg(error.isEmpty() ? tr("취소했습니다") : error);

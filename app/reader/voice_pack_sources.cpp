@@ -3,6 +3,8 @@
 
 #include "voice_pack.h"
 
+#include "pack_members.h"
+
 #include <QSettings>
 
 namespace {
@@ -16,16 +18,14 @@ struct Published {
   qint64 size;
   const char* sha256;
   const char* subdir;
-  QStringList keep;
+  // The members it unpacks are its lists' installed ones.
+  const pack_members::Lists& (*members)();
 };
 
 const Published kArchives[] = {
-    {"v1.13.8", "sherpa-onnx-v1.13.8-linux-x64-shared.tar.bz2", 0, "", "engine",
-     {QStringLiteral("lib/libsherpa-onnx-c-api.so"), QStringLiteral("lib/libonnxruntime.so"),
-      QStringLiteral("LICENSE")}},
+    {"v1.13.8", "sherpa-onnx-v1.13.8-linux-x64-shared.tar.bz2", 0, "", "engine", pack_members::engine},
     {"tts-models", "sherpa-onnx-supertonic-3-tts-int8-2026-05-11.tar.bz2", 128774318, "", "model",
-     {QStringLiteral("*.onnx"), QStringLiteral("tts.json"), QStringLiteral("unicode_indexer.bin"),
-      QStringLiteral("voice.bin"), QStringLiteral("LICENSE"), QStringLiteral("README.md")}},
+     pack_members::model},
 };
 
 }  // namespace
@@ -42,7 +42,7 @@ QList<VoicePack::Source> VoicePack::defaultSources() {
     source.size = archive.size;
     source.sha256 = archive.sha256;
     source.subdir = QString::fromLatin1(archive.subdir);
-    source.keep = archive.keep;
+    source.keep = archive.members().installed;
     sources.append(source);
   }
   return sources;
