@@ -27,3 +27,13 @@ endfunction()
 # ---- the mock service server (mock_ai.*) ----
 
 # ---- lookups shared by step groups (shared_lookups.*) ----
+target_sources(kestrel_selftest PRIVATE selftest/shared_lookups.cpp selftest/shared_lookups.h)
+# The outline lookups on a real document's outline, the voice-archive
+# step's filters beside the pack's own, the palette lookup without one.
+kestrel_add_selftest_test(kestrel_shared_lookups_test selftest/tests/shared_lookups_test.cpp)
+# The palette lookup on the program's main window.
+qt_add_executable(kestrel_shared_lookups_window_test selftest/tests/shared_lookups_window_test.cpp)
+set_target_properties(kestrel_shared_lookups_window_test PROPERTIES AUTOMOC ON)
+target_link_libraries(kestrel_shared_lookups_window_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+kestrel_add_xvfb_test(kestrel_shared_lookups_window_test SCREEN 1280x800x24
+  COMMAND $<TARGET_FILE:kestrel_shared_lookups_window_test>)
