@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 class MockAi : public QTcpServer {
   Q_OBJECT
 
@@ -31,6 +33,10 @@ public:
   // it the checker's trusted site.
   static QString productSite();
 
+  // How long a connection may stay silent (kIdleMs unless a test shortens
+  // it); applies to connections accepted afterwards.
+  void setIdleTimeout(int ms) { m_idleMs = ms; }
+
   QByteArray lastTarget;
   QByteArray lastBody;
   int busyLeft = 1;
@@ -40,4 +46,28 @@ public:
   QHash<QByteArray, QByteArray> files;
   QStringList answerChunks{QStringLiteral("요약: "), QStringLiteral("이 문서는 "),
                            QStringLiteral("테스트 문서입니다 [p.1].")};
+
+private:
+  struct Reply {
+    QByteArray status = "200 OK";
+    QByteArray type = "text/event-stream";
+    QByteArray body;
+  };
+  struct Connection;
+
+  void accept();
+  // Reads what arrived; answers once the request is whole, closes without a
+  // reply when it breaks a limit.
+  void readRequest(QTcpSocket* socket, Connection& connection);
+  // Answers one whole request (lastTarget, lastBody) and closes.
+  void reply(QTcpSocket* socket, const QByteArray& target);
+  // The first rule that fits the request (mock_ai_replies.cpp).
+  Reply replyTo(const QByteArray& target);
+  QByteArray updateReply(const QByteArray& target);
+  QByteArray messagesStream() const;
+  QByteArray generateContentStream() const;
+  QByteArray localChatLines() const;
+  QByteArray chatCompletionStream() const;
+
+  int m_idleMs = kIdleMs;
 };
