@@ -27,6 +27,7 @@ endfunction()
 # ---- the mock service server (mock_ai.*) ----
 target_sources(kestrel_selftest PRIVATE selftest/mock_ai.cpp selftest/mock_ai.h selftest/mock_ai_replies.cpp)
 kestrel_add_selftest_test(kestrel_mock_ai_test selftest/tests/mock_ai_test.cpp selftest/tests/mock_client.h)
+kestrel_add_selftest_test(kestrel_mock_ai_clients_test selftest/tests/mock_ai_clients_test.cpp)
 
 # ---- lookups shared by step groups (shared_lookups.*) ----
 target_sources(kestrel_selftest PRIVATE selftest/shared_lookups.cpp selftest/shared_lookups.h)
