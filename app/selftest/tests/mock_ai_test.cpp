@@ -246,6 +246,8 @@ private slots:
     QTest::newRow("a header of 64 KiB")
         << "X-Pad: " + QByteArray(MockAi::kMaxHeaderBytes - 55, 'p') + "\r\nContent-Length: 11\r\n"
         << QByteArray("error-model");
+    QTest::newRow("a body of 16 MiB") << "Content-Length: " + QByteArray::number(MockAi::kMaxBodyBytes) + "\r\n"
+                                      << QByteArray(MockAi::kMaxBodyBytes - 11, ' ') + "error-model";
   }
 
   void bodyLength() {
