@@ -40,3 +40,12 @@ set_target_properties(kestrel_shared_lookups_window_test PROPERTIES AUTOMOC ON)
 target_link_libraries(kestrel_shared_lookups_window_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
 kestrel_add_xvfb_test(kestrel_shared_lookups_window_test SCREEN 1280x800x24
   COMMAND $<TARGET_FILE:kestrel_shared_lookups_window_test>)
+
+# ---- fixtures ----
+# The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
+# tree once and reused while the scripts and the corpus stay as they are;
+# the runs that read them require kestrel_scripted_inputs.
+set(KESTREL_SCRIPTED_INPUTS "${CMAKE_BINARY_DIR}/scripted-inputs")
+kestrel_add_test(kestrel_scripted_fixtures COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/fixtures/check_fixtures.py"
+  "${KESTREL_SCRIPTED_INPUTS}" "${KX_SHARED_DIR}/corpus")
+set_tests_properties(kestrel_scripted_fixtures PROPERTIES FIXTURES_SETUP kestrel_scripted_inputs)
