@@ -46,6 +46,9 @@ public:
   // value runs the same step again after the absolute value.
   using StepBody = std::function<int()>;
   static constexpr int kDefaultStepDeadlineMs = 60000;
+  // How long past its deadline a step that never returns may block the
+  // event loop before the watchdog ends the run.
+  static constexpr int kStepGraceMs = 60000;
   struct Step {
     StepBody body;
     // How long a step that keeps asking to run again may go on, from its
@@ -73,7 +76,12 @@ public:
   void addStep(StepBody body, int deadlineMs = kDefaultStepDeadlineMs);
   // Runs the step at nextStep and schedules itself again; after the last
   // step writes the script errors and "DONE failures=N" and ends the event
-  // loop with 2 when anything failed, else 0.
+  // loop with 2 when anything failed, else 0. A step still asking to run
+  // again past its deadline is not called: "[FAIL] step N timed out after
+  // M ms" (N its index in steps, M the time since its first call) and the
+  // next step follows. A step that has not returned stepGraceMs after its
+  // deadline makes the watchdog write "[FAIL] step N did not return" and
+  // the summary, and end the process with 2.
   void next();
   // Schedules the first next() after delayMs and starts runTimer and the
   // watchdog.
@@ -176,10 +184,14 @@ public:
   QList<VoicePack::Source> voiceSources;
   qint64 workingSetBeforeMB = 0;
   qint64 privateBeforeMB = 0;
+  int stepGraceMs = kStepGraceMs;
 
 private:
   void writeLine(const QString& line);
   void finish();
+  // On the watchdog's thread: the report's last lines for a step that never
+  // returned, and the end of the process.
+  [[noreturn]] void abandon(int step);
 
   // Report writes come from the GUI thread and, once, the watchdog.
   QMutex m_reportMutex;
@@ -187,6 +199,11 @@ private:
   // its bounded waits; -1 before any.
   int m_stepIndex = -1;
   QElapsedTimer m_stepClock;
+  // Since this step's first bounded wait.
+  QElapsedTimer m_waitClock;
+  // `failures` as of the last report line, for the watchdog
+  // (m_reportMutex).
+  int m_failuresWritten = 0;
   std::unique_ptr<StepWatchdog> m_watchdog;
 };
 

@@ -21,6 +21,21 @@ function(kestrel_add_selftest_test name)
 endfunction()
 
 # ---- the step runner (runner.*, qml_error_filter.*, step watchdog) ----
+target_sources(kestrel_selftest PRIVATE selftest/runner.cpp selftest/runner.h selftest/qml_error_filter.cpp
+  selftest/qml_error_filter.h selftest/step_watchdog.cpp selftest/step_watchdog.h)
+# A run whose step never returns, for the watchdog test to start and watch.
+qt_add_executable(kestrel_selftest_stuck_run selftest/tests/stuck_run.cpp)
+target_link_libraries(kestrel_selftest_stuck_run PRIVATE kestrel_selftest kestrel_tested)
+kestrel_add_selftest_test(kestrel_selftest_runner_test selftest/tests/runner_test.cpp document/tests/pdf_fixture.h)
+target_compile_definitions(kestrel_selftest_runner_test PRIVATE
+  KESTREL_STUCK_RUN="$<TARGET_FILE:kestrel_selftest_stuck_run>")
+add_dependencies(kestrel_selftest_runner_test kestrel_selftest_stuck_run)
+# Input, lookup, screenshots and resizing on a window of the test's own.
+qt_add_executable(kestrel_selftest_runner_window_test selftest/tests/runner_window_test.cpp)
+set_target_properties(kestrel_selftest_runner_window_test PROPERTIES AUTOMOC ON)
+target_link_libraries(kestrel_selftest_runner_window_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+kestrel_add_xvfb_test(kestrel_selftest_runner_window_test SCREEN 1280x800x24
+  COMMAND $<TARGET_FILE:kestrel_selftest_runner_window_test>)
 
 # ---- process probes, clipboard probe and pixel meters ----
 

@@ -1,0 +1,389 @@
+#include "runner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QPointingDevice>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+#include "ai/ai_service.h"
+#include "annotations/document_annotations.h"
+#include "base/program_object.h"
+#include "document/annotations.h"
+#include "editor/editor_document.h"
+#include "mock_ai.h"
+#include "qml_error_filter.h"
+#include "report_line.h"
+#include "shell/app_controller.h"
+#include "shell/update_checker.h"
+#include "shell/window_chrome.h"
+#include "step_watchdog.h"
+#include "view/pdf_view.h"
+
+namespace {
+
+constexpr int kResizeRounds = 60;
+constexpr int kFrameWaitMs = 500;
+
+// Synthetic events carry increasing times, as the system's do: gesture
+// handlers read intervals and speeds from them.
+quint64 eventTime() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer started;
+    started.start();
+    return started;
+  }();
+  return quint64(clock.elapsed());
+}
+
+void sendMouse(QQuickWindow* window, QEvent::Type type, QPointF at, Qt::MouseButton button,
+               Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+  QMouseEvent event(type, at, window->mapToGlobal(at), button, held, modifiers,
+                    QPointingDevice::primaryPointingDevice());
+  event.setTimestamp(eventTime());
+  QCoreApplication::sendEvent(window, &event);
+}
+
+void sendKeyPair(QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent event(type, key, modifiers, text, false, 1);
+    event.setTimestamp(eventTime());
+    QCoreApplication::sendEvent(window, &event);
+  }
+}
+
+QQuickItem* firstMatch(QQuickItem* item, const char* property, const QString& value, bool includeHidden) {
+  if (!includeHidden && !item->isVisible())
+    return nullptr;
+  const QVariant own = item->property(property);
+  if (own.isValid() && own.toString() == value)
+    return item;
+  const QList<QQuickItem*> children = item->childItems();
+  for (QQuickItem* child : children) {
+    if (QQuickItem* found = firstMatch(child, property, value, includeHidden))
+      return found;
+  }
+  return nullptr;
+}
+
+// The page's annotation information maps, read under the engine lock so
+// that the ids stay those of one state of the document.
+template <class Visit>
+void forEachAnnotInfo(PdfDocument* document, DocumentAnnotations* annots, int page, Visit visit) {
+  QMutexLocker lock(&document->engineMutex());
+  const QList<unsigned> ids = pageAnnotIds(document->handle(), page);
+  for (unsigned id : ids)
+    visit(annots->annotInfo(page, int(id)));
+}
+
+// One line per distinct script error, each a failure, then the summary.
+QStringList closingLines(int* failures) {
+  QStringList lines;
+  const QStringList errors = qmlErrors();
+  for (const QString& error : errors)
+    lines.append(QStringLiteral("[FAIL] QML script error: ") + error);
+  *failures += int(errors.size());
+  lines.append(QStringLiteral("DONE failures=%1").arg(*failures));
+  return lines;
+}
+
+}  // namespace
+
+Runner::Runner(QObject* parent) : QObject(parent) {}
+
+Runner::~Runner() = default;
+
+bool Runner::openReport(const QString& reportName) {
+  auto refuse = [](const QString& reason) {
+    std::fprintf(stderr, "Kestrel: %s\n", qUtf8Printable(reason));
+    return false;
+  };
+  if (outDir.isEmpty() || !QDir().mkpath(outDir))
+    return refuse(QStringLiteral("the output folder \"%1\" cannot be made").arg(outDir));
+  reportFile.close();
+  reportFile.setFileName(QDir(outDir).filePath(reportName));
+  if (!reportFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+    return refuse(QStringLiteral("the report \"%1\" cannot be written: %2")
+                      .arg(reportFile.fileName(), reportFile.errorString()));
+  report.setDevice(&reportFile);
+  return true;
+}
+
+void Runner::writeLine(const QString& line) {
+  QMutexLocker lock(&m_reportMutex);
+  report << reportLine(line) << '\n';
+  report.flush();
+  m_failuresWritten = failures;
+}
+
+void Runner::check(bool pass, const QString& label) {
+  if (!pass)
+    ++failures;
+  // One substitution pass: a "%1" in the label is written as it is.
+  writeLine(QStringLiteral("%1 %2").arg(pass ? QStringLiteral("[PASS]") : QStringLiteral("[FAIL]"), label));
+}
+
+void Runner::log(const QString& line) { writeLine(line); }
+
+void Runner::addStep(StepBody body, int deadlineMs) { steps.append(Step{std::move(body), deadlineMs}); }
+
+void Runner::start(int delayMs) {
+  runTimer.start();
+  if (!m_watchdog)
+    m_watchdog = std::make_unique<StepWatchdog>([this](int step) { abandon(step); });
+  QTimer::singleShot(delayMs, this, &Runner::next);
+}
+
+void Runner::next() {
+  if (nextStep >= steps.size()) {
+    finish();
+    return;
+  }
+  const int i = nextStep;
+  if (i != m_stepIndex) {
+    m_stepIndex = i;
+    m_stepClock.start();
+    m_waitClock.invalidate();
+    if (m_watchdog)
+      m_watchdog->arm(i, qint64(steps[i].deadlineMs) + stepGraceMs);
+  } else if (m_stepClock.elapsed() >= steps[i].deadlineMs) {
+    check(false, QStringLiteral("step %1 timed out after %2 ms").arg(i).arg(m_stepClock.elapsed()));
+    m_stepIndex = -1;
+    if (m_watchdog)
+      m_watchdog->disarm();
+    nextStep = i + 1;
+    QTimer::singleShot(0, this, &Runner::next);
+    return;
+  }
+  ++nextStep;
+  int delay = steps[i].body();
+  if (delay < 0) {
+    // Read again: the step may have moved nextStep itself.
+    --nextStep;
+    delay = -delay;
+  } else {
+    m_stepIndex = -1;
+    if (m_watchdog)
+      m_watchdog->disarm();
+  }
+  QTimer::singleShot(delay, this, &Runner::next);
+}
+
+void Runner::finish() {
+  m_watchdog.reset();
+  const QStringList lines = closingLines(&failures);
+  for (const QString& line : lines)
+    writeLine(line);
+  QCoreApplication::exit(failures != 0 ? 2 : 0);
+}
+
+void Runner::abandon(int step) {
+  const QString stuck = QStringLiteral("[FAIL] step %1 did not return").arg(step);
+  std::fprintf(stderr, "Kestrel: %s\n", qUtf8Printable(stuck));
+  // The stuck step may hold the lock mid-line; the summary is worth more
+  // than waiting for it.
+  const bool locked = m_reportMutex.tryLock(1000);
+  int total = m_failuresWritten + 1;
+  QStringList lines{stuck};
+  lines += closingLines(&total);
+  for (const QString& line : std::as_const(lines))
+    report << reportLine(line) << '\n';
+  report.flush();
+  if (locked)
+    m_reportMutex.unlock();
+  // Nothing of the run is cleaned up: the GUI thread is still inside the
+  // step.
+  std::_Exit(2);
+}
+
+std::optional<bool> Runner::boundedWait(const QString& label, const std::function<bool()>& condition,
+                                         int timeoutMs) {
+  if (condition())
+    return true;
+  if (!m_waitClock.isValid())
+    m_waitClock.start();
+  const qint64 waited = m_waitClock.elapsed();
+  if (waited < timeoutMs)
+    return std::nullopt;
+  check(false, QStringLiteral("%1 (timed out after %2 ms)").arg(label).arg(waited));
+  return false;
+}
+
+QObject* Runner::root() const {
+  if (!engine)
+    return nullptr;
+  const QList<QObject*> roots = engine->rootObjects();
+  return roots.isEmpty() ? nullptr : roots.first();
+}
+
+QQuickWindow* Runner::window() const { return qobject_cast<QQuickWindow*>(root()); }
+
+PdfView* Runner::view() const {
+  QObject* top = root();
+  return top ? qobject_cast<PdfView*>(top->property("view").value<QObject*>()) : nullptr;
+}
+
+QObject* Runner::chrome() const { return ProgramObject<WindowChrome>::get(); }
+
+UpdateChecker* Runner::updater() const { return ProgramObject<UpdateChecker>::get(); }
+
+QQuickItem* Runner::findItem(const char* property, const QString& value, bool includeHidden,
+                             QQuickItem* start) const {
+  if (!start) {
+    QQuickWindow* shown = window();
+    start = shown ? shown->contentItem() : nullptr;
+  }
+  return start ? firstMatch(start, property, value, includeHidden) : nullptr;
+}
+
+QPointF Runner::sceneCenter(const QQuickItem* item) const {
+  return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+}
+
+QRectF Runner::selectedAnnotRect() const {
+  PdfView* shown = view();
+  return shown ? shown->selectedAnnot().value(QStringLiteral("rect")).toRectF() : QRectF();
+}
+
+int Runner::countAnnots(int page) const {
+  EditorDocument* document = app ? app->current() : nullptr;
+  if (!document)
+    return 0;
+  int count = 0;
+  forEachAnnotInfo(document, document->annots(), page, [&count](const QVariantMap& info) {
+    if (!info.isEmpty())
+      ++count;
+  });
+  return count;
+}
+
+bool Runner::hasAnnotContents(EditorDocument* document, const QString& text) const {
+  if (!document)
+    return false;
+  bool found = false;
+  forEachAnnotInfo(document, document->annots(), 0, [&](const QVariantMap& info) {
+    const auto contents = info.constFind(QStringLiteral("contents"));
+    found = found || (contents != info.constEnd() && contents->toString() == text);
+  });
+  return found;
+}
+
+QString Runner::mockRequest() const {
+  return updateMock ? QString::fromUtf8(updateMock->lastUpdateQuery) : QString();
+}
+
+void Runner::pointAiAt(quint16 port) {
+  AiService* service = ai ? ai : ProgramObject<AiService>::get();
+  if (service)
+    service->setScriptedBase(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+void Runner::click(QPointF point) {
+  QQuickWindow* target = window();
+  if (!target)
+    return;
+  sendMouse(target, QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton, mouseModifiers);
+  sendMouse(target, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton, mouseModifiers);
+  sendMouse(target, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, mouseModifiers);
+}
+
+void Runner::mouseDrag(const QList<QPointF>& points) {
+  QQuickWindow* target = window();
+  if (!target || points.isEmpty())
+    return;
+  sendMouse(target, QEvent::MouseMove, points.first(), Qt::NoButton, Qt::NoButton, mouseModifiers);
+  sendMouse(target, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton, mouseModifiers);
+  for (QPointF point : points)
+    sendMouse(target, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton, mouseModifiers);
+  sendMouse(target, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton, mouseModifiers);
+}
+
+void Runner::drag(QPointF from, QPointF to) {
+  constexpr int kSegments = 12;
+  QList<QPointF> points;
+  for (int i = 0; i <= kSegments; ++i)
+    points.append(from + (to - from) * i / kSegments);
+  mouseDrag(points);
+}
+
+void Runner::key(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  if (QQuickWindow* target = window())
+    sendKeyPair(target, key, modifiers, text);
+}
+
+void Runner::typeText(const QString& text) {
+  QQuickWindow* target = window();
+  if (!target)
+    return;
+  // One pair per UTF-16 unit: a character beyond the BMP goes as its two
+  // surrogates.
+  for (QChar unit : text)
+    sendKeyPair(target, 0, Qt::NoModifier, QString(unit));
+}
+
+void Runner::shot(const QString& name) {
+  QQuickWindow* target = window();
+  const QImage frame = target ? target->grabWindow() : QImage();
+  if (frame.isNull() || !frame.save(QDir(outDir).filePath(name + QStringLiteral(".png"))))
+    check(false, QStringLiteral("screenshot %1 not saved").arg(name));
+}
+
+QString Runner::measureResize() {
+  QQuickWindow* target = window();
+  if (!target)
+    return QString();
+  const QRect before = target->geometry();
+  QList<qint64> times;
+  QElapsedTimer stopwatch;
+  for (int k = 1; k <= kResizeRounds; ++k) {
+    QEventLoop loop;
+    connect(target, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kFrameWaitMs, &loop, &QEventLoop::quit);
+    stopwatch.restart();
+    target->setGeometry(before.adjusted(0, 0, -6 * k, -3 * k));
+    loop.exec();
+    times.append(stopwatch.elapsed());
+  }
+  target->setGeometry(before);
+  std::sort(times.begin(), times.end());
+  const double average = double(std::accumulate(times.begin(), times.end(), qint64(0))) / kResizeRounds;
+  return QStringLiteral("avg %1 ms, median %2 ms, worst %3 ms")
+      .arg(QString::number(average, 'f', 1))
+      .arg(times.at(kResizeRounds / 2))
+      .arg(times.last());
+}
+
+void waitFor(QObject* context, std::function<bool()> condition, std::function<void(qint64)> done, int timeoutMs) {
+  auto* timer = new QTimer(context);
+  timer->setInterval(4);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, elapsed, condition = std::move(condition), done = std::move(done), timeoutMs] {
+                     if (!condition() && elapsed.elapsed() <= timeoutMs)
+                       return;
+                     timer->stop();
+                     timer->deleteLater();
+                     done(elapsed.elapsed());
+                   });
+  timer->start();
+}
+
+Runner* makeRunner() {
+  // Never freed: a run's objects must not outlive the application object,
+  // and held from static storage they are no leak to LeakSanitizer.
+  static QList<Runner*>* const owner = new QList<Runner*>;
+  owner->append(new Runner);
+  return owner->last();
+}
