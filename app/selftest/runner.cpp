@@ -151,31 +151,31 @@ void Runner::next() {
     return;
   }
   const int i = nextStep;
+  const int deadlineMs = steps[i].deadlineMs;
   if (i != m_stepIndex) {
     m_stepIndex = i;
     m_stepClock.start();
     m_waitClock.invalidate();
-    if (m_watchdog)
-      m_watchdog->arm(i, qint64(steps[i].deadlineMs) + stepGraceMs);
-  } else if (m_stepClock.elapsed() >= steps[i].deadlineMs) {
-    check(false, QStringLiteral("step %1 timed out after %2 ms").arg(i).arg(m_stepClock.elapsed()));
+  } else if (const qint64 ran = m_stepClock.elapsed(); ran >= deadlineMs) {
+    check(false, QStringLiteral("step %1 timed out after %2 ms").arg(i).arg(ran));
     m_stepIndex = -1;
-    if (m_watchdog)
-      m_watchdog->disarm();
     nextStep = i + 1;
     QTimer::singleShot(0, this, &Runner::next);
     return;
   }
+  // Only a call under way is watched: between calls the step has returned.
+  if (m_watchdog)
+    m_watchdog->arm(i, std::max<qint64>(0, deadlineMs - m_stepClock.elapsed()) + stepGraceMs);
   ++nextStep;
   int delay = steps[i].body();
+  if (m_watchdog)
+    m_watchdog->disarm();
   if (delay < 0) {
     // Read again: the step may have moved nextStep itself.
     --nextStep;
     delay = -delay;
   } else {
     m_stepIndex = -1;
-    if (m_watchdog)
-      m_watchdog->disarm();
   }
   QTimer::singleShot(delay, this, &Runner::next);
 }

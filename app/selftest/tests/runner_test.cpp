@@ -64,6 +64,21 @@ private:
     return run;
   }
 
+  // A runner on a controller whose current document is the file written
+  // from bytes (none when it could not be opened).
+  struct OpenRun {
+    AppController app;
+    Runner run;
+  };
+  std::unique_ptr<OpenRun> openRun(const QString& name, const QByteArray& bytes) {
+    auto open = std::make_unique<OpenRun>();
+    open->run.app = &open->app;
+    const QString path = writeFile(QDir(m_dir.path()), name, bytes);
+    if (path.isEmpty() || !open->app.openPath(path))
+      qWarning("%s could not be opened", qUtf8Printable(name));
+    return open;
+  }
+
 private slots:
   void initTestCase() { QVERIFY(m_dir.isValid()); }
   void init() { installQmlErrorFilter(); }
@@ -212,6 +227,20 @@ private slots:
     QCOMPARE(lines.mid(1), (QStringList{"[PASS] next step", "DONE failures=1"}));
   }
 
+  // Between its calls a step has returned: a long wait past the deadline
+  // and the grace is the sequencer's time-out, not the watchdog's (which
+  // would end this process).
+  void longDelayIsNoStuckStep() {
+    auto run = freshRunner();
+    run->stepGraceMs = 100;
+    run->addStep([] { return -600; }, 300);
+    QCOMPARE(runToEnd(*run), 2);
+    const QStringList lines = reportLines(*run);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("[FAIL] step 0 timed out after ")), qPrintable(lines[0]));
+    QCOMPARE(lines[1], QStringLiteral("DONE failures=1"));
+  }
+
   void boundedWaitEndsInTimeOrWhenItHolds() {
     auto run = freshRunner();
     QList<std::optional<bool>> answers;
@@ -286,36 +315,29 @@ private slots:
 
   // Past the first 4,000 object numbers: a note made in a large file.
   void countAnnotsFindsNotesPastFourThousandObjects() {
-    const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("padded.pdf"), paddedPdf());
-    QVERIFY(!path.isEmpty());
-    AppController app;
-    QVERIFY(app.openPath(path));
-    Runner run;
-    run.app = &app;
-    QCOMPARE(run.countAnnots(0), 0);
-    EditorDocument* document = app.current();
+    auto open = openRun(QStringLiteral("padded.pdf"), paddedPdf());
+    EditorDocument* document = open->app.current();
+    QVERIFY(document);
+    QCOMPARE(open->run.countAnnots(0), 0);
     const int id = document->annots()->createNote(0, QPointF(50, 50), QStringLiteral("late note"), Qt::yellow);
     QCOMPARE_GE(id, 4000);
-    QCOMPARE(run.countAnnots(0), 1);
-    QVERIFY(run.hasAnnotContents(document, QStringLiteral("late note")));
-    QVERIFY(!run.hasAnnotContents(document, QStringLiteral("late")));
-    QVERIFY(!run.hasAnnotContents(nullptr, QStringLiteral("late note")));
+    QCOMPARE(open->run.countAnnots(0), 1);
+    QVERIFY(open->run.hasAnnotContents(document, QStringLiteral("late note")));
+    QVERIFY(!open->run.hasAnnotContents(document, QStringLiteral("late")));
+    QVERIFY(!open->run.hasAnnotContents(nullptr, QStringLiteral("late note")));
   }
 
   // An annotation written inside the page's list has no object number.
   void countAnnotsFindsDirectAnnotations() {
-    const QString path = writeFile(
-        QDir(m_dir.path()), QStringLiteral("direct.pdf"),
+    auto open = openRun(
+        QStringLiteral("direct.pdf"),
         annotatedPdf({"<< /Type /Annot /Subtype /Square /Rect [20 20 60 60] /Contents (inside) >>"},
                      "5 0 R << /Type /Annot /Subtype /Text /Rect [100 100 120 120] /Contents (direct) >>"));
-    QVERIFY(!path.isEmpty());
-    AppController app;
-    QVERIFY(app.openPath(path));
-    Runner run;
-    run.app = &app;
-    QCOMPARE(run.countAnnots(0), 2);
-    QVERIFY(run.hasAnnotContents(app.current(), QStringLiteral("direct")));
-    QVERIFY(run.hasAnnotContents(app.current(), QStringLiteral("inside")));
+    EditorDocument* document = open->app.current();
+    QVERIFY(document);
+    QCOMPARE(open->run.countAnnots(0), 2);
+    QVERIFY(open->run.hasAnnotContents(document, QStringLiteral("direct")));
+    QVERIFY(open->run.hasAnnotContents(document, QStringLiteral("inside")));
     Runner withoutDocument;
     QCOMPARE(withoutDocument.countAnnots(0), 0);
   }

@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "selftest/runner.h"
+#include "tests/scene_graph.h"
 
 namespace {
 
@@ -48,10 +49,8 @@ public:
   QList<SeenEvent> events;
 
   bool eventFilter(QObject*, QEvent* event) override {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease: {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       SeenEvent seen = common(mouse);
       seen.at = mouse->position();
@@ -59,19 +58,12 @@ public:
       seen.button = mouse->button();
       seen.held = mouse->buttons();
       events.append(seen);
-      break;
-    }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
+    } else if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
       auto* key = static_cast<QKeyEvent*>(event);
       SeenEvent seen = common(key);
       seen.key = key->key();
       seen.text = key->text();
       events.append(seen);
-      break;
-    }
-    default:
-      break;
     }
     return false;
   }
@@ -100,10 +92,12 @@ private:
 private slots:
   void initTestCase() {
     QVERIFY(m_dir.isValid());
+    useProgramsSceneGraph();
     m_engine.loadData(kWindow);
     m_run.engine = &m_engine;
     QVERIFY(m_run.window());
     QVERIFY(QTest::qWaitForWindowExposed(m_run.window(), TestTime::ms(5000)));
+    QVERIFY(drawnByExpectedSceneGraph(m_run.window()));
     m_run.window()->installEventFilter(&m_log);
     m_run.outDir = m_dir.path();
     QVERIFY(m_run.openReport(QStringLiteral("report.txt")));
