@@ -216,7 +216,8 @@ std::optional<bool> Runner::boundedWait(const QString& label, const std::functio
   const qint64 waited = m_waitClock.elapsed();
   if (waited < timeoutMs)
     return std::nullopt;
-  check(false, QStringLiteral("%1 (timed out after %2 ms)").arg(label).arg(waited));
+  // One pass, so that a "%1" in the label stays.
+  check(false, QStringLiteral("%1 (timed out after %2 ms)").arg(label, QString::number(waited)));
   return false;
 }
 

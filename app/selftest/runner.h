@@ -184,6 +184,7 @@ public:
   QList<VoicePack::Source> voiceSources;
   qint64 workingSetBeforeMB = 0;
   qint64 privateBeforeMB = 0;
+  // The watchdog's grace for this run (a test shortens it).
   int stepGraceMs = kStepGraceMs;
 
 private:

@@ -249,7 +249,7 @@ private slots:
     run->addStep([&] {
       if (!clock.isValid())
         clock.start();
-      answers.append(run->boundedWait(QStringLiteral("never"), [] { return false; }, 300));
+      answers.append(run->boundedWait(QStringLiteral("never %1"), [] { return false; }, 300));
       return answers.last().has_value() ? 0 : -20;
     });
     run->addStep([&] {
@@ -266,7 +266,7 @@ private slots:
     QVERIFY(!answers.first().has_value());
     const QStringList lines = reportLines(*run);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\[FAIL\\] never \\(timed out after (\\d{3,}) ms\\)$"))
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[FAIL\\] never %1 \\(timed out after (\\d{3,}) ms\\)$"))
                  .match(lines[0])
                  .hasMatch(),
              qPrintable(lines[0]));
