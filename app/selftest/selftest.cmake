@@ -40,6 +40,8 @@ kestrel_add_xvfb_test(kestrel_selftest_runner_window_test SCREEN 1280x800x24
 # ---- process probes, clipboard probe and pixel meters ----
 target_sources(kestrel_selftest PRIVATE selftest/process_probes.cpp selftest/process_probes.h)
 kestrel_add_selftest_test(kestrel_selftest_process_probes_test selftest/tests/process_probes_test.cpp)
+target_sources(kestrel_selftest PRIVATE selftest/pixel_meters.cpp selftest/pixel_meters.h)
+kestrel_add_selftest_test(kestrel_selftest_pixel_meters_test selftest/tests/pixel_meters_test.cpp)
 
 # ---- the mock service server (mock_ai.*) ----
 target_sources(kestrel_selftest PRIVATE selftest/mock_ai.cpp selftest/mock_ai.h selftest/mock_ai_replies.cpp)
