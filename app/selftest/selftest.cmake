@@ -42,6 +42,13 @@ target_sources(kestrel_selftest PRIVATE selftest/process_probes.cpp selftest/pro
 kestrel_add_selftest_test(kestrel_selftest_process_probes_test selftest/tests/process_probes_test.cpp)
 target_sources(kestrel_selftest PRIVATE selftest/pixel_meters.cpp selftest/pixel_meters.h)
 kestrel_add_selftest_test(kestrel_selftest_pixel_meters_test selftest/tests/pixel_meters_test.cpp)
+target_sources(kestrel_selftest PRIVATE selftest/clipboard_probe.cpp selftest/clipboard_probe.h)
+# Offscreen it checks the probe's answer without a display; under Xvfb
+# what xclip finds on the clipboard, owned by another program or this one.
+kestrel_add_selftest_test(kestrel_selftest_clipboard_probe_test selftest/tests/clipboard_probe_test.cpp)
+kestrel_add_xvfb_test(kestrel_selftest_clipboard_probe_x_test SCREEN 640x480x24
+  COMMAND $<TARGET_FILE:kestrel_selftest_clipboard_probe_test> skippedWithoutDisplay imageOfAnotherProgram
+  imageOfThisProgram textOnly missingXclip unansweredProbeTimesOut)
 
 # ---- the mock service server (mock_ai.*) ----
 target_sources(kestrel_selftest PRIVATE selftest/mock_ai.cpp selftest/mock_ai.h selftest/mock_ai_replies.cpp)
