@@ -128,18 +128,29 @@ private slots:
   }
 
   void processAgeGrowsWithTheClock() {
-    const qint64 first = processAgeMs();
-    QVERIFY2(first > 0 && first < 60000, qPrintable(QString::number(first)));
+    // Each age is read between two readings of a clock of the test's own,
+    // so that a preemption between the two reads widens the bounds rather
+    // than failing the test.
     QElapsedTimer clock;
     clock.start();
+    const qint64 first = processAgeMs();
+    const qint64 afterFirst = clock.elapsed();
+    QVERIFY2(first > 0 && first < 60000, qPrintable(QString::number(first)));
     QTRY_VERIFY(clock.elapsed() >= 300);
+    const qint64 beforeSecond = clock.elapsed();
     const qint64 second = processAgeMs();
-    const qint64 elapsed = clock.elapsed();
-    // The start is known to a clock tick (10 ms where there are 100 a
-    // second), the rest to the millisecond.
-    const qint64 tick = 1000 / sysconf(_SC_CLK_TCK);
-    QVERIFY2(qAbs((second - first) - elapsed) <= tick + 2,
-             qPrintable(QStringLiteral("age %1 -> %2 ms over %3 ms").arg(first).arg(second).arg(elapsed)));
+    const qint64 afterSecond = clock.elapsed();
+    // Both ages count from the same start, so it drops out of the growth:
+    // what is left is boot-time clock against the test's clock, each
+    // rounded to the millisecond.
+    const qint64 slack = 2;
+    const qint64 grown = second - first;
+    QVERIFY2(grown >= beforeSecond - afterFirst - slack && grown <= afterSecond + slack,
+             qPrintable(QStringLiteral("age %1 -> %2 ms over %3..%4 ms")
+                            .arg(first)
+                            .arg(second)
+                            .arg(beforeSecond - afterFirst)
+                            .arg(afterSecond)));
   }
 
   // The fields after the command name, which may hold spaces and
