@@ -34,8 +34,8 @@ public:
   void start();
   bool done() const { return m_done; }
   // "WxH" of the clipboard's PNG image; "none" without one or when xclip
-  // fails or cannot be started; "none (timed out)" when xclip had not
-  // answered within the bound (it is killed); empty until done.
+  // fails; "none (PROGRAM did not start)"; "none (timed out)" when xclip
+  // had not answered within the bound (it is killed); empty until done.
   QString result() const { return m_result; }
 
   // The answer of a clipboard image in PNG form: "WxH" from its IHDR chunk,

@@ -3,7 +3,6 @@
 // never answers or is missing; without an X display, at once.
 
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -95,7 +94,7 @@ private slots:
     ClipboardProbe probe(nullptr, ClipboardProbe::kDefaultTimeoutMs, QStringLiteral("/nonexistent/xclip"));
     probe.start();
     QTRY_VERIFY(probe.done());
-    QVERIFY2(probe.result().startsWith(QLatin1String("none (")), qPrintable(probe.result()));
+    QCOMPARE(probe.result(), QStringLiteral("none (/nonexistent/xclip did not start)"));
   }
 
   // A stand-in xclip that never answers is killed at the bound.
