@@ -26,11 +26,11 @@
 
 class AiService;
 class AppController;
+class ClipboardProbe;
 class EditorDocument;
 class MockAi;
 class PdfDocument;
 class PdfView;
-class QProcess;
 class QQmlApplicationEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -165,7 +165,7 @@ public:
   QList<QUrl> openedUrls;
   QRect savedGeometry;
   QElapsedTimer pressTimer;
-  QProcess* captureProcess = nullptr;
+  ClipboardProbe* captureProcess = nullptr;
   ReadAloud* reader = nullptr;
   int sentenceMarks = 0;
   int sentenceIndex = 0;

@@ -12,12 +12,18 @@ endforeach()
 target_link_libraries(kestrel_selftest PUBLIC Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Network
   kxengine)
 
-# kestrel_add_selftest_test(name sources...): a QtTest of the frame.
+# kestrel_add_selftest_test(name [XVFB] sources...): a QtTest of the frame,
+# offscreen, or with XVFB under an X server of its own (1280x800).
 function(kestrel_add_selftest_test name)
-  qt_add_executable(${name} ${ARGN})
+  cmake_parse_arguments(T "XVFB" "" "" ${ARGN})
+  qt_add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
-  kestrel_add_test(${name} COMMAND $<TARGET_FILE:${name}>)
+  if(T_XVFB)
+    kestrel_add_xvfb_test(${name} SCREEN 1280x800x24 COMMAND $<TARGET_FILE:${name}>)
+  else()
+    kestrel_add_test(${name} COMMAND $<TARGET_FILE:${name}>)
+  endif()
 endfunction()
 
 # ---- the step runner (runner.*, qml_error_filter.*, step watchdog) ----
@@ -31,11 +37,7 @@ target_compile_definitions(kestrel_selftest_runner_test PRIVATE
   KESTREL_STUCK_RUN="$<TARGET_FILE:kestrel_selftest_stuck_run>")
 add_dependencies(kestrel_selftest_runner_test kestrel_selftest_stuck_run)
 # Input, lookup, screenshots and resizing on a window of the test's own.
-qt_add_executable(kestrel_selftest_runner_window_test selftest/tests/runner_window_test.cpp)
-set_target_properties(kestrel_selftest_runner_window_test PROPERTIES AUTOMOC ON)
-target_link_libraries(kestrel_selftest_runner_window_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
-kestrel_add_xvfb_test(kestrel_selftest_runner_window_test SCREEN 1280x800x24
-  COMMAND $<TARGET_FILE:kestrel_selftest_runner_window_test>)
+kestrel_add_selftest_test(kestrel_selftest_runner_window_test XVFB selftest/tests/runner_window_test.cpp)
 
 # ---- process probes, clipboard probe and pixel meters ----
 target_sources(kestrel_selftest PRIVATE selftest/process_probes.cpp selftest/process_probes.h)
@@ -61,11 +63,7 @@ target_sources(kestrel_selftest PRIVATE selftest/shared_lookups.cpp selftest/sha
 # step's filters beside the pack's own, the palette lookup without one.
 kestrel_add_selftest_test(kestrel_shared_lookups_test selftest/tests/shared_lookups_test.cpp)
 # The palette lookup on the program's main window.
-qt_add_executable(kestrel_shared_lookups_window_test selftest/tests/shared_lookups_window_test.cpp)
-set_target_properties(kestrel_shared_lookups_window_test PROPERTIES AUTOMOC ON)
-target_link_libraries(kestrel_shared_lookups_window_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
-kestrel_add_xvfb_test(kestrel_shared_lookups_window_test SCREEN 1280x800x24
-  COMMAND $<TARGET_FILE:kestrel_shared_lookups_window_test>)
+kestrel_add_selftest_test(kestrel_shared_lookups_window_test XVFB selftest/tests/shared_lookups_window_test.cpp)
 
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
