@@ -284,6 +284,13 @@ QString Runner::mockRequest() const {
   return updateMock ? QString::fromUtf8(updateMock->lastUpdateQuery) : QString();
 }
 
+MockAi* Runner::startMock() {
+  auto* mock = new MockAi(this);
+  if (mock->serverPort() == 0)
+    check(false, QStringLiteral("mock server listening"));
+  return mock;
+}
+
 void Runner::pointAiAt(quint16 port) {
   AiService* service = ai ? ai : ProgramObject<AiService>::get();
   if (service)

@@ -115,6 +115,9 @@ public:
   // The query of the last update request updateMock received, as UTF-8;
   // empty without an update mock.
   QString mockRequest() const;
+  // A mock server of the run's own, a child of the runner; a
+  // "[FAIL] mock server listening" when it could not listen (its port 0).
+  MockAi* startMock();
   // The assistant's every provider at the mock on this loopback port (GUI
   // thread; the environment is never changed while pool threads read it).
   void pointAiAt(quint16 port);

@@ -15,6 +15,7 @@
 #include "document/tests/pdf_fixture.h"
 #include "editor/editor_document.h"
 #include "selftest/mock_ai.h"
+#include "selftest/runner.h"
 #include "shell/update_checker.h"
 #include "tests/test_time.h"
 
@@ -108,6 +109,26 @@ private slots:
     QVERIFY(finished.wait(TestTime::ms(10000)));
     QCOMPARE(checker.downloadUrl(), QUrl(MockAi::productSite() + QStringLiteral("/from-the-reply")));
     m_mock.openUrlOverride.clear();
+  }
+
+  // What a step reads back of the checker's request: the runner's own
+  // mock, the query as the checker sent it.
+  void runnerReadsTheCheckersQuery() {
+    Runner run;
+    QCOMPARE(run.mockRequest(), QString());
+    run.updateMock = run.startMock();
+    QCOMPARE(run.updateMock->parent(), &run);
+    QVERIFY(run.updateMock->serverPort() != 0);
+    QSettings settings;
+    settings.setValue(QStringLiteral("updateServer"),
+                      QStringLiteral("http://127.0.0.1:%1").arg(run.updateMock->serverPort()));
+    settings.setValue(QStringLiteral("updateSite"), MockAi::productSite());
+    UpdateChecker checker(QStringLiteral("2.5"));
+    QSignalSpy finished(&checker, &UpdateChecker::finished);
+    checker.check(true);
+    QVERIFY(finished.wait(TestTime::ms(10000)));
+    QCOMPARE(run.mockRequest(), QStringLiteral("version=2.5"));
+    QCOMPARE(run.failures, 0);
   }
 
 private:
