@@ -65,6 +65,13 @@ kestrel_add_selftest_test(kestrel_shared_lookups_test selftest/tests/shared_look
 # The palette lookup on the program's main window.
 kestrel_add_selftest_test(kestrel_shared_lookups_window_test XVFB selftest/tests/shared_lookups_window_test.cpp)
 
+# ---- self-test start-up and step list ----
+target_sources(kestrel_selftest PRIVATE selftest/selftest_start.cpp selftest/selftest_start.h
+  selftest/selftest_groups.cpp selftest/selftest_groups.h selftest/run_folder.cpp selftest/run_folder.h)
+# The step list's groups and their cut, the copy, the report and the output
+# folder's guard, without a window.
+kestrel_add_selftest_test(kestrel_selftest_start_test selftest/tests/selftest_start_test.cpp document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

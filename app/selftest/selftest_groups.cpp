@@ -1,0 +1,109 @@
+#include "selftest_groups.h"
+
+#include "runner.h"
+
+namespace SelfTest {
+
+namespace {
+
+// In run order. A group's steps go in by naming its factory here; the
+// paragraph audit is a group of its own so that it can run alone.
+constexpr StepGroup kGroups[] = {
+    {1, 8, "opening screenshots"},
+    {9, 22, "search"},
+    {23, 27, "tabs and history"},
+    {28, 30, "selection and annotations"},
+    {31, 36, "typing into a text line"},
+    {37, 45, "comment tools by mouse"},
+    {46, 60, "stamps and saved signatures"},
+    {61, 67, "seal and signature names"},
+    {68, 68, "window placement"},
+    {69, 82, "update check"},
+    {83, 93, "full screen"},
+    {94, 99, "rotation and capture"},
+    {100, 107, "read-aloud"},
+    {108, 110, "voice pack"},
+    {111, 118, "text and paragraph editing"},
+    {119, 119, "paragraph audit", "edit-audit"},
+    {120, 122, "pages and comment mode"},
+    {123, 126, "saves"},
+    {127, 131, "recovery"},
+    {132, 134, "PDF/A"},
+    {135, 138, "damaged file"},
+    {139, 142, "exports and merge"},
+    {143, 143, "document structure"},
+    {144, 157, "comments and measuring"},
+    {158, 161, "form design"},
+    {162, 165, "bookmarks"},
+    {166, 168, "page labels"},
+    {169, 169, "real voice archives"},
+    {170, 170, "images to PDF"},
+    {171, 174, "find and replace"},
+    {175, 176, "personal data"},
+    {177, 179, "text recognition"},
+    {180, 185, "conversions and dialogs"},
+    {186, 188, "signing"},
+    {189, 191, "comparison"},
+    {192, 198, "command palette"},
+    {199, 207, "dialog screenshots"},
+    {208, 209, "dark zoom"},
+    {210, 211, "new document and side by side"},
+    {212, 251, "AI assistant"},
+    {252, 257, "interface languages"},
+    {258, 266, "About and image text"},
+    {267, 268, "busy close"},
+    {269, 289, "stamp swap", "stamp-swap"},
+    {290, 312, "text style", "text-style"},
+    {313, 315, "erase backgrounds", "erase-bg"},
+    {316, 352, "big text", "text-big"},
+};
+
+QString positions(const StepGroup& group) {
+  return group.first == group.last ? QStringLiteral("step %1").arg(group.first)
+                                   : QStringLiteral("steps %1–%2").arg(group.first).arg(group.last);
+}
+
+QString describe(const StepGroup& group) {
+  return QStringLiteral("%1 (%2)").arg(positions(group), QString::fromUtf8(group.name));
+}
+
+}  // namespace
+
+std::span<const StepGroup> stepGroups() { return kGroups; }
+
+QList<GroupRange> appendGroups(Runner& run, SharedRecords& records, std::span<const StepGroup> groups) {
+  QList<GroupRange> ranges;
+  for (const StepGroup& group : groups) {
+    const int begin = int(run.steps.size());
+    if (group.append) {
+      group.append(run, records);
+      const int appended = int(run.steps.size()) - begin;
+      if (appended != group.size())
+        run.check(false, QStringLiteral("step list: %1 appended %2 steps").arg(describe(group)).arg(appended));
+    } else {
+      const QString line = QStringLiteral("  not built yet: ") + describe(group);
+      run.addStep([&run, line] {
+        run.log(line);
+        return 0;
+      });
+    }
+    if (group.onlyKey)
+      ranges.append(GroupRange{&group, begin, int(run.steps.size())});
+  }
+  return ranges;
+}
+
+void keepOnly(Runner& run, const QList<GroupRange>& ranges, const QString& only) {
+  if (only.isEmpty())
+    return;
+  for (const GroupRange& range : ranges) {
+    if (only != QLatin1String(range.group->onlyKey))
+      continue;
+    run.steps = run.steps.mid(range.begin, range.end - range.begin);
+    run.log(QStringLiteral("  KESTREL_TEST_ONLY=%1: %2 alone").arg(only, describe(*range.group)));
+    return;
+  }
+  run.log(QStringLiteral("  KESTREL_TEST_ONLY=%1 names no group; every step runs").arg(only));
+}
+
+}  // namespace SelfTest
