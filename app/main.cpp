@@ -26,6 +26,7 @@
 #include "shell/recovery_manager.h"
 #include "shell/single_instance.h"
 #include "base/startup_trace.h"
+#include "selftest/selftest_start.h"
 #include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -67,7 +68,8 @@ int main(int argc, char* argv[]) {
   limitOpenMpThreads(argv);
   startStartupTrace();
   const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
-  if (launch.scriptedWithArguments) {
+  const bool selfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--selftest");
+  if (launch.scriptedWithArguments && !selfTest) {
     std::fputs("scripted runs are not part of this build\n", stderr);
     return 2;
   }
@@ -147,9 +149,12 @@ int main(int argc, char* argv[]) {
     startupTrace("window shown");
     handleFirstFrames(window);
   }
+  if (selfTest && !SelfTest::start(&shell.engine, &shell.controller, launch.first, launch.second))
+    return SelfTest::kRefusedExitCode;
   if (!launch.scripted())
     shell.updater.startAutomaticChecks();
-  if (launch.files.isEmpty())
+  // A scripted run starts from no tabs, whatever the last run left open.
+  if (launch.files.isEmpty() && !launch.scripted())
     shell.controller.restoreLastSession();
   shell.openPaths(launch.files);
   startupTrace("files opened");

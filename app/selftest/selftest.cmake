@@ -71,6 +71,12 @@ target_sources(kestrel_selftest PRIVATE selftest/selftest_start.cpp selftest/sel
 # The step list's groups and their cut, the copy, the report and the output
 # folder's guard, without a window.
 kestrel_add_selftest_test(kestrel_selftest_start_test selftest/tests/selftest_start_test.cpp document/tests/pdf_fixture.h)
+# `Kestrel --selftest doc.pdf out` itself, one group alone.
+qt_add_executable(kestrel_selftest_run_test selftest/tests/selftest_run_test.cpp document/tests/pdf_fixture.h)
+set_target_properties(kestrel_selftest_run_test PROPERTIES AUTOMOC ON)
+target_link_libraries(kestrel_selftest_run_test PRIVATE kestrel_tested Qt6::Test)
+add_dependencies(kestrel_selftest_run_test Kestrel)
+kestrel_add_xvfb_test(kestrel_selftest_run_test SCREEN 1920x1200x24 COMMAND $<TARGET_FILE:kestrel_selftest_run_test>)
 
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
