@@ -133,7 +133,9 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setFont(registerInterfaceFont());
   startupTrace("fonts registered");
 
-  shell.controller.setLaunchFiles(launch.files);
+  // A scripted run opens no files, not even the last session's.
+  if (!launch.scripted())
+    shell.controller.setLaunchFiles(launch.files);
   startupTrace("before QML load");
   if (!shell.loadInterface(mainWindow)) {
     startupTrace("QML loaded");

@@ -1,7 +1,9 @@
 // `Kestrel --selftest doc.pdf out`, the program itself under Xvfb: one
-// group's run to its summary, and a refused output folder.
+// group's run to its summary, without the last run's tabs, and a refused
+// output folder.
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,13 +47,24 @@ class SelfTestRunTest : public QObject {
   Q_OBJECT
 
 private:
-  QTemporaryDir m_dir;
+  // Not named like a test's scratch folder, whose files a session never
+  // reopens.
+  QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/selftest-run-XXXXXX")};
 
 private slots:
   void oneGroupRunsToItsSummary() {
     const QByteArray bytes = pdfWithPages({"0 0 595 842", "0 0 595 842", "0 0 595 842"});
     QDir folder(m_dir.path());
     QVERIFY(!writeFile(folder, QStringLiteral("doc.pdf"), bytes).isEmpty());
+    // An earlier scripted run's tabs, which opened would go to the front
+    // of the recent files.
+    const QString lastTab = writeFile(folder, QStringLiteral("last-tab.pdf"), pdfWithPages({"0 0 300 300"}));
+    QVERIFY(!lastTab.isEmpty());
+    {
+      QSettings stored(QStringLiteral("Kestrel"), QStringLiteral("Kestrel-SelfTest"));
+      stored.setValue(QStringLiteral("session"), QStringList{lastTab});
+      stored.setValue(QStringLiteral("sessionIndex"), 0);
+    }
     const Ended ended = runProgram(folder.path(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"),
                                                    QStringLiteral("out")},
                                    QStringLiteral("erase-bg"));
@@ -63,6 +76,9 @@ private slots:
     QCOMPARE(lines.last(), QStringLiteral("DONE failures=0"));
     QVERIFY2(!report.contains(QLatin1String("[FAIL]")), qPrintable(report));
     QCOMPARE(readBytes(folder.filePath(QStringLiteral("out/work.pdf"))), bytes);
+    QSettings stored(QStringLiteral("Kestrel"), QStringLiteral("Kestrel-SelfTest"));
+    QCOMPARE(stored.value(QStringLiteral("session")).toStringList(), QStringList{lastTab});
+    QVERIFY2(!readBytes(stored.fileName()).contains("path=" + lastTab.toUtf8()), readBytes(stored.fileName()).constData());
   }
 
   void refusedFolderEndsWithThree() {
