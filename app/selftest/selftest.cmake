@@ -86,3 +86,14 @@ set(KESTREL_SCRIPTED_INPUTS "${CMAKE_BINARY_DIR}/scripted-inputs")
 kestrel_add_test(kestrel_scripted_fixtures COMMAND python3 "${CMAKE_CURRENT_LIST_DIR}/fixtures/check_fixtures.py"
   "${KESTREL_SCRIPTED_INPUTS}" "${KX_SHARED_DIR}/corpus")
 set_tests_properties(kestrel_scripted_fixtures PROPERTIES FIXTURES_SETUP kestrel_scripted_inputs)
+
+# ---- the scripted runs in CI ----
+kestrel_add_test(kestrel_run_scripted_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/run_scripted_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh")
+# The program's own runs on the fixtures, judged by run_scripted.sh, on a
+# display of their own with a window manager and the scene graph the program
+# picks there.
+kestrel_add_xvfb_test(kestrel_selftest SCREEN 1920x1200x24 OPENBOX
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" selftest $<TARGET_FILE:Kestrel>
+  "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/selftest")
+set_tests_properties(kestrel_selftest PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)

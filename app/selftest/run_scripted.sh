@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs one scripted run of the program and judges its report:
+#   run_scripted.sh selftest|uiaudit PROGRAM INPUTS OUT
+# INPUTS is make_fixtures.py's folder (doc.pdf and the rest), OUT the run's
+# output folder, made anew. The run fails on an exit code other than 0, a
+# last line other than the clean summary, any "[FAIL]" line, a skip of an
+# input the fixtures made, or (the audit) an "[ISSUE]" line that
+# uiaudit-known.txt does not list; it then prints the report's last 30
+# lines and the crash log. KESTREL_UIAUDIT_KNOWN names another list of known
+# findings (the wrapper's own test). Meant to run inside the tests' private folders
+# (run_isolated.sh) on a display of its own (with_xvfb.sh).
+set -uo pipefail
+mode="$1"; program="$2"; inputs="$3"; out="$4"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+case "$mode" in
+  selftest) report="$out/report.txt"; done_line="DONE failures=0" ;;
+  uiaudit) report="$out/uiaudit.txt"; done_line="" ;;
+  *) echo "run_scripted: unknown run '$mode'" >&2; exit 2 ;;
+esac
+[ -f "$inputs/doc.pdf" ] || { echo "run_scripted: $inputs/doc.pdf is missing (make_fixtures.py)" >&2; exit 2; }
+# The folder is the build tree's own; the program refuses one that holds
+# anything but its marker, so the last run's files go first.
+rm -rf -- "$out"
+mkdir -p -- "$out"
+
+# The stress run and the signing steps find their inputs beside the document.
+KESTREL_ROBUSTNESS_DIR="$inputs" "$program" "--$mode" "$inputs/doc.pdf" "$out"
+code=$?
+
+problems=()
+[ "$code" -eq 0 ] || problems+=("exit code $code")
+if [ ! -s "$report" ]; then
+  problems+=("no report at $report")
+else
+  last="$(tail -n 1 "$report")"
+  if [ "$mode" = selftest ]; then
+    [ "$last" = "$done_line" ] || problems+=("last line '$last', not '$done_line'")
+  else
+    [[ "$last" =~ ^DONE\ issues=[0-9]+$ ]] || problems+=("last line '$last', not 'DONE issues=N'")
+    # Findings known to be false, each with its reason in the file.
+    known="${KESTREL_UIAUDIT_KNOWN:-$here/uiaudit-known.txt}"
+    unknown="$(grep '^\[ISSUE\] ' "$report" | grep -vxF -f <(grep -v '^#' "$known" 2>/dev/null | grep -v '^$') || true)"
+    if [ -n "$unknown" ]; then
+      problems+=("$(printf '%s\n' "$unknown" | wc -l) findings not in uiaudit-known.txt")
+    fi
+  fi
+  grep -q '^\[FAIL\]' "$report" && problems+=("$(grep -c '^\[FAIL\]' "$report") [FAIL] lines")
+  # The fixtures make every input, so a step that skips for want of one
+  # means the inputs and the run no longer agree.
+  skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"
+  [ -z "$skips" ] || problems+=("skipped for a missing input: $skips")
+fi
+
+if [ ${#problems[@]} -eq 0 ]; then
+  echo "run_scripted: $mode passed ($(grep -c '^\[PASS\]' "$report") checks)"
+  exit 0
+fi
+echo "run_scripted: $mode failed:" >&2
+printf '  %s\n' "${problems[@]}" >&2
+if [ -s "$report" ]; then
+  echo "---- last 30 lines of $report ----" >&2
+  tail -n 30 "$report" >&2
+fi
+for log in "${XDG_DATA_HOME:-$HOME/.local/share}"/Kestrel/*crash.log; do
+  [ -f "$log" ] || continue
+  echo "---- $log ----" >&2
+  cat "$log" >&2
+done
+exit 1

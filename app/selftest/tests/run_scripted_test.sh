@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# run_scripted.sh judges a report as CI needs: a stand-in program writes
+# each case's report and exit code, and the wrapper must pass or fail it.
+set -uo pipefail
+wrapper="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-run-scripted.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/inputs" && : >"$work/inputs/doc.pdf"
+# The stand-in: --MODE DOC OUT; writes $CASE_REPORT to the mode's report
+# and exits with $CASE_CODE.
+cat >"$work/program" <<'EOF'
+#!/usr/bin/env bash
+name=report.txt; [ "$1" = --uiaudit ] && name=uiaudit.txt
+printf '%b' "$CASE_REPORT" >"$3/$name"
+exit "$CASE_CODE"
+EOF
+chmod +x "$work/program"
+# A list of known findings as the audit's: reasons as comments.
+printf '# a reason\n[ISSUE] known false finding\n' >"$work/known"
+export KESTREL_UIAUDIT_KNOWN="$work/known"
+failed=0
+# mode | exit code | report | expected result of the wrapper (0 pass, 1 fail)
+while IFS='|' read -r mode code report expected; do
+  [ -n "$mode" ] || continue
+  CASE_CODE="$code" CASE_REPORT="$report" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
+    >"$work/log" 2>&1
+  got=$?
+  if [ "$got" -ne "$expected" ]; then
+    echo "FAIL: $mode, exit $code, report '$report': wrapper gave $got, expected $expected"
+    cat "$work/log"
+    failed=1
+  fi
+done <<'CASES'
+selftest|0|[PASS] a\n  not built yet: steps 1–8 (x)\nDONE failures=0\n|0
+selftest|2|[PASS] a\nDONE failures=0\n|1
+selftest|0|[PASS] a\nDONE failures=1\n|1
+selftest|0|[PASS] a\n[FAIL] b\nDONE failures=0\n|1
+selftest|0|[PASS] a\n  (skip signing: no test PFX)\nDONE failures=0\n|1
+selftest|0|[SKIP] big.pdf not found\nDONE failures=0\n|1
+selftest|0|[PASS] a\n|1
+uiaudit|0|dialogs found: 3\nDONE issues=0\n|0
+uiaudit|0|[ISSUE] text cut: QQuickText needs 120px, has 60px\nDONE issues=1\n|1
+uiaudit|0|[ISSUE] known false finding\nDONE issues=1\n|0
+uiaudit|0|dialogs found: 3\n|1
+CASES
+exit $failed
