@@ -27,6 +27,7 @@
 #include "shell/single_instance.h"
 #include "base/startup_trace.h"
 #include "selftest/selftest_start.h"
+#include "selftest/ui_audit.h"
 #include "view/render_queue.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
@@ -69,7 +70,8 @@ int main(int argc, char* argv[]) {
   startStartupTrace();
   const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
   const bool selfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--selftest");
-  if (launch.scriptedWithArguments && !selfTest) {
+  const bool uiAudit = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--uiaudit");
+  if (launch.scriptedWithArguments && !selfTest && !uiAudit) {
     std::fputs("scripted runs are not part of this build\n", stderr);
     return 2;
   }
@@ -153,6 +155,11 @@ int main(int argc, char* argv[]) {
   }
   if (selfTest && !SelfTest::start(&shell.engine, &shell.controller, launch.first, launch.second))
     return SelfTest::kRefusedExitCode;
+  // The audit opens its own document and starts from no other tabs.
+  if (uiAudit) {
+    SelfTest::uiAudit(&shell.engine, &shell.controller, launch.first, launch.second);
+    return QApplication::exec();
+  }
   if (!launch.scripted())
     shell.updater.startAutomaticChecks();
   // A scripted run starts from no tabs, whatever the last run left open.

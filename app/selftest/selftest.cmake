@@ -78,6 +78,16 @@ target_link_libraries(kestrel_selftest_run_test PRIVATE kestrel_tested Qt6::Test
 add_dependencies(kestrel_selftest_run_test Kestrel)
 kestrel_add_xvfb_test(kestrel_selftest_run_test SCREEN 1920x1200x24 COMMAND $<TARGET_FILE:kestrel_selftest_run_test>)
 
+# ---- interface audit ----
+target_sources(kestrel_selftest PRIVATE selftest/ui_audit.cpp selftest/ui_audit.h selftest/ui_audit_checks.cpp)
+# The audit's parts, and one whole run, on a window of the tests' own.
+foreach(test ui_audit ui_audit_run)
+  qt_add_executable(kestrel_${test}_test selftest/tests/${test}_test.cpp selftest/tests/ui_audit_fixture.h)
+  set_target_properties(kestrel_${test}_test PROPERTIES AUTOMOC ON)
+  target_link_libraries(kestrel_${test}_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+  kestrel_add_xvfb_test(kestrel_${test}_test SCREEN 1920x1200x24 COMMAND $<TARGET_FILE:kestrel_${test}_test>)
+endforeach()
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;
