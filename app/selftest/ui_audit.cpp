@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMetaObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -93,6 +94,11 @@ QObject* Audit::root() const {
   return m_lookups->root();
 }
 
+QQuickWindow* Audit::window() const {
+  m_lookups->engine = engine;
+  return m_lookups->window();
+}
+
 void Audit::openReport() {
   QDir().mkpath(outDir);
   reportFile.setFileName(QDir(outDir).filePath(QStringLiteral("uiaudit.txt")));
@@ -163,16 +169,13 @@ void Audit::next() {
 }
 
 void Audit::shot(const QString& name) {
-  m_lookups->engine = engine;
-  QQuickWindow* window = m_lookups->window();
-  if (window)
-    window->grabWindow().save(QDir(outDir).filePath(name + QStringLiteral(".png")));
+  if (QQuickWindow* shown = window())
+    shown->grabWindow().save(QDir(outDir).filePath(name + QStringLiteral(".png")));
 }
 
 int Audit::openDocument() {
-  m_lookups->engine = engine;
-  if (QQuickWindow* window = m_lookups->window())
-    window->resize(1400, 900);
+  if (QQuickWindow* shown = window())
+    shown->resize(1400, 900);
   if (!app) {
     writeLine(QStringLiteral("[ISSUE] document did not open: no application controller"));
     ++issues;
@@ -233,7 +236,7 @@ int Audit::collectDialogs() {
   }
   writeLine(QStringLiteral("dialogs found: %1").arg(dialogs.size()));
   for (int u = 0; u < dialogs.size(); ++u) {
-    QObject* dialog = dialogs.at(u);
+    const QPointer<QObject> dialog = dialogs.at(u);
     const QString label = className(dialog) + QLatin1Char('#') +
                           (dialog->objectName().isEmpty() ? QString::number(u) : dialog->objectName());
     insertStep(2 * u, [this, dialog, label] { return openDialog(dialog, label); });
@@ -248,6 +251,8 @@ int Audit::collectDialogs() {
 }
 
 int Audit::openDialog(QObject* dialog, const QString& label) {
+  if (!dialog)
+    return 750;
   if (label.startsWith(QLatin1String("ImageTextDialog"))) {
     QMetaObject::invokeMethod(dialog, "edit",
                               Q_ARG(QVariant, QVariant::fromValue<QObject*>(app ? app->current() : nullptr)),
@@ -271,16 +276,18 @@ int Audit::collectMenus(const QString& mode, MenuTally* tally) {
   }
   writeLine(QStringLiteral("menus in %1: %2").arg(mode).arg(fresh.size()));
   for (int h = 0; h < fresh.size(); ++h) {
-    QObject* menu = fresh.at(h);
+    const QPointer<QObject> menu = fresh.at(h);
     const QString name = QStringLiteral("menu%1").arg(tally->counter++, 2, 10, QLatin1Char('0'));
     insertStep(2 * h, [menu] {
+      if (!menu)
+        return 400;
       menu->setProperty("x", 300);
       menu->setProperty("y", 120);
       call(menu, "open");
       return 400;
     });
     insertStep(2 * h + 1, [this, menu, name] {
-      if (menu->property("visible").toBool()) {
+      if (menu && menu->property("visible").toBool()) {
         inspectPopup(menu, name);
         shot(name);
       }

@@ -23,6 +23,7 @@
 class AppController;
 class QQmlApplicationEngine;
 class QQuickItem;
+class QQuickWindow;
 class Runner;
 
 class Audit : public QObject {
@@ -68,7 +69,8 @@ public:
   // (a loader of a file in a "dialogs" folder) is ready or
   // dialogLoadersWaitMs have passed; each one not ready then is an issue.
   int awaitDialogLoaders();
-  // Inserts an open and an inspect step per dialog right after itself.
+  // Inserts an open and an inspect step per dialog right after itself (a
+  // dialog or menu gone by the time its step runs is passed over).
   int collectDialogs();
   int openDialog(QObject* dialog, const QString& label);
   // Inserts an open and an inspect step per menu the tally has not seen,
@@ -101,11 +103,12 @@ public:
   int dialogLoadersWaitMs = kDialogLoadersWaitMs;
 
 private:
+  // The Runner's lookups, on this audit's engine.
   QObject* root() const;
+  QQuickWindow* window() const;
   // Inserts a step at nextStep + offset.
   void insertStep(int offset, Step step);
 
-  // The Runner's root and window lookups, on this audit's engine.
   Runner* m_lookups = nullptr;
   // Since the first look at the dialog loaders.
   QElapsedTimer m_loadersClock;

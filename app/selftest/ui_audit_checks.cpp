@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner.h"
-
 namespace {
 
 // Text.ElideNone: the elide modes count from ElideLeft, 0.
@@ -28,9 +26,8 @@ void Audit::inspectPopup(QObject* popup, const QString& label) {
     return;
   }
   const QRectF popupRect = sceneRect(popupItem);
-  m_lookups->engine = engine;
-  const QQuickWindow* window = m_lookups->window();
-  const QRectF windowRect(QPointF(0, 0), window ? QSizeF(window->size()) : QSizeF());
+  const QQuickWindow* shown = window();
+  const QRectF windowRect(QPointF(0, 0), shown ? QSizeF(shown->size()) : QSizeF());
   QStringList found;
   // A popup may overlap the window's edge by one pixel.
   if (!windowRect.contains(popupRect.adjusted(1, 1, -1, -1)))

@@ -9,8 +9,14 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+
+#include "tests/program_identity.h"
+#include "tests/scene_graph.h"
 
 // Each popup holds one case of the findings; the padding is 0, so a child
 // at x -10 lies 10 px left of the popup.
@@ -108,6 +114,29 @@ inline QQuickWindow* loadAuditWindow(QQmlApplicationEngine& engine, const QDir& 
   engine.load(QUrl::fromLocalFile(dir.filePath(QStringLiteral("qml/Main.qml"))));
   return engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
 }
+
+// The window in a folder of its own, shown under X11 with the program's
+// look and scene graph once the application exists.
+struct AuditWindow {
+  QTemporaryDir dir;
+  std::unique_ptr<QQmlApplicationEngine> engine;
+  QQuickWindow* window = nullptr;
+
+  // False, with a warning, when it is not shown.
+  bool show() {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb")) {
+      qWarning("runs on X11 only");
+      return false;
+    }
+    useProgramsSceneGraph();
+    takeProgramIdentity();
+    engine = std::make_unique<QQmlApplicationEngine>();
+    window = dir.isValid() ? loadAuditWindow(*engine, QDir(dir.path())) : nullptr;
+    return window && QTest::qWaitForWindowExposed(window);
+  }
+
+  QObject* named(const QString& name) const { return window->findChild<QObject*>(name); }
+};
 
 // The application's event loop until something ends it, as in the program;
 // 99 when nothing has within guardMs.

@@ -8,45 +8,31 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "selftest/ui_audit.h"
 #include "shell/app_controller.h"
-#include "tests/program_identity.h"
-#include "tests/scene_graph.h"
 #include "ui_audit_fixture.h"
 
 class UiAuditRunTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir m_dir;
-  std::unique_ptr<QQmlApplicationEngine> m_engine;
-  QQuickWindow* m_window = nullptr;
+  AuditWindow m_fixture;
 
 private slots:
-  void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    useProgramsSceneGraph();
-    takeProgramIdentity();
-    QVERIFY(m_dir.isValid());
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_window = loadAuditWindow(*m_engine, QDir(m_dir.path()));
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-  }
+  void initTestCase() { QVERIFY(m_fixture.show()); }
 
-  void cleanupTestCase() { m_engine.reset(); }
+  void cleanupTestCase() { m_fixture.engine.reset(); }
 
   void wholeRun() {
     // The late dialog's loader starts as the program's do, after the
     // window is up.
-    m_window->findChild<QObject*>(QStringLiteral("lateLoader"))->setProperty("active", true);
+    m_fixture.named(QStringLiteral("lateLoader"))->setProperty("active", true);
     AppController app;
-    const QDir out(m_dir.filePath(QStringLiteral("out/audit")));
-    const QString document = m_dir.filePath(QStringLiteral("missing.pdf"));
-    SelfTest::uiAudit(m_engine.get(), &app, document, out.path());
+    const QDir out(m_fixture.dir.filePath(QStringLiteral("out/audit")));
+    const QString document = m_fixture.dir.filePath(QStringLiteral("missing.pdf"));
+    SelfTest::uiAudit(m_fixture.engine.get(), &app, document, out.path());
     QCOMPARE(execUntilExit(60000), 0);
 
     const QStringList report = reportLines(out.filePath(QStringLiteral("uiaudit.txt")));
@@ -74,7 +60,7 @@ private slots:
     // dialogs, the nine again for their menus, "edit" in the dark theme.
     QStringList modes = Audit::modes();
     modes << QStringLiteral("view") << Audit::modes() << QStringLiteral("edit");
-    QCOMPARE(m_window->property("modes").toStringList(), modes);
+    QCOMPARE(m_fixture.window->property("modes").toStringList(), modes);
     QCOMPARE(app.themeMode(), QStringLiteral("light"));
 
     for (const QString& mode : Audit::modes())

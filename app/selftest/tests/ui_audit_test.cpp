@@ -7,7 +7,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <cmath>
@@ -16,29 +15,23 @@
 #include "document/tests/pdf_fixture.h"
 #include "selftest/ui_audit.h"
 #include "shell/app_controller.h"
-#include "tests/program_identity.h"
-#include "tests/scene_graph.h"
 #include "ui_audit_fixture.h"
 
 class UiAuditTest : public QObject {
   Q_OBJECT
 
-  QTemporaryDir m_dir;
-  std::unique_ptr<QQmlApplicationEngine> m_engine;
-  QQuickWindow* m_window = nullptr;
+  AuditWindow m_fixture;
   int m_audits = 0;
 
   std::unique_ptr<Audit> freshAudit() {
     auto audit = std::make_unique<Audit>();
-    audit->engine = m_engine.get();
-    audit->outDir = m_dir.filePath(QStringLiteral("audit%1").arg(++m_audits));
+    audit->engine = m_fixture.engine.get();
+    audit->outDir = m_fixture.dir.filePath(QStringLiteral("audit%1").arg(++m_audits));
     audit->openReport();
     return audit;
   }
 
   QString reportOf(const Audit& audit) const { return QDir(audit.outDir).filePath(QStringLiteral("uiaudit.txt")); }
-
-  QObject* named(const QString& name) const { return m_window->findChild<QObject*>(name); }
 
   // The audit's sequencer from its first step to its end, in the
   // application's event loop as in the program.
@@ -48,18 +41,9 @@ class UiAuditTest : public QObject {
   }
 
 private slots:
-  void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    useProgramsSceneGraph();
-    takeProgramIdentity();
-    QVERIFY(m_dir.isValid());
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    m_window = loadAuditWindow(*m_engine, QDir(m_dir.path()));
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-  }
+  void initTestCase() { QVERIFY(m_fixture.show()); }
 
-  void cleanupTestCase() { m_engine.reset(); }
+  void cleanupTestCase() { m_fixture.engine.reset(); }
 
   // One popup's report lines, the issues they count, and the popups whose
   // findings must not be there. {wide} stands for the implicit width of the
@@ -107,12 +91,12 @@ private slots:
     QFETCH(QStringList, expected);
     QFETCH(int, counted);
     auto audit = freshAudit();
-    QObject* shown = named(popup);
+    QObject* shown = m_fixture.named(popup);
     QVERIFY(shown);
     QMetaObject::invokeMethod(shown, "open");
     QTRY_VERIFY(shown->property("opened").toBool());
     for (const char* measured : {"wide", "twin"}) {
-      if (auto* item = qobject_cast<QQuickItem*>(named(QLatin1String(measured))))
+      if (auto* item = qobject_cast<QQuickItem*>(m_fixture.named(QLatin1String(measured))))
         expected.replaceInStrings(QStringLiteral("{%1}").arg(QLatin1String(measured)),
                                   QString::number(std::lround(item->implicitWidth())));
     }
@@ -177,7 +161,7 @@ private slots:
     if (!bytes.isEmpty())
       QVERIFY(!writeFile(QDir(audit->outDir), QStringLiteral("doc.pdf"), bytes).isEmpty());
     QCOMPARE(audit->openDocument(), 2500);
-    QTRY_COMPARE(m_window->size(), QSize(1400, 900));
+    QTRY_COMPARE(m_fixture.window->size(), QSize(1400, 900));
     const QStringList report = reportLines(reportOf(*audit));
     QCOMPARE(audit->issues, line.isEmpty() ? 0 : 1);
     QCOMPARE(app.count(), line.isEmpty() ? 1 : 0);
@@ -192,7 +176,7 @@ private slots:
   // screenshot; a loader that fails, or is still not done when the wait
   // ends, is an issue.
   void dialogs() {
-    QObject* late = named(QStringLiteral("lateLoader"));
+    QObject* late = m_fixture.named(QStringLiteral("lateLoader"));
     QVERIFY(late);
     QTimer::singleShot(400, late, [late] { late->setProperty("active", true); });
     auto audit = freshAudit();
@@ -211,7 +195,7 @@ private slots:
              (QStringList{"dlg_Dialog_0.png", "dlg_Dialog_1.png", "dlg_Dialog_named.png", "dlg_LateDialog_late.png"}));
 
     // A loader never made active holds the wait until it ends.
-    QObject* missing = named(QStringLiteral("missingLoader"));
+    QObject* missing = m_fixture.named(QStringLiteral("missingLoader"));
     missing->setProperty("active", false);
     auto waiting = freshAudit();
     waiting->dialogLoadersWaitMs = 300;
