@@ -107,20 +107,25 @@ private slots:
     QCOMPARE(audit->issues, counted);
   }
 
-  // Steps run once each in order, a step's inserted steps next; a delay
-  // below 1 runs the next step at once, a longer one holds it back.
+  // Steps run once each in order, a step's inserted steps next, even when
+  // inserting moved the list (the first step, small enough to be held in
+  // the list itself, still reads its captures afterwards); a delay below 1
+  // runs the next step at once, a longer one holds it back.
   void sequencer() {
     auto audit = freshAudit();
     QStringList order;
+    QStringList expected{"first"};
     QElapsedTimer clock;
     qint64 heldFor = -1;
     audit->steps = {
-        [&] {
+        [&audit, &order] {
+          for (int k = 0; k < 64; ++k) {
+            audit->steps.insert(audit->nextStep + k, [&order, k] {
+              order << QString::number(k);
+              return k == 0 ? -500 : 0;
+            });
+          }
           order << "first";
-          audit->steps.insert(audit->nextStep, [&] {
-            order << "inserted";
-            return -500;
-          });
           return 0;
         },
         [&] {
@@ -134,8 +139,11 @@ private slots:
           return 0;
         },
     };
+    for (int k = 0; k < 64; ++k)
+      expected << QString::number(k);
+    expected << "second" << "third";
     QCOMPARE(runToEnd(*audit), 0);
-    QCOMPARE(order, (QStringList{"first", "inserted", "second", "third"}));
+    QCOMPARE(order, expected);
     QVERIFY2(heldFor >= 300, qPrintable(QString::number(heldFor)));
     QCOMPARE(reportLines(reportOf(*audit)), QStringList{"DONE issues=0"});
   }
