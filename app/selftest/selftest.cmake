@@ -12,15 +12,19 @@ endforeach()
 target_link_libraries(kestrel_selftest PUBLIC Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Network
   kxengine)
 
-# kestrel_add_selftest_test(name [XVFB] sources...): a QtTest of the frame,
-# offscreen, or with XVFB under an X server of its own (1280x800).
+# kestrel_add_selftest_test(name [XVFB [SCREEN WxHxD]] sources...): a QtTest
+# of the frame, offscreen, or with XVFB under an X server of its own
+# (1280x800x24 unless SCREEN says otherwise).
 function(kestrel_add_selftest_test name)
-  cmake_parse_arguments(T "XVFB" "" "" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "SCREEN" "" ${ARGN})
+  if(NOT T_SCREEN)
+    set(T_SCREEN 1280x800x24)
+  endif()
   qt_add_executable(${name} ${T_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
   if(T_XVFB)
-    kestrel_add_xvfb_test(${name} SCREEN 1280x800x24 COMMAND $<TARGET_FILE:${name}>)
+    kestrel_add_xvfb_test(${name} SCREEN ${T_SCREEN} COMMAND $<TARGET_FILE:${name}>)
   else()
     kestrel_add_test(${name} COMMAND $<TARGET_FILE:${name}>)
   endif()
@@ -82,10 +86,8 @@ kestrel_add_xvfb_test(kestrel_selftest_run_test SCREEN 1920x1200x24 COMMAND $<TA
 target_sources(kestrel_selftest PRIVATE selftest/ui_audit.cpp selftest/ui_audit.h selftest/ui_audit_checks.cpp)
 # The audit's parts, and one whole run, on a window of the tests' own.
 foreach(test ui_audit ui_audit_run)
-  qt_add_executable(kestrel_${test}_test selftest/tests/${test}_test.cpp selftest/tests/ui_audit_fixture.h)
-  set_target_properties(kestrel_${test}_test PROPERTIES AUTOMOC ON)
-  target_link_libraries(kestrel_${test}_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
-  kestrel_add_xvfb_test(kestrel_${test}_test SCREEN 1920x1200x24 COMMAND $<TARGET_FILE:kestrel_${test}_test>)
+  kestrel_add_selftest_test(kestrel_${test}_test XVFB SCREEN 1920x1200x24 selftest/tests/${test}_test.cpp
+    selftest/tests/ui_audit_fixture.h)
 endforeach()
 
 # ---- fixtures ----
@@ -106,4 +108,8 @@ kestrel_add_test(kestrel_run_scripted_test COMMAND bash "${CMAKE_CURRENT_LIST_DI
 kestrel_add_xvfb_test(kestrel_selftest SCREEN 1920x1200x24 OPENBOX
   COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" selftest $<TARGET_FILE:Kestrel>
   "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/selftest")
-set_tests_properties(kestrel_selftest PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+kestrel_add_xvfb_test(kestrel_uiaudit SCREEN 1920x1200x24 OPENBOX
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" uiaudit $<TARGET_FILE:Kestrel>
+  "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/uiaudit")
+set_tests_properties(kestrel_selftest kestrel_uiaudit PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs
+  PROCESSORS 2)
