@@ -43,6 +43,18 @@ else
     if [ -n "$unknown" ]; then
       problems+=("$(printf '%s\n' "$unknown" | wc -l) findings not in uiaudit-known.txt")
     fi
+    # Its pictures: one 1400x900 shot of each of the nine modes, and one of
+    # each dialog it says it found.
+    modes="$(find "$out" -maxdepth 1 -name 'mode_*.png' | wc -l)"
+    [ "$modes" -eq 9 ] || problems+=("$modes mode_*.png, not 9")
+    for shot in "$out"/mode_*.png; do
+      [ -f "$shot" ] || continue
+      size="$(identify -format '%wx%h' "$shot" 2>/dev/null)"
+      [ "$size" = 1400x900 ] || problems+=("$(basename "$shot") is ${size:-unreadable}, not 1400x900")
+    done
+    found="$(sed -n 's/^dialogs found: \([0-9]*\)$/\1/p' "$report" | tail -n 1)"
+    dialogs="$(find "$out" -maxdepth 1 -name 'dlg_*.png' | wc -l)"
+    [ -n "$found" ] && [ "$dialogs" -eq "$found" ] || problems+=("$dialogs dlg_*.png, dialogs found: ${found:-none}")
   fi
   grep -q '^\[FAIL\]' "$report" && problems+=("$(grep -c '^\[FAIL\]' "$report") [FAIL] lines")
   # The fixtures make every input, so a step that skips for want of one

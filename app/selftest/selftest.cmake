@@ -113,3 +113,8 @@ kestrel_add_xvfb_test(kestrel_uiaudit SCREEN 1920x1200x24 OPENBOX
   "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/uiaudit")
 set_tests_properties(kestrel_selftest kestrel_uiaudit PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs
   PROCESSORS 2)
+# Their limits are half again their budgets on two cores (the self-test
+# 10 min once every group is in, the audit 3 min), set after the folder's
+# budget pass, which gives every test its limit from the measured table.
+cmake_language(DEFER CALL set_tests_properties kestrel_selftest PROPERTIES TIMEOUT 900)
+cmake_language(DEFER CALL set_tests_properties kestrel_uiaudit PROPERTIES TIMEOUT 270)

@@ -8,21 +8,32 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/inputs" && : >"$work/inputs/doc.pdf"
 # The stand-in: --MODE DOC OUT; writes $CASE_REPORT to the mode's report
 # and exits with $CASE_CODE.
+# The audit's stand-in also leaves its nine mode shots at $CASE_SHOT_SIZE
+# and three dialog shots.
 cat >"$work/program" <<'EOF'
 #!/usr/bin/env bash
-name=report.txt; [ "$1" = --uiaudit ] && name=uiaudit.txt
+name=report.txt
+if [ "$1" = --uiaudit ]; then
+  name=uiaudit.txt
+  for mode in 1 2 3 4 5 6 7 8 9; do cp "$SHOTS/$CASE_SHOT_SIZE.png" "$3/mode_$mode.png"; done
+  for dialog in a b c; do cp "$SHOTS/$CASE_SHOT_SIZE.png" "$3/dlg_$dialog.png"; done
+fi
 printf '%b' "$CASE_REPORT" >"$3/$name"
 exit "$CASE_CODE"
 EOF
+export SHOTS="$work/shots"
+mkdir -p "$SHOTS"
+convert -size 1400x900 xc:white "$SHOTS/1400x900.png"
+convert -size 1400x800 xc:white "$SHOTS/1400x800.png"
 chmod +x "$work/program"
 # A list of known findings as the audit's: reasons as comments.
 printf '# a reason\n[ISSUE] known false finding\n' >"$work/known"
 export KESTREL_UIAUDIT_KNOWN="$work/known"
 failed=0
-# mode | exit code | report | expected result of the wrapper (0 pass, 1 fail)
-while IFS='|' read -r mode code report expected; do
+# mode | exit code | report | expected result (0 pass, 1 fail) | the audit's shot size
+while IFS='|' read -r mode code report expected shot; do
   [ -n "$mode" ] || continue
-  CASE_CODE="$code" CASE_REPORT="$report" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
+  CASE_CODE="$code" CASE_REPORT="$report" CASE_SHOT_SIZE="${shot:-1400x900}" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
     >"$work/log" 2>&1
   got=$?
   if [ "$got" -ne "$expected" ]; then
@@ -39,8 +50,10 @@ selftest|0|[PASS] a\n  (skip signing: no test PFX)\nDONE failures=0\n|1
 selftest|0|[SKIP] big.pdf not found\nDONE failures=0\n|1
 selftest|0|[PASS] a\n|1
 uiaudit|0|dialogs found: 3\nDONE issues=0\n|0
-uiaudit|0|[ISSUE] text cut: QQuickText needs 120px, has 60px\nDONE issues=1\n|1
-uiaudit|0|[ISSUE] known false finding\nDONE issues=1\n|0
+uiaudit|0|dialogs found: 3\n[ISSUE] text cut: QQuickText needs 120px, has 60px\nDONE issues=1\n|1
+uiaudit|0|dialogs found: 3\n[ISSUE] known false finding\nDONE issues=1\n|0
 uiaudit|0|dialogs found: 3\n|1
+uiaudit|0|dialogs found: 3\nDONE issues=0\n|1|1400x800
+uiaudit|0|dialogs found: 4\nDONE issues=0\n|1
 CASES
 exit $failed
