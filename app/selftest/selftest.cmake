@@ -90,6 +90,15 @@ foreach(test ui_audit ui_audit_run)
     selftest/tests/ui_audit_fixture.h)
 endforeach()
 
+# ---- steps 1–27 ----
+target_sources(kestrel_selftest PRIVATE selftest/early_step_tools.cpp selftest/early_step_tools.h
+  selftest/steps_open_search.cpp selftest/steps_open_search.h selftest/steps_search.cpp
+  selftest/steps_search_all.cpp)
+# The history step presses a key the way the platform delivers it.
+target_link_libraries(kestrel_selftest PRIVATE Qt6::GuiPrivate)
+# The search option chain on the program's main window.
+kestrel_add_selftest_test(kestrel_search_steps_window_test XVFB selftest/tests/search_steps_window_test.cpp
+  document/tests/pdf_fixture.h)
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -1,6 +1,7 @@
 #include "selftest_groups.h"
 
 #include "runner.h"
+#include "steps_open_search.h"
 
 namespace SelfTest {
 
@@ -9,9 +10,9 @@ namespace {
 // In run order. A group's steps go in by naming its factory here; the
 // paragraph audit is a group of its own so that it can run alone.
 constexpr StepGroup kGroups[] = {
-    {1, 8, "opening screenshots"},
-    {9, 22, "search"},
-    {23, 27, "tabs and history"},
+    {1, 8, "opening screenshots", nullptr, appendOpeningSteps},
+    {9, 22, "search", nullptr, appendSearchSteps},
+    {23, 27, "tabs and history", nullptr, appendTabSteps},
     {28, 30, "selection and annotations"},
     {31, 36, "typing into a text line"},
     {37, 45, "comment tools by mouse"},
