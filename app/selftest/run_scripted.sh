@@ -59,6 +59,11 @@ else
   grep -q '^\[FAIL\]' "$report" && problems+=("$(grep -c '^\[FAIL\]' "$report") [FAIL] lines")
   # The fixtures make every input, so a step that skips for want of one
   # means the inputs and the run no longer agree.
+  if [ "$mode" = selftest ]; then
+    while IFS= read -r mismatch; do
+      [ -z "$mismatch" ] || problems+=("$mismatch")
+    done < <(bash "$here/check_first_steps.sh" "$report" "$inputs/doc.pdf" "$out")
+  fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"
   [ -z "$skips" ] || problems+=("skipped for a missing input: $skips")
 fi

@@ -5,7 +5,12 @@ set -uo pipefail
 wrapper="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-run-scripted.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/inputs" && : >"$work/inputs/doc.pdf"
+mkdir -p "$work/inputs"
+# One page reading "a fox and a fox"; the readers rebuild its missing
+# cross-reference table.
+content='BT /F1 12 Tf 72 720 Td (a fox and a fox) Tj ET'
+printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >> endobj\n4 0 obj << /Length %d >> stream\n%s\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n' \
+  "${#content}" "$content" >"$work/inputs/doc.pdf"
 # The stand-in: --MODE DOC OUT; writes $CASE_REPORT to the mode's report
 # and exits with $CASE_CODE.
 # The audit's stand-in also leaves its nine mode shots at $CASE_SHOT_SIZE
@@ -49,6 +54,11 @@ selftest|0|[PASS] a\n[FAIL] b\nDONE failures=0\n|1
 selftest|0|[PASS] a\n  (skip signing: no test PFX)\nDONE failures=0\n|1
 selftest|0|[SKIP] big.pdf not found\nDONE failures=0\n|1
 selftest|0|[PASS] a\n|1
+selftest|0|open: 5 ms, pages=1\n[PASS] search options: 'FOX' ignoring case -> 2 hits\n[PASS] find in all open documents: 0 hits in 2 documents (a / b)\n[PASS] search options: bad regex reported: unmatched (\nDONE failures=0\n|0
+selftest|0|open: 5 ms, pages=2\nDONE failures=0\n|1
+selftest|0|[PASS] search options: 'FOX' ignoring case -> 1 hits\nDONE failures=0\n|1
+selftest|0|[PASS] find in all open documents: 2 hits in 2 documents (a / b)\nDONE failures=0\n|1
+selftest|0|[PASS] search options: bad regex reported: \nDONE failures=0\n|1
 uiaudit|0|dialogs found: 3\nDONE issues=0\n|0
 uiaudit|0|dialogs found: 3\n[ISSUE] text cut: QQuickText needs 120px, has 60px\nDONE issues=1\n|1
 uiaudit|0|dialogs found: 3\n[ISSUE] known false finding\nDONE issues=1\n|0
