@@ -96,8 +96,8 @@ target_sources(kestrel_selftest PRIVATE selftest/early_step_tools.cpp selftest/e
   selftest/steps_search_all.cpp)
 # The history step presses a key the way the platform delivers it.
 target_link_libraries(kestrel_selftest PRIVATE Qt6::GuiPrivate)
-# The search option chain on the program's main window.
-kestrel_add_selftest_test(kestrel_search_steps_window_test XVFB selftest/tests/search_steps_window_test.cpp
+# The search option chain and the history steps on the program's main window.
+kestrel_add_selftest_test(kestrel_first_steps_window_test XVFB selftest/tests/first_steps_window_test.cpp
   document/tests/pdf_fixture.h)
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
