@@ -68,6 +68,24 @@ bool matchesFoxCount(const Counts& counts, int count) {
   return noted > 0 && count == noted;
 }
 
+enum class Want { None, FoxCount };
+
+// A step of the chain that checks the count alone, as none or as the
+// noted "fox" count, then starts the next search.
+Runner::StepBody countStep(Runner* r, const Counts& counts, const QString& check, Want want, Options next,
+                           const QString& nextQuery) {
+  return chainStep(
+      r, check,
+      [r, counts, check, want](SearchModel& search) {
+        const int count = search.count();
+        if (want == Want::None)
+          r->check(count == 0, QStringLiteral("%1 -> %2 hits (want 0)").arg(check).arg(count));
+        else
+          r->check(matchesFoxCount(counts, count), QStringLiteral("%1 -> %2 hits").arg(check).arg(count));
+      },
+      [next, nextQuery](SearchModel& search) { startSearch(search, next, nextQuery); });
+}
+
 void appendCaseAndWordSteps(Runner* r, const Counts& counts) {
   r->addStep([r] {
     if (SearchModel* search = currentSearchOrFail(*r, QStringLiteral("search options: 'FOX' started")))
@@ -87,36 +105,16 @@ void appendCaseAndWordSteps(Runner* r, const Counts& counts) {
                      .arg(hit.matchLength));
       },
       [](SearchModel& search) { startSearch(search, {true, false, false}, QStringLiteral("FOX")); }));
-  r->addStep(chainStep(
-      r, QStringLiteral("search options: match case 'FOX'"),
-      [r](SearchModel& search) {
-        r->check(search.count() == 0,
-                 QStringLiteral("search options: match case 'FOX' -> %1 hits (want 0)").arg(search.count()));
-      },
-      [](SearchModel& search) { startSearch(search, {true, false, false}, QStringLiteral("fox")); }));
-  r->addStep(chainStep(
-      r, QStringLiteral("search options: match case 'fox'"),
-      [r, counts](SearchModel& search) {
-        r->check(matchesFoxCount(counts, search.count()),
-                 QStringLiteral("search options: match case 'fox' -> %1 hits").arg(search.count()));
-      },
-      [](SearchModel& search) { startSearch(search, {false, true, false}, QStringLiteral("fo")); }));
-  r->addStep(chainStep(
-      r, QStringLiteral("search options: whole word 'fo'"),
-      [r](SearchModel& search) {
-        r->check(search.count() == 0,
-                 QStringLiteral("search options: whole word 'fo' -> %1 hits (want 0)").arg(search.count()));
-      },
-      [](SearchModel& search) { startSearch(search, {false, true, false}, QStringLiteral("fox")); }));
-  r->addStep(chainStep(
-      r, QStringLiteral("search options: whole word 'fox'"),
-      [r, counts](SearchModel& search) {
-        r->check(matchesFoxCount(counts, search.count()),
-                 QStringLiteral("search options: whole word 'fox' -> %1 hits").arg(search.count()));
-      },
-      [](SearchModel& search) {
-        startSearch(search, {false, false, true}, QStringLiteral("\\d{3}-\\d{4}-\\d{4}"));
-      }));
+  r->addStep(countStep(r, counts, QStringLiteral("search options: match case 'FOX'"), Want::None, {true, false, false},
+                       QStringLiteral("fox")));
+  r->addStep(countStep(r, counts, QStringLiteral("search options: match case 'fox'"), Want::FoxCount,
+                       {false, true, false}, QStringLiteral("fo")));
+  // No whole word "fo", although "fox" holds it.
+  r->addStep(countStep(r, counts, QStringLiteral("search options: whole word 'fo'"), Want::None, {false, true, false},
+                       QStringLiteral("fox")));
+  // Then the pattern of a telephone number written with hyphens.
+  r->addStep(countStep(r, counts, QStringLiteral("search options: whole word 'fox'"), Want::FoxCount,
+                       {false, false, true}, QStringLiteral("\\d{3}-\\d{4}-\\d{4}")));
 }
 
 void showFirstPage(Runner* r) {
