@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QQuickWindow>
+#include <algorithm>
+#include <cmath>
 #include <qpa/qwindowsysteminterface.h>
 
 #include "early_step_tools.h"

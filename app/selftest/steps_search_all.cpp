@@ -2,10 +2,9 @@
 // document, the search over every open document through its model and then
 // through the panel, its result list and the keyboard.
 
+#include <QQuickItem>
 #include <QVariant>
 #include <memory>
-
-#include <QQuickItem>
 
 #include "early_step_tools.h"
 #include "editor/editor_document.h"
