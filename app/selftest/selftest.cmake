@@ -99,6 +99,15 @@ target_link_libraries(kestrel_selftest PRIVATE Qt6::GuiPrivate)
 # The search option chain and the history steps on the program's main window.
 kestrel_add_selftest_test(kestrel_first_steps_window_test XVFB selftest/tests/first_steps_window_test.cpp
   document/tests/pdf_fixture.h)
+
+# ---- steps 28–44 ----
+target_sources(kestrel_selftest PRIVATE selftest/page_probes.cpp selftest/page_probes.h
+  selftest/steps_history_annots.cpp selftest/steps_history_annots.h selftest/steps_comment_tools.cpp)
+# The steps a few at a time in the program's main window, on one-page
+# documents: what their checks pass and what they refuse.
+kestrel_add_selftest_test(kestrel_selftest_steps_history_annots_test XVFB selftest/tests/steps_history_annots_test.cpp
+  document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -1,6 +1,7 @@
 #include "selftest_groups.h"
 
 #include "runner.h"
+#include "steps_history_annots.h"
 #include "steps_open_search.h"
 
 namespace SelfTest {
@@ -13,10 +14,10 @@ constexpr StepGroup kGroups[] = {
     {1, 8, "opening screenshots", nullptr, appendOpeningSteps},
     {9, 22, "search", nullptr, appendSearchSteps},
     {23, 27, "tabs and history", nullptr, appendTabSteps},
-    {28, 30, "selection and annotations"},
-    {31, 36, "typing into a text line"},
-    {37, 45, "comment tools by mouse"},
-    {46, 60, "stamps and saved signatures"},
+    {28, 30, "selection and annotations", nullptr, appendSelectionAndAnnotations},
+    {31, 36, "typing into a text line", nullptr, appendLineTyping},
+    {37, 44, "comment tools by mouse", nullptr, appendCommentTools},
+    {45, 60, "stamps and saved signatures"},
     {61, 67, "seal and signature names"},
     {68, 68, "window placement"},
     {69, 82, "update check"},

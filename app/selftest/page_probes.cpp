@@ -1,0 +1,96 @@
+#include "page_probes.h"
+
+#include <QMutexLocker>
+#include <QStringList>
+
+#include "annotations/document_annotations.h"
+#include "document/annotations.h"
+#include "editor/editor_document.h"
+#include "runner.h"
+#include "shell/app_controller.h"
+#include "view/pdf_view.h"
+
+namespace SelfTest {
+
+namespace {
+
+// The line search's vertical, its start below the top and its pitch.
+constexpr double kLineSearchX = 150;
+constexpr double kLineSearchTop = 60;
+constexpr double kLineSearchPitch = 4;
+
+}  // namespace
+
+CurrentPage currentOrFail(Runner& run, const QString& what) {
+  CurrentPage page;
+  page.document = run.app ? run.app->current() : nullptr;
+  page.view = run.view();
+  if (!page) {
+    run.check(false, what + QStringLiteral(": no current document"));
+    return {};
+  }
+  return page;
+}
+
+void chooseTool(Runner& run, const QString& mode, const QString& tool) {
+  QObject* root = run.root();
+  if (!root)
+    return;
+  if (!mode.isEmpty())
+    root->setProperty("mode", mode);
+  root->setProperty("tool", tool);
+}
+
+QPointF pageToWindow(PdfView* view, QPointF pagePoint) {
+  return view ? view->mapToScene(view->pageToView(0, pagePoint)) : QPointF();
+}
+
+PageTextLine lineWith(EditorDocument* document, const QString& wanted) {
+  if (document && document->pageCount() > 0) {
+    const QRectF box = document->pageBox(0);
+    for (double y = box.top() + kLineSearchTop; y < box.bottom(); y += kLineSearchPitch) {
+      PageTextLine line = document->textPages().lineAt(0, QPointF(box.left() + kLineSearchX, y));
+      if (line.found && line.text.contains(wanted))
+        return line;
+    }
+  }
+  PageTextLine none;
+  none.box = QRectF(0, 0, 0, 0);
+  return none;
+}
+
+CommentSnapshot comments(EditorDocument* document, int page) {
+  CommentSnapshot found;
+  if (!document)
+    return found;
+  // One state of the document: no edit between listing and reading.
+  QMutexLocker lock(&document->engineMutex());
+  const QList<unsigned> ids = pageAnnotIds(document->handle(), page);
+  for (unsigned id : ids) {
+    QVariantMap info = document->annots()->annotInfo(page, int(id));
+    if (!info.isEmpty())
+      found.insert(int(id), std::move(info));
+  }
+  return found;
+}
+
+QList<QVariantMap> addedComments(const CommentSnapshot& before, const CommentSnapshot& after) {
+  QList<QVariantMap> added;
+  for (auto it = after.cbegin(); it != after.cend(); ++it) {
+    if (!before.contains(it.key()))
+      added.append(it.value());
+  }
+  return added;
+}
+
+QString describeComments(const QList<QVariantMap>& added) {
+  if (added.isEmpty())
+    return QStringLiteral("none");
+  QStringList parts;
+  for (const QVariantMap& info : added)
+    parts << info.value(QStringLiteral("type")).toString() + QLatin1Char(' ') +
+                 QString::number(info.value(QStringLiteral("id")).toInt());
+  return parts.join(QStringLiteral(", "));
+}
+
+}  // namespace SelfTest
