@@ -58,7 +58,10 @@ void appendCommentTools(Runner& run, SharedRecords& records) {
     const PageTextLine line = lineWith(page.document, QStringLiteral("시험하기"));
     const QRectF box = line.box;
     const double y = box.top() + box.height() / 2;
-    run.drag(pageToWindow(page.view, {box.left() + 1, y}), pageToWindow(page.view, {box.right() - 1, y}));
+    // Without the line, a drag that stays at the page's corner.
+    const QPointF from = line.found ? QPointF(box.left() + 1, y) : QPointF();
+    const QPointF to = line.found ? QPointF(box.right() - 1, y) : QPointF();
+    run.drag(pageToWindow(page.view, from), pageToWindow(page.view, to));
     const CommentSnapshot after = comments(page.document, 0);
     const QList<QVariantMap> added = addedComments(before, after);
     const bool overLine = line.found && addedOne(added, QStringLiteral("highlight"),
@@ -125,7 +128,8 @@ void appendCommentTools(Runner& run, SharedRecords& records) {
     // The square the annotation steps moved, when they ran.
     const int square = annotIds->value(QStringLiteral("moved square"));
     const bool thatSquare = square <= 0 || selected.value(QStringLiteral("id")).toInt() == square;
-    run.check(type == QLatin1String("square") && thatSquare, QStringLiteral("UI: click selects annotation (%1)").arg(type));
+    run.check(type == QLatin1String("square") && thatSquare,
+              QStringLiteral("UI: click selects annotation (%1)").arg(type));
     run.shot(QStringLiteral("12_annotation_selected"));
     chooseTool(run, QStringLiteral("view"), QStringLiteral("select"));
     return 200;

@@ -40,7 +40,7 @@ void makeAnnotations(EditorDocument* document, QList<MadeInCode>& made) {
   const QRectF box = document->pageBox(0);
   const QList<QRectF> band = document->textPages().selectionRects(
       0, box.topLeft() + QPointF(40, 150), QPointF(box.right() - 40, box.top() + 200), 0);
-  QList<QPointF> stroke{{100, 500}, {150, 520}, {200, 480}, {260, 530}};
+  const QList<QPointF> stroke{{100, 500}, {150, 520}, {200, 480}, {260, 530}};
   made[0].id = annots->createMarkup(0, QStringLiteral("highlight"), band, QColor(255, 214, 10), 1.0f);
   made[1].id = annots->createInk(0, {stroke}, QColor(61, 90, 254), 2.5f, 1.0f);
   made[2].id = annots->createShape(0, QStringLiteral("square"), {320, 460}, {480, 560}, QColor(220, 38, 38),
@@ -67,9 +67,10 @@ void checkAnnotationsInCode(Runner& run, EditorDocument* document, QHash<QString
     if (type != QLatin1String(one.type))
       wrongTypes << QStringLiteral("%1 is '%2'").arg(QLatin1String(one.name), type);
   }
+  const QString mismatch =
+      wrongTypes.isEmpty() ? QString() : QStringLiteral(": ") + wrongTypes.join(QStringLiteral(", "));
   run.check(wrongTypes.isEmpty(), QStringLiteral("create annotations (%1) %2%3")
-                                      .arg(ids.join(QLatin1Char(' ')), document->lastError(),
-                                           wrongTypes.isEmpty() ? QString() : QStringLiteral(": ") + wrongTypes.join(QStringLiteral(", "))));
+                                      .arg(ids.join(QLatin1Char(' ')), document->lastError(), mismatch));
 
   const int square = made[2].id;
   annotIds[QStringLiteral("moved square")] = square;
@@ -78,7 +79,8 @@ void checkAnnotationsInCode(Runner& run, EditorDocument* document, QHash<QString
   const QRectF after = annots->annotInfo(0, square).value(QStringLiteral("rect")).toRectF();
   const QPointF shift = after.topLeft() - before.topLeft();
   const bool byTheMove = !before.isNull() && qAbs(shift.x() - kSquareMove.x()) <= kMoveTolerance &&
-                         qAbs(shift.y() - kSquareMove.y()) <= kMoveTolerance && qAbs(after.width() - before.width()) <= kMoveTolerance;
+                         qAbs(shift.y() - kSquareMove.y()) <= kMoveTolerance &&
+                         qAbs(after.width() - before.width()) <= kMoveTolerance;
   run.check(moved && byTheMove, QStringLiteral("move annotation (by %1, %2)")
                                     .arg(QString::number(shift.x()), QString::number(shift.y())));
 

@@ -72,13 +72,13 @@ class StepsHistoryAnnotsTest : public QObject {
   QQuickWindow* m_window = nullptr;
   int m_cases = 0;
 
-  // A fresh document holding the lines, current in the window; none
-  // without lines when open is false.
+  // A fresh document holding the lines, current in the window; no
+  // document at all when open is false.
   void openDocument(bool open, const QStringList& lines, int padding) {
     closeAllDocuments(*m_shell);
     if (!open)
       return;
-    const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("case%1.pdf").arg(++m_cases), onePage(padding));
+    const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("case%1.pdf").arg(m_cases), onePage(padding));
     QVERIFY(m_shell->controller.openPath(path));
     EditorDocument* document = m_shell->controller.current();
     QVERIFY(document);
@@ -97,7 +97,7 @@ class StepsHistoryAnnotsTest : public QObject {
     Runner run;
     run.engine = &m_shell->engine;
     run.app = &m_shell->controller;
-    run.outDir = m_dir.filePath(QStringLiteral("out%1").arg(m_cases));
+    run.outDir = m_dir.filePath(QStringLiteral("out%1").arg(m_cases++));
     if (!run.openReport(QStringLiteral("report.txt")))
       return {};
     SharedRecords records;
@@ -160,11 +160,13 @@ private slots:
                        R"(\[PASS\] UI: the click opens the line editor \(edittext\))",
                        R"(\[PASS\] UI: text edited by typing)"};
     QTest::newRow("two-line paragraph opens the paragraph editor")
-        << true << QStringList{contract, QStringLiteral("둘째 줄도 같은 문단에 이어집니다.")} << QList<int>{31, 32}
+        << true << QStringList{contract, QStringLiteral("둘째 줄도 같은 문단에 이어집니다.")}
+        << QList<int>{31, 32}
         << QStringList{"\\[PASS\\] UI: found line to edit: '" + contract + "'",
                        R"(\[FAIL\] UI: the click opens the line editor \(editblock\))"};
-    QTest::newRow("highlight dragged") << true << QStringList{drag} << QList<int>{37, 38}
-                                       << QStringList{R"(\[PASS\] UI: highlight by dragging \(0 -> 1, added highlight \d+\))"};
+    QTest::newRow("highlight dragged")
+        << true << QStringList{drag} << QList<int>{37, 38}
+        << QStringList{R"(\[PASS\] UI: highlight by dragging \(0 -> 1, added highlight \d+\))"};
     QTest::newRow("pen with the pen tool")
         << true << QStringList{} << QList<int>{39, 40, 41}
         << QStringList{"annotations before pen: 0", R"(\[PASS\] UI: pen stroke committed \(1, added ink \d+\))"};
@@ -193,10 +195,12 @@ private slots:
       QVERIFY2(at < report.size(), qPrintable(pattern + QStringLiteral(" not in:\n") + report.join('\n')));
       ++at;
     }
+    // No check fails beside those expected to.
     const qsizetype failures = std::count_if(report.begin(), report.end(),
                                              [](const QString& l) { return l.startsWith(QLatin1String("[FAIL]")); });
-    const qsizetype expectedFailures =
-        std::count_if(expected.begin(), expected.end(), [](const QString& p) { return p.startsWith(QLatin1String(R"(\[FAIL\])")); });
+    const qsizetype expectedFailures = std::count_if(expected.begin(), expected.end(), [](const QString& p) {
+      return p.startsWith(QLatin1String(R"(\[FAIL\])"));
+    });
     QVERIFY2(failures == expectedFailures, qPrintable(report.join('\n')));
   }
 
