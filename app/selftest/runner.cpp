@@ -145,6 +145,10 @@ void Runner::start(int delayMs) {
   QTimer::singleShot(delayMs, this, &Runner::next);
 }
 
+int Runner::stepNumber(int index) const {
+  return steps[index].position > 0 ? steps[index].position : index + 1;
+}
+
 void Runner::next() {
   if (nextStep >= steps.size()) {
     finish();
@@ -157,7 +161,7 @@ void Runner::next() {
     m_stepClock.start();
     m_waitClock.invalidate();
   } else if (const qint64 ran = m_stepClock.elapsed(); ran >= deadlineMs) {
-    check(false, QStringLiteral("step %1 timed out after %2 ms").arg(i).arg(ran));
+    check(false, QStringLiteral("step %1 timed out after %2 ms").arg(stepNumber(i)).arg(ran));
     m_stepIndex = -1;
     nextStep = i + 1;
     QTimer::singleShot(0, this, &Runner::next);
@@ -165,7 +169,7 @@ void Runner::next() {
   }
   // Only a call under way is watched: between calls the step has returned.
   if (m_watchdog)
-    m_watchdog->arm(i, std::max<qint64>(0, deadlineMs - m_stepClock.elapsed()) + stepGraceMs);
+    m_watchdog->arm(stepNumber(i), std::max<qint64>(0, deadlineMs - m_stepClock.elapsed()) + stepGraceMs);
   ++nextStep;
   int delay = steps[i].body();
   if (m_watchdog)

@@ -54,6 +54,9 @@ public:
     // How long a step that keeps asking to run again may go on, from its
     // first call; past it the run writes a time-out and moves on.
     int deadlineMs = kDefaultStepDeadlineMs;
+    // Its place in the run's whole list, counted from 1, which the report
+    // names it by; 0 takes its index in steps + 1.
+    int position = 0;
   };
 
   explicit Runner(QObject* parent = nullptr);
@@ -191,6 +194,8 @@ public:
   int stepGraceMs = kStepGraceMs;
 
 private:
+  // The number the report gives the step at index in steps.
+  int stepNumber(int index) const;
   void writeLine(const QString& line);
   void finish();
   // On the watchdog's thread: the report's last lines for a step that never

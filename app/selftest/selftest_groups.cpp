@@ -1,5 +1,7 @@
 #include "selftest_groups.h"
 
+#include <algorithm>
+
 #include "runner.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
@@ -89,6 +91,10 @@ QList<GroupRange> appendGroups(Runner& run, SharedRecords& records, std::span<co
         return 0;
       });
     }
+    // Steps are named by their place in the whole list, also when a cut
+    // runs one group alone.
+    for (int k = begin; k < run.steps.size(); ++k)
+      run.steps[k].position = group.first + std::min(k - begin, group.last - group.first);
     if (group.onlyKey)
       ranges.append(GroupRange{&group, begin, int(run.steps.size())});
   }

@@ -220,7 +220,7 @@ private slots:
     QCOMPARE_GE(calls, 2);
     const QStringList lines = reportLines(*run);
     QCOMPARE(lines.size(), 3);
-    const QRegularExpression timedOut(QStringLiteral("^\\[FAIL\\] step 0 timed out after (\\d+) ms$"));
+    const QRegularExpression timedOut(QStringLiteral("^\\[FAIL\\] step 1 timed out after (\\d+) ms$"));
     const QRegularExpressionMatch match = timedOut.match(lines[0]);
     QVERIFY2(match.hasMatch(), qPrintable(lines[0]));
     QCOMPARE_GE(match.captured(1).toInt(), 1000);
@@ -237,7 +237,7 @@ private slots:
     QCOMPARE(runToEnd(*run), 2);
     const QStringList lines = reportLines(*run);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[0].startsWith(QStringLiteral("[FAIL] step 0 timed out after ")), qPrintable(lines[0]));
+    QVERIFY2(lines[0].startsWith(QStringLiteral("[FAIL] step 1 timed out after ")), qPrintable(lines[0]));
     QCOMPARE(lines[1], QStringLiteral("DONE failures=1"));
   }
 
@@ -372,11 +372,11 @@ private slots:
     QVERIFY(child.waitForFinished(TestTime::ms(10000)));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 2);
-    QVERIFY(child.readAllStandardError().contains("[FAIL] step 1 did not return"));
+    QVERIFY(child.readAllStandardError().contains("[FAIL] step 2 did not return"));
     QFile report(out + QStringLiteral("/report.txt"));
     QVERIFY(report.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             (QStringList{"[PASS] before the stuck step", "[FAIL] step 1 did not return",
+             (QStringList{"[PASS] before the stuck step", "[FAIL] step 2 did not return",
                           "[FAIL] QML script error: TypeError: seen before the step stuck", "DONE failures=2"}));
   }
 };

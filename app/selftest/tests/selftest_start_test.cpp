@@ -138,6 +138,14 @@ private slots:
       QCOMPARE(step.body(), 0);
     QCOMPARE(readLines(run->reportFile.fileName()), lines);
     QCOMPARE(run->failures, 0);
+    // A step keeps its place in the whole list, which the report names it
+    // by, also when the cut runs its group alone.
+    if (only == QLatin1String("erase-bg")) {
+      QList<int> positions;
+      for (const Runner::Step& step : std::as_const(run->steps))
+        positions.append(step.position);
+      QCOMPARE(positions, (QList<int>{8, 9, 10}));
+    }
   }
 
   void misSizedGroupFails() {
