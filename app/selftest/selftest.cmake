@@ -108,6 +108,13 @@ target_sources(kestrel_selftest PRIVATE selftest/page_probes.cpp selftest/page_p
 kestrel_add_selftest_test(kestrel_selftest_steps_history_annots_test XVFB selftest/tests/steps_history_annots_test.cpp
   document/tests/pdf_fixture.h)
 
+# ---- steps 199–209 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_short.cpp selftest/steps_short.h)
+# The dialog shots and the dark zoom in the program's main window: a row
+# whose function the dialog lacks fails, a real one opens and is photographed.
+kestrel_add_selftest_test(kestrel_selftest_steps_short_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_short_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -5,6 +5,7 @@
 #include "runner.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
+#include "steps_short.h"
 
 namespace SelfTest {
 
@@ -49,8 +50,8 @@ constexpr StepGroup kGroups[] = {
     {186, 188, "signing"},
     {189, 191, "comparison"},
     {192, 198, "command palette"},
-    {199, 207, "dialog screenshots"},
-    {208, 209, "dark zoom"},
+    {199, 207, "dialog screenshots", nullptr, appendDialogShots},
+    {208, 209, "dark zoom", nullptr, appendDarkZoom},
     {210, 211, "new document and side by side"},
     {212, 251, "AI assistant"},
     {252, 257, "interface languages"},

@@ -14,10 +14,15 @@ printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << 
 # The stand-in: --MODE DOC OUT; writes $CASE_REPORT to the mode's report
 # and exits with $CASE_CODE.
 # The audit's stand-in also leaves its nine mode shots at $CASE_SHOT_SIZE
-# and three dialog shots.
+# and three dialog shots; the self-test's leaves its dark and light shots
+# in the shades $CASE_SHADES gives as DARK/LIGHT, when it gives them.
 cat >"$work/program" <<'EOF'
 #!/usr/bin/env bash
 name=report.txt
+if [ "$1" = --selftest ] && [ -n "$CASE_SHADES" ]; then
+  convert -size 40x30 "xc:${CASE_SHADES%/*}" "$3/08_dark_zoom200.png"
+  convert -size 40x30 "xc:${CASE_SHADES#*/}" "$3/02_document_light.png"
+fi
 if [ "$1" = --uiaudit ]; then
   name=uiaudit.txt
   for mode in 1 2 3 4 5 6 7 8 9; do cp "$SHOTS/$CASE_SHOT_SIZE.png" "$3/mode_$mode.png"; done
@@ -35,10 +40,10 @@ chmod +x "$work/program"
 printf '# a reason\n[ISSUE] known false finding\n' >"$work/known"
 export KESTREL_UIAUDIT_KNOWN="$work/known"
 failed=0
-# mode | exit code | report | expected result (0 pass, 1 fail) | the audit's shot size
-while IFS='|' read -r mode code report expected shot; do
+# mode | exit code | report | expected result (0 pass, 1 fail) | the audit's shot size | the self-test's shades
+while IFS='|' read -r mode code report expected shot shades; do
   [ -n "$mode" ] || continue
-  CASE_CODE="$code" CASE_REPORT="$report" CASE_SHOT_SIZE="${shot:-1400x900}" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
+  CASE_CODE="$code" CASE_REPORT="$report" CASE_SHOT_SIZE="${shot:-1400x900}" CASE_SHADES="$shades" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
     >"$work/log" 2>&1
   got=$?
   if [ "$got" -ne "$expected" ]; then
@@ -59,6 +64,9 @@ selftest|0|open: 5 ms, pages=2\nDONE failures=0\n|1
 selftest|0|[PASS] search options: 'FOX' ignoring case -> 1 hits\nDONE failures=0\n|1
 selftest|0|[PASS] find in all open documents: 2 hits in 2 documents (a / b)\nDONE failures=0\n|1
 selftest|0|[PASS] search options: bad regex reported: \nDONE failures=0\n|1
+selftest|0|DONE failures=0\n|0||gray20/white
+selftest|0|DONE failures=0\n|1||white/gray20
+selftest|0|DONE failures=0\n|1||white/white
 uiaudit|0|dialogs found: 3\nDONE issues=0\n|0
 uiaudit|0|dialogs found: 3\n[ISSUE] text cut: QQuickText needs 120px, has 60px\nDONE issues=1\n|1
 uiaudit|0|dialogs found: 3\n[ISSUE] known false finding\nDONE issues=1\n|0

@@ -9,7 +9,6 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -18,6 +17,7 @@
 #include "selftest/runner.h"
 #include "selftest/selftest_groups.h"
 #include "selftest/steps_history_annots.h"
+#include "selftest/tests/window_run.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
@@ -55,13 +55,6 @@ QByteArray onePage(int padding) {
   return pdfFromObjects(objects);
 }
 
-QStringList readLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    return {};
-  return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 }  // namespace
 
 class StepsHistoryAnnotsTest : public QObject {
@@ -95,10 +88,7 @@ class StepsHistoryAnnotsTest : public QObject {
     root->setProperty("mode", QStringLiteral("view"));
     root->setProperty("tool", QStringLiteral("select"));
     Runner run;
-    run.engine = &m_shell->engine;
-    run.app = &m_shell->controller;
-    run.outDir = m_dir.filePath(QStringLiteral("out%1").arg(m_cases++));
-    if (!run.openReport(QStringLiteral("report.txt")))
+    if (!prepareWindowRun(run, *m_shell, m_dir.filePath(QStringLiteral("out%1").arg(m_cases++))))
       return {};
     SharedRecords records;
     appendSelectionAndAnnotations(run, records);
@@ -108,16 +98,7 @@ class StepsHistoryAnnotsTest : public QObject {
     for (int position : positions)
       chosen.append(run.steps.at(position - kFirstPosition));
     run.steps = chosen;
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
-    guard.start(TestTime::ms(30000));
-    run.start(0);
-    const int code = QCoreApplication::exec();
-    QStringList lines = readLines(run.reportFile.fileName());
-    if (code == -1)
-      lines << QStringLiteral("the run did not end");
-    return lines;
+    return runToSummary(run, 30000);
   }
 
 private slots:

@@ -1,0 +1,100 @@
+#include "steps_short.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "selftest_groups.h"
+#include "shell/app_controller.h"
+#include "view/pdf_view.h"
+
+namespace SelfTest {
+
+namespace {
+
+// A deferred dialog loader starts after the window's first frame; under
+// asan on two cores the last of them can take seconds.
+constexpr int kDialogWaitMs = 30000;
+constexpr int kDialogPollMs = 50;
+// The opening's transition is over by the screenshot; the close's by the
+// next step.
+constexpr int kShotDelayMs = 450;
+constexpr int kDialogStepMs = 800;
+constexpr double kDarkZoom = 2.0;
+constexpr int kDarkZoomSettleMs = 1200;
+constexpr int kAfterShotMs = 50;
+
+bool invokeRow(QObject* object, const DialogShot& row) {
+  if (row.argument.isValid())
+    return QMetaObject::invokeMethod(object, row.function.constData(), Q_ARG(QVariant, row.argument));
+  return QMetaObject::invokeMethod(object, row.function.constData());
+}
+
+}  // namespace
+
+Runner::StepBody dialogShotStep(Runner& run, const DialogShot& row) {
+  return [&run, row] {
+    QObject* root = run.root();
+    QObject* object = root ? root->findChild<QObject*>(row.objectName) : nullptr;
+    const QString exists = QStringLiteral("dialog %1 exists").arg(row.objectName);
+    const std::optional<bool> found = run.boundedWait(exists, [&] { return object != nullptr; }, kDialogWaitMs);
+    if (!found)
+      return -kDialogPollMs;
+    if (!*found)
+      return kDialogPollMs;
+    const bool invoked = invokeRow(object, row);
+    QTimer::singleShot(kShotDelayMs, &run, [&run, row, invoked, dialog = QPointer<QObject>(object)] {
+      run.shot(row.screenshot);
+      const bool opened = dialog && dialog->property("opened").toBool();
+      QString why;
+      if (!invoked)
+        why = QStringLiteral(": %1() did not run").arg(QString::fromLatin1(row.function));
+      else if (!opened)
+        why = QStringLiteral(": not open at the screenshot");
+      run.check(invoked && opened, QStringLiteral("dialog %1 opens%2").arg(row.objectName, why));
+      if (dialog)
+        QMetaObject::invokeMethod(dialog, "close");
+    });
+    return kDialogStepMs;
+  };
+}
+
+void appendDialogShots(Runner& run, SharedRecords&) {
+  const QList<DialogShot> rows{
+      {QStringLiteral("signatureDialog"), "openTab", 3, QStringLiteral("20_signature_seal")},
+      {QStringLiteral("signatureDialog"), "openTab", 0, QStringLiteral("21_signature_draw")},
+      {QStringLiteral("saveOptionsDialog"), "openCompress", {}, QStringLiteral("22_compress")},
+      {QStringLiteral("saveOptionsDialog"), "openEncrypt", {}, QStringLiteral("23_encrypt")},
+      {QStringLiteral("watermarkDialog"), "open", {}, QStringLiteral("24_watermark")},
+      {QStringLiteral("pageNumberDialog"), "open", {}, QStringLiteral("25_pagenumbers")},
+      {QStringLiteral("metadataDialog"), "open", {}, QStringLiteral("26_metadata")},
+      {QStringLiteral("settingsDialog"), "open", {}, QStringLiteral("27_settings")},
+      {QStringLiteral("palette"), "openPalette", QStringLiteral("페이지"), QStringLiteral("28_palette")},
+  };
+  for (const DialogShot& row : rows)
+    run.addStep(dialogShotStep(run, row));
+}
+
+void appendDarkZoom(Runner& run, SharedRecords&) {
+  run.addStep([&run] {
+    if (run.app)
+      run.app->setThemeMode(QStringLiteral("dark"));
+    if (QObject* root = run.root())
+      root->setProperty("mode", QStringLiteral("edit"));
+    if (PdfView* view = run.view())
+      view->zoomTo(kDarkZoom, false);
+    return kDarkZoomSettleMs;
+  });
+  run.addStep([&run] {
+    const bool dark = run.app && run.app->dark();
+    PdfView* view = run.view();
+    const double zoom = view ? view->zoom() : 0;
+    run.check(dark && qFuzzyCompare(zoom, kDarkZoom),
+              QStringLiteral("dark zoom: theme %1, zoom %2")
+                  .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                       view ? QString::number(zoom, 'f', 2) : QStringLiteral("no view")));
+    run.shot(QStringLiteral("08_dark_zoom200"));
+    return kAfterShotMs;
+  });
+}
+
+}  // namespace SelfTest

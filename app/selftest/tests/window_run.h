@@ -1,0 +1,40 @@
+#pragma once
+// Steps of the self-test run in a test's main window: a runner on the
+// program shell's engine and controller with its report in a folder of
+// the test's, and its sequencer run to the summary under a guard.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTimer>
+
+#include "selftest/runner.h"
+#include "shell/program_shell.h"
+#include "tests/test_time.h"
+
+// The runner's report opened in outDir; false when it cannot be written.
+inline bool prepareWindowRun(Runner& run, ProgramShell& shell, const QString& outDir) {
+  run.engine = &shell.engine;
+  run.app = &shell.controller;
+  run.outDir = outDir;
+  return run.openReport(QStringLiteral("report.txt"));
+}
+
+// The run's steps through the sequencer to its summary; the report's lines,
+// "the run did not end" last when the guard (guardMs, scaled to the build)
+// stopped it first.
+inline QStringList runToSummary(Runner& run, int guardMs) {
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  guard.start(TestTime::ms(guardMs));
+  run.start(0);
+  const int code = QCoreApplication::exec();
+  QStringList lines;
+  QFile file(run.reportFile.fileName());
+  if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+    lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (code == -1)
+    lines << QStringLiteral("the run did not end");
+  return lines;
+}
