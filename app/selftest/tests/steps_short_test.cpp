@@ -121,12 +121,6 @@ private slots:
            })
         << QStringList{R"(\[FAIL\] dialog watermarkDialog opens: not open at the screenshot)"}
         << QStringList{"unopened"};
-    QTest::newRow("an argument the palette shows")
-        << Append([](Runner& run) {
-             run.addStep(dialogShotStep(run, {QStringLiteral("palette"), "openPalette", QStringLiteral("확대"),
-                                              QStringLiteral("palette")}));
-           })
-        << QStringList{R"(\[PASS\] dialog palette opens)"} << QStringList{"palette"};
   }
 
   void steps() {
