@@ -14,10 +14,9 @@
 #include "selftest/runner.h"
 #include "selftest/selftest_groups.h"
 #include "selftest/steps_open_search.h"
+#include "selftest/tests/window_run.h"
 #include "shell/program_shell.h"
 #include "view/pdf_view.h"
-#include "tests/program_identity.h"
-#include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
 #include "tests/test_time.h"
 
@@ -93,19 +92,11 @@ class FirstStepsWindowTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    useProgramsSceneGraph();
-    takeProgramIdentity();
     QVERIFY(m_dir.isValid());
-    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    QVERIFY(showMainWindow(*m_shell));
+    QVERIFY2(showProgramWindow(m_shell), "the program's window on X11");
   }
 
-  void cleanupTestCase() {
-    if (m_shell)
-      closeAllDocuments(*m_shell);
-    m_shell.reset();
-  }
+  void cleanupTestCase() { closeProgramWindow(m_shell); }
 
   void cleanup() { closeAllDocuments(*m_shell); }
 

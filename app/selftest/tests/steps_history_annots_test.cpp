@@ -19,8 +19,6 @@
 #include "selftest/steps_history_annots.h"
 #include "selftest/tests/window_run.h"
 #include "shell/program_shell.h"
-#include "tests/program_identity.h"
-#include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
 #include "tests/test_time.h"
 
@@ -103,20 +101,12 @@ class StepsHistoryAnnotsTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    useProgramsSceneGraph();
-    takeProgramIdentity();
     QVERIFY(m_dir.isValid());
-    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    m_window = showMainWindow(*m_shell);
-    QVERIFY(m_window);
+    m_window = showProgramWindow(m_shell);
+    QVERIFY2(m_window, "the program's window on X11");
   }
 
-  void cleanupTestCase() {
-    if (m_shell)
-      closeAllDocuments(*m_shell);
-    m_shell.reset();
-  }
+  void cleanupTestCase() { closeProgramWindow(m_shell); }
 
   void steps_data() {
     QTest::addColumn<bool>("open");

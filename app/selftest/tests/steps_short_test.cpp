@@ -20,8 +20,6 @@
 #include "selftest/steps_short.h"
 #include "selftest/tests/window_run.h"
 #include "shell/program_shell.h"
-#include "tests/program_identity.h"
-#include "tests/scene_graph.h"
 #include "tests/shown_main_window.h"
 #include "tests/test_time.h"
 #include "view/pdf_view.h"
@@ -67,23 +65,17 @@ class StepsShortTest : public QObject {
 
 private slots:
   void initTestCase() {
-    QVERIFY2(qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("xcb"), "runs on X11 only");
-    useProgramsSceneGraph();
-    takeProgramIdentity();
     QVERIFY(m_dir.isValid());
-    m_shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
-    QVERIFY(showMainWindow(*m_shell));
+    QVERIFY2(showProgramWindow(m_shell), "the program's window on X11");
     const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("page.pdf"), onePage());
     QVERIFY(m_shell->controller.openPath(path));
     QTRY_VERIFY(m_shell->window()->property("view").value<QObject*>());
   }
 
   void cleanupTestCase() {
-    if (m_shell) {
+    if (m_shell)
       m_shell->controller.setThemeMode(QStringLiteral("light"));
-      closeAllDocuments(*m_shell);
-    }
-    m_shell.reset();
+    closeProgramWindow(m_shell);
   }
 
   void steps_data() {

@@ -1,16 +1,41 @@
 #pragma once
-// Steps of the self-test run in a test's main window: a runner on the
-// program shell's engine and controller with its report in a folder of
-// the test's, and its sequencer run to the summary under a guard.
+// Steps of the self-test run in a test's main window: the program's window
+// shown and closed, a runner on the program shell's engine and controller
+// with its report in a folder of the test's, and its sequencer run to the
+// summary under a guard.
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTimer>
+#include <memory>
 
 #include "selftest/runner.h"
 #include "shell/program_shell.h"
+#include "tests/program_identity.h"
+#include "tests/scene_graph.h"
+#include "tests/shown_main_window.h"
 #include "tests/test_time.h"
+
+// The program's main window as the program shows it (X11, the scene graph
+// it picks, its identity, in Korean) in shell; null off X11 or when it did
+// not show.
+inline QQuickWindow* showProgramWindow(std::unique_ptr<ProgramShell>& shell) {
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb"))
+    return nullptr;
+  useProgramsSceneGraph();
+  takeProgramIdentity();
+  shell = std::make_unique<ProgramShell>(QStringLiteral("ko"), nullptr);
+  return showMainWindow(*shell);
+}
+
+// Closes every document of the shell, then the shell.
+inline void closeProgramWindow(std::unique_ptr<ProgramShell>& shell) {
+  if (shell)
+    closeAllDocuments(*shell);
+  shell.reset();
+}
 
 // The runner's report opened in outDir; false when it cannot be written.
 inline bool prepareWindowRun(Runner& run, ProgramShell& shell, const QString& outDir) {
