@@ -1,13 +1,10 @@
 #include "page_probes.h"
 
-#include <QMutexLocker>
 #include <QStringList>
 
-#include "annotations/document_annotations.h"
-#include "document/annotations.h"
+#include "early_step_tools.h"
 #include "editor/editor_document.h"
 #include "runner.h"
-#include "shell/app_controller.h"
 #include "view/pdf_view.h"
 
 namespace SelfTest {
@@ -23,7 +20,7 @@ constexpr double kLineSearchPitch = 4;
 
 CurrentPage currentOrFail(Runner& run, const QString& what) {
   CurrentPage page;
-  page.document = run.app ? run.app->current() : nullptr;
+  page.document = currentDocument(run);
   page.view = run.view();
   if (!page) {
     run.check(false, what + QStringLiteral(": no current document"));
@@ -59,20 +56,7 @@ PageTextLine lineWith(EditorDocument* document, const QString& wanted) {
   return none;
 }
 
-CommentSnapshot comments(EditorDocument* document, int page) {
-  CommentSnapshot found;
-  if (!document)
-    return found;
-  // One state of the document: no edit between listing and reading.
-  QMutexLocker lock(&document->engineMutex());
-  const QList<unsigned> ids = pageAnnotIds(document->handle(), page);
-  for (unsigned id : ids) {
-    QVariantMap info = document->annots()->annotInfo(page, int(id));
-    if (!info.isEmpty())
-      found.insert(int(id), std::move(info));
-  }
-  return found;
-}
+CommentSnapshot comments(EditorDocument* document, int page) { return Runner::annotsOnPage(document, page); }
 
 QList<QVariantMap> addedComments(const CommentSnapshot& before, const CommentSnapshot& after) {
   QList<QVariantMap> added;

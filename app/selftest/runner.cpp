@@ -77,16 +77,6 @@ QQuickItem* firstMatch(QQuickItem* item, const char* property, const QString& va
   return nullptr;
 }
 
-// The page's annotation information maps, read under the engine lock so
-// that the ids stay those of one state of the document.
-template <class Visit>
-void forEachAnnotInfo(PdfDocument* document, DocumentAnnotations* annots, int page, Visit visit) {
-  QMutexLocker lock(&document->engineMutex());
-  const QList<unsigned> ids = pageAnnotIds(document->handle(), page);
-  for (unsigned id : ids)
-    visit(annots->annotInfo(page, int(id)));
-}
-
 // One line per distinct script error, each a failure, then the summary.
 QStringList closingLines(int* failures) {
   QStringList lines;
@@ -261,27 +251,28 @@ QRectF Runner::selectedAnnotRect() const {
   return shown ? shown->selectedAnnot().value(QStringLiteral("rect")).toRectF() : QRectF();
 }
 
-int Runner::countAnnots(int page) const {
-  EditorDocument* document = app ? app->current() : nullptr;
+QMap<int, QVariantMap> Runner::annotsOnPage(EditorDocument* document, int page) {
+  QMap<int, QVariantMap> found;
   if (!document)
-    return 0;
-  int count = 0;
-  forEachAnnotInfo(document, document->annots(), page, [&count](const QVariantMap& info) {
+    return found;
+  QMutexLocker lock(&document->engineMutex());
+  const QList<unsigned> ids = pageAnnotIds(document->handle(), page);
+  for (unsigned id : ids) {
+    QVariantMap info = document->annots()->annotInfo(page, int(id));
     if (!info.isEmpty())
-      ++count;
-  });
-  return count;
+      found.insert(int(id), std::move(info));
+  }
+  return found;
 }
 
+int Runner::countAnnots(int page) const { return int(annotsOnPage(app ? app->current() : nullptr, page).size()); }
+
 bool Runner::hasAnnotContents(EditorDocument* document, const QString& text) const {
-  if (!document)
-    return false;
-  bool found = false;
-  forEachAnnotInfo(document, document->annots(), 0, [&](const QVariantMap& info) {
+  const QMap<int, QVariantMap> annots = annotsOnPage(document, 0);
+  return std::any_of(annots.cbegin(), annots.cend(), [&text](const QVariantMap& info) {
     const auto contents = info.constFind(QStringLiteral("contents"));
-    found = found || (contents != info.constEnd() && contents->toString() == text);
+    return contents != info.constEnd() && contents->toString() == text;
   });
-  return found;
 }
 
 QString Runner::mockRequest() const {

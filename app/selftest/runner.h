@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QPointF>
@@ -112,6 +113,10 @@ public:
   // The annotations of the page of the current document whose information
   // is not empty, enumerated by the page's ids under the engine lock.
   int countAnnots(int page) const;
+  // The page's annotations whose information is not empty, by id, each
+  // with its information; listed and read under the engine lock, so in one
+  // state of the document. Empty for a null document.
+  static QMap<int, QVariantMap> annotsOnPage(EditorDocument* document, int page);
   // Whether page 0 of the document holds an annotation whose "contents" is
   // text exactly; false for a null document.
   bool hasAnnotContents(EditorDocument* document, const QString& text) const;
