@@ -109,7 +109,7 @@ kestrel_add_selftest_test(kestrel_selftest_steps_history_annots_test XVFB selfte
   document/tests/pdf_fixture.h)
 
 # ---- steps 199–209 ----
-target_sources(kestrel_selftest PRIVATE selftest/steps_short.cpp selftest/steps_short.h)
+target_sources(kestrel_selftest PRIVATE selftest/steps_short.cpp selftest/steps_short_late.cpp selftest/steps_short.h)
 # The dialog shots and the dark zoom in the program's main window: a row
 # whose function the dialog lacks fails, a real one opens and is photographed.
 kestrel_add_selftest_test(kestrel_selftest_steps_short_test XVFB SCREEN 1920x1200x24

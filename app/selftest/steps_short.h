@@ -1,8 +1,10 @@
 #pragma once
-// The self-test's short steps between the longer groups: for now the
-// dialog screenshots, one step a row of a table (an object of the window
-// opened by one of its functions, photographed and closed), and the dark
-// theme at 200 % zoom with its screenshot.
+// The self-test's short steps between the longer groups: screenshots, mode
+// and tool switches, keys and clicks that complete a neighbouring step, the
+// dialog screenshots (one step a row of a table: an object of the window
+// opened by one of its functions, photographed and closed) and the dark
+// theme at 200 % zoom with its screenshot. Some are made here for groups
+// that place them among their own steps.
 
 #include <QByteArray>
 #include <QString>
@@ -37,5 +39,29 @@ void appendDialogShots(Runner& run, SharedRecords& records);
 // The dark theme, mode "edit" and zoom 2.0, then their check and
 // screenshot: 2 steps. The theme stays dark.
 void appendDarkZoom(Runner& run, SharedRecords& records);
+
+// ---- short steps other groups place among theirs ----
+// Four clicks, one step each, at the window positions of the page-0 points
+// (240, 200), (330, 200), (330, 260), (240, 260): an area drawn clockwise
+// from its top-left corner with the tool the group chose; 550 ms each.
+void appendAreaVertexClicks(Runner& run);
+// "UI: typing label '1' in the page box -> page N": the view is on page
+// index 2; then the page-labels dialog opened when it is loaded; 700 ms.
+Runner::StepBody pageLabelBoxStep(Runner& run);
+// The seal-across-pages dialog photographed as 33_seal_dialog and closed;
+// 300 ms.
+Runner::StepBody sealDialogShotStep(Runner& run);
+// The signed document photographed as 13_signed, the thumbnails shown;
+// 50 ms.
+Runner::StepBody signedShotStep(Runner& run);
+// The comparison photographed as 14_compare and cleared, the current tab
+// closed without asking, the thumbnails shown; 500 ms.
+Runner::StepBody compareShotStep(Runner& run);
+// Return pressed in the open command palette; 900 ms.
+Runner::StepBody paletteReturnStep(Runner& run);
+// A click on the palette's first row (82 px below the top of its content,
+// half its width across); "[FAIL] palette: content item" without one;
+// 700 ms.
+Runner::StepBody paletteRowClickStep(Runner& run);
 
 }  // namespace SelfTest

@@ -3,14 +3,19 @@
 // its dialog (the first case runs while the deferred loaders may still be
 // building them) and leaves its screenshot; a row whose function the dialog
 // lacks fails its check although the dialog exists; the dark zoom leaves
-// the dark theme at 200 %.
+// the dark theme at 200 %. The short steps other groups place work on a
+// document of four pages: the area's four clicks, the page box's check
+// passing on page index 2 only, Return and a row click in the palette, the
+// comparison's screenshot closing its tab.
 
 #include <QImage>
 #include <QQmlEngineExtensionPlugin>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -38,6 +43,20 @@ QByteArray onePage() {
                          "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
                              "\nendstream",
                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 3 0 R >>"});
+}
+
+bool shownBelow(const QQuickItem* item, const QString& objectName) {
+  if (!item->isVisible())
+    return false;
+  if (item->objectName() == objectName)
+    return item->width() > 0;
+  const QList<QQuickItem*> children = item->childItems();
+  return std::any_of(children.begin(), children.end(),
+                     [&](const QQuickItem* child) { return shownBelow(child, objectName); });
+}
+
+bool findVisible(QQuickWindow* window, const char* objectName) {
+  return shownBelow(window->contentItem(), QLatin1String(objectName));
 }
 
 }  // namespace
@@ -69,6 +88,11 @@ private slots:
     QVERIFY2(showProgramWindow(m_shell), "the program's window on X11");
     const QString path = writeFile(QDir(m_dir.path()), QStringLiteral("page.pdf"), onePage());
     QVERIFY(m_shell->controller.openPath(path));
+    // The steps other groups place work on four pages; the dialog steps
+    // on any.
+    const QString four = writeFile(QDir(m_dir.path()), QStringLiteral("four.pdf"),
+                                   pdfWithPages({"0 0 595 842", "0 0 595 842", "0 0 595 842", "0 0 595 842"}));
+    QVERIFY(m_shell->controller.openPath(four));
     QTRY_VERIFY(m_shell->window()->property("view").value<QObject*>());
   }
 
@@ -137,6 +161,53 @@ private slots:
 
   // The dark zoom's check and screenshot, and what it leaves: the dark
   // theme, mode "edit", the view at 200 %.
+  void placedByOtherGroups() {
+    QQuickWindow* window = m_shell->window();
+    auto* view = window->property("view").value<PdfView*>();
+    QVERIFY(view);
+    QCOMPARE(view->document()->pageCount(), 4);
+    const int tabs = m_shell->controller.count();
+
+    window->setProperty("mode", QStringLiteral("comment"));
+    window->setProperty("tool", QStringLiteral("area"));
+    // The comment mode's toolbar row is laid out before the view is aimed at.
+    QTRY_VERIFY(findVisible(window, "measureScaleButton"));
+    QStringList report = runSteps([](Runner& run) { appendAreaVertexClicks(run); });
+    QCOMPARE(view->polyPointCount(), 4);
+    window->setProperty("tool", QStringLiteral("select"));
+    window->setProperty("mode", QStringLiteral("view"));
+
+    for (const int page : {2, 0}) {
+      view->goToPage(page, 0, false);
+      QTRY_COMPARE(view->currentPage(), page);
+      report = runSteps([](Runner& run) { run.addStep(pageLabelBoxStep(run)); });
+      const QString line = QStringLiteral("[%1] UI: typing label '1' in the page box -> page %2")
+                               .arg(page == 2 ? "PASS" : "FAIL")
+                               .arg(page + 1);
+      QVERIFY2(report.contains(line), qPrintable(report.join('\n')));
+    }
+
+    view->goToPage(0, 0, false);
+    QObject* palette = window->findChild<QObject*>(QStringLiteral("palette"));
+    QVERIFY(palette);
+    QMetaObject::invokeMethod(palette, "openPalette", Q_ARG(QVariant, QStringLiteral(":3")));
+    QTRY_VERIFY(palette->property("opened").toBool());
+    runSteps([](Runner& run) { run.addStep(paletteReturnStep(run)); });
+    QTRY_COMPARE(view->currentPage(), 2);
+
+    view->setZoomMode(0);
+    QMetaObject::invokeMethod(palette, "openPalette", Q_ARG(QVariant, QStringLiteral("페이지에 맞추기")));
+    QTRY_VERIFY(palette->property("opened").toBool());
+    report = runSteps([](Runner& run) { run.addStep(paletteRowClickStep(run)); });
+    QVERIFY2(report.filter(QStringLiteral("[FAIL]")).isEmpty(), qPrintable(report.join('\n')));
+    QTRY_COMPARE(view->zoomMode(), 2);
+
+    runSteps([](Runner& run) { run.addStep(compareShotStep(run)); });
+    QVERIFY(!QImage(QDir(m_outDir).filePath(QStringLiteral("14_compare.png"))).isNull());
+    QTRY_COMPARE(m_shell->controller.count(), tabs - 1);
+    QCOMPARE(window->property("leftPanel").toString(), QStringLiteral("thumbs"));
+  }
+
   void darkZoom() {
     const QStringList report = runSteps([](Runner& run) {
       SharedRecords records;
