@@ -44,6 +44,7 @@ class PdfDocument : public QObject {
   Q_PROPERTY(QString fileName READ fileName NOTIFY fileChanged)
   Q_PROPERTY(int pageCount READ pageCount NOTIFY layoutChanged)
   Q_PROPERTY(bool modified READ modified NOTIFY modifiedChanged)
+  Q_PROPERTY(bool restoredFromRecovery READ restoredFromRecovery NOTIFY fileChanged)
   Q_PROPERTY(bool overprintPreview READ overprintPreview WRITE setOverprintPreview NOTIFY overprintPreviewChanged)
   Q_PROPERTY(bool canUndo READ canUndo NOTIFY historyChanged)
   Q_PROPERTY(bool canRedo READ canRedo NOTIFY historyChanged)
@@ -77,6 +78,9 @@ public:
   // Whether the history stands away from the state last opened or saved:
   // undoing back to it clears the mark, redoing or editing past it sets it.
   bool modified() const { return m_modified; }
+  // Read from a recovery copy by openRecovered, and not yet saved since:
+  // its file on disk still lacks what the copy brought back.
+  bool restoredFromRecovery() const { return m_restoredFromRecovery; }
   bool overprintPreview() const { return m_overprintPreview; }
   void setOverprintPreview(bool on);
   bool canUndo() const;
@@ -378,6 +382,7 @@ private:
   bool m_pictureSource = false;
   bool m_encrypted = false;
   std::atomic<bool> m_modified{false};
+  std::atomic<bool> m_restoredFromRecovery{false};
   // The history position of the state last opened or saved (engineMutex);
   // -1 when no position holds it (a recovery copy is not the file, a change
   // published without a step lies in none).

@@ -194,6 +194,7 @@ int PdfDocument::openRecovered(const QString& copyPath, const QString& documentP
     QMutexLocker lock(&m_engineMutex);
     m_isPdf = true;
     m_needsFullRewrite = true;
+    m_restoredFromRecovery = true;
     m_savedPosition = -1;
     m_modified = true;
     m_fileSize = document.exists() ? document.size() : copy.size();
@@ -233,6 +234,7 @@ bool PdfDocument::reload(const QString& path, QString* message) {
     m_isPdf = true;
     m_pictureSource = false;
     m_needsFullRewrite = false;
+    m_restoredFromRecovery = false;
     m_fonts.clearEmbeddedFonts();
     m_fileSize = info.size();
     markSavedHere();
@@ -273,6 +275,7 @@ void PdfDocument::close() {
   m_isPdf = false;
   m_pictureSource = false;
   m_needsFullRewrite = false;
+  m_restoredFromRecovery = false;
   m_fonts.releaseFonts();
   m_textPages.discard();
   adoptPageLists({}, {}, true);

@@ -368,6 +368,42 @@ private slots:
     QVERIFY(!doc.modified());
   }
 
+  // Read from a recovery copy, a document says so until a save of it
+  // succeeds (or another file replaces it); a failed save leaves it so.
+  // Each change is told by fileChanged, which the property notifies with.
+  void restoredUntilASaveSucceeds_data() {
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("stillRestored");
+    QTest::newRow("saved in place") << "save" << false;
+    QTest::newRow("saved as another file") << "saveAs" << false;
+    QTest::newRow("save into a missing folder") << "saveMissing" << true;
+    QTest::newRow("another file opened") << "open" << false;
+  }
+  void restoredUntilASaveSucceeds() {
+    QFETCH(QString, then);
+    QFETCH(bool, stillRestored);
+    const QString path = copy(pageWithOrphan(false), "doc.pdf");
+    const QString original = then == "saveMissing" ? QDir(m_dir->path()).filePath("gone/doc.pdf") : path;
+    PdfDocument doc;
+    QVERIFY(!doc.restoredFromRecovery());
+    QSignalSpy described(&doc, &PdfDocument::fileChanged);
+    QCOMPARE(doc.openRecovered(copy(pageWithOrphan(false), "doc.autosave"), original, {}), PdfDocument::Opened);
+    QVERIFY(!described.isEmpty());
+    QVERIFY(doc.property("restoredFromRecovery").toBool());
+    described.clear();
+    bool done = false;
+    if (then == "save" || then == "saveMissing")
+      done = doc.save();
+    else if (then == "saveAs")
+      done = doc.saveAs(QDir(m_dir->path()).filePath("other.pdf"), {});
+    else
+      done = doc.open(path, {}) == PdfDocument::Opened;
+    QCOMPARE(done, !stillRestored);
+    QCOMPARE(doc.restoredFromRecovery(), stillRestored);
+    QCOMPARE(doc.modified(), stillRestored);
+    QCOMPARE(described.isEmpty(), stillRestored);
+  }
+
   // Rewriting a signed file would break its signatures: save and a plain
   // Save As refuse, the file and the document stay as they were; a copy
   // that drops the signatures is the way, a new file the document then is.
