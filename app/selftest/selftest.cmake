@@ -115,6 +115,13 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_short.cpp selftest/steps_
 kestrel_add_selftest_test(kestrel_selftest_steps_short_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_short_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 
+# ---- steps 127–131 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_recovery.cpp selftest/steps_recovery.h)
+# The recovery chain in the program's main window on a document of its own:
+# autosaved, faked as a crashed run's, restored through the dialog, saved.
+kestrel_add_selftest_test(kestrel_selftest_steps_recovery_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_recovery_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

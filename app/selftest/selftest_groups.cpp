@@ -5,6 +5,7 @@
 #include "runner.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
+#include "steps_recovery.h"
 #include "steps_short.h"
 
 namespace SelfTest {
@@ -32,7 +33,7 @@ constexpr StepGroup kGroups[] = {
     {119, 119, "paragraph audit", "edit-audit"},
     {120, 122, "pages and comment mode"},
     {123, 126, "saves"},
-    {127, 131, "recovery"},
+    {127, 131, "recovery", nullptr, appendRecoverySteps},
     {132, 134, "PDF/A"},
     {135, 138, "damaged file"},
     {139, 142, "exports and merge"},
