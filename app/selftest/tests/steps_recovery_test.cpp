@@ -34,13 +34,8 @@ namespace {
 
 constexpr int kFirstPosition = 127;
 
-QByteArray onePage() {
-  const QByteArray content = "0.9 g 20 20 200 200 re f";
-  return pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
-                         "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
-                             "\nendstream",
-                         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 3 0 R >>"});
-}
+// One A4 page, room for the notes the chain places.
+QByteArray onePage() { return pdfWithPages({"0 0 595.28 841.89"}); }
 
 QStringList folderEntries() {
   return QDir(RecoveryManager::directory()).entryList(QDir::Files | QDir::NoDotAndDotDot);
