@@ -39,6 +39,7 @@ private slots:
     QTest::newRow("fileName") << "doc" << "fileName" << "QString" << false << "fileChanged";
     QTest::newRow("pageCount") << "doc" << "pageCount" << "int" << false << "layoutChanged";
     QTest::newRow("modified") << "doc" << "modified" << "bool" << false << "modifiedChanged";
+    QTest::newRow("restoredFromRecovery") << "doc" << "restoredFromRecovery" << "bool" << false << "fileChanged";
     QTest::newRow("overprintPreview") << "doc" << "overprintPreview" << "bool" << true << "overprintPreviewChanged";
     QTest::newRow("canUndo") << "doc" << "canUndo" << "bool" << false << "historyChanged";
     QTest::newRow("canRedo") << "doc" << "canRedo" << "bool" << false << "historyChanged";
