@@ -157,22 +157,9 @@ private slots:
     QFETCH(QList<int>, positions);
     QFETCH(QStringList, expected);
     openDocument(open, lines, 0);
-    const QStringList report = runSteps(positions);
-    qsizetype at = 0;
-    for (const QString& pattern : expected) {
-      const QRegularExpression line(QRegularExpression::anchoredPattern(pattern));
-      while (at < report.size() && !line.match(report.at(at)).hasMatch())
-        ++at;
-      QVERIFY2(at < report.size(), qPrintable(pattern + QStringLiteral(" not in:\n") + report.join('\n')));
-      ++at;
-    }
-    // No check fails beside those expected to.
-    const qsizetype failures = std::count_if(report.begin(), report.end(),
-                                             [](const QString& l) { return l.startsWith(QLatin1String("[FAIL]")); });
-    const qsizetype expectedFailures = std::count_if(expected.begin(), expected.end(), [](const QString& p) {
-      return p.startsWith(QLatin1String(R"(\[FAIL\])"));
-    });
-    QVERIFY2(failures == expectedFailures, qPrintable(report.join('\n')));
+    // The expected lines in order; no check fails beside those expected to.
+    const QString mismatch = reportMismatch(runSteps(positions), expected);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   // On a document whose numbers run past 5,000 the new highlight is found

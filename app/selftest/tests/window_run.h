@@ -7,8 +7,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "selftest/runner.h"
@@ -62,4 +64,25 @@ inline QStringList runToSummary(Runner& run, int guardMs) {
   if (code == -1)
     lines << QStringLiteral("the run did not end");
   return lines;
+}
+
+// Empty when each pattern matches a whole line of the report, in this
+// order (other lines between them), and no check fails but those the
+// patterns expect to ("\[FAIL\] ..."); else what went wrong, with the
+// report.
+inline QString reportMismatch(const QStringList& report, const QStringList& expected) {
+  qsizetype at = 0;
+  for (const QString& pattern : expected) {
+    const QRegularExpression line(QRegularExpression::anchoredPattern(pattern));
+    while (at < report.size() && !line.match(report.at(at)).hasMatch())
+      ++at;
+    if (at == report.size())
+      return pattern + QStringLiteral(" not in:\n") + report.join(QLatin1Char('\n'));
+    ++at;
+  }
+  const auto failed = [](const QString& l) { return l.startsWith(QLatin1String("[FAIL]")); };
+  const auto failing = [](const QString& p) { return p.startsWith(QLatin1String(R"(\[FAIL\])")); };
+  if (std::count_if(report.begin(), report.end(), failed) != std::count_if(expected.begin(), expected.end(), failing))
+    return QStringLiteral("other checks fail:\n") + report.join(QLatin1Char('\n'));
+  return {};
 }
