@@ -122,6 +122,15 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_recovery.cpp selftest/ste
 kestrel_add_selftest_test(kestrel_selftest_steps_recovery_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_recovery_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 
+# ---- steps 132–142 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_convert.cpp selftest/steps_convert.h
+  selftest/steps_convert_jobs.cpp)
+# The PDF/A check, the damaged file's repair and the export chain in the
+# program's main window: an unreadable copy fails, a job already running
+# is waited for.
+kestrel_add_selftest_test(kestrel_selftest_steps_convert_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_convert_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

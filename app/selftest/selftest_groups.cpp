@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runner.h"
+#include "steps_convert.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
 #include "steps_recovery.h"
@@ -34,9 +35,9 @@ constexpr StepGroup kGroups[] = {
     {120, 122, "pages and comment mode"},
     {123, 126, "saves"},
     {127, 131, "recovery", nullptr, appendRecoverySteps},
-    {132, 134, "PDF/A"},
-    {135, 138, "damaged file"},
-    {139, 142, "exports and merge"},
+    {132, 134, "PDF/A", nullptr, appendPdfASteps},
+    {135, 138, "damaged file", nullptr, appendDamagedFileSteps},
+    {139, 142, "exports and merge", nullptr, appendExportSteps},
     {143, 143, "document structure"},
     {144, 157, "comments and measuring"},
     {158, 161, "form design"},

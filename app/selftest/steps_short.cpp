@@ -1,10 +1,17 @@
 #include "steps_short.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QQuickItem>
 #include <QTimer>
+#include <QUrl>
 
+#include "early_step_tools.h"
+#include "editor/editor_document.h"
+#include "run_folder.h"
 #include "selftest_groups.h"
 #include "shell/app_controller.h"
+#include "tools/pdf_tools.h"
 #include "view/pdf_view.h"
 
 namespace SelfTest {
@@ -95,6 +102,47 @@ void appendDarkZoom(Runner& run, SharedRecords&) {
     run.shot(QStringLiteral("08_dark_zoom200"));
     return kAfterShotMs;
   });
+}
+
+// ---- the conversion groups' short steps (132, 133, 136) and the tool wait ----
+
+namespace {
+
+constexpr int kAfterWaitMs = 50;
+constexpr int kAfterStartMs = 300;
+
+}  // namespace
+
+Runner::StepBody toolWaitStep(Runner& run, int pollMs) {
+  return [&run, pollMs] {
+    PdfTools* tools = run.app ? run.app->pdfTools() : nullptr;
+    const std::optional<bool> idle =
+        run.boundedWait(QStringLiteral("tool job ends"), [tools] { return !tools || !tools->busy(); }, kToolWaitMs);
+    return idle ? kAfterWaitMs : -pollMs;
+  };
+}
+
+Runner::StepBody pdfaExportStep(Runner& run, std::shared_ptr<NotedDocument> noted) {
+  return [&run, noted] {
+    removeFromRunFolder(run.outDir, QStringLiteral("pdfa.pdf"));
+    run.runTimer.restart();
+    EditorDocument* document = currentDocument(run);
+    *noted = NotedDocument{};
+    if (!document)
+      return kAfterStartMs;
+    *noted = NotedDocument{document->docId(), document->revision(), document->modified()};
+    run.app->pdfTools()->exportPdfA(document, QUrl::fromLocalFile(QDir(run.outDir).filePath("pdfa.pdf")));
+    return kAfterStartMs;
+  };
+}
+
+Runner::StepBody repairButtonStep(Runner& run) {
+  return [&run] {
+    const QQuickItem* button = clickItem(run, QStringLiteral("repairButton"));
+    run.check(button != nullptr, QStringLiteral("UI: inspect/repair button in tools"));
+    run.runTimer.restart();
+    return kAfterStartMs;
+  };
 }
 
 }  // namespace SelfTest

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 #include "runner.h"
 
@@ -64,4 +65,26 @@ Runner::StepBody paletteReturnStep(Runner& run);
 // 700 ms.
 Runner::StepBody paletteRowClickStep(Runner& run);
 
+// ---- the conversion groups' short steps (132, 133, 136) and the tool wait ----
+// What the PDF/A export step notes of the document it copies, so that the
+// check after the copy can tell that the copy left it as it was.
+struct NotedDocument {
+  int docId = 0;  // 0: no document was current
+  int revision = -1;
+  bool modified = false;
+};
+// How long a tool wait lets a job run; a step made by toolWaitStep needs a
+// deadline past it (run.addStep(toolWaitStep(run, ms), kToolWaitDeadlineMs)).
+inline constexpr int kToolWaitMs = 120000;
+inline constexpr int kToolWaitDeadlineMs = kToolWaitMs + 10000;
+// Runs again after pollMs while the tools run a job, "[FAIL] tool job ends
+// (timed out ...)" past kToolWaitMs; then 50 ms.
+Runner::StepBody toolWaitStep(Runner& run, int pollMs);
+// Removes outDir/pdfa.pdf, restarts runTimer, notes the current document
+// and starts its PDF/A copy there; 300 ms. Nothing is started without a
+// current document (the check after it then fails).
+Runner::StepBody pdfaExportStep(Runner& run, std::shared_ptr<NotedDocument> noted);
+// Clicks the tools row's "repairButton" ("UI: inspect/repair button in
+// tools") and restarts runTimer, which bounds the wait for the report;
+Runner::StepBody repairButtonStep(Runner& run);
 }  // namespace SelfTest
