@@ -62,7 +62,12 @@ else
   if [ "$mode" = selftest ]; then
     while IFS= read -r mismatch; do
       [ -z "$mismatch" ] || problems+=("$mismatch")
-    done < <(bash "$here/check_first_steps.sh" "$report" "$inputs/doc.pdf" "$out"; bash "$here/check_shots.sh" "$out"; bash "$here/check_recovery.sh" "$report" "$out")
+    done < <(
+      bash "$here/check_first_steps.sh" "$report" "$inputs/doc.pdf" "$out"
+      bash "$here/check_shots.sh" "$out"
+      bash "$here/check_recovery.sh" "$report" "$out"
+      bash "$here/check_convert.sh" "$report" "$out"
+    )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"
   [ -z "$skips" ] || problems+=("skipped for a missing input: $skips")
