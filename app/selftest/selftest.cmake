@@ -130,6 +130,9 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_convert.cpp selftest/step
 # is waited for.
 kestrel_add_selftest_test(kestrel_selftest_steps_convert_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_convert_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's reading of those files, sound and broken ones.
+kestrel_add_test(kestrel_check_convert_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_convert_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_convert.sh")
 
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
