@@ -48,12 +48,8 @@ Append group(void (*append)(Runner&, SharedRecords&), QList<int> indices = {}) {
   return [append, indices](Runner& run) {
     SharedRecords records;
     append(run, records);
-    if (indices.isEmpty())
-      return;
-    QList<Runner::Step> chosen;
-    for (int index : indices)
-      chosen.append(run.steps.at(index));
-    run.steps = chosen;
+    if (!indices.isEmpty())
+      keepPositions(run, indices, 0);
   };
 }
 

@@ -92,10 +92,7 @@ class StepsHistoryAnnotsTest : public QObject {
     appendSelectionAndAnnotations(run, records);
     appendLineTyping(run, records);
     appendCommentTools(run, records);
-    QList<Runner::Step> chosen;
-    for (int position : positions)
-      chosen.append(run.steps.at(position - kFirstPosition));
-    run.steps = chosen;
+    keepPositions(run, positions, kFirstPosition);
     return runToSummary(run, 30000);
   }
 

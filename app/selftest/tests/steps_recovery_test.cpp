@@ -88,10 +88,7 @@ class StepsRecoveryTest : public QObject {
     run.docPath = docPath;
     SharedRecords records;
     appendRecoverySteps(run, records);
-    QList<Runner::Step> chosen;
-    for (int position : positions)
-      chosen.append(run.steps.at(position - kFirstPosition));
-    run.steps = chosen;
+    keepPositions(run, positions, kFirstPosition);
     return runToSummary(run, 45000);
   }
 

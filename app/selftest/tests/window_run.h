@@ -66,6 +66,15 @@ inline QStringList runToSummary(Runner& run, int guardMs) {
   return lines;
 }
 
+// Keeps of the run's steps only those at these places of the whole list
+// (counted from 1), in this order; the group's first step stands at first.
+inline void keepPositions(Runner& run, const QList<int>& positions, int first) {
+  QList<Runner::Step> chosen;
+  for (int position : positions)
+    chosen.append(run.steps.at(position - first));
+  run.steps = chosen;
+}
+
 // Empty when each pattern matches a whole line of the report, in this
 // order (other lines between them), and no check fails but those the
 // patterns expect to ("\[FAIL\] ..."); else what went wrong, with the
