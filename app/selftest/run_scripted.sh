@@ -65,6 +65,7 @@ else
     done < <(
       bash "$here/check_first_steps.sh" "$report" "$inputs/doc.pdf" "$out"
       bash "$here/check_shots.sh" "$out"
+      bash "$here/check_text_edit.sh" "$report" "$out"
       bash "$here/check_recovery.sh" "$report" "$out"
       bash "$here/check_convert.sh" "$report" "$out"
     )

@@ -115,6 +115,19 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_short.cpp selftest/steps_
 kestrel_add_selftest_test(kestrel_selftest_steps_short_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_short_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 
+# ---- steps 111–119 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_text_edit.cpp selftest/steps_text_edit.h
+  selftest/paragraph_audit.cpp selftest/paragraph_audit.h)
+# What the paragraph audit reports of one rewritten paragraph or line.
+kestrel_add_selftest_test(kestrel_paragraph_audit_test selftest/tests/paragraph_audit_test.cpp)
+# The line edit and the paragraph editor in the program's main window.
+kestrel_add_selftest_test(kestrel_selftest_steps_text_edit_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_text_edit_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The self-test's paragraph audit (119) reads the test document; the run is
+# defined further down, so the variable goes in once it is.
+cmake_language(DEFER CALL set_property TEST kestrel_selftest APPEND PROPERTY ENVIRONMENT
+  "KESTREL_TEST_EDIT_PDF=${CMAKE_BINARY_DIR}/scripted-inputs/doc.pdf")
+
 # ---- steps 127–131 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_recovery.cpp selftest/steps_recovery.h)
 # The recovery chain in the program's main window on a document of its own:

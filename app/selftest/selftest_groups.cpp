@@ -8,6 +8,7 @@
 #include "steps_open_search.h"
 #include "steps_recovery.h"
 #include "steps_short.h"
+#include "steps_text_edit.h"
 
 namespace SelfTest {
 
@@ -30,7 +31,7 @@ constexpr StepGroup kGroups[] = {
     {94, 99, "rotation and capture"},
     {100, 107, "read-aloud"},
     {108, 110, "voice pack"},
-    {111, 118, "text and paragraph editing"},
+    {111, 118, "text and paragraph editing", nullptr, appendTextEditing},
     {119, 119, "paragraph audit", "edit-audit"},
     {120, 122, "pages and comment mode"},
     {123, 126, "saves"},

@@ -8,6 +8,7 @@
 
 #include "early_step_tools.h"
 #include "editor/editor_document.h"
+#include "page_probes.h"
 #include "run_folder.h"
 #include "selftest_groups.h"
 #include "shell/app_controller.h"
@@ -142,6 +143,61 @@ Runner::StepBody repairButtonStep(Runner& run) {
     run.check(button != nullptr, QStringLiteral("UI: inspect/repair button in tools"));
     run.runTimer.restart();
     return kAfterStartMs;
+  };
+}
+
+// ---- the short steps of the text and paragraph editing ----
+
+namespace {
+
+// Page index 7 holds the paragraph the editor is opened on, shown from
+// this far below its top.
+constexpr int kParagraphPage = 7;
+constexpr double kParagraphPageY = 150;
+constexpr int kParagraphPageSettleMs = 700;
+constexpr int kTypedSettleMs = 200;
+constexpr int kCommitSettleMs = 1000;
+
+Runner::StepBody shotStep(Runner& run, const QString& name) {
+  return [&run, name] {
+    run.shot(name);
+    return kAfterShotMs;
+  };
+}
+
+}  // namespace
+
+const QString kTypedParagraph = QStringLiteral(
+    "이 문단은 화면에서 직접 다시 쓴 문장입니다. 긴 문장을 입력하면 원래 문단의 너비에 맞춰 자동으로 줄이 바뀌고, "
+    "글자 크기와 색과 줄 간격도 원래 문단과 같게 유지됩니다.");
+
+Runner::StepBody textEditShotStep(Runner& run) { return shotStep(run, QStringLiteral("05_text_edit")); }
+
+Runner::StepBody paragraphPageStep(Runner& run) {
+  return [&run] {
+    chooseTool(run, QStringLiteral("edit"), QStringLiteral("edittext"));
+    if (PdfView* view = run.view())
+      view->goToPage(kParagraphPage, kParagraphPageY, false);
+    return kParagraphPageSettleMs;
+  };
+}
+
+Runner::StepBody paragraphEditorShotStep(Runner& run) {
+  return shotStep(run, QStringLiteral("05b_paragraph_editor"));
+}
+
+Runner::StepBody typeParagraphStep(Runner& run) {
+  return [&run] {
+    run.key(Qt::Key_A, Qt::ControlModifier);
+    run.typeText(kTypedParagraph);
+    return kTypedSettleMs;
+  };
+}
+
+Runner::StepBody commitParagraphStep(Runner& run) {
+  return [&run] {
+    run.key(Qt::Key_Return, Qt::ControlModifier);
+    return kCommitSettleMs;
   };
 }
 

@@ -66,6 +66,7 @@ Runner::StepBody paletteReturnStep(Runner& run);
 Runner::StepBody paletteRowClickStep(Runner& run);
 
 // ---- the conversion groups' short steps (132, 133, 136) and the tool wait ----
+
 // What the PDF/A export step notes of the document it copies, so that the
 // check after the copy can tell that the copy left it as it was.
 struct NotedDocument {
@@ -73,10 +74,12 @@ struct NotedDocument {
   int revision = -1;
   bool modified = false;
 };
+
 // How long a tool wait lets a job run; a step made by toolWaitStep needs a
 // deadline past it (run.addStep(toolWaitStep(run, ms), kToolWaitDeadlineMs)).
 inline constexpr int kToolWaitMs = 120000;
 inline constexpr int kToolWaitDeadlineMs = kToolWaitMs + 10000;
+
 // Runs again after pollMs while the tools run a job, "[FAIL] tool job ends
 // (timed out ...)" past kToolWaitMs; then 50 ms.
 Runner::StepBody toolWaitStep(Runner& run, int pollMs);
@@ -86,5 +89,24 @@ Runner::StepBody toolWaitStep(Runner& run, int pollMs);
 Runner::StepBody pdfaExportStep(Runner& run, std::shared_ptr<NotedDocument> noted);
 // Clicks the tools row's "repairButton" ("UI: inspect/repair button in
 // tools") and restarts runTimer, which bounds the wait for the report;
+// 300 ms.
 Runner::StepBody repairButtonStep(Runner& run);
+
+// ---- the short steps of the text and paragraph editing ----
+// The paragraph that step typeParagraph types over the one the paragraph
+// editor holds: long enough to wrap, and holding the words the check after
+// its commit looks for.
+extern const QString kTypedParagraph;
+// The screenshot after the line edit, "05_text_edit"; 50 ms.
+Runner::StepBody textEditShotStep(Runner& run);
+// Mode "edit", tool "edittext" and page index 7 shown 150 points down,
+// unanimated, for the click into its paragraph; 700 ms.
+Runner::StepBody paragraphPageStep(Runner& run);
+// The screenshot of the open paragraph editor, "05b_paragraph_editor"; 50 ms.
+Runner::StepBody paragraphEditorShotStep(Runner& run);
+// Ctrl+A, then kTypedParagraph typed; 200 ms.
+Runner::StepBody typeParagraphStep(Runner& run);
+// Ctrl+Return, which commits the paragraph editor; 1000 ms.
+Runner::StepBody commitParagraphStep(Runner& run);
+
 }  // namespace SelfTest

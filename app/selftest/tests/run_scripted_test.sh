@@ -11,14 +11,23 @@ mkdir -p "$work/inputs"
 content='BT /F1 12 Tf 72 720 Td (a fox and a fox) Tj ET'
 printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >> endobj\n4 0 obj << /Length %d >> stream\n%s\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n' \
   "${#content}" "$content" >"$work/inputs/doc.pdf"
+# The saved working copy of a run whose edit step wrote "휘리처럼" on the
+# first page (a font whose codes 1–4 read as those four characters), and one
+# without it.
+cmap='/CIDInit /ProcSet findresource begin 12 dict begin begincmap /CMapName /K def /CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def 1 begincodespacerange <00> <FF> endcodespacerange 4 beginbfchar <01> <D718> <02> <B9AC> <03> <CC98> <04> <B7FC> endbfchar endcmap CMapName currentdict /CMap defineresource pop end end'
+edited='BT /F1 12 Tf 72 720 Td <01020304> Tj ET'
+printf '%%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj\n2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj\n3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica /ToUnicode 5 0 R >> >> >> >> endobj\n4 0 obj << /Length %d >> stream\n%s\nendstream endobj\n5 0 obj << /Length %d >> stream\n%s\nendstream endobj\ntrailer << /Root 1 0 R >>\n%%%%EOF\n' \
+  "${#edited}" "$edited" "${#cmap}" "$cmap" >"$work/edited.pdf"
 # The stand-in: --MODE DOC OUT; writes $CASE_REPORT to the mode's report
-# and exits with $CASE_CODE.
+# and exits with $CASE_CODE; with $CASE_WORK the self-test leaves that
+# file of the test's folder as its work.pdf, else the document.
 # The audit's stand-in also leaves its nine mode shots at $CASE_SHOT_SIZE
 # and three dialog shots; the self-test's leaves its dark and light shots
 # in the shades $CASE_SHADES gives as DARK/LIGHT, when it gives them.
 cat >"$work/program" <<'EOF'
 #!/usr/bin/env bash
 name=report.txt
+[ "$1" = --selftest ] && cp "$(dirname "$0")/${CASE_WORK:-inputs/doc.pdf}" "$3/work.pdf"
 if [ "$1" = --selftest ] && [ -n "$CASE_SHADES" ]; then
   convert -size 40x30 "xc:${CASE_SHADES%/*}" "$3/08_dark_zoom200.png"
   convert -size 40x30 "xc:${CASE_SHADES#*/}" "$3/02_document_light.png"
@@ -41,9 +50,10 @@ printf '# a reason\n[ISSUE] known false finding\n' >"$work/known"
 export KESTREL_UIAUDIT_KNOWN="$work/known"
 failed=0
 # mode | exit code | report | expected result (0 pass, 1 fail) | the audit's shot size | the self-test's shades
-while IFS='|' read -r mode code report expected shot shades; do
+# | the self-test's work.pdf
+while IFS='|' read -r mode code report expected shot shades saved; do
   [ -n "$mode" ] || continue
-  CASE_CODE="$code" CASE_REPORT="$report" CASE_SHOT_SIZE="${shot:-1400x900}" CASE_SHADES="$shades" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
+  CASE_CODE="$code" CASE_REPORT="$report" CASE_SHOT_SIZE="${shot:-1400x900}" CASE_SHADES="$shades" CASE_WORK="$saved" bash "$wrapper" "$mode" "$work/program" "$work/inputs" "$work/out" \
     >"$work/log" 2>&1
   got=$?
   if [ "$got" -ne "$expected" ]; then
@@ -67,6 +77,9 @@ selftest|0|[PASS] search options: bad regex reported: \nDONE failures=0\n|1
 selftest|0|DONE failures=0\n|0||gray20/white
 selftest|0|DONE failures=0\n|1||white/gray20
 selftest|0|DONE failures=0\n|1||white/white
+selftest|0|[PASS] save \nDONE failures=0\n|0|||edited.pdf
+selftest|0|[PASS] save \nDONE failures=0\n|1
+selftest|0|[PASS] save as compressed \n[PASS] save encrypted \nDONE failures=0\n|0
 uiaudit|0|dialogs found: 3\nDONE issues=0\n|0
 uiaudit|0|dialogs found: 3\n[ISSUE] text cut: QQuickText needs 120px, has 60px\nDONE issues=1\n|1
 uiaudit|0|dialogs found: 3\n[ISSUE] known false finding\nDONE issues=1\n|0
