@@ -78,8 +78,7 @@ bool DocumentFonts::writeText(int page, QPointF origin, const QString& text, flo
         const int glyph = glyphFont->glyph(c, &glyphOwner);
         if (glyph >= 0 && glyphOwner)
           line.glyphs.append({glyphOwner, glyph, c, x});
-        const float advance =
-            glyph < 0 || !glyphOwner ? glyphFont->fallbackAdvance : kx_font_advance(glyphOwner, glyph);
+        const float advance = glyphFont->advance(c, glyph, glyphOwner);
         x += (advance + glyphFont->charSpacing + (c == 0x20 ? glyphFont->wordSpacing : 0.f)) * size;
       }
     } else {

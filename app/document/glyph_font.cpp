@@ -33,12 +33,20 @@ int GlyphFont::glyph(uint codepoint, KxFont** font) const {
   return primary ? kx_font_glyph(primary, int(codepoint)) : 0;
 }
 
+float GlyphFont::advance(uint codepoint, int glyph, KxFont* font) const {
+  if (glyph < 0 || !font)
+    return fallbackAdvance;
+  if (codepoint == 0x20 && font == primary && spaceAdvance > 0)
+    return spaceAdvance;
+  return kx_font_advance(font, glyph);
+}
+
 float GlyphFont::width(const QString& text, float size) const {
   float sum = 0;
   for (const uint c : codePoints(text)) {
     KxFont* font = nullptr;
     const int g = glyph(c, &font);
-    sum += (g < 0 || !font ? fallbackAdvance : kx_font_advance(font, g)) + charSpacing;
+    sum += advance(c, g, font) + charSpacing;
     if (c == 0x20)
       sum += wordSpacing;
   }
@@ -82,6 +90,24 @@ void GlyphFont::calibrate(const QList<PageTextLine>& lines) {
   if (gaps.size() >= 2) {
     const float m = medianOf(gaps);
     charSpacing = std::fabs(m) < 0.03f ? 0.f : std::clamp(m, -0.1f, 1.5f);
+  }
+
+  // A line's spaces step from their left to the next character's; the
+  // tightest line's median is the font's space there, which a justified
+  // line only widens.
+  for (const PageTextLine& line : lines) {
+    const QList<QRectF>& boxes = line.charBoxes;
+    if (line.fontSize <= 0 || boxes.size() != line.text.size())
+      continue;
+    QList<float> steps;
+    for (qsizetype i = 0; i + 1 < boxes.size(); ++i)
+      if (line.text[i] == u' ' && !line.text[i + 1].isSpace())
+        steps.append(float((boxes[i + 1].left() - boxes[i].left()) / line.fontSize) - charSpacing);
+    if (steps.isEmpty())
+      continue;
+    const float median = medianOf(steps);
+    if (median > 0 && (spaceAdvance <= 0 || median < spaceAdvance))
+      spaceAdvance = median;
   }
 
   if (usesMap && !map.contains(0x20)) {

@@ -36,16 +36,23 @@ struct DocumentFonts::GlyphFont {
   float fallbackAdvance = 0.25f;  // a space the map lacks
   float charSpacing = 0;          // after every character
   float wordSpacing = 0;          // after every U+0020
+  // A space's advance as the old lines draw it (their font may declare
+  // another width than its program's); 0, the program's, until calibrated.
+  float spaceAdvance = 0;
 
   // The glyph to draw and its font; -1 for a space that is skipped but
   // advanced by fallbackAdvance.
   int glyph(uint codepoint, KxFont** font) const;
+  // The advance of a glyph (what glyph answered for codepoint) in em: the
+  // page's own for a space of primary, else its font program's;
+  // fallbackAdvance for a skipped space.
+  float advance(uint codepoint, int glyph, KxFont* font) const;
   // The drawn width in points.
   float width(const QString& text, float size) const;
   // The characters taken from the fallback font, each once, in order.
   QString substitutedChars(const QString& text) const;
-  // Character spacing, the width of an unmapped space and word spacing from
-  // the old lines' character boxes.
+  // Character spacing, the advance of a space, the width of an unmapped
+  // space and word spacing from the old lines' character boxes.
   void calibrate(const QList<PageTextLine>& lines);
   void calibrateWordSpacing(const QList<PageTextLine>& lines);
   void release();

@@ -125,6 +125,12 @@ private:
   // lineFontAt, with the object number of that font's dictionary (0 when
   // it is direct) into *fontObject when given.
   KxFont* lineFontAt(int page, QPointF point, int* fontObject) const;
+  // Points glyphFont at the line's own font dictionary (fontObject, the
+  // codes the page draws with it) when it writes with the line's font, so
+  // that the new words need no program embedded anew: a program the engine
+  // cannot embed would leave them to the fallback font, set at the line
+  // font's widths.
+  void writeWithLineFont(int page, KxFont* lineFont, int fontObject, PdfDocument::GlyphFont& glyphFont) const;
 
   PdfDocument* const m_document;
   int m_lastReplaceSteps = 0;

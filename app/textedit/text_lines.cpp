@@ -96,6 +96,16 @@ KxFont* DocumentText::lineFontAt(int page, QPointF point, int* fontObject) const
   return found;
 }
 
+void DocumentText::writeWithLineFont(int page, KxFont* lineFont, int fontObject,
+                                     PdfDocument::GlyphFont& glyphFont) const {
+  const TextPageRef own =
+      fontObject > 0 && glyphFont.primary == lineFont ? m_document->textPages().textPage(page) : nullptr;
+  if (!own)
+    return;
+  glyphFont.primaryObject = fontObject;
+  glyphFont.primaryCodes = codesOfFont(own.get(), fontObject);
+}
+
 bool DocumentText::editTextLine(int page, const TextLine& line, const QString& newText, QString* notice, float size,
                                 const QColor& color) {
   if (notice)
@@ -114,12 +124,7 @@ bool DocumentText::editTextLine(int page, const TextLine& line, const QString& n
   if (!newText.isEmpty()) {
     glyphFont = m_document->fonts().editGlyphFont(page, lineFont.get(), newText, line.serif, line.bold);
     glyphFont.calibrate({line});
-    const TextPageRef own =
-        lineFontObject > 0 && glyphFont.primary == lineFont.get() ? m_document->textPages().textPage(page) : nullptr;
-    if (own) {
-      glyphFont.primaryObject = lineFontObject;
-      glyphFont.primaryCodes = codesOfFont(own.get(), lineFontObject);
-    }
+    writeWithLineFont(page, lineFont.get(), lineFontObject, glyphFont);
   }
 
   std::vector<KxQuad> quads;

@@ -280,11 +280,14 @@ bool DocumentText::editBlock(int page, const TextBlock& block, const QString& ne
   // The font of the paragraph: that of the character at its first line's
   // start.
   const TextLine& first = block.lines.first();
-  const KxFontPtr paragraphFont(lineFontAt(page, QPointF(first.originX + 0.5, first.box.center().y())));
+  int paragraphFontObject = 0;
+  const KxFontPtr paragraphFont(
+      lineFontAt(page, QPointF(first.originX + 0.5, first.box.center().y()), &paragraphFontObject));
 
   PdfDocument::GlyphFont glyphFont =
       m_document->fonts().editGlyphFont(page, paragraphFont.get(), newText, block.serif, block.bold);
   glyphFont.calibrate(block.lines);
+  writeWithLineFont(page, paragraphFont.get(), paragraphFontObject, glyphFont);
   glyphFont.wordSpacing = 0;
   const auto finish = [&](bool done) {
     scope.failed = scope.failed || !done;

@@ -181,6 +181,52 @@ private slots:
     QVERIFY2(qAbs(glyphFont.wordSpacing - wordSpacing) < 1e-4, qPrintable(QString::number(glyphFont.wordSpacing)));
   }
 
+  // The space takes the step the old lines give it, the tightest line's
+  // median (a justified line only widens its spaces), so a font whose
+  // program advances its space otherwise than the page declares measures
+  // the lines as drawn; without a space shown the program's advance stays.
+  void calibrateTakesTheLinesSpace_data() {
+    QTest::addColumn<QList<float>>("spaceSteps");  // em, one line each; 0: a line without spaces
+    QTest::addColumn<float>("spaceAdvance");
+    // The median of the lines' extra per space beyond it.
+    QTest::addColumn<float>("wordSpacing");
+    QTest::newRow("narrower than the program's") << QList<float>{0.15f} << 0.15f << 0.f;
+    QTest::newRow("wider than the program's") << QList<float>{0.45f} << 0.45f << 0.f;
+    QTest::newRow("a justified line and its last") << QList<float>{0.6f, 0.15f} << 0.15f << 0.45f;
+    QTest::newRow("no space shown") << QList<float>{0.f} << 0.f << 0.f;
+  }
+  void calibrateTakesTheLinesSpace() {
+    QFETCH(QList<float>, spaceSteps);
+    QFETCH(float, spaceAdvance);
+    QFETCH(float, wordSpacing);
+    PdfDocument::GlyphFont glyphFont;
+    glyphFont.primary = glyphFont.fallback = latin.get();
+    const float size = 10;
+    QList<PageTextLine> lines;
+    for (const float step : spaceSteps) {
+      PageTextLine line;
+      line.text = step > 0 ? QStringLiteral("ab cd ef") : QStringLiteral("abcdef");
+      line.fontSize = size;
+      double x = 0;
+      for (const QChar c : std::as_const(line.text)) {
+        const double advance =
+            c == u' ' ? step : kx_font_advance(latin.get(), kx_font_glyph(latin.get(), c.unicode()));
+        line.charBoxes.append(QRectF(x * size, 0, advance * size, size));
+        x += advance;
+      }
+      lines.append(line);
+    }
+    glyphFont.calibrate(lines);
+    QVERIFY2(qAbs(glyphFont.spaceAdvance - spaceAdvance) < 1e-4, qPrintable(QString::number(glyphFont.spaceAdvance)));
+    QVERIFY2(qAbs(glyphFont.wordSpacing - wordSpacing) < 1e-4, qPrintable(QString::number(glyphFont.wordSpacing)));
+    // Without the word spacing (a paragraph drops it) the tightest line
+    // measures as it was drawn.
+    glyphFont.wordSpacing = 0;
+    const PageTextLine& tightest = lines.last();
+    QVERIFY2(qAbs(glyphFont.width(tightest.text, size) - tightest.charBoxes.last().right()) < 1e-3,
+             qPrintable(QString::number(glyphFont.width(tightest.text, size))));
+  }
+
   // Past a Korean-only font every script typed finds an installed font
   // that has it: kana in a Japanese design, Chinese in a Chinese or Korean
   // one, and nothing falls to a missing glyph.

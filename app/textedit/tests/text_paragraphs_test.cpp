@@ -293,6 +293,36 @@ private slots:
     QCOMPARE(doc.pageText(0), before);
   }
 
+  // The rewritten paragraph draws with the font dictionary its lines used,
+  // as a retyped line does, rather than a program embedded anew (one the
+  // engine cannot embed would put the words in the fallback font at the
+  // old font's widths).
+  void rewrittenParagraphKeepsItsFontDictionary() {
+    const QByteArray ops = "BT /F1 11 Tf 1 0 0 1 72 742 Tm (Body text of the first paragraph runs along) Tj ET\n"
+                           "BT /F1 11 Tf 1 0 0 1 72 728 Tm (the column and goes on to a second line) Tj ET\n";
+    const QString path = m_files.fixture(pdfFromObjects(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+         "<< /Length " + QByteArray::number(ops.size()) + " >>\nstream\n" + ops + "endstream",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 3 0 R /Resources << /Font << /F1 5 0 R >> "
+         ">> >>",
+         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}));
+    TextEditsDocument doc;
+    QCOMPARE(doc.open(path, {}), PdfDocument::Opened);
+    const DocumentText::TextBlock block = doc.textEdits()->blockAt(0, QPointF(100, 97));
+    QCOMPARE(block.lines.size(), 2);
+    QVERIFY2(doc.textEdits()->editBlock(0, block, QStringLiteral("Rewritten words of the paragraph"), nullptr),
+             qPrintable(doc.lastError()));
+    const TextPageRef textPage = doc.textPages().textPage(0);
+    QVERIFY(textPage);
+    QSet<int> objects;
+    for (int i = 0; i < kx_textpage_font_count(textPage.get()); ++i)
+      objects.insert(kx_textpage_font_obj(textPage.get(), i));
+    QCOMPARE(objects, QSet<int>{5});
+    const QString saved = m_files.saved(doc);
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(savedTextIn(saved, block.rect), QStringLiteral("Rewritten words of the paragraph"));
+  }
+
   // A much longer text is written whole, and the notice counts the lines it
   // added.
   void longerParagraphSaysHowMuchLonger() {
