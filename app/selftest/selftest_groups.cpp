@@ -32,7 +32,7 @@ constexpr StepGroup kGroups[] = {
     {100, 107, "read-aloud"},
     {108, 110, "voice pack"},
     {111, 118, "text and paragraph editing", nullptr, appendTextEditing},
-    {119, 119, "paragraph audit", "edit-audit"},
+    {119, 119, "paragraph audit", "edit-audit", appendParagraphAudit},
     {120, 122, "pages and comment mode"},
     {123, 126, "saves"},
     {127, 131, "recovery", nullptr, appendRecoverySteps},

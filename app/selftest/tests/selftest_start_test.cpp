@@ -213,6 +213,8 @@ private slots:
     const QString out = freshFolder();
     const QString missing = m_dir.filePath(QStringLiteral("nowhere.pdf"));
     qputenv("KESTREL_TEST_ONLY", "edit-audit");
+    // The audit, the only step of the cut, then has no file to audit.
+    qunsetenv("KESTREL_TEST_EDIT_PDF");
     QVERIFY(start(nullptr, nullptr, missing, out));
     QCOMPARE(runToEnd(), 2);
     const QString report = QDir(out).filePath(QStringLiteral("report.txt"));
@@ -232,7 +234,7 @@ private slots:
     QCOMPARE(readLines(report),
              (QStringList{QStringLiteral("[PASS] work.pdf copies the document (%1 bytes)").arg(bytes.size()),
                           "  KESTREL_TEST_ONLY=edit-audit: step 119 (paragraph audit) alone",
-                          "  not built yet: step 119 (paragraph audit)", "DONE failures=0"}));
+                          "  paragraph audit: skipped (KESTREL_TEST_EDIT_PDF not set)", "DONE failures=0"}));
   }
 
   // Refused folders stay as they were: no marker, no report, no copy.
