@@ -86,10 +86,7 @@ class StepsTextEditTest : public QObject {
       return {};
     SharedRecords records;
     appendTextEditing(run, records);
-    QList<Runner::Step> chosen;
-    for (int position : positions)
-      chosen.append(run.steps.at(position - kFirstPosition));
-    run.steps = chosen;
+    keepPositions(run, positions, kFirstPosition);
     return runToSummary(run, 30000);
   }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Steps of the self-test run in a test's main window: the program's window
 // shown and closed, a runner on the program shell's engine and controller
-// with its report in a folder of the test's, and its sequencer run to the
-// summary under a guard.
+// with its report in a folder of the test's, cut to some of its steps, and
+// its sequencer run to the summary under a guard.
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,6 +47,15 @@ inline bool prepareWindowRun(Runner& run, ProgramShell& shell, const QString& ou
   return run.openReport(QStringLiteral("report.txt"));
 }
 
+// Keeps only the steps at the positions, in that order, of a run whose
+// steps start at position first.
+inline void keepPositions(Runner& run, const QList<int>& positions, int first) {
+  QList<Runner::Step> chosen;
+  for (int position : positions)
+    chosen.append(run.steps.at(position - first));
+  run.steps = chosen;
+}
+
 // The run's steps through the sequencer to its summary; the report's lines,
 // "the run did not end" last when the guard (guardMs, scaled to the build)
 // stopped it first.
@@ -64,15 +73,6 @@ inline QStringList runToSummary(Runner& run, int guardMs) {
   if (code == -1)
     lines << QStringLiteral("the run did not end");
   return lines;
-}
-
-// Keeps of the run's steps only those at these places of the whole list
-// (counted from 1), in this order; the group's first step stands at first.
-inline void keepPositions(Runner& run, const QList<int>& positions, int first) {
-  QList<Runner::Step> chosen;
-  for (int position : positions)
-    chosen.append(run.steps.at(position - first));
-  run.steps = chosen;
 }
 
 // Empty when each pattern matches a whole line of the report, in this
