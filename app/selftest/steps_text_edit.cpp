@@ -29,7 +29,7 @@ constexpr float kAddedSize = 12;
 const QColor kAddedColor{20, 20, 20};
 
 constexpr int kParagraphPage = 7;
-// A paragraph the editor takes must have more lines than this.
+// The paragraph the click goes into has at least this many lines.
 constexpr int kFewestLines = 3;
 
 // The first line found probing down page 0; not found, with an empty text
