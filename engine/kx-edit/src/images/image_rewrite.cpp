@@ -289,9 +289,26 @@ uint32_t decode_level(const Document& doc, const Dict& dict, bool jpx, bool dct,
   return dct ? std::min<uint32_t>(level, 3) : level;
 }
 
+// One image to reduce: by the whole factor, then to `scale` of its full
+// sides (the target over its sharpest resolution) where the factor leaves
+// it sharper than the target.
+struct Candidate {
+  ObjRef ref;
+  uint32_t factor = 0;
+  double scale = 1;
+};
+
+// The side at the target: the largest whole number of pixels that does not
+// draw sharper than it.
+uint32_t side_at_target(uint32_t full, double scale) {
+  return std::max<uint32_t>(1, static_cast<uint32_t>(std::floor(full * scale + 1e-9)));
+}
+
 // One candidate; true when the image was replaced. Every store happens
 // inside a nested operation so that a failure part way leaves nothing.
-bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality, RenderMonitor& hold) {
+bool rewrite_one(const Document& doc, const Candidate& candidate, int quality, RenderMonitor& hold) {
+  const ObjRef ref = candidate.ref;
+  const uint32_t factor = candidate.factor;
   Result<Object> object = doc.object(ref.num);
   if (!object.ok()) return false;
   const Stream* stream = object->as_stream();
@@ -315,21 +332,32 @@ bool rewrite_one(const Document& doc, ObjRef ref, uint32_t factor, int quality, 
   const bool reduced = base->width != full_width || base->height != full_height;
   if (reduced && base->alpha) return false;
 
-  const uint32_t width = shrunk_side(full_width, factor);
-  const uint32_t height = shrunk_side(full_height, factor);
+  uint32_t width = shrunk_side(full_width, factor);
+  uint32_t height = shrunk_side(full_height, factor);
   std::optional<Object> soft_mask;
   std::vector<uint8_t> samples;
-  if (has_transparency(base->alpha)) {
+  std::vector<uint8_t> alpha;
+  const bool transparent = has_transparency(base->alpha);
+  if (transparent) {
     samples = shrink_samples_under_alpha(base->samples, *base->alpha, base->width, base->height, base->components,
                                          factor);
-    const std::vector<uint8_t> alpha = shrink_samples(*base->alpha, base->width, base->height, 1, factor);
-    soft_mask = Object::new_stream(image_dict_base(width, height, name_object("DeviceGray")), alpha, true);
+    alpha = shrink_samples(*base->alpha, base->width, base->height, 1, factor);
   } else if (reduced) {
     samples = shrink_reduced_samples(base->samples, base->width, base->height, base->components, full_width,
                                      full_height, factor);
   } else {
     samples = shrink_samples(base->samples, base->width, base->height, base->components, factor);
   }
+  const uint32_t exact_width = std::min(width, side_at_target(full_width, candidate.scale));
+  const uint32_t exact_height = std::min(height, side_at_target(full_height, candidate.scale));
+  if (exact_width < width || exact_height < height) {
+    samples = resample_samples(samples, width, height, base->components, exact_width, exact_height);
+    if (transparent) alpha = resample_samples(alpha, width, height, 1, exact_width, exact_height);
+    width = exact_width;
+    height = exact_height;
+  }
+  if (transparent)
+    soft_mask = Object::new_stream(image_dict_base(width, height, name_object("DeviceGray")), alpha, true);
   // The decoded samples are no longer needed while the new image is encoded.
   base->samples = std::vector<uint8_t>();
   // libjpeg-turbo writes gray or RGB; other counts keep every component with Flate.
@@ -385,17 +413,17 @@ Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality) 
 Result<uint64_t> rewrite_images(const Document& doc, uint32_t dpi, int quality, const ImagePassProgress& progress) {
   if (dpi == 0) return Error::invalid_argument("dpi must be positive");
   quality = std::clamp(quality, 1, 100);
-  std::vector<std::pair<ObjRef, uint32_t>> candidates;
+  std::vector<Candidate> candidates;
   for (const auto& [ref, resolution] : measure_images(doc)) {
     const uint32_t factor = image_reduction_factor(resolution, dpi);
-    if (factor != 0) candidates.emplace_back(ref, factor);
+    if (factor != 0) candidates.push_back({ref, factor, static_cast<double>(dpi) / resolution});
   }
   uint64_t rewritten = 0;
   ImagePassHold hold(progress, candidates.size());
   EditOpScope op(doc, kRewriteImagesLabel);
   for (size_t i = 0; i < candidates.size(); ++i) {
     if (!hold.tell(i)) return Error::other(std::string(kRewriteImagesStopped));
-    if (rewrite_one(doc, candidates[i].first, candidates[i].second, quality, hold)) ++rewritten;
+    if (rewrite_one(doc, candidates[i], quality, hold)) ++rewritten;
   }
   if (!hold.tell(candidates.size())) return Error::other(std::string(kRewriteImagesStopped));
   op.commit();

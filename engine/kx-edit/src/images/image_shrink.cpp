@@ -1,6 +1,7 @@
 #include "kx/edit/image_shrink.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -159,6 +160,58 @@ std::vector<uint8_t> shrink_samples_under_alpha(std::span<const uint8_t> samples
                                                 uint32_t width, uint32_t height, uint32_t channels,
                                                 uint32_t factor) {
   return box_filter(samples, alpha.data(), width, height, channels, factor);
+}
+
+namespace {
+
+struct Tap {
+  uint32_t index = 0;
+  double weight = 0;
+};
+
+// For each of the `to` new pixels along a side, the source pixels its area
+// covers with the part of the area each covers (summing to 1).
+std::vector<std::vector<Tap>> area_taps(uint32_t from, uint32_t to) {
+  std::vector<std::vector<Tap>> taps(to);
+  const double step = double(from) / to;
+  for (uint32_t o = 0; o < to; ++o) {
+    const double begin = o * step;
+    const double end = std::min<double>(from, (o + 1) * step);
+    for (auto i = static_cast<uint32_t>(begin); i < from && i < end; ++i) {
+      const double covered = std::min<double>(end, i + 1.0) - std::max<double>(begin, i);
+      if (covered > 0) taps[o].push_back({i, covered / step});
+    }
+  }
+  return taps;
+}
+
+}  // namespace
+
+std::vector<uint8_t> resample_samples(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
+                                      uint32_t channels, uint32_t out_width, uint32_t out_height) {
+  out_width = std::clamp<uint32_t>(out_width, 1, width);
+  out_height = std::clamp<uint32_t>(out_height, 1, height);
+  const std::vector<std::vector<Tap>> columns = area_taps(width, out_width);
+  const std::vector<std::vector<Tap>> rows = area_taps(height, out_height);
+  const uint64_t row_size = uint64_t{width} * channels;
+  std::vector<uint8_t> out(uint64_t{out_width} * out_height * channels);
+  std::vector<double> mixed(row_size);
+  for (uint32_t oy = 0; oy < out_height; ++oy) {
+    std::fill(mixed.begin(), mixed.end(), 0.0);
+    for (const Tap& row : rows[oy]) {
+      const uint8_t* source = samples.data() + uint64_t{row.index} * row_size;
+      for (uint64_t i = 0; i < row_size; ++i) mixed[i] += row.weight * source[i];
+    }
+    uint8_t* dst = out.data() + uint64_t{oy} * out_width * channels;
+    for (uint32_t ox = 0; ox < out_width; ++ox) {
+      for (uint32_t c = 0; c < channels; ++c) {
+        double value = 0;
+        for (const Tap& column : columns[ox]) value += column.weight * mixed[uint64_t{column.index} * channels + c];
+        dst[uint64_t{ox} * channels + c] = static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace kx

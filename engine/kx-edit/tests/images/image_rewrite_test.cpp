@@ -178,6 +178,44 @@ TEST(ImageRewrite, ShrinksBySharpestPlacementAsOneUndoableStep) {
   EXPECT_EQ(entry_text(stream_of(doc, 10), "Width"), "64");
 }
 
+TEST(ImageShrink, ResamplingAveragesEachAreaByWhatItCovers) {
+  struct Case {
+    std::vector<uint8_t> source;
+    uint32_t width, height, channels, out_width, out_height;
+    std::vector<uint8_t> expected;
+    const char* why;
+  };
+  const std::vector<Case> cases{
+      // Three pixels into two: each new one covers one and a half.
+      {{0, 90, 180}, 3, 1, 1, 2, 1, {30, 150}, "fractional columns"},
+      {{0, 90, 180}, 1, 3, 1, 1, 2, {30, 150}, "fractional rows"},
+      {{10, 20, 30, 40, 50, 60}, 2, 1, 3, 1, 1, {25, 35, 45}, "channels kept apart"},
+      {std::vector<uint8_t>(25 * 3, 77), 25, 3, 1, 8, 2, std::vector<uint8_t>(16, 77), "flat stays flat"},
+      {{1, 2, 3, 4}, 2, 2, 1, 2, 2, {1, 2, 3, 4}, "the same size changes nothing"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(resample_samples(c.source, c.width, c.height, c.channels, c.out_width, c.out_height), c.expected)
+        << c.why;
+  }
+}
+
+TEST(ImageRewrite, AWholeFactorShortOfTheTargetIsResampledToIt) {
+  // 64 x 60 drawn at 300 dpi for 96: a factor of 3 would leave 100 dpi, so
+  // it is brought to 20 x 19 (93.75 dpi), the largest not above 96.
+  const std::string pixels = noise(64 * 60);
+  const DocPtr doc = open_doc(
+      image_object(10, "/Width 64 /Height 60 /ColorSpace /DeviceGray /BitsPerComponent 8", pixels),
+      draw(10, 64, 60, 300), {10});
+  ASSERT_TRUE(doc);
+  Result<uint64_t> count = rewrite(doc, 96);
+  ASSERT_TRUE(count.ok()) << count.error().to_string();
+  EXPECT_EQ(*count, 1u);
+  const Stream s = stream_of(doc, 10);
+  EXPECT_EQ(entry_text(s, "Width"), "20");
+  EXPECT_EQ(entry_text(s, "Height"), "19");
+  EXPECT_EQ(decoded_data(doc, s), resample_samples(shrink_samples(bytes_of(pixels), 64, 60, 1, 3), 22, 20, 1, 20, 19));
+}
+
 TEST(ImageRewrite, DctStaysDctAndLzwBecomesFlate) {
   const std::string rgb = gradient(64, 64, 3);
   const std::string jpeg = testing::jpeg_of_samples(rgb, 64, 64, 3, 95);

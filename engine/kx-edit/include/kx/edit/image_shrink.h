@@ -1,5 +1,6 @@
-// Shrinking 8-bit samples by a whole factor with a box filter: each new
-// pixel is the rounded mean of the block of source pixels it covers.
+// Shrinking 8-bit samples by a whole factor with a box filter (each new
+// pixel the rounded mean of the block of source pixels it covers), and by
+// area to any smaller size.
 #pragma once
 
 #include <cstdint>
@@ -37,5 +38,13 @@ std::vector<uint8_t> shrink_samples_under_alpha(std::span<const uint8_t> samples
 std::vector<uint8_t> shrink_reduced_samples(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
                                             uint32_t channels, uint32_t full_width, uint32_t full_height,
                                             uint32_t factor);
+
+// Packed rows of `channels` samples a pixel resampled to out_width x
+// out_height, neither larger than the source's side: each new pixel is the
+// mean of the source pixels under its area, each weighted by the part of it
+// that area covers, rounded to the nearest value. The sizes a whole factor
+// cannot reach (300 dpi brought to 96) are reached this way.
+std::vector<uint8_t> resample_samples(std::span<const uint8_t> samples, uint32_t width, uint32_t height,
+                                      uint32_t channels, uint32_t out_width, uint32_t out_height);
 
 }  // namespace kx
