@@ -128,6 +128,13 @@ kestrel_add_selftest_test(kestrel_selftest_steps_text_edit_test XVFB SCREEN 1920
 cmake_language(DEFER CALL set_property TEST kestrel_selftest APPEND PROPERTY ENVIRONMENT
   "KESTREL_TEST_EDIT_PDF=${CMAKE_BINARY_DIR}/scripted-inputs/doc.pdf")
 
+# ---- steps 120–126 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_pages_save.cpp selftest/steps_pages_save.h)
+# The page operations and the saves in the program's main window, on small
+# documents: what each check passes on and what it refuses.
+kestrel_add_selftest_test(kestrel_selftest_steps_pages_save_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_pages_save_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+
 # ---- steps 127–131 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_recovery.cpp selftest/steps_recovery.h)
 # The recovery chain in the program's main window on a document of its own:

@@ -6,6 +6,7 @@
 #include "steps_convert.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
+#include "steps_pages_save.h"
 #include "steps_recovery.h"
 #include "steps_short.h"
 #include "steps_text_edit.h"
@@ -33,8 +34,8 @@ constexpr StepGroup kGroups[] = {
     {108, 110, "voice pack"},
     {111, 118, "text and paragraph editing", nullptr, appendTextEditing},
     {119, 119, "paragraph audit", "edit-audit", appendParagraphAudit},
-    {120, 122, "pages and comment mode"},
-    {123, 126, "saves"},
+    {120, 122, "pages and comment mode", nullptr, appendPagesAndCommentMode},
+    {123, 126, "saves", nullptr, appendSaves},
     {127, 131, "recovery", nullptr, appendRecoverySteps},
     {132, 134, "PDF/A", nullptr, appendPdfASteps},
     {135, 138, "damaged file", nullptr, appendDamagedFileSteps},

@@ -29,7 +29,14 @@ struct SharedRecords {
   // The document's undo position before the bookmark edits, which the
   // outline folding step undoes back to; -1 until noted.
   std::shared_ptr<int> bookmarkUndoMark = std::make_shared<int>(-1);
+  // Page 1's annotations just before the working copy is saved, which the
+  // reopened file must hold again; -1 until noted.
+  std::shared_ptr<int> annotsBeforeSave = std::make_shared<int>(-1);
 };
+
+// The user password of the run's protected copy, which the steps that
+// open or compare that copy give.
+inline constexpr char kCopyPassword[] = "4071";
 
 // Appends one group's steps to the run.
 using GroupFactory = void (*)(Runner& run, SharedRecords& records);

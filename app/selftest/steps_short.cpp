@@ -202,3 +202,32 @@ Runner::StepBody commitParagraphStep(Runner& run) {
 }
 
 }  // namespace SelfTest
+
+// ---- short steps among the page operations and the saves ----
+namespace SelfTest {
+
+Runner::StepBody pagesModeShotStep(Runner& run) {
+  return [&run] {
+    run.shot(QStringLiteral("06_pages_mode"));
+    if (QObject* root = run.root())
+      root->setProperty("mode", QStringLiteral("comment"));
+    return 600;
+  };
+}
+
+Runner::StepBody commentModeShotStep(Runner& run) {
+  return [&run] {
+    run.shot(QStringLiteral("07_comment_mode"));
+    return kAfterShotMs;
+  };
+}
+
+Runner::StepBody closeSavedStep(Runner& run) {
+  return [&run] {
+    if (run.app)
+      run.app->closeDocument(run.app->currentIndex(), true);
+    return 400;
+  };
+}
+
+}  // namespace SelfTest

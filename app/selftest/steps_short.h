@@ -110,3 +110,17 @@ Runner::StepBody typeParagraphStep(Runner& run);
 Runner::StepBody commitParagraphStep(Runner& run);
 
 }  // namespace SelfTest
+
+// ---- short steps among the page operations and the saves ----
+namespace SelfTest {
+
+// After the page operations: the screenshot "06_pages_mode", then the
+// root's mode "comment"; 600 ms.
+Runner::StepBody pagesModeShotStep(Runner& run);
+// The screenshot "07_comment_mode"; 50 ms.
+Runner::StepBody commentModeShotStep(Runner& run);
+// After the save: the current document closed without asking, so that the
+// next step opens the saved file anew; 400 ms.
+Runner::StepBody closeSavedStep(Runner& run);
+
+}  // namespace SelfTest
