@@ -23,7 +23,10 @@ if [ -f "$work" ] && grep -q '^incremental save: ' "$report"; then
 fi
 password="$(sed -n 's/.*kCopyPassword\[\] = "\([0-9]*\)".*/\1/p' "$here/selftest_groups.h")"
 if [ -f "$out/encrypted.pdf" ]; then
-  qpdf --show-encryption --password="$password" "$out/encrypted.pdf" 2>/dev/null | grep -qx 'R = 6' ||
+  # qpdf shows the handler's revision whatever the password; only the right
+  # one is shown back as the user password.
+  shown="$(qpdf --show-encryption --password="$password" "$out/encrypted.pdf" 2>/dev/null)"
+  grep -qx 'R = 6' <<<"$shown" && grep -qxF "User password = $password" <<<"$shown" ||
     echo "encrypted.pdf is not at revision 6 with the password $password"
 fi
 if [ -f "$out/compressed.pdf" ]; then

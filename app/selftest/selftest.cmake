@@ -134,6 +134,9 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_pages_save.cpp selftest/s
 # documents: what each check passes on and what it refuses.
 kestrel_add_selftest_test(kestrel_selftest_steps_pages_save_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_pages_save_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's reading of the saved files, sound and broken ones.
+kestrel_add_test(kestrel_check_pages_save_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_pages_save_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_pages_save.sh")
 
 # ---- steps 127–131 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_recovery.cpp selftest/steps_recovery.h)
