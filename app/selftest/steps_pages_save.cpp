@@ -45,8 +45,10 @@ QString textHead(EditorDocument* document, int length) {
   return document ? document->pageText(0).simplified().left(length) : QString();
 }
 
-// A reason appended to a failing check's label; nothing when it passed.
-QString unless(bool pass, const QString& why) { return pass ? QString() : QStringLiteral(": ") + why; }
+// The check, its label followed by why when it fails.
+void checkBecause(Runner& run, bool pass, const QString& label, const QString& why) {
+  run.check(pass, pass ? label : label + QStringLiteral(": ") + why);
+}
 
 bool turned(QSizeF before, QSizeF after) {
   return before.isValid() && qFuzzyCompare(after.width(), before.height()) &&
@@ -61,17 +63,12 @@ void rotateAndInsert(Runner& run, EditorDocument* document, int count) {
   const bool rotated = pages->rotatePages({1}, 90);
   const QSizeF after = document->pageSize(1);
   const bool isTurned = turned(before, after);
-  run.check(rotated && isTurned,
-            QStringLiteral("rotate page") +
-                unless(rotated && isTurned, QStringLiteral("returned %1, page 2 %2 -> %3")
-                                                .arg(rotated)
-                                                .arg(sizeText(before), sizeText(after))));
+  checkBecause(run, rotated && isTurned, QStringLiteral("rotate page"),
+               QStringLiteral("returned %1, page 2 %2 -> %3").arg(rotated).arg(sizeText(before), sizeText(after)));
 
   const bool inserted = pages->insertBlankPage(2);
-  run.check(inserted && document->pageCount() == count + 1,
-            QStringLiteral("insert blank page") +
-                unless(inserted && document->pageCount() == count + 1,
-                       QStringLiteral("returned %1, %2 pages").arg(inserted).arg(document->pageCount())));
+  checkBecause(run, inserted && document->pageCount() == count + 1, QStringLiteral("insert blank page"),
+               QStringLiteral("returned %1, %2 pages").arg(inserted).arg(document->pageCount()));
 
   // A front page whose labels run on as plain numbers is taken out again;
   // otherwise it stays and the page counts after it fail.
@@ -84,10 +81,8 @@ void rotateAndInsert(Runner& run, EditorDocument* document, int count) {
   run.check(removed, QStringLiteral("page numbers stay plain after inserting at the front (%1)").arg(label));
 
   const bool deleted = pages->deletePages({2});
-  run.check(deleted && document->pageCount() == count,
-            QStringLiteral("delete page") +
-                unless(deleted && document->pageCount() == count,
-                       QStringLiteral("returned %1, %2 pages").arg(deleted).arg(document->pageCount())));
+  checkBecause(run, deleted && document->pageCount() == count, QStringLiteral("delete page"),
+               QStringLiteral("returned %1, %2 pages").arg(deleted).arg(document->pageCount()));
 }
 
 // Page index 3 moved before index 1 must show there, after the move and
@@ -98,25 +93,19 @@ void moveWithHistory(Runner& run, EditorDocument* document) {
   const bool distinct = !moving.trimmed().isEmpty() && moving != staying;
   const bool moved = document->pages()->movePages({3}, 1);
   const bool landed = document->pageText(1) == moving;
-  run.check(distinct && moved && landed,
-            QStringLiteral("move page") +
-                unless(distinct && moved && landed,
-                       QStringLiteral("returned %1, pages 2 and 4 %2, page 2 %3")
-                           .arg(moved)
-                           .arg(distinct ? QStringLiteral("differ") : QStringLiteral("read alike"),
-                                landed ? QStringLiteral("holds page 4's text") : QStringLiteral("does not"))));
+  checkBecause(run, distinct && moved && landed, QStringLiteral("move page"),
+               QStringLiteral("returned %1, pages 2 and 4 %2, page 2 %3")
+                   .arg(moved)
+                   .arg(distinct ? QStringLiteral("differ") : QStringLiteral("read alike"),
+                        landed ? QStringLiteral("holds page 4's text") : QStringLiteral("does not")));
 
   document->undo();
   const bool undone = document->pageText(1) == staying;
   const bool redoable = document->canRedo();
   document->redo();
   const bool redone = document->pageText(1) == moving;
-  run.check(undone && redoable && redone,
-            QStringLiteral("undo / redo available") +
-                unless(undone && redoable && redone, QStringLiteral("undone %1, redo %2, redone %3")
-                                                         .arg(undone)
-                                                         .arg(redoable)
-                                                         .arg(redone)));
+  checkBecause(run, undone && redoable && redone, QStringLiteral("undo / redo available"),
+               QStringLiteral("undone %1, redo %2, redone %3").arg(undone).arg(redoable).arg(redone));
 }
 
 void stampPages(Runner& run, EditorDocument* document) {
@@ -128,9 +117,8 @@ void stampPages(Runner& run, EditorDocument* document) {
       holding << QString::number(page + 1);
   const QString where = holding.join(QLatin1Char(','));
   const bool onFirstTwo = where == QLatin1String("1,2");
-  run.check(marked && onFirstTwo,
-            QStringLiteral("watermark") +
-                unless(marked && onFirstTwo, QStringLiteral("returned %1, on pages [%2] of 1–3").arg(marked).arg(where)));
+  checkBecause(run, marked && onFirstTwo, QStringLiteral("watermark"),
+               QStringLiteral("returned %1, on pages [%2] of 1–3").arg(marked).arg(where));
 
   const int count = document->pageCount();
   const bool numbered = stamps->addPageNumbers(kNumberFormat, 0, 10, 1);
@@ -138,27 +126,25 @@ void stampPages(Runner& run, EditorDocument* document) {
   const QString last = QStringLiteral("%1 / %1").arg(count);
   const bool onFirst = document->pageText(0).simplified().contains(first);
   const bool onLast = document->pageText(count - 1).simplified().contains(last);
-  run.check(numbered && onFirst && onLast,
-            QStringLiteral("page numbers") +
-                unless(numbered && onFirst && onLast,
-                       QStringLiteral("returned %1, '%2' on page 1 %3, '%4' on page %5 %6")
-                           .arg(numbered)
-                           .arg(first, onFirst ? QStringLiteral("found") : QStringLiteral("missing"), last)
-                           .arg(count)
-                           .arg(onLast ? QStringLiteral("found") : QStringLiteral("missing"))));
+  const auto found = [](bool yes) { return yes ? QStringLiteral("found") : QStringLiteral("missing"); };
+  checkBecause(run, numbered && onFirst && onLast, QStringLiteral("page numbers"),
+               QStringLiteral("returned %1, '%2' on page 1 %3, '%4' on page %5 %6")
+                   .arg(numbered)
+                   .arg(first, found(onFirst), last)
+                   .arg(count)
+                   .arg(found(onLast)));
 }
 
 void redact(Runner& run, EditorDocument* document) {
   const int id = document->annots()->createRedaction(0, QRectF(60, 300, 300, 30), {});
   const int applied = id >= 0 ? document->redaction()->applyRedactions() : 0;
   const int waiting = document->redaction()->redactionCount();
-  const bool pass = id >= 0 && applied > 0 && waiting == 0;
-  run.check(pass, QStringLiteral("redaction applied") +
-                      unless(pass, QStringLiteral("mark %1, %2 pages changed, %3 marks left, %4")
-                                       .arg(id)
-                                       .arg(applied)
-                                       .arg(waiting)
-                                       .arg(document->lastError())));
+  checkBecause(run, id >= 0 && applied > 0 && waiting == 0, QStringLiteral("redaction applied"),
+               QStringLiteral("mark %1, %2 pages changed, %3 marks left, %4")
+                   .arg(id)
+                   .arg(applied)
+                   .arg(waiting)
+                   .arg(document->lastError()));
 }
 
 int pageOperations(Runner& run) {
@@ -201,8 +187,8 @@ int reopenWorkingCopy(Runner& run, const QString& path, const std::shared_ptr<co
   EditorDocument* document = run.app ? run.app->current() : nullptr;
   const int count = document ? run.countAnnots(0) : 0;
   const bool same = *annotsBeforeSave >= 0 && count == *annotsBeforeSave;
-  run.check(same, QStringLiteral("annotations persisted: %1").arg(count) +
-                      unless(same, QStringLiteral("page 1 held %1 before the save").arg(*annotsBeforeSave)));
+  checkBecause(run, same, QStringLiteral("annotations persisted: %1").arg(count),
+               QStringLiteral("page 1 held %1 before the save").arg(*annotsBeforeSave));
   run.log(QStringLiteral("after reopen text head: %1").arg(textHead(document, 160)));
   run.check(document && document->pageText(0).contains(kEditedWord), QStringLiteral("edited text persisted"));
   return kAfterReopenMs;

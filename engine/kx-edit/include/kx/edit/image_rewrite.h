@@ -32,8 +32,9 @@ uint32_t image_reduction_factor(float resolution, uint32_t target);
 // Every indirect image whose sharpest placement on any page exceeds `dpi`
 // (see image_reduction_factor) is decoded to its 8-bit samples, shrunk by
 // the box filter (then, where that whole factor leaves it sharper than
-// `dpi`, resampled by area to the largest size that is not) and re-encoded: JPEG at `quality` (clamped to 1..100) when
-// it was DCT or JPX data of 1 or 3 components, Flate otherwise. Its colour
+// `dpi`, resampled by area to the largest size that is not) and
+// re-encoded: JPEG at `quality` (clamped to 1..100) when it was DCT or JPX
+// data of 1 or 3 components, Flate otherwise. Its colour
 // space, Decode, soft mask and stencil mask stay; a colour-key mask, or the
 // alpha of JPX data, becomes a shrunk soft mask. An image is replaced only
 // when its new data (with a new soft mask) is smaller. Images that are
