@@ -36,17 +36,13 @@ if ppi:
 objects[2] = b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595.28 841.89] /Contents 4 0 R /Resources << " + \
     resources + b" >> >>"
 objects[3] = b"<< /Length %d >>\nstream\n" % len(content) + content + b"\nendstream"
-out = b"%PDF-1.7\n"
-offsets = []
-for i, body in enumerate(objects):
-    offsets.append(len(out))
-    out += b"%d 0 obj\n" % (i + 1) + body + b"\nendobj\n"
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
-out += b"".join(b"%010d 00000 n \n" % o for o in offsets)
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
-open(path, "wb").write(out)
+# Without a cross-reference table: qpdf finds the objects and writes one.
+body = b"".join(b"%d 0 obj\n" % (i + 1) + o + b"\nendobj\n" for i, o in enumerate(objects))
+trailer = b"trailer\n<< /Size %d /Root 1 0 R >>\n%%%%EOF\n" % (len(objects) + 1)
+open(path + ".raw", "wb").write(b"%PDF-1.7\n" + body + trailer)
 PY
+  qpdf --deterministic-id "$1.raw" "$1" >/dev/null 2>&1
+  [ $? -le 3 ] && rm "$1.raw"
 }
 
 saved='[PASS] save \nincremental save: 20 ms, 1 -> 2 bytes\n'
