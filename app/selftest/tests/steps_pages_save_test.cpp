@@ -253,6 +253,9 @@ private slots:
                                                                QStringLiteral("--password=") + QString::fromLatin1(kCopyPassword), encrypted});
     QVERIFY2(shown.contains("R = 6"), shown.constData());
     QVERIFY(!qpdfChecks(encrypted, QStringLiteral("0000")));
+    // A wrong password is asked again, like none.
+    PdfDocument reader;
+    QCOMPARE(reader.open(encrypted, QStringLiteral("0000")), PdfDocument::PasswordNeeded);
   }
 
   // After a redaction the save writes the file whole: an appended update
