@@ -117,15 +117,12 @@ class StepsPagesSaveTest : public QObject {
     SharedRecords records;
     appendPagesAndCommentMode(run, records);
     appendSaves(run, records);
-    QList<Runner::Step> chosen;
-    for (int position : positions)
-      chosen.append(run.steps.at(position - kFirstPosition));
+    keepPositions(run, positions, kFirstPosition);
     if (between)
-      chosen.insert(1, Runner::Step{[this, between] {
-                      between(m_shell->controller.current());
-                      return 0;
-                    }});
-    run.steps = chosen;
+      run.steps.insert(1, Runner::Step{[this, between] {
+                         between(m_shell->controller.current());
+                         return 0;
+                       }});
     return runToSummary(run, 45000);
   }
 
