@@ -69,6 +69,7 @@ else
       bash "$here/check_recovery.sh" "$report" "$out"
       bash "$here/check_convert.sh" "$report" "$out"
       bash "$here/check_pages_save.sh" "$report" "$inputs/doc.pdf" "$out"
+      bash "$here/check_structure.sh" "$report" "$out"
     )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"

@@ -157,6 +157,19 @@ kestrel_add_selftest_test(kestrel_selftest_steps_convert_test XVFB SCREEN 1920x1
 kestrel_add_test(kestrel_check_convert_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_convert_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_convert.sh")
 
+# ---- steps 143–157 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_structure.cpp selftest/steps_structure.h
+  selftest/steps_comments_measure.cpp selftest/steps_rich_text.cpp)
+# The document structure, the comment thread, the measuring and cloud steps
+# and the rich text box in the program's main window on small documents: a
+# plain square is no cloud, a text box written straight into the page is
+# read, the panel step waits for a list still loading.
+kestrel_add_selftest_test(kestrel_selftest_steps_structure_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_structure_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's reading of the group's files, sound and broken ones.
+kestrel_add_test(kestrel_check_structure_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_structure_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_structure.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -9,6 +9,7 @@
 #include "steps_pages_save.h"
 #include "steps_recovery.h"
 #include "steps_short.h"
+#include "steps_structure.h"
 #include "steps_text_edit.h"
 
 namespace SelfTest {
@@ -40,8 +41,8 @@ constexpr StepGroup kGroups[] = {
     {132, 134, "PDF/A", nullptr, appendPdfASteps},
     {135, 138, "damaged file", nullptr, appendDamagedFileSteps},
     {139, 142, "exports and merge", nullptr, appendExportSteps},
-    {143, 143, "document structure"},
-    {144, 157, "comments and measuring"},
+    {143, 143, "document structure", nullptr, appendDocumentStructure},
+    {144, 157, "comments and measuring", nullptr, appendCommentsAndMeasuring},
     {158, 161, "form design"},
     {162, 165, "bookmarks"},
     {166, 168, "page labels"},
