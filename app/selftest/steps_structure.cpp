@@ -190,6 +190,21 @@ std::optional<bool> editEnded(Runner& run, StructureState& state, const QString&
   return false;
 }
 
+// Begins the edit of the bookmark at state.node, or without one none (its
+// check then fails with no call made), and moves on to next; the step's
+// delay.
+int editNode(StructureState& state, EditorDocument* document, StructureState::Phase next,
+             const std::function<bool(DocumentBookmarks*, int)>& call) {
+  const int node = state.node;
+  DocumentBookmarks* bookmarks = document->bookmarks();
+  if (node >= 0)
+    beginEdit(state, document, [&call, bookmarks, node] { return call(bookmarks, node); });
+  else
+    state.edit = BookmarkEdit{};
+  state.phase = next;
+  return node >= 0 ? -kBookmarkPollMs : -1;
+}
+
 // Items 19–25: the attached file saved back and compared, header and
 // footer with Bates numbers, the measured line and the view's label.
 void checkAttachmentAndMarks(Runner& run, EditorDocument* document, PdfView* view) {
@@ -270,13 +285,8 @@ Runner::StepBody structureStep(Runner& run) {
       run.check(state->node >= 0, QStringLiteral("bookmark listed (%1 -> %2 rows)")
                                       .arg(state->rowsBefore)
                                       .arg(document->outline()->rowCount()));
-      const int node = state->node;
-      if (node >= 0)
-        beginEdit(*state, document, [bookmarks, node] { return bookmarks->renameBookmark(node, kRenamed); });
-      else
-        state->edit = BookmarkEdit{};
-      state->phase = StructureState::Renamed;
-      return node >= 0 ? -kBookmarkPollMs : -1;
+      return editNode(*state, document, StructureState::Renamed,
+                      [](DocumentBookmarks* edits, int node) { return edits->renameBookmark(node, kRenamed); });
     }
     case StructureState::Renamed: {
       const QString label = QStringLiteral("rename bookmark");
@@ -287,13 +297,8 @@ Runner::StepBody structureStep(Runner& run) {
       state->node = lastNodeTitled(document->outline(), kRenamed);
       if (!state->edit.timedOut)
         run.check(*renamed && state->node >= 0, label);
-      const int node = state->node;
-      if (node >= 0)
-        beginEdit(*state, document, [bookmarks, node] { return bookmarks->deleteBookmark(node); });
-      else
-        state->edit = BookmarkEdit{};
-      state->phase = StructureState::Deleted;
-      return node >= 0 ? -kBookmarkPollMs : -1;
+      return editNode(*state, document, StructureState::Deleted,
+                      [](DocumentBookmarks* edits, int node) { return edits->deleteBookmark(node); });
     }
     case StructureState::Deleted: {
       const QString label = QStringLiteral("delete bookmark");
