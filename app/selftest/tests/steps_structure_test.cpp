@@ -22,6 +22,7 @@
 #include "selftest/tests/window_run.h"
 #include "shell/program_shell.h"
 #include "tests/shown_main_window.h"
+#include "view/pdf_view.h"
 
 Q_IMPORT_QML_PLUGIN(KestrelPlugin)
 
@@ -187,6 +188,25 @@ private slots:
                                    R"(\[PASS\] W3-Y filters: all=1 accepted=1 notes=1 none=0)"});
     verifyReport(mismatch);
     QVERIFY2(stale, "the panel step came after the list was built");
+  }
+
+  // With the box no longer selected the panel shows no bold toggle:
+  // nothing is clicked, and the box stays bold.
+  void boldToggleHidden() {
+    QVERIFY(openPages(false));
+    Runner run;
+    prepare(run);
+    const Runner::Step box = run.steps.at(155 - kFirstPosition);
+    const Runner::Step deselect{[&run] {
+      if (PdfView* view = run.view())
+        view->deselectAnnot();
+      return 300;
+    }};
+    run.steps = {box, deselect, run.steps.at(156 - kFirstPosition), run.steps.at(157 - kFirstPosition)};
+    verifyReport(reportMismatch(runToSummary(run, 30000),
+                                {R"(\[PASS\] W3-Y rich text style .*)",
+                                 R"(\[FAIL\] W3-Y formatting toolbar shown for a text box)",
+                                 R"(\[FAIL\] W3-Y bold button toggles the text box)"}));
   }
 
   void noDocument() {
