@@ -50,9 +50,7 @@ QString shortest(double value) {
   return QString::fromLatin1(digits, written.ptr - digits);
 }
 
-QString simplified(const QString& text) { return text.simplified(); }
-
-// Items 1–4: the block of two or more lines down the page from 80 points
+// The paragraph: the block of two or more lines down the page from 80 points
 // below its top, else under the centre of one of its lines; the log line
 // of the page's lines between.
 DocumentText::TextBlock findParagraph(Runner& run, EditorDocument* document) {
@@ -78,12 +76,12 @@ void checkParagraph(Runner& run, EditorDocument* document) {
   QString notice;
   const bool edited = document->textEdits()->editBlock(kParagraphPage, block, kParagraph, &notice);
   run.check(edited && found, QStringLiteral("edit paragraph %1").arg(error));
-  const QString text = simplified(document->pageText(kParagraphPage));
+  const QString text = document->pageText(kParagraphPage).simplified();
   run.check(text.contains(QStringLiteral("문단 전체를 새로 쓴")) && text.contains(QStringLiteral("문단 편집 기능")),
             QStringLiteral("paragraph text reflowed and extractable"));
 }
 
-// Items 7–13: four fields, the text one typed into and the check box
+// Four fields, the text one typed into and the check box
 // ticked, each read back from the page's widgets; a link to page 3.
 void checkFieldsAndLink(Runner& run, EditorDocument* document) {
   DocumentForms* forms = document->forms();
@@ -205,7 +203,7 @@ int editNode(StructureState& state, EditorDocument* document, StructureState::Ph
   return node >= 0 ? -kBookmarkPollMs : -1;
 }
 
-// Items 19–25: the attached file saved back and compared, header and
+// The attached file saved back and compared, header and
 // footer with Bates numbers, the measured line and the view's label.
 void checkAttachmentAndMarks(Runner& run, EditorDocument* document, PdfView* view) {
   const QString attachPath = QDir(run.outDir).filePath(kAttachedName);
