@@ -301,6 +301,14 @@ void Runner::click(QPointF point) {
   sendMouse(target, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton, mouseModifiers);
 }
 
+void Runner::rightClick(QPointF point) {
+  QQuickWindow* target = window();
+  if (!target)
+    return;
+  sendMouse(target, QEvent::MouseButtonPress, point, Qt::RightButton, Qt::RightButton, mouseModifiers);
+  sendMouse(target, QEvent::MouseButtonRelease, point, Qt::RightButton, Qt::NoButton, mouseModifiers);
+}
+
 void Runner::mouseDrag(const QList<QPointF>& points) {
   QQuickWindow* target = window();
   if (!target || points.isEmpty())

@@ -132,6 +132,8 @@ public:
 
   // ---- Synthetic input, sent synchronously to the main window ----
   void click(QPointF point);
+  // A press and a release of the right button, without a move first.
+  void rightClick(QPointF point);
   void mouseDrag(const QList<QPointF>& points);
   void drag(QPointF from, QPointF to);
   void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = QString());

@@ -170,6 +170,19 @@ kestrel_add_selftest_test(kestrel_selftest_steps_structure_test XVFB SCREEN 1920
 kestrel_add_test(kestrel_check_structure_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_structure_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_structure.sh")
 
+# ---- steps 158–168 ----
+target_sources(kestrel_selftest PRIVATE selftest/staged_step.cpp selftest/staged_step.h selftest/steps_forms.cpp
+  selftest/steps_forms.h selftest/steps_bookmarks.cpp selftest/steps_outline_labels.cpp
+  selftest/steps_outline_labels.h)
+# The form, bookmark and page-label steps in the program's main window on a
+# six-page document with a nested outline: the whole chain, a refused move
+# kept, a dialog not loaded, an undo mark that undoes nothing.
+kestrel_add_selftest_test(kestrel_selftest_steps_forms_outline_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_forms_outline_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's look at their lines and screenshots, good and broken ones.
+kestrel_add_test(kestrel_check_forms_outline_test COMMAND bash
+  "${CMAKE_CURRENT_LIST_DIR}/tests/check_forms_outline_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_forms_outline.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -4,8 +4,10 @@
 
 #include "runner.h"
 #include "steps_convert.h"
+#include "steps_forms.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
+#include "steps_outline_labels.h"
 #include "steps_pages_save.h"
 #include "steps_recovery.h"
 #include "steps_short.h"
@@ -43,9 +45,9 @@ constexpr StepGroup kGroups[] = {
     {139, 142, "exports and merge", nullptr, appendExportSteps},
     {143, 143, "document structure", nullptr, appendDocumentStructure},
     {144, 157, "comments and measuring", nullptr, appendCommentsAndMeasuring},
-    {158, 161, "form design"},
-    {162, 165, "bookmarks"},
-    {166, 168, "page labels"},
+    {158, 161, "form design", nullptr, appendFormDesignSteps},
+    {162, 165, "bookmarks", nullptr, appendBookmarkSteps},
+    {166, 168, "page labels", nullptr, appendPageLabelSteps},
     {169, 169, "real voice archives"},
     {170, 170, "images to PDF"},
     {171, 174, "find and replace"},

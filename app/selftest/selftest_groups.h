@@ -32,6 +32,14 @@ struct SharedRecords {
   // Page 1's annotations just before the working copy is saved, which the
   // reopened file must hold again; -1 until noted.
   std::shared_ptr<int> annotsBeforeSave = std::make_shared<int>(-1);
+
+  // ---- the form, bookmark and page-label steps (158–168) ----
+  // The form steps keep in annotIds "formUndo", the undo position before
+  // their first field, and "detectPage", the page they append. Beside the
+  // bookmark undo mark: the outline's shape, every bookmark expanded,
+  // before the bookmark edits, which the folding step compares after
+  // undoing back to the mark; empty until noted.
+  std::shared_ptr<QString> bookmarkShapeBefore = std::make_shared<QString>();
 };
 
 // The user password of the run's protected copy, which the steps that
