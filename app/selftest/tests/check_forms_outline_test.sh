@@ -25,33 +25,25 @@ sound() {
 }
 
 failures=0
-# case NAME EXPECTED BREAK: the sound folder, BREAK run in it, then the
-# check's lines compared with EXPECTED (a pattern for the whole output).
-case_() {
-  local name="$1" expected="$2" break="$3" dir="$work/$1"
+# name | expected output (a pattern for the whole of it) | what breaks the good folder
+while IFS='|' read -r name expected break; do
+  [ -n "$name" ] || continue
+  dir="$work/$name"
   sound "$dir"
   (cd "$dir" && eval "$break")
-  local got
   got="$(bash "$check" "$dir/report.txt" "$dir")"
-  if ! [[ "$got" =~ ^$expected$ ]]; then
-    echo "FAIL $name: got '$got', want '$expected'"
-    failures=$((failures + 1))
-  fi
-}
-
-case_ "a good run" "" ":"
-case_ "tab order in another order" "the report lacks '\[PASS\] W3-Y tab order by position: 제목칸,이름칸,우편번호,선택칸'" \
-  "sed -i 's/제목칸,이름칸/이름칸,제목칸/' report.txt"
-case_ "drag check failed" "the report lacks '\[PASS\] UI: drag a bookmark onto another nests it: 0A 0B 1C 0여'" \
-  "sed -i 's/^\[PASS\] UI: drag/[FAIL] UI: drag/' report.txt"
-case_ "no bookmark log" "the report lacks 'bookmarks: 0A 0B 0C 0여'" "sed -i '/^bookmarks: /d' report.txt"
-case_ "page box on another page" "the report lacks '\[PASS\] UI: typing label .1. in the page box -> page 3'" \
-  "sed -i 's/-> page 3/-> page 2/' report.txt"
-case_ "menu shot missing" "27b_bookmark_menu.png is missing or unreadable" "rm 27b_bookmark_menu.png"
-case_ "labels shot of another size" "28_page_labels.png is 40x20, not the window's 40x30" \
-  "convert -size 40x20 xc:white 28_page_labels.png"
-# Without the groups' first lines nothing is compared.
-case_ "groups not run" "" "rm ./4*.png ./2*.png; printf '[PASS] other\n' >report.txt"
+  [[ "$got" =~ ^$expected$ ]] || { echo "FAIL $name: got '$got', want '$expected'"; failures=$((failures + 1)); }
+done <<'CASES'
+a good run||:
+tab order in another order|the report lacks '\[PASS\] W3-Y tab order by position: 제목칸,이름칸,우편번호,선택칸'|sed -i 's/제목칸,이름칸/이름칸,제목칸/' report.txt
+tab order with a field more|the report lacks '\[PASS\] W3-Y tab order by position: 제목칸,이름칸,우편번호,선택칸'|sed -i 's/,선택칸$/,선택칸,주소/' report.txt
+drag check failed|the report lacks '\[PASS\] UI: drag a bookmark onto another nests it: 0A 0B 1C 0여'|sed -i 's/^\[PASS\] UI: drag/[FAIL] UI: drag/' report.txt
+no bookmark log|the report lacks 'bookmarks: 0A 0B 0C 0여'|sed -i '/^bookmarks: /d' report.txt
+page box on another page|the report lacks '\[PASS\] UI: typing label .1. in the page box -> page 3'|sed -i 's/-> page 3/-> page 2/' report.txt
+menu shot missing|27b_bookmark_menu.png is missing or unreadable|rm 27b_bookmark_menu.png
+labels shot of another size|28_page_labels.png is 40x20, not the window's 40x30|convert -size 40x20 xc:white 28_page_labels.png
+groups not run, nothing compared||rm ./4*.png ./2*.png; printf '[PASS] other\n' >report.txt
+CASES
 
 [ "$failures" -eq 0 ] && echo "check_forms_outline: all cases passed"
 exit $((failures != 0))
