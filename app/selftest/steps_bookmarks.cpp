@@ -297,6 +297,7 @@ Runner::StepBody dragStep(Runner& run) {
         const QPointF aside(20, 0);
         const QPointF start = run.sceneCenter(from) - aside;
         const QPointF end = run.sceneCenter(onto) - aside;
+        // The drop begins the move; a drag that begins none times out.
         return edit(s, nests.arg(QString()), [&run, start, end](DocumentBookmarks*) {
           run.drag(start, end);
           return true;

@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "early_step_tools.h"
@@ -56,8 +57,6 @@ constexpr int kSetUpMs = 700;
 constexpr int kOverlayMs = 600;
 constexpr int kDetectSetUpMs = 800;
 constexpr int kDetectedMs = 300;
-
-QString lastError(EditorDocument* document) { return document->lastError(); }
 
 // The object of that name among the root's descendants (the deferred
 // loaders name the dialogs as they load them); a failed check without it.
@@ -145,7 +144,7 @@ struct MadeFields {
 // typed values, the choice options and the duplicates on two pages.
 void makeAndReadFields(Runner& run, EditorDocument* document, const MadeFields& made) {
   DocumentForms* forms = document->forms();
-  const QString errorBefore = lastError(document);
+  const QString errorBefore = document->lastError();
   run.check(forms->setFieldProperties(kFieldPage, made.postal, postalProperties()),
             QStringLiteral("W3-Y set field properties %1").arg(errorBefore));
   const QVariantMap props = forms->fieldProperties(kFieldPage, made.postal);
@@ -154,7 +153,7 @@ void makeAndReadFields(Runner& run, EditorDocument* document, const MadeFields& 
                                        .arg(props.value(QStringLiteral("maxLength")).toInt())
                                        .arg(props.value(QStringLiteral("comb")).toBool() ? 1 : 0));
 
-  const QString errorBeforeRename = lastError(document);
+  const QString errorBeforeRename = document->lastError();
   const bool renamed = forms->setFieldProperties(kFieldPage, made.nameBox, {{QStringLiteral("name"), kPostalName}});
   const QString nameBoxNow = forms->fieldProperties(kFieldPage, made.nameBox).value(QStringLiteral("name")).toString();
   run.check(!renamed && nameBoxNow == kNameBox,
@@ -190,7 +189,7 @@ void makeAndReadFields(Runner& run, EditorDocument* document, const MadeFields& 
 // The page's tab order sorted by position and then reversed by hand.
 void checkTabOrders(Runner& run, EditorDocument* document) {
   DocumentForms* forms = document->forms();
-  const QString errorBefore = lastError(document);
+  const QString errorBefore = document->lastError();
   run.check(forms->sortTabOrderByPosition(kFieldPage), QStringLiteral("W3-Y sort tab order %1").arg(errorBefore));
   QStringList names;
   QList<int> reversed;
@@ -223,7 +222,7 @@ Runner::StepBody fieldSetUpStep(Runner& run, IdTable ids) {
     fields.choice = forms->createField(kFieldPage, QStringLiteral("combo"), {300, 640, 120, 22}, kChoiceBox,
                                        {QStringLiteral("가"), QStringLiteral("나")});
     run.check(fields.postal > 0 && fields.nameBox > 0 && fields.titleBox > 0 && fields.choice > 0,
-              made.arg(lastError(document)));
+              made.arg(document->lastError()));
     makeAndReadFields(run, document, fields);
     checkTabOrders(run, document);
     current.view->goToPage(kFieldPage, -1, false);
