@@ -3,9 +3,10 @@
 // six-page document with a nested outline of seven bookmarks: the whole
 // chain passes and leaves the document as it found it; a move into the
 // bookmark's own child is refused with the outline kept; the detection
-// step without its dialog fails that it exists; an undo mark above the
-// history undoes nothing and the outline check fails; without a document
-// each group's first check fails.
+// step without its dialog fails that it exists; without the outline panel
+// nothing is dragged or clicked; an undo mark above the history undoes
+// nothing and the outline check fails; without a document each group's
+// first check fails.
 
 #include <QDir>
 #include <QQmlEngineExtensionPlugin>
@@ -255,6 +256,19 @@ private slots:
     // Only the labels were added.
     QCOMPARE(document->undoPosition(), position + 1);
     QCOMPARE(outlineShape(document->outline()), QStringLiteral("0A 0B 1C 0여"));
+  }
+
+  // The thumbnails shown instead of the outline: no rows to drag or click.
+  void outlinePanelHidden() {
+    QVERIFY(openDocument());
+    SharedRecords records;
+    QVERIFY(mismatchOf(runSteps({162}, records), {R"(\[PASS\] move bookmark before another: 0C 0A 0B 0여)"}).isEmpty());
+    m_shell->window()->setProperty("leftPanel", QStringLiteral("thumbs"));
+    const QString mismatch =
+        mismatchOf(runSteps({163, 164}, records), {R"(\[FAIL\] UI: outline rows listed)",
+                                                   R"(\[FAIL\] UI: drag a bookmark onto another nests it: 0C 0A 0B 0여)",
+                                                   R"(\[FAIL\] UI: right click shows the bookmark style menu)"});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 
   void noCurrentDocument() {
