@@ -15,7 +15,9 @@
 
 namespace {
 
-constexpr double kMillimetresPerPoint = 25.4 / 72;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kPointsPerInch = 72;
+constexpr double kMillimetresPerPoint = kMillimetresPerInch / kPointsPerInch;
 constexpr double kMinPointDistance = 1.5;  // a closer click adds no point
 
 // Millimetres per unit.
@@ -41,7 +43,9 @@ QString PdfView::measureUnitFor(double millimetres) const {
 }
 
 double PdfView::unitsPerPoint(const QString& unit) const {
-  return m_measureScale * kMillimetresPerPoint / unitTable().value(unit, 1);
+  // One division last, so that a scale of 100 to metres gives the double
+  // nearest 25.4 / 720, not one a rounding of 25.4 / 72 away from it.
+  return m_measureScale * kMillimetresPerInch / (kPointsPerInch * unitTable().value(unit, 1));
 }
 
 QString PdfView::measureLengthLabel(double points) const {

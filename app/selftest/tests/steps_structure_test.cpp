@@ -152,7 +152,7 @@ private slots:
         runSteps(positions),
         {R"(\[PASS\] W3-Y panel thread: 3 replies \(nested included\), state accepted)",
          R"(\[PASS\] W3-Y export includes replies and state \(\d+ rows\))",
-         R"(\[PASS\] W3-Y scale 1 cm = 1 m: 0.03527777777777777\d? per pt, 72 pt = 2.54 m)",
+         R"(\[PASS\] W3-Y scale 1 cm = 1 m: 0.035277777777777776 per pt, 72 pt = 2.54 m)",
          R"(\[PASS\] W3-Y area 6.45\d* \(.*m²\) perimeter 10\.1[56]\d* .*)", R"(\[PASS\] W3-Y area tool: 4 vertices)",
          R"(\[PASS\] W3-Y area tool made polygon ".*")", R"(\[PASS\] W3-Y scale reset: 10.6 cm)",
          R"(\[PASS\] W3-Y cloud drawn \(\d+ red px\))", R"(\[PASS\] W3-Y /DS: .*Malgun Gothic.*)",

@@ -232,6 +232,10 @@ private slots:
     view.setProperty("measureUnit", QStringLiteral("ft"));
     QCOMPARE(view.unitsPerPoint(QStringLiteral("ft")), 25.4 / 72 / 304.8);
     QCOMPARE(view.unitsPerPoint(QStringLiteral("furlong")), 25.4 / 72);
+    // 1 cm = 1 m: exactly the double nearest 25.4 / 720 metres a point, as
+    // the scale's report shows it.
+    view.setProperty("measureScale", 100.0);
+    QCOMPARE(QString::number(view.unitsPerPoint(QStringLiteral("m")), 'g', 17), QStringLiteral("0.035277777777777776"));
   }
 
   // The style members signal changes only (a not-a-number value always).
