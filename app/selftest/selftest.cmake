@@ -183,6 +183,12 @@ kestrel_add_selftest_test(kestrel_selftest_steps_forms_outline_test XVFB SCREEN 
 kestrel_add_test(kestrel_check_forms_outline_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_forms_outline_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_forms_outline.sh")
 
+# ---- steps 169–176 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_utilities.h selftest/utility_step_tools.cpp
+  selftest/utility_step_tools.h selftest/steps_doc_utilities.cpp)
+# The coloured-sample counter the grey check reads.
+kestrel_add_selftest_test(kestrel_selftest_coloured_samples_test selftest/tests/coloured_samples_test.cpp)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -13,6 +13,7 @@
 #include "steps_short.h"
 #include "steps_structure.h"
 #include "steps_text_edit.h"
+#include "steps_utilities.h"
 
 namespace SelfTest {
 
@@ -48,8 +49,7 @@ constexpr StepGroup kGroups[] = {
     {158, 161, "form design", nullptr, appendFormDesignSteps},
     {162, 165, "bookmarks", nullptr, appendBookmarkSteps},
     {166, 168, "page labels", nullptr, appendPageLabelSteps},
-    {169, 169, "real voice archives"},
-    {170, 170, "images to PDF"},
+    {169, 170, "document utilities", nullptr, appendDocumentUtilities},
     {171, 174, "find and replace"},
     {175, 176, "personal data"},
     {177, 179, "text recognition"},
