@@ -50,7 +50,7 @@ constexpr StepGroup kGroups[] = {
     {162, 165, "bookmarks", nullptr, appendBookmarkSteps},
     {166, 168, "page labels", nullptr, appendPageLabelSteps},
     {169, 170, "document utilities", nullptr, appendDocumentUtilities},
-    {171, 174, "find and replace"},
+    {171, 174, "find and replace", nullptr, appendReplaceAndScroll},
     {175, 176, "personal data"},
     {177, 179, "text recognition"},
     {180, 185, "conversions and dialogs"},
