@@ -185,7 +185,8 @@ kestrel_add_test(kestrel_check_forms_outline_test COMMAND bash
 
 # ---- steps 169–176 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_utilities.h selftest/utility_step_tools.cpp
-  selftest/utility_step_tools.h selftest/steps_doc_utilities.cpp selftest/steps_replace_links.cpp)
+  selftest/utility_step_tools.h selftest/steps_doc_utilities.cpp selftest/steps_replace_links.cpp
+  selftest/steps_personal_data.cpp selftest/personal_data_copies.cpp selftest/personal_data_copies.h)
 # The coloured-sample counter the grey check reads.
 kestrel_add_selftest_test(kestrel_selftest_coloured_samples_test selftest/tests/coloured_samples_test.cpp)
 

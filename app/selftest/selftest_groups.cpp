@@ -51,7 +51,7 @@ constexpr StepGroup kGroups[] = {
     {166, 168, "page labels", nullptr, appendPageLabelSteps},
     {169, 170, "document utilities", nullptr, appendDocumentUtilities},
     {171, 174, "find and replace", nullptr, appendReplaceAndScroll},
-    {175, 176, "personal data"},
+    {175, 176, "personal data", nullptr, appendPersonalData},
     {177, 179, "text recognition"},
     {180, 185, "conversions and dialogs"},
     {186, 188, "signing"},
