@@ -191,6 +191,9 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_utilities.h selftest/util
 # five pages: passing, two pages alike refused, no document.
 kestrel_add_selftest_test(kestrel_selftest_steps_utilities_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_utilities_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's reading of their files, sound and broken ones.
+kestrel_add_test(kestrel_check_utilities_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_utilities_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_utilities.sh")
 # The coloured-sample counter the grey check reads.
 kestrel_add_selftest_test(kestrel_selftest_coloured_samples_test selftest/tests/coloured_samples_test.cpp)
 
