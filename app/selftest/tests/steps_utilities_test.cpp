@@ -51,13 +51,9 @@ QByteArray fivePages(bool sameEnds) {
   return pdfFromObjects(objects);
 }
 
-Append group(void (*append)(Runner&, SharedRecords&), QList<int> indices = {}) {
-  return [append, indices](Runner& run) {
-    SharedRecords records;
-    append(run, records);
-    if (!indices.isEmpty())
-      keepPositions(run, indices, 0);
-  };
+// A group's whole factory as a case's steps.
+Append group(void (*append)(Runner&, SharedRecords&)) {
+  return [append](Runner& run) { SharedRecords records; append(run, records); };
 }
 
 const QStringList kUtilityLines{
