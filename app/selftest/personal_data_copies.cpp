@@ -159,6 +159,7 @@ void checkEditFont(Runner& run, EditorDocument& document) {
   }
   const QPointF point = lines.at(kLeastFontLines - 1).box.center();
   const PageTextLine line = document.textPages().lineAt(kFontPage, point);
+  const int mark = document.undoPosition();
   document.setEditFont(QStringLiteral("batang"));
   QString notice;
   const bool edited = document.textEdits()->editTextLine(kFontPage, line, line.text, &notice, 0, QColor());
@@ -168,8 +169,7 @@ void checkEditFont(Runner& run, EditorDocument& document) {
   const bool inFamily = !family.isEmpty() && squeezed(after.fontName).contains(squeezed(family));
   run.check(edited && notice.isEmpty() && after.text == line.text && inFamily,
             QStringLiteral("edit with chosen font %1 (%2 in %3)").arg(notice, after.fontName, family));
-  if (edited)
-    document.undo();
+  undoTo(document, mark);
 }
 
 }  // namespace

@@ -190,13 +190,14 @@ void checkDuplicateAndHalves(Runner& run, EditorDocument& document) {
   const int n = document.pageCount();
   const QString text = document.pageText(2);
   const QRectF box = document.pageBox(2);
+  const int mark = document.undoPosition();
 
   const bool duplicated = pages.duplicatePages({2});
   run.check(duplicated && document.pageCount() == n + 1 && document.pageText(3) == text,
             QStringLiteral("duplicate page (pages %1 -> %2) %3")
                 .arg(QString::number(n), QString::number(document.pageCount()), document.lastError()));
   const QString label = document.undoLabel() + QStringLiteral(" canUndo=%1").arg(int(document.canUndo()));
-  document.undo();
+  undoTo(document, mark);
   run.check(document.pageCount() == n,
             QStringLiteral("undo duplicate (pages=%1 label=%2)").arg(QString::number(document.pageCount()), label));
 
@@ -207,14 +208,14 @@ void checkDuplicateAndHalves(Runner& run, EditorDocument& document) {
                 halfOf(right.width(), box.width()) && std::abs(left.height() - box.height()) <= kHalfTolerance,
             QStringLiteral("split page left/right (%1 -> %2 + %3) %4")
                 .arg(sizeText(box), sizeText(left), sizeText(right), document.lastError()));
-  document.undo();
+  undoTo(document, mark);
 
   const bool topBottom = pages.splitPagesInHalf({1, 2}, false, false);
   const QRectF lower = document.pageBox(4);
   run.check(topBottom && document.pageCount() == n + 2 && halfOf(lower.height(), box.height()) &&
                 lower.width() > box.width() - kHalfTolerance,
             QStringLiteral("split pages top/bottom (pages=%1)").arg(document.pageCount()));
-  document.undo();
+  undoTo(document, mark);
   run.check(document.pageCount() == n && std::abs(document.pageBox(2).width() - box.width()) <= kHalfTolerance,
             QStringLiteral("undo split (pages=%1)").arg(document.pageCount()));
 }

@@ -44,6 +44,7 @@ struct PersonalDataRun {
   EditorDocument* document = nullptr;
   int start = 0;
   int bookmarks = 0;
+  int bookmarkMark = 0;
   int generation = 0;
   QString bookmarkError;
 };
@@ -51,6 +52,7 @@ struct PersonalDataRun {
 void checkPersonalData(Runner& run, EditorDocument& document) {
   const QColor black(Qt::black);
   const QString font = QStringLiteral("auto");
+  const int mark = document.undoPosition();
   document.insertText(kSamplePage, QPointF(60, 80),
                       QStringLiteral("주민 900101-1234567 전화 010-9876-5432 메일 hong@example.com"), kLineSize,
                       black, font);
@@ -71,8 +73,7 @@ void checkPersonalData(Runner& run, EditorDocument& document) {
   const int marked = redaction.markSensitive({});
   run.check(marked == hits.size() && redaction.redactionCount() == before + marked,
             QStringLiteral("personal data marked (%1)").arg(marked));
-  for (int k = 0; k < 3; ++k)
-    document.undo();
+  undoTo(document, mark);
 }
 
 // The stamps each page gained since `before`, read by the page's ids.
@@ -128,6 +129,7 @@ void saveEdges(Runner& run, const EditorDocument& document) {
 void checkSeals(Runner& run, EditorDocument& document) {
   const QString seal = run.app->makeSeal(kSealName, 0);
   const int n = document.pageCount();
+  const int mark = document.undoPosition();
   run.check(stampEveryPage(document, seal, kTallyMode), QStringLiteral("간인 on %1 pages").arg(n));
   saveEdges(run, document);
   const QMap<int, QVariantMap> first = Runner::annotsOnPage(&document, 0);
@@ -135,12 +137,13 @@ void checkSeals(Runner& run, EditorDocument& document) {
     return info.value(QStringLiteral("type")).toString().contains(QStringLiteral("stamp"), Qt::CaseInsensitive);
   });
   run.log(QStringLiteral("  stamps on page 1: %1").arg(stamps));
-  document.undo();
+  undoTo(document, mark);
   run.check(stampEveryPage(document, seal, kEveryPageMode), QStringLiteral("seal on every page"));
-  document.undo();
+  undoTo(document, mark);
 }
 
 void checkGrey(Runner& run, EditorDocument& document) {
+  const int mark = document.undoPosition();
   const int before = colouredSamples(document.renderPage(0, 0.6, false));
   const bool converted = document.stamps()->convertToGrayscale();
   run.check(converted, QStringLiteral("grayscale %1").arg(document.lastError()));
@@ -149,8 +152,7 @@ void checkGrey(Runner& run, EditorDocument& document) {
   run.check(before >= kLeastColouredBefore && after < kLeastColouredBefore,
             QStringLiteral("page is gray (%1 coloured samples, %2 before)").arg(after).arg(before));
   grey.save(outFile(run, QStringLiteral("18_grayscale.png")));
-  if (converted)
-    document.undo();
+  undoTo(document, mark);
 }
 
 void startSlides(Runner& run, EditorDocument& document) {
@@ -176,6 +178,7 @@ Runner::StepBody personalDataStep(Runner& run) {
     checkGrey(run, document);
     OutlineModel* outline = document.outline();
     state.generation = outline->generation();
+    state.bookmarkMark = document.undoPosition();
     state.bookmarks = document.bookmarks()->autoBookmarks(true);
     state.bookmarkError = document.lastError();
     return StageWait{[outline, &state] { return outline->generation() != state.generation; },
@@ -187,8 +190,7 @@ Runner::StepBody personalDataStep(Runner& run) {
     run.check(state.bookmarks >= kLeastBookmarks && listed == state.bookmarks,
               QStringLiteral("auto bookmarks (%1, %2 in the outline) %3")
                   .arg(QString::number(state.bookmarks), QString::number(listed), state.bookmarkError));
-    if (state.bookmarks > 0)
-      document.undo();
+    undoTo(document, state.bookmarkMark);
     checkConversions(run, document);
     undoBackTo(run, document, state.start, QStringLiteral("personal data"));
     startSlides(run, document);

@@ -38,6 +38,7 @@ const QString kDialogName = QStringLiteral("replaceDialog");
 
 void checkReplace(Runner& run, EditorDocument& document) {
   DocumentText& text = *document.textEdits();
+  const int mark = document.undoPosition();
   const int found = text.countText(kPhrase, true, 0);
   const int replaced = text.replaceText(kPhrase, kReplacement, true);
   const int steps = text.lastReplaceSteps();
@@ -46,14 +47,14 @@ void checkReplace(Runner& run, EditorDocument& document) {
             QStringLiteral("find & replace (found=%1 replaced=%2 now=%3 steps=%4) %5")
                 .arg(QString::number(found), QString::number(replaced), QString::number(now), QString::number(steps),
                      document.lastError()));
-  for (int k = 0; k < steps; ++k)
-    document.undo();
+  undoTo(document, mark);
   const int back = text.countText(kPhrase, true, 0);
   run.check(back == found, QStringLiteral("undo replace (%1)").arg(back));
 }
 
 void checkLinks(Runner& run, EditorDocument& document) {
   const QString line = QStringLiteral("자세한 내용: %1 또는 %2").arg(kWebAddress, kMailAddress);
+  const int mark = document.undoPosition();
   document.insertText(kLinkPage, QPointF(60, 60), line, kLineSize, Qt::black, QStringLiteral("auto"));
   DocumentText& text = *document.textEdits();
   const int made = text.autoLinkUrls();
@@ -66,18 +67,18 @@ void checkLinks(Runner& run, EditorDocument& document) {
   run.check(made > 1 && web && mail,
             QStringLiteral("auto links (%1 url=%2 mail=%3)").arg(made).arg(int(web)).arg(int(mail)));
   run.check(text.autoLinkUrls() == 0, QStringLiteral("auto links not duplicated"));
-  document.undo();
-  document.undo();
+  undoTo(document, mark);
 }
 
 void checkBlankPage(Runner& run, EditorDocument& document) {
+  const int mark = document.undoPosition();
   document.pages()->insertBlankPage(2);
   const QList<int> blank = document.textEdits()->findBlankPages();
   QStringList numbers;
   for (int page : blank)
     numbers << QString::number(page + 1);
   run.check(blank == QList<int>{2}, QStringLiteral("blank pages found: %1").arg(numbers.join(QLatin1Char(','))));
-  document.undo();
+  undoTo(document, mark);
 }
 
 void checkReverse(Runner& run, EditorDocument& document) {
@@ -87,10 +88,11 @@ void checkReverse(Runner& run, EditorDocument& document) {
     run.check(false, QStringLiteral("reverse pages (first and last pages read the same)"));
     return;
   }
+  const int mark = document.undoPosition();
   const bool reversed = document.textEdits()->reversePages();
   run.check(reversed && document.pageText(0) == last && document.pageText(document.pageCount() - 1) == first,
             QStringLiteral("reverse pages"));
-  document.undo();
+  undoTo(document, mark);
   run.check(document.pageText(0) == first, QStringLiteral("undo reverse"));
 }
 

@@ -23,13 +23,20 @@ std::unique_ptr<EditorDocument> openForCheck(const QString& path, QString* error
   return document;
 }
 
+void undoTo(PdfDocument& document, int mark) {
+  for (int position = document.undoPosition(); position > mark; position = document.undoPosition()) {
+    document.undo();
+    if (document.undoPosition() >= position)
+      return;
+  }
+}
+
 void undoBackTo(Runner& run, PdfDocument& document, int start, const QString& step) {
   const int left = document.undoPosition() - start;
   if (left <= 0)
     return;
   run.check(false, QStringLiteral("%1 left %2 edits").arg(step).arg(left));
-  for (int k = 0; k < left && document.undoPosition() > start; ++k)
-    document.undo();
+  undoTo(document, start);
 }
 
 int colouredSamples(const QImage& image) {

@@ -19,6 +19,11 @@ QString outFile(const Runner& run, const QString& name);
 // with the reason in *error, when it did not open.
 std::unique_ptr<EditorDocument> openForCheck(const QString& path, QString* error);
 
+// Undoes back to the history position `mark` (nothing at or below it), so
+// that an edit that made no step, or several, is undone whole and nothing
+// older with it.
+void undoTo(PdfDocument& document, int mark);
+
 // Undoes what is left above `start` of the document's history, after
 // "[FAIL] <step> left N edits" when anything was; nothing at or below it.
 void undoBackTo(Runner& run, PdfDocument& document, int start, const QString& step);
