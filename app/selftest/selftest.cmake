@@ -187,8 +187,9 @@ kestrel_add_test(kestrel_check_forms_outline_test COMMAND bash
 target_sources(kestrel_selftest PRIVATE selftest/steps_utilities.h selftest/utility_step_tools.cpp
   selftest/utility_step_tools.h selftest/steps_doc_utilities.cpp selftest/steps_replace_links.cpp
   selftest/steps_personal_data.cpp selftest/personal_data_copies.cpp selftest/personal_data_copies.h)
-# The utility, replace and scrolling steps in the program's main window on
-# five pages: passing, two pages alike refused, no document.
+# The utility, replace, scrolling and personal-data steps in the program's
+# main window on five pages: passing, two pages alike refused, the run's
+# files missing, no document.
 kestrel_add_selftest_test(kestrel_selftest_steps_utilities_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_utilities_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 # The wrapper's reading of their files, sound and broken ones.

@@ -1,9 +1,10 @@
-// The self-test's document-utility, replace and scrolling steps (169–174)
-// in the program's own main window under Xvfb, through the runner's
-// sequencer, on five generated pages: each group passes and leaves no
-// edit behind, a document whose first and last pages read alike fails the
-// reverse check rather than passing it, and without a document every step
-// fails its first check and calls nothing.
+// The self-test's document-utility, replace, scrolling and personal-data
+// steps (169–176) in the program's own main window under Xvfb, through the
+// runner's sequencer, on five generated pages: each group passes, or fails
+// by name what the pages and the folder lack, and leaves no edit behind; a
+// document whose first and last pages read alike fails the reverse check
+// rather than passing it; without a document every step fails its first
+// check and calls nothing.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
@@ -135,6 +136,24 @@ private slots:
         << "five.pdf" << group(appendReplaceAndScroll) << kReplaceLines;
     QTest::newRow("first and last pages alike")
         << "alike.pdf" << group(appendReplaceAndScroll) << withReverseRefused(kReplaceLines);
+    // Five pages without headings, a sixth page or the run's own images.pdf
+    // and compressed.pdf: what the step cannot read fails by name.
+    QTest::newRow("personal data on five pages without the run's files")
+        << "five.pdf" << group(appendPersonalData)
+        << QStringList{R"(\[PASS\] personal data found \(\d+: .*account,address,email,phone,rrn.*\))",
+                       R"(\[PASS\] personal data marked \(\d+\))",
+                       R"(\[PASS\] 간인 on 5 pages)",
+                       R"(  stamps on page 1: 1)",
+                       R"(\[PASS\] seal on every page)",
+                       R"(\[PASS\] page is gray \(0 coloured samples, \d+ before\))",
+                       R"(\[FAIL\] auto bookmarks .*)",
+                       R"(\[PASS\] booklet sheets 4)",
+                       R"(\[PASS\] resize to A4 \(5 pages\))",
+                       R"(\[FAIL\] scan clean-up \(images\.pdf did not open: .+\))",
+                       R"(\[FAIL\] sanitize \(compressed\.pdf did not open: .+\))",
+                       R"(\[PASS\] QR code \d+x\d+)",
+                       R"(\[PASS\] no layers listed)",
+                       R"(\[FAIL\] edit with chosen font \(page 6 has 0 lines\))"};
     QTest::newRow("no current document")
         << QString() << Append([](Runner& run) {
              // 169, 170, 171, 174 and 175: the steps that read the document.
