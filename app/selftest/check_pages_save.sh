@@ -5,7 +5,8 @@
 # that did not append to the document's bytes, or, when the run applied a
 # redaction before it, one that kept them (the redacted area of page 1 must
 # read empty); encrypted.pdf not at revision 6 with the run's password;
-# compressed.pdf holding a picture above 97 ppi. A file the run did not
+# compressed.pdf holding a picture above 97 ppi that the working copy does
+# not hold as it is at up to 144 ppi. A file the run did not
 # leave is not checked (a group not built yet).
 set -uo pipefail
 report="$1"; doc="$2"; out="$3"
@@ -30,7 +31,12 @@ if [ -f "$out/encrypted.pdf" ]; then
     echo "encrypted.pdf is not at revision 6 with the password $password"
 fi
 if [ -f "$out/compressed.pdf" ]; then
-  pdfimages -list "$out/compressed.pdf" 2>/dev/null | awk 'NR > 2 && $13 + 0 > 97 {
-    print "compressed.pdf holds a picture at " $13 " ppi on page " $1 }'
+  # A picture drawn at no more than 1.5 x the target the pass leaves alone,
+  # as it must: one the working copy holds as it is at up to 144 ppi counts.
+  kept="$(pdfimages -list "$work" 2>/dev/null | awk 'NR > 2 && $13 + 0 <= 144 { print $11 ":" $4 "x" $5 ":" $13 }')"
+  pdfimages -list "$out/compressed.pdf" 2>/dev/null | awk -v kept="$kept" '
+    BEGIN { n = split(kept, list, "\n"); for (k = 1; k <= n; k++) left[list[k]] = 1 }
+    NR > 2 && $13 + 0 > 97 && !(($11 ":" $4 "x" $5 ":" $13) in left) {
+      print "compressed.pdf holds a picture at " $13 " ppi on page " $1 }'
 fi
 exit 0

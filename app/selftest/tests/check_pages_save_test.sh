@@ -3,7 +3,8 @@
 # that appended, one that rewrote the file after a redaction, sound copies
 # pass; a save that rewrote without cause, one that kept the redacted bytes,
 # a broken file, a copy at another revision or password and a picture too
-# sharp are named; files of a group not run are not read.
+# sharp are named (one the working copy holds as it is at up to 1.5 x the
+# target is not); files of a group not run are not read.
 #   check_pages_save_test.sh CHECK_PAGES_SAVE
 set -uo pipefail
 check="$1"
@@ -97,6 +98,10 @@ case_ "copy at revision 4" no "encrypted.pdf is not at revision 6 with the passw
 case_ "copy under another password" no "encrypted.pdf is not at revision 6 with the password $password" \
   "qpdf --encrypt 0000 0000 256 -- plain.pdf encrypted.pdf"
 case_ "picture too sharp" no "compressed.pdf holds a picture at 100 ppi on page 1" "pdf compressed.pdf '' 100"
+case_ "picture the working copy holds within the pass's reach" yes "" \
+  "pdf work.pdf '' 144 && pdf compressed.pdf '' 144"
+case_ "sharper picture the working copy holds too" yes "compressed.pdf holds a picture at 150 ppi on page 1" \
+  "pdf work.pdf '' 150 && pdf compressed.pdf '' 150"
 case_ "group not run" no "" "rm work.pdf encrypted.pdf compressed.pdf"
 
 if [ "$failures" -ne 0 ]; then
