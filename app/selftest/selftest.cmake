@@ -198,6 +198,17 @@ kestrel_add_test(kestrel_check_utilities_test COMMAND bash "${CMAKE_CURRENT_LIST
 # The coloured-sample counter the grey check reads.
 kestrel_add_selftest_test(kestrel_selftest_coloured_samples_test selftest/tests/coloured_samples_test.cpp)
 
+# ---- steps 45–82 ----
+# Stamps, saved signatures and seals, the window placement, the update
+# banner and About's update status, on the program's main window.
+target_sources(kestrel_selftest PRIVATE selftest/steps_stamps.cpp selftest/steps_stamps.h
+  selftest/steps_signatures.cpp selftest/steps_signatures.h selftest/required_object.cpp
+  selftest/required_object.h selftest/update_watch.cpp selftest/update_watch.h
+  selftest/steps_update_banner.cpp selftest/steps_update_about.cpp selftest/steps_update_banner.h)
+# The wrapper's reading of the groups' sheets, shots and lines.
+kestrel_add_test(kestrel_check_stamps_updates_test COMMAND bash
+  "${CMAKE_CURRENT_LIST_DIR}/tests/check_stamps_updates_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_stamps_updates.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

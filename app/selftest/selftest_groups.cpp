@@ -11,8 +11,11 @@
 #include "steps_pages_save.h"
 #include "steps_recovery.h"
 #include "steps_short.h"
+#include "steps_signatures.h"
+#include "steps_stamps.h"
 #include "steps_structure.h"
 #include "steps_text_edit.h"
+#include "steps_update_banner.h"
 #include "steps_utilities.h"
 
 namespace SelfTest {
@@ -28,10 +31,10 @@ constexpr StepGroup kGroups[] = {
     {28, 30, "selection and annotations", nullptr, appendSelectionAndAnnotations},
     {31, 36, "typing into a text line", nullptr, appendLineTyping},
     {37, 44, "comment tools by mouse", nullptr, appendCommentTools},
-    {45, 60, "stamps and saved signatures"},
-    {61, 67, "seal and signature names"},
-    {68, 68, "window placement"},
-    {69, 82, "update check"},
+    {45, 56, "stamps", nullptr, appendStampSteps},
+    {57, 68, "saved signatures, seals and window placement", nullptr, appendSignatureSteps},
+    {69, 77, "update banner", nullptr, appendUpdateBannerSteps},
+    {78, 82, "About's update status", nullptr, appendAboutUpdateSteps},
     {83, 93, "full screen"},
     {94, 99, "rotation and capture"},
     {100, 107, "read-aloud"},

@@ -12,6 +12,8 @@
 #include <memory>
 #include <span>
 
+#include "update_watch.h"
+
 class Runner;
 
 namespace SelfTest {
@@ -40,6 +42,10 @@ struct SharedRecords {
   // before the bookmark edits, which the folding step compares after
   // undoing back to the mark; empty until noted.
   std::shared_ptr<QString> bookmarkShapeBefore = std::make_shared<QString>();
+
+  // ---- the update steps (69–82) ----
+  // The update checks the banner steps start and the About steps go on with.
+  std::shared_ptr<UpdateWatch> updateWatch = std::make_shared<UpdateWatch>();
 };
 
 // The user password of the run's protected copy, which the steps that
