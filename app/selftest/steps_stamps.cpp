@@ -71,6 +71,19 @@ QString rectText(const QRectF& rect) {
       .arg(rect.height(), 0, 'f', 1);
 }
 
+// "a<sep>b -> c<sep>d" with the decimals given, for a corner or a size
+// before and after a drag.
+QString changeText(QPointF before, QPointF after, QChar separator, int decimals) {
+  return QStringLiteral("%1%2%3 -> %4%2%5")
+      .arg(before.x(), 0, 'f', decimals)
+      .arg(separator)
+      .arg(before.y(), 0, 'f', decimals)
+      .arg(after.x(), 0, 'f', decimals)
+      .arg(after.y(), 0, 'f', decimals);
+}
+
+QPointF sizeOf(const QRectF& rect) { return {rect.width(), rect.height()}; }
+
 // Drags the selected stamp's corner (a page point) by offset; the
 // selection's rectangle before and after.
 struct Resize {
@@ -216,11 +229,8 @@ void appendStampSteps(Runner& run, SharedRecords&) {
                   .arg(ratio(resize.after), 0, 'f', 3));
     const bool anchored = !resize.before.isEmpty() && std::abs(resize.after.right() - resize.before.right()) < 1.5 &&
                           std::abs(resize.after.bottom() - resize.before.bottom()) < 1.5;
-    run.check(anchored, QStringLiteral("UI: resize anchored at the opposite corner (%1,%2 -> %3,%4)")
-                            .arg(resize.before.right(), 0, 'f', 1)
-                            .arg(resize.before.bottom(), 0, 'f', 1)
-                            .arg(resize.after.right(), 0, 'f', 1)
-                            .arg(resize.after.bottom(), 0, 'f', 1));
+    run.check(anchored, QStringLiteral("UI: resize anchored at the opposite corner (%1)")
+                            .arg(changeText(resize.before.bottomRight(), resize.after.bottomRight(), u',', 1)));
     return 300;
   });
   // 54
@@ -230,11 +240,8 @@ void appendStampSteps(Runner& run, SharedRecords&) {
     run.mouseModifiers = Qt::NoModifier;
     const bool free = !resize.before.isEmpty() && std::abs(resize.after.width() - resize.before.width()) < 1.5 &&
                       resize.after.height() > resize.before.height() + 30;
-    run.check(free, QStringLiteral("UI: Shift+resize stretches freely (%1x%2 -> %3x%4)")
-                        .arg(resize.before.width(), 0, 'f', 0)
-                        .arg(resize.before.height(), 0, 'f', 0)
-                        .arg(resize.after.width(), 0, 'f', 0)
-                        .arg(resize.after.height(), 0, 'f', 0));
+    run.check(free, QStringLiteral("UI: Shift+resize stretches freely (%1)")
+                        .arg(changeText(sizeOf(resize.before), sizeOf(resize.after), u'x', 0)));
     return 300;
   });
   // 55

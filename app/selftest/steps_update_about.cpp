@@ -46,17 +46,23 @@ bool clickAbout(Runner& run, const QString& name) {
   return true;
 }
 
+// Clicks the About dialog's check button when shown, the check it starts
+// awaited; whether it was shown (else no check is awaited).
+bool clickToCheck(Runner& run, UpdateWatch& watch) {
+  expectCheck(watch);
+  const bool clicked = clickAbout(run, QStringLiteral("aboutCheckUpdate"));
+  if (!clicked)
+    watch.awaited = watch.finishedCount;
+  return clicked;
+}
+
 }  // namespace
 
 void appendAboutUpdateSteps(Runner& run, SharedRecords& records) {
   const std::shared_ptr<UpdateWatch> watch = records.updateWatch;
   // 78
   run.addStep([&run, watch] {
-    expectCheck(*watch);
-    const bool shown = clickAbout(run, QStringLiteral("aboutCheckUpdate"));
-    run.check(shown, QStringLiteral("About has '업데이트 확인'"));
-    if (!shown)
-      watch->awaited = watch->finishedCount;
+    run.check(clickToCheck(run, *watch), QStringLiteral("About has '업데이트 확인'"));
     return 50;
   });
   // 79
@@ -69,9 +75,7 @@ void appendAboutUpdateSteps(Runner& run, SharedRecords& records) {
     run.shot(QStringLiteral("18_about_up_to_date"));
     if (run.updateMock)
       run.updateMock->latestVersion = QStringLiteral("9.9.9");
-    expectCheck(*watch);
-    if (!clickAbout(run, QStringLiteral("aboutCheckUpdate")))
-      watch->awaited = watch->finishedCount;
+    clickToCheck(run, *watch);
     return 50;
   });
   // 80

@@ -32,6 +32,8 @@ QString storedText(Runner& run, const QString& key) {
 }
 
 bool shown(QObject* banner) { return banner && banner->property("shown").toBool(); }
+// There and not shown: a missing banner passes no check.
+bool hidden(QObject* banner) { return banner && !banner->property("shown").toBool(); }
 
 QString checkerState(const UpdateChecker* updater) {
   return updater ? QStringLiteral("v%1 (available=%2 err=%3)")
@@ -81,7 +83,7 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
               QStringLiteral("UI: '받기' opens the program page: %1").arg(opened));
     run.check(!opened.contains(QLatin1String(".exe")) && !opened.contains(QLatin1String("uploads")),
               QStringLiteral("'받기' does not use the installer link"));
-    run.check(!shown(banner->peek(run)) && banner->peek(run), QStringLiteral("banner hides after '받기'"));
+    run.check(hidden(banner->peek(run)), QStringLiteral("banner hides after '받기'"));
     run.check(!run.findItem("text", QStringLiteral("자세히 보기")), QStringLiteral("no separate '자세히 보기' button"));
     startCheck(run, *watch, false);
     return 50;
@@ -92,9 +94,8 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
       return -50;
     run.check(shown(banner->peek(run)), QStringLiteral("banner shown again on next start"));
     clickItem(run, QStringLiteral("updateBannerClose"));
-    run.check(
-        banner->peek(run) && !shown(banner->peek(run)) && storedText(run, QStringLiteral("updateDismissed")).isEmpty(),
-        QStringLiteral("UI: closing the banner is 'later' (no version skipped)"));
+    run.check(hidden(banner->peek(run)) && storedText(run, QStringLiteral("updateDismissed")).isEmpty(),
+              QStringLiteral("UI: closing the banner is 'later' (no version skipped)"));
     startCheck(run, *watch, false);
     return 50;
   });
@@ -103,7 +104,7 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
     if (const std::optional<bool> ended = waitForCheck(run, *watch, kCheckEnded); !ended)
       return -50;
     QObject* card = banner->peek(run);
-    run.check(card && !shown(card), QStringLiteral("'later' keeps the banner away for this session"));
+    run.check(hidden(card), QStringLiteral("'later' keeps the banner away for this session"));
     if (card) {
       card->setProperty("later", false);
       QMetaObject::invokeMethod(card, "show");
@@ -115,7 +116,7 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
     QQuickItem* skip = clickItem(run, QStringLiteral("updateBannerSkip"));
     run.check(skip != nullptr, QStringLiteral("UI: banner offers '이 버전 건너뛰기'"));
     QObject* card = banner->peek(run);
-    run.check(card && !shown(card) && storedText(run, QStringLiteral("updateDismissed")) == kFoundVersion,
+    run.check(hidden(card) && storedText(run, QStringLiteral("updateDismissed")) == kFoundVersion,
               QStringLiteral("UI: '이 버전 건너뛰기' skips v%1").arg(kFoundVersion));
     if (run.app)
       run.app->removeSetting(QStringLiteral("updateDismissed"));
@@ -130,7 +131,7 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
       run.app->settingsFileName();
     const bool checksOn = QSettings().value(QStringLiteral("checkUpdates"), true).toBool();
     QObject* card = banner->peek(run);
-    run.check(card && !shown(card) && !checksOn, QStringLiteral("UI: '알림 끄기' turns update checks off"));
+    run.check(hidden(card) && !checksOn, QStringLiteral("UI: '알림 끄기' turns update checks off"));
     if (run.app) {
       run.app->removeSetting(QStringLiteral("checkUpdates"));
       run.app->setSetting(QStringLiteral("updateDismissed"), kFoundVersion);
@@ -142,8 +143,7 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
   run.addStep([&run, watch, banner] {
     if (const std::optional<bool> ended = waitForCheck(run, *watch, kCheckEnded); !ended)
       return -50;
-    QObject* card = banner->peek(run);
-    run.check(card && !shown(card), QStringLiteral("skipped version is not shown again"));
+    run.check(hidden(banner->peek(run)), QStringLiteral("skipped version is not shown again"));
     if (run.updateMock) {
       run.updateMock->openUrlOverride = kForeignInstaller;
       run.updateMock->lastUpdateQuery.clear();
@@ -161,8 +161,7 @@ void appendUpdateBannerSteps(Runner& run, SharedRecords& records) {
     run.check(updater && watch->lastManual && watch->lastError.isEmpty() && asked &&
                   watch->finishedCount >= watch->awaited && page == updater->defaultDownloadUrl() && !page.isEmpty(),
               QStringLiteral("foreign openUrl replaced by our page (%1)").arg(page.toString()));
-    QObject* card = banner->peek(run);
-    run.check(card && !shown(card), QStringLiteral("manual check does not pop the banner"));
+    run.check(hidden(banner->peek(run)), QStringLiteral("manual check does not pop the banner"));
     if (run.updateMock) {
       run.updateMock->openUrlOverride.clear();
       run.updateMock->latestVersion = QStringLiteral("0.0.1");
