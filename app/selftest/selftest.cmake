@@ -205,6 +205,10 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_stamps.cpp selftest/steps
   selftest/steps_signatures.cpp selftest/steps_signatures.h selftest/required_object.cpp
   selftest/required_object.h selftest/update_watch.cpp selftest/update_watch.h
   selftest/steps_update_banner.cpp selftest/steps_update_about.cpp selftest/steps_update_banner.h)
+# Steps 45–82 in the program's main window: the whole chain on a blank
+# page, and what the stamp steps report without a document.
+kestrel_add_selftest_test(kestrel_selftest_steps_stamps_updates_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_stamps_updates_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 # The wrapper's reading of the groups' sheets, shots and lines.
 kestrel_add_test(kestrel_check_stamps_updates_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_stamps_updates_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_stamps_updates.sh")

@@ -155,11 +155,11 @@ void appendPlacement(Runner& run, const TextStampRow& row) {
               QStringLiteral("UI: '%1' stamp ready to place (tool=%2)").arg(text, tool));
     const int before = run.countAnnots(0);
     // Without the tool the click would select or start something else.
-    if (view && tool == QLatin1String("place"))
+    if (view && currentDocument(run) && tool == QLatin1String("place"))
       run.click(pageToWindow(view, point));
     const QVariantMap selected = view ? view->selectedAnnot() : QVariantMap();
     const QRectF rect = selected.value(QStringLiteral("rect")).toRectF();
-    const bool placed = tool == QLatin1String("place") && run.countAnnots(0) == before + 1 &&
+    const bool placed = currentDocument(run) && tool == QLatin1String("place") && run.countAnnots(0) == before + 1 &&
                         selected.value(QStringLiteral("type")).toString() == QLatin1String("stamp") &&
                         rect.width() > 1.5 * rect.height();
     run.check(placed, QStringLiteral("UI: '%1' stamp placed (%2x%3)")
@@ -178,19 +178,20 @@ void appendStampSteps(Runner& run, SharedRecords&) {
   auto placements = std::make_shared<Placements>();
   // 45
   run.addStep([&run] {
-    const QString label = QStringLiteral("image stamp");
-    const CurrentPage page = currentOrFail(run, label);
-    if (!page)
+    EditorDocument* document = currentDocument(run);
+    if (!document) {
+      run.check(false, QStringLiteral("image stamp (no current document)"));
       return 50;
+    }
     QImage picture(300, 120, QImage::Format_ARGB32);
     picture.fill(QColor(220, 38, 38, 200));
-    DocumentAnnotations* annots = page.document->annots();
+    DocumentAnnotations* annots = document->annots();
     const int id = annots->createImage(0, kImageStampRect, picture, QStringLiteral("스탬프"));
     const QVariantMap info = id >= 0 ? annots->annotInfo(0, id) : QVariantMap();
     const QRectF rect = info.value(QStringLiteral("rect")).toRectF();
     run.check(
         info.value(QStringLiteral("type")).toString() == QLatin1String("stamp") && sameRect(rect, kImageStampRect),
-        QStringLiteral("%1 (id %2, %3)").arg(label).arg(id).arg(rectText(rect)));
+        QStringLiteral("image stamp (id %1, %2)").arg(id).arg(rectText(rect)));
     return 50;
   });
   // 46
@@ -262,16 +263,19 @@ void appendStampSteps(Runner& run, SharedRecords&) {
   // 56: every placed stamp gone, and page 0 back to its count before them.
   run.addStep([&run, placements] {
     const QString label = QStringLiteral("placed stamps removed");
-    const CurrentPage page = currentOrFail(run, label);
-    if (!page)
+    EditorDocument* document = currentDocument(run);
+    PdfView* view = run.view();
+    if (!document || !view) {
+      run.check(false, label + QStringLiteral(" (no current document)"));
       return 100;
+    }
     for (int id : run.placedStamps) {
-      page.view->selectAnnot(0, id, false);
-      page.view->deleteSelectedAnnot();
+      view->selectAnnot(0, id, false);
+      view->deleteSelectedAnnot();
     }
     QStringList left;
     for (int id : run.placedStamps)
-      if (!page.document->annots()->annotInfo(0, id).isEmpty())
+      if (!document->annots()->annotInfo(0, id).isEmpty())
         left.append(QString::number(id));
     const int count = run.countAnnots(0);
     run.check(!run.placedStamps.isEmpty() && left.isEmpty() && count == placements->countBefore,
