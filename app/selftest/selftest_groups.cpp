@@ -5,6 +5,7 @@
 #include "runner.h"
 #include "steps_convert.h"
 #include "steps_forms.h"
+#include "steps_full_screen.h"
 #include "steps_history_annots.h"
 #include "steps_open_search.h"
 #include "steps_outline_labels.h"
@@ -35,7 +36,7 @@ constexpr StepGroup kGroups[] = {
     {57, 68, "saved signatures, seals and window placement", nullptr, appendSignatureSteps},
     {69, 77, "update banner", nullptr, appendUpdateBannerSteps},
     {78, 82, "About's update status", nullptr, appendAboutUpdateSteps},
-    {83, 93, "full screen"},
+    {83, 93, "full screen", nullptr, appendFullScreenSteps},
     {94, 99, "rotation and capture"},
     {100, 107, "read-aloud"},
     {108, 110, "voice pack"},
