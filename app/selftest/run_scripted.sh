@@ -73,7 +73,7 @@ else
       bash "$here/check_forms_outline.sh" "$report" "$out"
       bash "$here/check_utilities.sh" "$report" "$out"
       bash "$here/check_stamps_updates.sh" "$report" "$out"
-      bash "$here/check_window_steps.sh" "$report" "$out"
+      bash "$here/check_window_steps.sh" "$report" "$inputs/doc.pdf" "$out"
     )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"

@@ -214,16 +214,24 @@ kestrel_add_test(kestrel_check_stamps_updates_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_stamps_updates_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_stamps_updates.sh")
 
 # ---- steps 83–110 ----
-target_sources(kestrel_selftest PRIVATE selftest/steps_full_screen.cpp selftest/steps_full_screen.h)
-# The window-state steps in the program's main window under a window
-# manager (the maximised state is its): the whole chain, a window without
+target_sources(kestrel_selftest PRIVATE selftest/steps_full_screen.cpp selftest/steps_full_screen.h
+  selftest/steps_rotation_capture.cpp selftest/steps_rotation_capture.h)
+# The window-state steps in the program's main window: the whole chain, a window without
 # its presentation mode, the clean-up after a run left it full screen.
 qt_add_executable(kestrel_selftest_steps_full_screen_test selftest/tests/steps_full_screen_test.cpp
   selftest/tests/window_run.h)
-set_target_properties(kestrel_selftest_steps_full_screen_test PROPERTIES AUTOMOC ON)
-target_link_libraries(kestrel_selftest_steps_full_screen_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
-kestrel_add_xvfb_test(kestrel_selftest_steps_full_screen_test SCREEN 1920x1200x24 OPENBOX
-  COMMAND $<TARGET_FILE:kestrel_selftest_steps_full_screen_test>)
+# The turned page, the capture and paste, the print copy and the
+# extracted page in the program's main window on two-page documents: the
+# whole chain, a page without comments and no copy, no document.
+qt_add_executable(kestrel_selftest_steps_rotation_capture_test selftest/tests/steps_rotation_capture_test.cpp
+  selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# Both under a window manager: the maximised state is its, and Ctrl+V is a
+# window shortcut, which needs the window active.
+foreach(test kestrel_selftest_steps_full_screen_test kestrel_selftest_steps_rotation_capture_test)
+  set_target_properties(${test} PROPERTIES AUTOMOC ON)
+  target_link_libraries(${test} PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+  kestrel_add_xvfb_test(${test} SCREEN 1920x1200x24 OPENBOX COMMAND $<TARGET_FILE:${test}>)
+endforeach()
 # The wrapper's look at the group's files, sound and broken ones.
 kestrel_add_test(kestrel_check_window_steps_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_window_steps_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_window_steps.sh")

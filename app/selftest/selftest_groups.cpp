@@ -11,6 +11,7 @@
 #include "steps_outline_labels.h"
 #include "steps_pages_save.h"
 #include "steps_recovery.h"
+#include "steps_rotation_capture.h"
 #include "steps_short.h"
 #include "steps_signatures.h"
 #include "steps_stamps.h"
@@ -37,7 +38,7 @@ constexpr StepGroup kGroups[] = {
     {69, 77, "update banner", nullptr, appendUpdateBannerSteps},
     {78, 82, "About's update status", nullptr, appendAboutUpdateSteps},
     {83, 93, "full screen", nullptr, appendFullScreenSteps},
-    {94, 99, "rotation and capture"},
+    {94, 99, "rotation and capture", nullptr, appendRotationAndCapture},
     {100, 107, "read-aloud"},
     {108, 110, "voice pack"},
     {111, 118, "text and paragraph editing", nullptr, appendTextEditing},
