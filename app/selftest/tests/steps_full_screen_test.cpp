@@ -40,13 +40,8 @@ class StepsFullScreenTest : public QObject {
   int m_cases = 0;
 
   QStringList runSteps(const QList<int>& positions) {
-    Runner run;
-    if (!prepareWindowRun(run, *m_shell, m_dir.filePath(QStringLiteral("out%1").arg(m_cases++))))
-      return {};
-    SharedRecords records;
-    appendFullScreenSteps(run, records);
-    keepPositions(run, positions, kFirstPosition);
-    return runToSummary(run, 40000);
+    return runGroupAt(*m_shell, m_dir.filePath(QStringLiteral("out%1").arg(m_cases++)), appendFullScreenSteps, positions,
+                      kFirstPosition, 40000);
   }
 
 private slots:

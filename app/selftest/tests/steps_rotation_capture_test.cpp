@@ -64,13 +64,8 @@ class StepsRotationCaptureTest : public QObject {
   }
 
   QStringList runSteps(const QList<int>& positions) {
-    Runner run;
-    if (!prepareWindowRun(run, *m_shell, m_dir.filePath(QStringLiteral("out%1").arg(m_cases++))))
-      return {};
-    SharedRecords records;
-    appendRotationAndCapture(run, records);
-    keepPositions(run, positions, kFirstPosition);
-    return runToSummary(run, 40000);
+    return runGroupAt(*m_shell, m_dir.filePath(QStringLiteral("out%1").arg(m_cases++)), appendRotationAndCapture, positions,
+                      kFirstPosition, 40000);
   }
 
 private slots:

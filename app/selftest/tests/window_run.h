@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "selftest/runner.h"
+#include "selftest/selftest_groups.h"
 #include "shell/program_shell.h"
 #include "tests/program_identity.h"
 #include "tests/scene_graph.h"
@@ -73,6 +74,20 @@ inline QStringList runToSummary(Runner& run, int guardMs) {
   if (code == -1)
     lines << QStringLiteral("the run did not end");
   return lines;
+}
+
+// One group's steps at the positions (its first at first), in that order,
+// run in the shell's window to the summary under the guard, the report in
+// outDir; its lines, none when the report could not be opened.
+inline QStringList runGroupAt(ProgramShell& shell, const QString& outDir, SelfTest::GroupFactory append,
+                              const QList<int>& positions, int first, int guardMs) {
+  Runner run;
+  if (!prepareWindowRun(run, shell, outDir))
+    return {};
+  SelfTest::SharedRecords records;
+  append(run, records);
+  keepPositions(run, positions, first);
+  return runToSummary(run, guardMs);
 }
 
 // Empty when each pattern matches a whole line of the report, in this
