@@ -236,6 +236,14 @@ endforeach()
 kestrel_add_test(kestrel_check_window_steps_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_window_steps_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_window_steps.sh")
 
+# ---- steps 177–198 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_palette.cpp selftest/steps_palette.h)
+# The palette steps in the program's main window on a document of eight
+# pages: Enter and a click run the chosen command, a page jump, the
+# ranking of initials and synonyms; a window without a palette fails.
+kestrel_add_selftest_test(kestrel_selftest_steps_palette_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_palette_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -10,6 +10,7 @@
 #include "steps_open_search.h"
 #include "steps_outline_labels.h"
 #include "steps_pages_save.h"
+#include "steps_palette.h"
 #include "steps_recovery.h"
 #include "steps_rotation_capture.h"
 #include "steps_short.h"
@@ -61,7 +62,7 @@ constexpr StepGroup kGroups[] = {
     {180, 185, "conversions and dialogs"},
     {186, 188, "signing"},
     {189, 191, "comparison"},
-    {192, 198, "command palette"},
+    {192, 198, "command palette", nullptr, appendPaletteSteps},
     {199, 207, "dialog screenshots", nullptr, appendDialogShots},
     {208, 209, "dark zoom", nullptr, appendDarkZoom},
     {210, 211, "new document and side by side"},
