@@ -73,8 +73,9 @@ bool DocumentSigning::signDocument(int page, const QRectF& rect, const QString& 
     // last save are cut down first, as a save would.
     m_document->fonts().optimizeInStep();
   } else {
-    // A rewrite would break the earlier signatures.
-    if (m_document->hasSignatures()) {
+    // A rewrite would break the earlier signatures; a signature field no
+    // one has signed yet (which sets the form's SigFlags too) loses nothing.
+    if (m_document->isSigned()) {
       m_document->setLastError(signedRewriteRefusal());
       return false;
     }

@@ -211,19 +211,30 @@ private slots:
 
   // Unsaved edits are signed with the document, into its own file or a new
   // one; a file the engine cannot append to is written whole first.
+  // A signature field no one has signed sets the form's SigFlags as a
+  // signature does, yet a rewrite breaks nothing of it.
   void signsUnsavedEdits_data() {
     QTest::addColumn<bool>("brokenXref");
     QTest::addColumn<bool>("intoItself");
-    QTest::newRow("appendable, into its own file") << false << true;
-    QTest::newRow("appendable, into a new file") << false << false;
-    QTest::newRow("rewritten first, into a new file") << true << false;
-    QTest::newRow("rewritten first, into its own file") << true << true;
+    QTest::addColumn<bool>("emptyField");
+    QTest::newRow("appendable, into its own file") << false << true << false;
+    QTest::newRow("appendable, into a new file") << false << false << false;
+    QTest::newRow("rewritten first, into a new file") << true << false << false;
+    QTest::newRow("rewritten first, into its own file") << true << true << false;
+    QTest::newRow("rewritten first, an unsigned signature field") << true << false << true;
   }
   void signsUnsavedEdits() {
     QFETCH(bool, brokenXref);
     QFETCH(bool, intoItself);
-    const QByteArray bytes =
-        brokenXref ? withBrokenXref(pdfWithPages({"0 0 595 842"})) : pdfWithPages({"0 0 595 842"});
+    QFETCH(bool, emptyField);
+    const QByteArray plain =
+        emptyField ? pdfFromObjects({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /SigFlags 1 >> >>",
+                                     "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                                     "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R] >>",
+                                     "<< /Type /Annot /Subtype /Widget /FT /Sig /T (Approval) /Rect [0 0 0 0] "
+                                     "/P 3 0 R /F 132 >>"})
+                   : pdfWithPages({"0 0 595 842"});
+    const QByteArray bytes = brokenXref ? withBrokenXref(plain) : plain;
     const QString source = write("edited.pdf", bytes);
     SigningDocument doc;
     QCOMPARE(doc.open(source, {}), PdfDocument::Opened);
@@ -231,12 +242,16 @@ private slots:
     QVERIFY(doc.setMetadata({{"title", "Signed with the edit"}}));
     QVERIFY(doc.modified());
     const QString out = intoItself ? source : path("signed.pdf");
+    QVERIFY(doc.hasSignatures() == emptyField && !doc.isSigned());
     QVERIFY2(sign(doc, out), qPrintable(doc.lastError()));
 
+    // The field left unsigned is listed first, as it stays.
     const QStringList reports = pdfsigReports(out);
-    QCOMPARE(reports.size(), 1);
-    QVERIFY2(reports[0].contains("Signature is Valid.") && reports[0].contains("- Total document signed"),
-             qPrintable(reports[0]));
+    QCOMPARE(reports.size(), emptyField ? 2 : 1);
+    if (emptyField)
+      QVERIFY2(reports.first().contains("is not signed"), qPrintable(reports.first()));
+    QVERIFY2(reports.last().contains("Signature is Valid.") && reports.last().contains("- Total document signed"),
+             qPrintable(reports.last()));
     QCOMPARE(pdfinfoTitle(out), QStringLiteral("Signed with the edit"));
     QVERIFY(qpdfChecks(out));
     if (!intoItself)
