@@ -237,12 +237,21 @@ kestrel_add_test(kestrel_check_window_steps_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_window_steps_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_window_steps.sh")
 
 # ---- steps 177–198 ----
-target_sources(kestrel_selftest PRIVATE selftest/steps_palette.cpp selftest/steps_palette.h)
+target_sources(kestrel_selftest PRIVATE selftest/steps_palette.cpp selftest/steps_palette.h
+  selftest/steps_signing.cpp selftest/steps_signing.h)
 # The palette steps in the program's main window on a document of eight
 # pages: Enter and a click run the chosen command, a page jump, the
 # ranking of initials and synonyms; a window without a palette fails.
 kestrel_add_selftest_test(kestrel_selftest_steps_palette_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_palette_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The signing steps on a two-page document, with a self-signed certificate
+# beside it and without one.
+kestrel_add_selftest_test(kestrel_selftest_steps_signing_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_signing_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h
+  signing/tests/signing_fixture.h)
+# The wrapper's reading of pdfsig's verdict on the signed file.
+kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")
 
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build

@@ -16,6 +16,7 @@
 #include "steps_short.h"
 #include "steps_signatures.h"
 #include "steps_stamps.h"
+#include "steps_signing.h"
 #include "steps_structure.h"
 #include "steps_text_edit.h"
 #include "steps_update_banner.h"
@@ -60,7 +61,7 @@ constexpr StepGroup kGroups[] = {
     {175, 176, "personal data", nullptr, appendPersonalData},
     {177, 179, "text recognition"},
     {180, 185, "conversions and dialogs"},
-    {186, 188, "signing"},
+    {186, 188, "signing", nullptr, appendSigningSteps},
     {189, 191, "comparison"},
     {192, 198, "command palette", nullptr, appendPaletteSteps},
     {199, 207, "dialog screenshots", nullptr, appendDialogShots},

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# check_signing.sh on folders the test writes, with pdfsig answering what
+# a case puts beside signed.pdf: a sound verdict passes, each fault is
+# named, and a report without the signing compares nothing.
+#   check_signing_test.sh CHECK_SIGNING
+set -uo pipefail
+check="$1"
+work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-check-signing.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nfor a; do f="$a"; done\ncat "$f.verdict"\n' >"$work/bin/pdfsig"
+chmod +x "$work/bin/pdfsig"
+export PATH="$work/bin:$PATH"
+failures=0
+
+sound_verdict='Signature #1:
+  - Signature Validation: Signature is Valid.
+  - Certificate Validation: Certificate issuer isn'"'"'t Trusted.
+  - Signature Type: adbe.pkcs7.detached
+  - Not total document signed'
+
+# sound CASE: a folder as a passing run leaves it.
+sound() {
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  printf '[PASS] sign with PFX \n[PASS] edit after signing is detected (note=3 saved=1 changedAfter=1 intact=1 )\n' \
+    >"$dir/report.txt"
+  printf '%%PDF-1.7\n' >"$dir/signed.pdf"
+  printf '%s\n' "$sound_verdict" >"$dir/signed.pdf.verdict"
+  printf 'png' >"$dir/13b_stamp.png"
+  echo "$dir"
+}
+
+# expect CASE PATTERN DIR: the check's output matches PATTERN ('' for none).
+expect() {
+  local output
+  output="$(bash "$check" "$3/report.txt" "$3")"
+  if { [ -z "$2" ] && [ -n "$output" ]; } || { [ -n "$2" ] && ! grep -qE "$2" <<<"$output"; }; then
+    echo "FAIL $1: got '$output', wanted '${2:-nothing}'"
+    failures=$((failures + 1))
+  fi
+}
+
+expect "sound files" '' "$(sound sound)"
+d="$(sound invalid)"; sed -i 's/Signature is Valid./Signature is Invalid./' "$d/signed.pdf.verdict"
+expect "invalid signature" "^pdfsig: signed.pdf's signature is not valid$" "$d"
+d="$(sound trusted)"; sed -i "s/issuer isn't Trusted./is Trusted./" "$d/signed.pdf.verdict"
+expect "issuer trusted" "^pdfsig: signed.pdf's issuer is not reported untrusted$" "$d"
+d="$(sound whole)"; sed -i 's/Not total document signed/Total document signed/' "$d/signed.pdf.verdict"
+expect "edit inside the signed bytes" '^pdfsig: the edit after signing is inside the signed bytes$' "$d"
+d="$(sound before-edit)"; sed -i 's/Not total document signed/Total document signed/' "$d/signed.pdf.verdict"
+sed -i '/edit after signing/d' "$d/report.txt"
+expect "no edit step: whole document signed is right" '' "$d"
+d="$(sound unsigned)"; rm "$d/signed.pdf"
+expect "signed.pdf missing" '^signed.pdf is missing$' "$d"
+d="$(sound stamp)"; rm "$d/13b_stamp.png"
+expect "stamp missing" '^13b_stamp.png is missing$' "$d"
+d="$(sound not-run)"; rm "$d/signed.pdf" "$d/13b_stamp.png"; : >"$d/report.txt"
+expect "signing not in the report" '' "$d"
+
+[ "$failures" -eq 0 ] && echo "check_signing: all cases pass"
+exit $((failures > 0))
