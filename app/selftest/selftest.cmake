@@ -238,7 +238,7 @@ kestrel_add_test(kestrel_check_window_steps_test COMMAND bash
 
 # ---- steps 177–198 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_palette.cpp selftest/steps_palette.h
-  selftest/steps_signing.cpp selftest/steps_signing.h)
+  selftest/steps_signing.cpp selftest/steps_signing.h selftest/steps_compare.cpp selftest/steps_compare.h)
 # The palette steps in the program's main window on a document of eight
 # pages: Enter and a click run the chosen command, a page jump, the
 # ranking of initials and synonyms; a window without a palette fails.
@@ -249,6 +249,9 @@ kestrel_add_selftest_test(kestrel_selftest_steps_palette_test XVFB SCREEN 1920x1
 kestrel_add_selftest_test(kestrel_selftest_steps_signing_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_signing_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h
   signing/tests/signing_fixture.h)
+# The comparison steps on six pages of three lines and on five.
+kestrel_add_selftest_test(kestrel_selftest_steps_compare_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_compare_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 # The wrapper's reading of pdfsig's verdict on the signed file.
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runner.h"
+#include "steps_compare.h"
 #include "steps_convert.h"
 #include "steps_forms.h"
 #include "steps_full_screen.h"
@@ -62,7 +63,7 @@ constexpr StepGroup kGroups[] = {
     {177, 179, "text recognition"},
     {180, 185, "conversions and dialogs"},
     {186, 188, "signing", nullptr, appendSigningSteps},
-    {189, 191, "comparison"},
+    {189, 191, "comparison", nullptr, appendCompareSteps},
     {192, 198, "command palette", nullptr, appendPaletteSteps},
     {199, 207, "dialog screenshots", nullptr, appendDialogShots},
     {208, 209, "dark zoom", nullptr, appendDarkZoom},
