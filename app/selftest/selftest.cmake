@@ -238,6 +238,7 @@ kestrel_add_test(kestrel_check_window_steps_test COMMAND bash
 
 # ---- steps 177–198 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_palette.cpp selftest/steps_palette.h
+  selftest/steps_recognition.cpp selftest/steps_recognition.h selftest/steps_image_text.cpp
   selftest/steps_signing.cpp selftest/steps_signing.h selftest/steps_compare.cpp selftest/steps_compare.h)
 # The palette steps in the program's main window on a document of eight
 # pages: Enter and a click run the chosen command, a page jump, the
@@ -252,6 +253,12 @@ kestrel_add_selftest_test(kestrel_selftest_steps_signing_test XVFB SCREEN 1920x1
 # The comparison steps on six pages of three lines and on five.
 kestrel_add_selftest_test(kestrel_selftest_steps_compare_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_compare_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The picture text group whole in the program's main window: the drawn
+# picture read, rewritten and exported with a text layer.
+kestrel_add_selftest_test(kestrel_selftest_steps_recognition_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_recognition_test.cpp selftest/tests/window_run.h)
+kestrel_add_test(kestrel_check_recognition_test COMMAND bash
+  "${CMAKE_CURRENT_LIST_DIR}/tests/check_recognition_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_recognition.sh")
 # The wrapper's reading of pdfsig's verdict on the signed file.
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")

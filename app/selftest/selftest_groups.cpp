@@ -12,6 +12,7 @@
 #include "steps_outline_labels.h"
 #include "steps_pages_save.h"
 #include "steps_palette.h"
+#include "steps_recognition.h"
 #include "steps_recovery.h"
 #include "steps_rotation_capture.h"
 #include "steps_short.h"
@@ -60,7 +61,7 @@ constexpr StepGroup kGroups[] = {
     {169, 170, "document utilities", nullptr, appendDocumentUtilities},
     {171, 174, "find and replace", nullptr, appendReplaceAndScroll},
     {175, 176, "personal data", nullptr, appendPersonalData},
-    {177, 179, "text recognition"},
+    {177, 179, "text recognition", nullptr, appendRecognitionSteps},
     {180, 185, "conversions and dialogs"},
     {186, 188, "signing", nullptr, appendSigningSteps},
     {189, 191, "comparison", nullptr, appendCompareSteps},
