@@ -74,6 +74,7 @@ else
       bash "$here/check_utilities.sh" "$report" "$out"
       bash "$here/check_stamps_updates.sh" "$report" "$out"
       bash "$here/check_window_steps.sh" "$report" "$inputs/doc.pdf" "$out"
+      bash "$here/check_jobs.sh" "$report" "$out"
       bash "$here/check_signing.sh" "$report" "$out"
       bash "$here/check_recognition.sh" "$report" "$out"
     )

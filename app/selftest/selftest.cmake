@@ -239,6 +239,7 @@ kestrel_add_test(kestrel_check_window_steps_test COMMAND bash
 # ---- steps 177–198 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_palette.cpp selftest/steps_palette.h
   selftest/steps_recognition.cpp selftest/steps_recognition.h selftest/steps_image_text.cpp
+  selftest/steps_jobs.cpp selftest/steps_jobs.h
   selftest/steps_signing.cpp selftest/steps_signing.h selftest/steps_compare.cpp selftest/steps_compare.h)
 # The palette steps in the program's main window on a document of eight
 # pages: Enter and a click run the chosen command, a page jump, the
@@ -259,6 +260,12 @@ kestrel_add_selftest_test(kestrel_selftest_steps_recognition_test XVFB SCREEN 19
   selftest/tests/steps_recognition_test.cpp selftest/tests/window_run.h)
 kestrel_add_test(kestrel_check_recognition_test COMMAND bash
   "${CMAKE_CURRENT_LIST_DIR}/tests/check_recognition_test.sh" "${CMAKE_CURRENT_LIST_DIR}/check_recognition.sh")
+# The tool job steps on four heavy pages with two bookmarks, with the
+# slide deck and without it.
+kestrel_add_selftest_test(kestrel_selftest_steps_jobs_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_jobs_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+kestrel_add_test(kestrel_check_jobs_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_jobs_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_jobs.sh")
 # The wrapper's reading of pdfsig's verdict on the signed file.
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")

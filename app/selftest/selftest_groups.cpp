@@ -8,6 +8,7 @@
 #include "steps_forms.h"
 #include "steps_full_screen.h"
 #include "steps_history_annots.h"
+#include "steps_jobs.h"
 #include "steps_open_search.h"
 #include "steps_outline_labels.h"
 #include "steps_pages_save.h"
@@ -62,7 +63,7 @@ constexpr StepGroup kGroups[] = {
     {171, 174, "find and replace", nullptr, appendReplaceAndScroll},
     {175, 176, "personal data", nullptr, appendPersonalData},
     {177, 179, "text recognition", nullptr, appendRecognitionSteps},
-    {180, 185, "conversions and dialogs"},
+    {180, 185, "conversions and dialogs", nullptr, appendJobSteps},
     {186, 188, "signing", nullptr, appendSigningSteps},
     {189, 191, "comparison", nullptr, appendCompareSteps},
     {192, 198, "command palette", nullptr, appendPaletteSteps},
