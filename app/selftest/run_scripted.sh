@@ -77,6 +77,7 @@ else
       bash "$here/check_jobs.sh" "$report" "$out"
       bash "$here/check_signing.sh" "$report" "$out"
       bash "$here/check_recognition.sh" "$report" "$out"
+      bash "$here/check_ai_steps.sh" "$report" "$out"
     )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"

@@ -270,6 +270,16 @@ kestrel_add_test(kestrel_check_jobs_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")
 
+# ---- steps 210–251 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp)
+# The blank tab and the side view in the program's main window: written,
+# and a blank file that cannot be.
+kestrel_add_selftest_test(kestrel_selftest_steps_ai_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_ai_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's reading of the blank document and the side view's picture.
+kestrel_add_test(kestrel_check_ai_steps_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_ai_steps_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_ai_steps.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runner.h"
+#include "steps_ai.h"
 #include "steps_compare.h"
 #include "steps_convert.h"
 #include "steps_forms.h"
@@ -69,8 +70,10 @@ constexpr StepGroup kGroups[] = {
     {192, 198, "command palette", nullptr, appendPaletteSteps},
     {199, 207, "dialog screenshots", nullptr, appendDialogShots},
     {208, 209, "dark zoom", nullptr, appendDarkZoom},
-    {210, 211, "new document and side by side"},
-    {212, 251, "AI assistant"},
+    {210, 211, "new document and side by side", nullptr, appendBlankAndSideBySide},
+    {212, 240, "AI service"},
+    {241, 246, "AI panel"},
+    {247, 251, "AI document actions"},
     {252, 257, "interface languages"},
     {258, 266, "About and image text"},
     {267, 268, "busy close"},
