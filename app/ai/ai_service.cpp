@@ -67,6 +67,8 @@ AiService::AiService(bool scripted, QObject* parent) : QObject(parent), m_script
 }
 
 AiService::~AiService() {
+  for (QByteArray& key : m_sessionKeys)
+    wipeSecret(key);
   m_stopped = true;
   m_preparation.waitForFinished();
   // The reply goes with the network access manager; its end reaches no one.
@@ -129,6 +131,8 @@ bool AiService::sendsLocally(const QString& id) const {
 bool AiService::masksFor(const QString& id) const { return m_maskPersonal && !sendsLocally(id); }
 
 QByteArray AiService::storedKey(const QString& id) const {
+  if (const auto held = m_sessionKeys.constFind(id); held != m_sessionKeys.constEnd())
+    return *held;
   const QString sealed = QSettings().value(keyKey(id)).toString();
   if (sealed.isEmpty())
     return {};
@@ -140,6 +144,18 @@ bool AiService::hasKey(const QString& id) const {
   const bool has = !key.isEmpty();
   wipeSecret(key);
   return has;
+}
+
+void AiService::setSessionKey(const QString& id, const QString& key) {
+  if (!m_scripted)
+    return;
+  if (auto held = m_sessionKeys.find(id); held != m_sessionKeys.end()) {
+    wipeSecret(*held);
+    m_sessionKeys.erase(held);
+  }
+  if (!key.isEmpty())
+    m_sessionKeys.insert(id, key.trimmed().toUtf8());
+  changed();
 }
 
 bool AiService::setApiKey(const QString& id, const QString& key) {

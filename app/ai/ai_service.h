@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFuture>
+#include <QHash>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
@@ -81,6 +82,10 @@ public:
   // A scripted run's mock server as every provider's address (GUI thread);
   // empty goes back to the settings. Nothing for a normal run.
   void setScriptedBase(const QString& base);
+  // A scripted run's key for a provider held in memory only, before the
+  // stored one, so that a run that dies leaves it nowhere; empty wipes it.
+  // Nothing for a normal run.
+  void setSessionKey(const QString& id, const QString& key);
   Q_INVOKABLE void setBaseUrl(const QString& id, const QString& url);
   Q_INVOKABLE void fetchModels(const QString& id);
   Q_INVOKABLE void testConnection(const QString& id);
@@ -173,4 +178,5 @@ private:
   // waits, so it never outlives what it reads.
   QFuture<void> m_preparation;
   QString m_keyError;
+  QHash<QString, QByteArray> m_sessionKeys;
 };

@@ -15,7 +15,7 @@ ProgramShell::FramesAtOnce::FramesAtOnce() {
 }
 
 ProgramShell::ProgramShell(const QString& forcedLanguage, std::unique_ptr<SingleInstanceServer> server_)
-    : server(std::move(server_)) {
+    : ai(!forcedLanguage.isEmpty()), server(std::move(server_)) {
   // Where the vsync wait is on, the render loop paces animations and
   // frames itself. The animation driver goes in with the first frame.
   if (qEnvironmentVariableIsSet("QSG_NO_VSYNC"))

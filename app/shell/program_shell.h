@@ -64,7 +64,8 @@ public:
   } framesAtOnce;
   AppController controller;
   WindowChrome chrome;
-  // The program has no scripted runs that point the assistant elsewhere.
+  // Scripted runs (those with a forced language) may point it at their
+  // mock server; the program's own never.
   AiService ai;
   UpdateChecker updater{QStringLiteral(KESTREL_VERSION)};
   // What the keyboard selects in a text field, as the primary selection.

@@ -154,6 +154,25 @@ private slots:
     QCOMPARE(scripted.baseUrl(QStringLiteral("ollama")), QStringLiteral("http://127.0.0.1:11434"));
   }
 
+  // A scripted run's session key serves its provider from memory only and
+  // goes when emptied; a normal run takes none.
+  void sessionKey() {
+    AiService scripted(true);
+    AiService program;
+    scripted.setSessionKey(QStringLiteral("gemini"), kKey);
+    program.setSessionKey(QStringLiteral("gemini"), kKey);
+    QVERIFY(scripted.hasKey(QStringLiteral("gemini")));
+    QVERIFY(!program.hasKey(QStringLiteral("gemini")));
+    QVERIFY(!scripted.hasKey(QStringLiteral("openai")));
+    QSettings settings;
+    settings.sync();
+    QVERIFY(!settings.contains(QStringLiteral("ai/key/gemini")));
+    QFile file(settings.fileName());
+    QVERIFY(!file.open(QIODevice::ReadOnly) || !file.readAll().contains(kKey.toUtf8()));
+    scripted.setSessionKey(QStringLiteral("gemini"), QString());
+    QVERIFY(!scripted.hasKey(QStringLiteral("gemini")));
+  }
+
   void sendsLocally_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("base");
