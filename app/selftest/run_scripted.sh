@@ -78,6 +78,7 @@ else
       bash "$here/check_signing.sh" "$report" "$out"
       bash "$here/check_recognition.sh" "$report" "$out"
       bash "$here/check_ai_steps.sh" "$report" "$out"
+      bash "$here/check_ai_steps.sh" "$report" "$out" "${XDG_CONFIG_HOME:-$HOME/.config}"
     )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"

@@ -271,12 +271,17 @@ kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_D
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")
 
 # ---- steps 210–251 ----
-target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp)
+target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp
+  selftest/ai_step_tools.h selftest/ai_step_tools.cpp selftest/ai_step_verdicts.h selftest/ai_step_verdicts.cpp
+  selftest/steps_ai_service.cpp selftest/steps_ai_panel.cpp selftest/steps_ai_actions.cpp)
 # The blank tab and the side view in the program's main window: written,
 # and a blank file that cannot be.
 kestrel_add_selftest_test(kestrel_selftest_steps_ai_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_ai_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
-# The wrapper's reading of the blank document and the side view's picture.
+# The verdicts on personal numbers sent and on an action set read back.
+kestrel_add_selftest_test(kestrel_selftest_ai_step_verdicts_test selftest/tests/ai_step_verdicts_test.cpp)
+# The wrapper's reading of the blank document, the assistant's lines and
+# the screenshots.
 kestrel_add_test(kestrel_check_ai_steps_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_ai_steps_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_ai_steps.sh")
 
