@@ -77,7 +77,6 @@ else
       bash "$here/check_jobs.sh" "$report" "$out"
       bash "$here/check_signing.sh" "$report" "$out"
       bash "$here/check_recognition.sh" "$report" "$out"
-      bash "$here/check_ai_steps.sh" "$report" "$out"
       bash "$here/check_ai_steps.sh" "$report" "$out" "${XDG_CONFIG_HOME:-$HOME/.config}"
     )
   fi
