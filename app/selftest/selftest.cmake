@@ -269,6 +269,17 @@ kestrel_add_test(kestrel_check_jobs_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}
 # The wrapper's reading of pdfsig's verdict on the signed file.
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")
+# ---- steps 267–268 ----
+# The close of a document whose search and export still run.
+target_sources(kestrel_selftest PRIVATE selftest/steps_busy_close.cpp selftest/steps_busy_close.h)
+# The steps in the program's main window: closed while busy, big.pdf
+# missing or unreadable.
+kestrel_add_selftest_test(kestrel_selftest_steps_busy_close_test XVFB selftest/tests/steps_busy_close_test.cpp
+  selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's reading of their lines: quick, slow, without a time, the
+# export left behind.
+kestrel_add_test(kestrel_check_busy_close_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_busy_close_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_busy_close.sh")
 
 # ---- steps 210–251 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp

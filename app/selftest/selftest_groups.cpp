@@ -4,6 +4,7 @@
 
 #include "runner.h"
 #include "steps_ai.h"
+#include "steps_busy_close.h"
 #include "steps_compare.h"
 #include "steps_convert.h"
 #include "steps_forms.h"
@@ -76,7 +77,7 @@ constexpr StepGroup kGroups[] = {
     {247, 251, "AI document actions", nullptr, appendAiActionSteps},
     {252, 257, "interface languages"},
     {258, 266, "About and image text"},
-    {267, 268, "busy close"},
+    {267, 268, "busy close", nullptr, appendBusyCloseSteps},
     {269, 289, "stamp swap", "stamp-swap"},
     {290, 312, "text style", "text-style"},
     {313, 315, "erase backgrounds", "erase-bg"},
