@@ -281,6 +281,12 @@ kestrel_add_selftest_test(kestrel_selftest_steps_busy_close_test XVFB selftest/t
 kestrel_add_test(kestrel_check_busy_close_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_busy_close_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_busy_close.sh")
 
+# The eraser's backgrounds and the measures of its results.
+target_sources(kestrel_selftest PRIVATE selftest/erase_backgrounds.cpp selftest/erase_backgrounds.h)
+# The scan's noise and specks as a separate reference computes them, the
+# measures at their boundaries.
+kestrel_add_selftest_test(kestrel_erase_backgrounds_test selftest/tests/erase_backgrounds_test.cpp)
+
 # ---- steps 210–251 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp
   selftest/ai_step_tools.h selftest/ai_step_tools.cpp selftest/ai_step_verdicts.h selftest/ai_step_verdicts.cpp
