@@ -57,3 +57,15 @@ double insideLevel(const QImage& image, const QRect& inner);
 bool spotErased(int red, double inside, double around);
 
 }  // namespace SelfTest
+
+#include <QRectF>
+
+namespace SelfTest {
+
+// The square of side points a seal goes into over a "(인)" box, its top
+// left corner dx and dy from the box's centre.
+inline QRectF sealSquareAround(const QRectF& box, double side, double dx, double dy) {
+  return QRectF(box.center().x() + dx, box.center().y() + dy, side, side);
+}
+
+}  // namespace SelfTest

@@ -269,7 +269,8 @@ kestrel_add_test(kestrel_check_jobs_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}
 # The wrapper's reading of pdfsig's verdict on the signed file.
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")
-# ---- steps 267–268 ----
+
+# ---- steps 267–268 and 313–315 ----
 # The close of a document whose search and export still run.
 target_sources(kestrel_selftest PRIVATE selftest/steps_busy_close.cpp selftest/steps_busy_close.h)
 # The steps in the program's main window: closed while busy, big.pdf
@@ -282,10 +283,20 @@ kestrel_add_test(kestrel_check_busy_close_test COMMAND bash "${CMAKE_CURRENT_LIS
   "${CMAKE_CURRENT_LIST_DIR}/check_busy_close.sh")
 
 # The eraser's backgrounds and the measures of its results.
-target_sources(kestrel_selftest PRIVATE selftest/erase_backgrounds.cpp selftest/erase_backgrounds.h)
+target_sources(kestrel_selftest PRIVATE selftest/erase_backgrounds.cpp selftest/erase_backgrounds.h
+  selftest/steps_erase_bg.cpp selftest/steps_erase_bg.h)
 # The scan's noise and specks as a separate reference computes them, the
 # measures at their boundaries.
 kestrel_add_selftest_test(kestrel_erase_backgrounds_test selftest/tests/erase_backgrounds_test.cpp)
+# The group alone, on a document of its own, judged by run_scripted.sh.
+kestrel_add_xvfb_test(kestrel_selftest_erase_bg SCREEN 1920x1200x24 OPENBOX
+  COMMAND ${CMAKE_COMMAND} -E env KESTREL_TEST_ONLY=erase-bg bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" selftest
+  $<TARGET_FILE:Kestrel> "${CMAKE_BINARY_DIR}/scripted-inputs" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/erase-bg")
+set_tests_properties(kestrel_selftest_erase_bg PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+# The wrapper's reading of its pictures: clean, red left in a spot or beside
+# it, a picture missing or too small.
+kestrel_add_test(kestrel_check_erase_bg_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_erase_bg_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_erase_bg.sh")
 
 # ---- steps 210–251 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp

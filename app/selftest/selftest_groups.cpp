@@ -7,6 +7,7 @@
 #include "steps_busy_close.h"
 #include "steps_compare.h"
 #include "steps_convert.h"
+#include "steps_erase_bg.h"
 #include "steps_forms.h"
 #include "steps_full_screen.h"
 #include "steps_history_annots.h"
@@ -80,7 +81,7 @@ constexpr StepGroup kGroups[] = {
     {267, 268, "busy close", nullptr, appendBusyCloseSteps},
     {269, 289, "stamp swap", "stamp-swap"},
     {290, 312, "text style", "text-style"},
-    {313, 315, "erase backgrounds", "erase-bg"},
+    {313, 315, "erase backgrounds", "erase-bg", appendEraseBackgroundSteps},
     {316, 352, "big text", "text-big"},
 };
 
