@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 #include <cmath>
 #include <memory>
@@ -156,32 +158,36 @@ void eraseSpot(Runner& run, EditorDocument& doc, const QRectF& spot, int k) {
 }  // namespace
 
 void appendEraseBackgroundSteps(Runner& run, SharedRecords&) {
+  // The group's own document: a blank one that was not made leaves it
+  // null, so that no later step draws on another group's document.
+  auto document = std::make_shared<QPointer<EditorDocument>>();
   auto spots = std::make_shared<QList<QRectF>>();
-  run.addStep([&run] {
+  run.addStep([&run, document] {
     removeFromRunFolder(run.outDir, kFileName);
-    const bool made = run.app->createBlankPdf(QUrl::fromLocalFile(outFile(run, kFileName)), 1, false);
-    run.check(made && run.app->current(), QStringLiteral("erase bg: blank document"));
+    const QString path = outFile(run, kFileName);
+    const bool made = run.app->createBlankPdf(QUrl::fromLocalFile(path), 1, false);
+    EditorDocument* current = run.app->current();
+    *document = made && current && QFileInfo(current->filePath()) == QFileInfo(path) ? current : nullptr;
+    run.check(!document->isNull(), QStringLiteral("erase bg: blank document"));
     return kAfterBlankMs;
   });
-  run.addStep([&run, spots] {
-    EditorDocument* doc = run.app->current();
+  run.addStep([&run, document, spots] {
     spots->clear();
-    if (!doc) {
+    if (document->isNull()) {
       run.check(false, kBackgroundsLabel.arg(QStringLiteral("no document")));
       return kAfterBackgroundsMs;
     }
-    const bool ok = drawBackgrounds(run, *doc, *spots);
+    const bool ok = drawBackgrounds(run, **document, *spots);
     run.check(ok && spots->size() == kKindCount, kBackgroundsLabel.arg(spots->size()));
     return kAfterBackgroundsMs;
   });
-  run.addStep([&run, spots] {
-    EditorDocument* doc = run.app->current();
-    if (!doc) {
+  run.addStep([&run, document, spots] {
+    if (document->isNull()) {
       run.check(false, QStringLiteral("erase bg: erased spots (no document)"));
       return kAfterErasesMs;
     }
     for (int k = 0; k < spots->size(); ++k)
-      eraseSpot(run, *doc, spots->at(k), k);
+      eraseSpot(run, **document, spots->at(k), k);
     return kAfterErasesMs;
   });
 }
