@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QtGlobal>
 
 namespace SelfTest {
@@ -55,12 +56,6 @@ double insideLevel(const QImage& image, const QRect& inner);
 // Whether an erased spot passes: under 10 red pixels and its level within
 // 14 of the background beside it.
 bool spotErased(int red, double inside, double around);
-
-}  // namespace SelfTest
-
-#include <QRectF>
-
-namespace SelfTest {
 
 // The square of side points a seal goes into over a "(인)" box, its top
 // left corner dx and dy from the box's centre.
