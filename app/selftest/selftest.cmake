@@ -270,6 +270,21 @@ kestrel_add_test(kestrel_check_jobs_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}
 kestrel_add_test(kestrel_check_signing_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_signing_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_signing.sh")
 
+# ---- steps 210–251 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp
+  selftest/ai_step_tools.h selftest/ai_step_tools.cpp selftest/ai_step_verdicts.h selftest/ai_step_verdicts.cpp
+  selftest/steps_ai_service.cpp selftest/steps_ai_panel.cpp selftest/steps_ai_actions.cpp)
+# The blank tab and the side view in the program's main window: written,
+# and a blank file that cannot be.
+kestrel_add_selftest_test(kestrel_selftest_steps_ai_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_ai_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The verdicts on personal numbers sent and on an action set read back.
+kestrel_add_selftest_test(kestrel_selftest_ai_step_verdicts_test selftest/tests/ai_step_verdicts_test.cpp)
+# The wrapper's reading of the blank document, the assistant's lines and
+# the screenshots.
+kestrel_add_test(kestrel_check_ai_steps_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_ai_steps_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_ai_steps.sh")
+
 # ---- steps 267–268 and 313–315 ----
 # The close of a document whose search and export still run.
 target_sources(kestrel_selftest PRIVATE selftest/steps_busy_close.cpp selftest/steps_busy_close.h)
@@ -297,21 +312,6 @@ set_tests_properties(kestrel_selftest_erase_bg PROPERTIES FIXTURES_REQUIRED kest
 # it, a picture missing or too small.
 kestrel_add_test(kestrel_check_erase_bg_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_erase_bg_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_erase_bg.sh")
-
-# ---- steps 210–251 ----
-target_sources(kestrel_selftest PRIVATE selftest/steps_ai.h selftest/steps_side_by_side.cpp
-  selftest/ai_step_tools.h selftest/ai_step_tools.cpp selftest/ai_step_verdicts.h selftest/ai_step_verdicts.cpp
-  selftest/steps_ai_service.cpp selftest/steps_ai_panel.cpp selftest/steps_ai_actions.cpp)
-# The blank tab and the side view in the program's main window: written,
-# and a blank file that cannot be.
-kestrel_add_selftest_test(kestrel_selftest_steps_ai_test XVFB SCREEN 1920x1200x24
-  selftest/tests/steps_ai_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
-# The verdicts on personal numbers sent and on an action set read back.
-kestrel_add_selftest_test(kestrel_selftest_ai_step_verdicts_test selftest/tests/ai_step_verdicts_test.cpp)
-# The wrapper's reading of the blank document, the assistant's lines and
-# the screenshots.
-kestrel_add_test(kestrel_check_ai_steps_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_ai_steps_test.sh"
-  "${CMAKE_CURRENT_LIST_DIR}/check_ai_steps.sh")
 
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
