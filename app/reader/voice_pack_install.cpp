@@ -138,9 +138,9 @@ void VoicePack::extract(const Source& source) {
         // The reader's default limits are the pack's.
         if (!TarBz2::extract(archive, target, keep, &error, progress, cancelFlag.get()))
           return tr("음성 파일의 압축을 풀지 못했습니다. (%1)").arg(error.isEmpty() ? tr("취소했습니다") : error);
-        // A run cancelled by now keeps its archive for the next.
         if (cancelFlag->load()) return tr("취소했습니다");
-        QFile::remove(archive);
+        // The archive stays until the whole run passed (the end removes the
+        // download folder): a run that fails later unpacks it again, unfetched.
         if (QDir(target).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty())
           return tr("음성 파일의 내용이 예상과 다릅니다.");
         return QString();
@@ -167,7 +167,24 @@ void VoicePack::fail(const QString& message) {
   m_error = message;
   setProgress(message, 0);
   emit changed();
-  emit finished(false);
+  // A refused run leaves no half pack: what it unpacked goes, on the pool,
+  // once the writer is done, and the run ends when it is gone. A new run
+  // waits for it through m_future.
+  QStringList unpacked;
+  for (const Source& source : std::as_const(m_sources))
+    if (!source.subdir.isEmpty()) unpacked << m_dir + QLatin1Char('/') + source.subdir;
+  const QFuture<void> before = m_future;
+  const int run = m_run;
+  m_future = QFuture<void>(runOnPool<bool>(
+      this,
+      [before, unpacked] {
+        QFuture<void>(before).waitForFinished();
+        for (const QString& folder : unpacked) QDir(folder).removeRecursively();
+        return true;
+      },
+      [this, run](bool) {
+        if (run == m_run) emit finished(false);
+      }));
 }
 
 void VoicePack::cancel() {

@@ -254,6 +254,34 @@ class VoicePackInstallTest : public QObject {
     QCOMPARE(server.log, QStringList());
   }
 
+  // The model's digest refused after the engine was unpacked: nothing of
+  // the pack is left in place when the run ends, and the next run unpacks
+  // the engine again from its kept archive without fetching it.
+  void refusedRunLeavesNothingUnpacked() {
+    FileServer server(m_served);
+    VoicePack pack;
+    pack.setDir(newPackDir());
+    QList<VoicePack::Source> sources = servedBy(server);
+    sources[1].sha256[10] = sources[1].sha256[10] == 'a' ? 'b' : 'a';
+    pack.setSources(sources);
+    QSignalSpy finished(&pack, &VoicePack::finished);
+    pack.install();
+    QVERIFY(finishes(finished));
+    QVERIFY(!finished.takeFirst().first().toBool());
+    QCOMPARE(server.log, (QStringList{"GET /engine.tar.bz2", "GET /model.tar.bz2"}));
+    QVERIFY(!QFileInfo::exists(pack.enginePath()));
+    QVERIFY(!QFileInfo::exists(pack.dir() + "/engine"));
+    QVERIFY(!QFileInfo::exists(pack.dir() + "/model"));
+
+    pack.setSources(servedBy(server));
+    server.log.clear();
+    pack.install();
+    QVERIFY(finishes(finished));
+    QVERIFY2(finished.first().first().toBool(), qPrintable(pack.error()));
+    QCOMPARE(server.log, QStringList{"GET /model.tar.bz2"});
+    QVERIFY(pack_fixture::lookedInstalled(pack));
+  }
+
   // A cancel ends the run at once, with one finished(false), while it
   // downloads or unpacks; the server sees the download dropped.
   void cancels() {
