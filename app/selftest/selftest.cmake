@@ -215,7 +215,8 @@ kestrel_add_test(kestrel_check_stamps_updates_test COMMAND bash
 
 # ---- steps 83–110 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_full_screen.cpp selftest/steps_full_screen.h
-  selftest/steps_rotation_capture.cpp selftest/steps_rotation_capture.h)
+  selftest/steps_rotation_capture.cpp selftest/steps_rotation_capture.h selftest/steps_voice_pack.cpp
+  selftest/steps_voice_pack.h)
 # The window-state steps in the program's main window: the whole chain, a window without
 # its presentation mode, the clean-up after a run left it full screen.
 qt_add_executable(kestrel_selftest_steps_full_screen_test selftest/tests/steps_full_screen_test.cpp
@@ -312,6 +313,13 @@ set_tests_properties(kestrel_selftest_erase_bg PROPERTIES FIXTURES_REQUIRED kest
 # it, a picture missing or too small.
 kestrel_add_test(kestrel_check_erase_bg_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_erase_bg_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_erase_bg.sh")
+
+# ---- steps 108–110 ----
+# The voice pack installed from archives tar makes and the mock server serves,
+# then refused for a spoiled digest, in the program's main window; the later
+# steps alone, with no pack made before them.
+kestrel_add_selftest_test(kestrel_selftest_steps_voice_pack_test XVFB selftest/tests/steps_voice_pack_test.cpp
+  selftest/tests/window_run.h)
 
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build

@@ -27,6 +27,7 @@
 #include "steps_text_edit.h"
 #include "steps_update_banner.h"
 #include "steps_utilities.h"
+#include "steps_voice_pack.h"
 
 namespace SelfTest {
 
@@ -48,7 +49,7 @@ constexpr StepGroup kGroups[] = {
     {83, 93, "full screen", nullptr, appendFullScreenSteps},
     {94, 99, "rotation and capture", nullptr, appendRotationAndCapture},
     {100, 107, "read-aloud"},
-    {108, 110, "voice pack"},
+    {108, 110, "voice pack", nullptr, appendVoicePackSteps},
     {111, 118, "text and paragraph editing", nullptr, appendTextEditing},
     {119, 119, "paragraph audit", "edit-audit", appendParagraphAudit},
     {120, 122, "pages and comment mode", nullptr, appendPagesAndCommentMode},
