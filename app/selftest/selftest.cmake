@@ -215,8 +215,7 @@ kestrel_add_test(kestrel_check_stamps_updates_test COMMAND bash
 
 # ---- steps 83–110 ----
 target_sources(kestrel_selftest PRIVATE selftest/steps_full_screen.cpp selftest/steps_full_screen.h
-  selftest/steps_rotation_capture.cpp selftest/steps_rotation_capture.h selftest/steps_voice_pack.cpp
-  selftest/steps_voice_pack.h)
+  selftest/steps_rotation_capture.cpp selftest/steps_rotation_capture.h)
 # The window-state steps in the program's main window: the whole chain, a window without
 # its presentation mode, the clean-up after a run left it full screen.
 qt_add_executable(kestrel_selftest_steps_full_screen_test selftest/tests/steps_full_screen_test.cpp
@@ -315,6 +314,7 @@ kestrel_add_test(kestrel_check_erase_bg_test COMMAND bash "${CMAKE_CURRENT_LIST_
   "${CMAKE_CURRENT_LIST_DIR}/check_erase_bg.sh")
 
 # ---- steps 108–110 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_voice_pack.cpp selftest/steps_voice_pack.h)
 # The voice pack installed from archives tar makes and the mock server serves,
 # then refused for a spoiled digest, in the program's main window; the later
 # steps alone, with no pack made before them.
