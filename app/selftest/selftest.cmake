@@ -321,6 +321,12 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_voice_pack.cpp selftest/s
 kestrel_add_selftest_test(kestrel_selftest_steps_voice_pack_test XVFB selftest/tests/steps_voice_pack_test.cpp
   selftest/tests/window_run.h)
 
+# ---- steps 252–266 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_languages.cpp selftest/steps_languages.h)
+# The language steps with the picture of the output folder there and missing.
+kestrel_add_selftest_test(kestrel_selftest_steps_languages_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_languages_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

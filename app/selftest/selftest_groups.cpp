@@ -12,6 +12,7 @@
 #include "steps_full_screen.h"
 #include "steps_history_annots.h"
 #include "steps_jobs.h"
+#include "steps_languages.h"
 #include "steps_open_search.h"
 #include "steps_outline_labels.h"
 #include "steps_pages_save.h"
@@ -77,7 +78,7 @@ constexpr StepGroup kGroups[] = {
     {212, 240, "AI service", nullptr, appendAiServiceSteps},
     {241, 246, "AI panel", nullptr, appendAiPanelSteps},
     {247, 251, "AI document actions", nullptr, appendAiActionSteps},
-    {252, 257, "interface languages"},
+    {252, 257, "interface languages", nullptr, appendLanguageSteps},
     {258, 266, "About and image text"},
     {267, 268, "busy close", nullptr, appendBusyCloseSteps},
     {269, 289, "stamp swap", "stamp-swap"},
