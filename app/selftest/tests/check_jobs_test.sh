@@ -36,15 +36,7 @@ sound() {
   echo "$dir"
 }
 
-# expect CASE PATTERN DIR: the check's output matches PATTERN ('' for none).
-expect() {
-  local output
-  output="$(bash "$check" "$3/report.txt" "$3")"
-  if { [ -z "$2" ] && [ -n "$output" ]; } || { [ -n "$2" ] && ! grep -qE "$2" <<<"$output"; }; then
-    echo "FAIL $1: got '$output', wanted '${2:-nothing}'"
-    failures=$((failures + 1))
-  fi
-}
+. "$(dirname "${BASH_SOURCE[0]}")/check_expect.sh"
 
 expect "sound files" '' "$(sound sound)"
 d="$(sound short-deck)"; deck "$d/slides.pptx" 4
