@@ -62,7 +62,8 @@ kestrel_add_selftest_test(kestrel_mock_ai_test selftest/tests/mock_ai_test.cpp s
 kestrel_add_selftest_test(kestrel_mock_ai_clients_test selftest/tests/mock_ai_clients_test.cpp)
 
 # ---- lookups shared by step groups (shared_lookups.*) ----
-target_sources(kestrel_selftest PRIVATE selftest/shared_lookups.cpp selftest/shared_lookups.h)
+target_sources(kestrel_selftest PRIVATE selftest/shared_lookups.cpp selftest/shared_lookups.h
+  selftest/text_step_lookups.cpp selftest/text_step_lookups.h)
 # The outline lookups on a real document's outline, the voice-archive
 # step's filters beside the pack's own, the palette lookup without one.
 kestrel_add_selftest_test(kestrel_shared_lookups_test selftest/tests/shared_lookups_test.cpp)

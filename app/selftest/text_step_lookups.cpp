@@ -1,0 +1,61 @@
+#include "text_step_lookups.h"
+
+#include <QFont>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "runner.h"
+#include "view/pdf_view.h"
+
+namespace SelfTest {
+
+QQuickItem* TextStepLookups::overView(const QString& name) const {
+  PdfView* view = run_.view();
+  QQuickItem* from = view ? view->parentItem() : nullptr;
+  if (!from)
+    return nullptr;
+  return run_.findItem("objectName", name, true, from);
+}
+
+bool TextStepLookups::editorOpen() const {
+  const QQuickItem* editor = overView(QStringLiteral("textEditor"));
+  return editor && editor->isVisible();
+}
+
+bool TextStepLookups::editorFocused() const {
+  const QQuickItem* area = findEditorArea();
+  return area && area->hasActiveFocus();
+}
+
+double TextStepLookups::editorFontPx() const {
+  const QQuickItem* area = findEditorArea();
+  return area ? area->property("font").value<QFont>().pixelSize() : 0;
+}
+
+QQuickItem* TextStepLookups::findEditorArea() const { return overView(QStringLiteral("textEditorArea")); }
+
+QString TextStepLookups::panelTagText() const {
+  const QQuickItem* tag = run_.findItem("objectName", QStringLiteral("propertiesTag"), true);
+  return tag ? tag->property("text").toString() : QString();
+}
+
+QQuickItem* TextStepLookups::findSizeButton(int n) const {
+  return run_.findItem("objectName", QStringLiteral("fontSize%1").arg(n));
+}
+
+QColor TextStepLookups::pickSwatch(int n) const {
+  QQuickItem* row = run_.findItem("objectName", QStringLiteral("colorSwatches"));
+  if (!row || n < 0)
+    return {};
+  QList<QQuickItem*> swatches;
+  for (QQuickItem* child : row->childItems()) {
+    if (child->property("c").isValid())
+      swatches.append(child);
+  }
+  if (n >= swatches.size())
+    return {};
+  run_.click(run_.sceneCenter(swatches[n]));
+  return swatches[n]->property("c").value<QColor>();
+}
+
+}  // namespace SelfTest
