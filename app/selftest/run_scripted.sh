@@ -81,6 +81,7 @@ else
       bash "$here/check_busy_close.sh" "$report" "$out"
       bash "$here/check_erase_bg.sh" "$report" "$out"
       bash "$here/check_languages.sh" "$report" "$out"
+      bash "$here/check_image_text.sh" "$report" "$out"
     )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"

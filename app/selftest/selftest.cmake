@@ -328,6 +328,17 @@ target_sources(kestrel_selftest PRIVATE selftest/steps_languages.cpp selftest/st
 kestrel_add_selftest_test(kestrel_selftest_steps_languages_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_languages_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 
+# ---- steps 258–266 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_image_text_preview.cpp selftest/steps_image_text_preview.h)
+# The About and image-text steps on a drawn picture in the program's main
+# window: the whole group, and without a current document.
+kestrel_add_selftest_test(kestrel_selftest_steps_image_text_preview_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_image_text_preview_test.cpp selftest/tests/window_run.h)
+# The wrapper's reading of the converted picture: one image, two, none,
+# broken, missing, not converted.
+kestrel_add_test(kestrel_check_image_text_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_image_text_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_image_text.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -11,6 +11,7 @@
 #include "steps_forms.h"
 #include "steps_full_screen.h"
 #include "steps_history_annots.h"
+#include "steps_image_text_preview.h"
 #include "steps_jobs.h"
 #include "steps_languages.h"
 #include "steps_open_search.h"
@@ -79,7 +80,7 @@ constexpr StepGroup kGroups[] = {
     {241, 246, "AI panel", nullptr, appendAiPanelSteps},
     {247, 251, "AI document actions", nullptr, appendAiActionSteps},
     {252, 257, "interface languages", nullptr, appendLanguageSteps},
-    {258, 266, "About and image text"},
+    {258, 266, "About and image text", nullptr, appendAboutAndImageTextSteps},
     {267, 268, "busy close", nullptr, appendBusyCloseSteps},
     {269, 289, "stamp swap", "stamp-swap"},
     {290, 312, "text style", "text-style"},
