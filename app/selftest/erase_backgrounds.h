@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
-#include <QRectF>
 #include <QtGlobal>
 
 namespace SelfTest {
@@ -56,11 +55,5 @@ double insideLevel(const QImage& image, const QRect& inner);
 // Whether an erased spot passes: under 10 red pixels and its level within
 // 14 of the background beside it.
 bool spotErased(int red, double inside, double around);
-
-// The square of side points a seal goes into over a "(인)" box, its top
-// left corner dx and dy from the box's centre.
-inline QRectF sealSquareAround(const QRectF& box, double side, double dx, double dy) {
-  return QRectF(box.center().x() + dx, box.center().y() + dy, side, side);
-}
 
 }  // namespace SelfTest

@@ -80,6 +80,7 @@ else
       bash "$here/check_ai_steps.sh" "$report" "$out" "${XDG_CONFIG_HOME:-$HOME/.config}"
       bash "$here/check_busy_close.sh" "$report" "$out"
       bash "$here/check_erase_bg.sh" "$report" "$out"
+      bash "$here/check_stamp_swap.sh" "$report" "$out"
       bash "$here/check_languages.sh" "$report" "$out"
       bash "$here/check_image_text.sh" "$report" "$out"
     )

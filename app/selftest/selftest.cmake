@@ -339,6 +339,24 @@ kestrel_add_selftest_test(kestrel_selftest_steps_image_text_preview_test XVFB SC
 kestrel_add_test(kestrel_check_image_text_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_image_text_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_image_text.sh")
 
+# ---- steps 269–289 ----
+# The seal replaced on a signature line, on a document of its own.
+target_sources(kestrel_selftest PRIVATE selftest/seal_spots.cpp selftest/seal_spots.h selftest/steps_stamp_swap.h
+  selftest/stamp_swap_state.h selftest/steps_stamp_swap.cpp selftest/steps_stamp_swap_seal.cpp
+  selftest/steps_stamp_swap_surroundings.cpp)
+# The group in the program's main window: every check passing, and without
+# its document every later step failing.
+kestrel_add_selftest_test(kestrel_selftest_steps_stamp_swap_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_stamp_swap_test.cpp selftest/tests/window_run.h)
+# The group alone, judged by run_scripted.sh with its files.
+kestrel_add_xvfb_test(kestrel_selftest_stamp_swap SCREEN 1920x1200x24 OPENBOX
+  COMMAND ${CMAKE_COMMAND} -E env KESTREL_TEST_ONLY=stamp-swap bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" selftest
+  $<TARGET_FILE:Kestrel> "${CMAKE_BINARY_DIR}/scripted-inputs" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/stamp-swap")
+set_tests_properties(kestrel_selftest_stamp_swap PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+# The wrapper's reading of its files: sound ones and each broken one.
+kestrel_add_test(kestrel_check_stamp_swap_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_stamp_swap_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_stamp_swap.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

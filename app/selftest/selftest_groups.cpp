@@ -24,6 +24,7 @@
 #include "steps_short.h"
 #include "steps_signatures.h"
 #include "steps_signing.h"
+#include "steps_stamp_swap.h"
 #include "steps_stamps.h"
 #include "steps_structure.h"
 #include "steps_text_edit.h"
@@ -82,7 +83,7 @@ constexpr StepGroup kGroups[] = {
     {252, 257, "interface languages", nullptr, appendLanguageSteps},
     {258, 266, "About and image text", nullptr, appendAboutAndImageTextSteps},
     {267, 268, "busy close", nullptr, appendBusyCloseSteps},
-    {269, 289, "stamp swap", "stamp-swap"},
+    {269, 289, "stamp swap", "stamp-swap", appendStampSwapSteps},
     {290, 312, "text style", "text-style"},
     {313, 315, "erase backgrounds", "erase-bg", appendEraseBackgroundSteps},
     {316, 352, "big text", "text-big"},

@@ -55,6 +55,11 @@ void copyDocument(Runner& run) {
 }  // namespace
 
 Runner* start(QQmlApplicationEngine* engine, AppController* app, const QString& docPath, const QString& outDir) {
+  return start(engine, app, docPath, outDir, stepGroups());
+}
+
+Runner* start(QQmlApplicationEngine* engine, AppController* app, const QString& docPath, const QString& outDir,
+              std::span<const StepGroup> groups) {
   installQmlErrorFilter();
   Runner* run = makeRunner();
   run->engine = engine;
@@ -73,7 +78,7 @@ Runner* start(QQmlApplicationEngine* engine, AppController* app, const QString& 
   if (UpdateChecker* updater = run->updater())
     updater->setOpenUrlHandler([run](const QUrl& url) { run->openedUrls.append(url); });
   SharedRecords records;
-  const QList<GroupRange> ranges = appendGroups(*run, records, stepGroups());
+  const QList<GroupRange> ranges = appendGroups(*run, records, groups);
   keepOnly(*run, ranges, qEnvironmentVariable("KESTREL_TEST_ONLY"));
   run->start(kFirstStepDelayMs);
   return run;

@@ -4,6 +4,9 @@
 // "[FAIL]" line a check in the output folder's report.txt.
 
 #include <QString>
+#include <span>
+
+#include "selftest_groups.h"
 
 class AppController;
 class QQmlApplicationEngine;
@@ -20,6 +23,9 @@ namespace SelfTest {
 // program then ends with exit code 3 and runs no step. engine and app may be
 // null (a run without the interface).
 Runner* start(QQmlApplicationEngine* engine, AppController* app, const QString& docPath, const QString& outDir);
+// The same on another table of groups than the run's own (tests).
+Runner* start(QQmlApplicationEngine* engine, AppController* app, const QString& docPath, const QString& outDir,
+              std::span<const StepGroup> groups);
 
 // The exit code of a run that start refused.
 inline constexpr int kRefusedExitCode = 3;

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
-#include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "annotations/document_annotations.h"
@@ -18,6 +18,7 @@
 #include "pixel_meters.h"
 #include "redaction/document_redaction.h"
 #include "run_folder.h"
+#include "seal_spots.h"
 #include "shell/app_controller.h"
 #include "steps_erase_bg.h"
 #include "utility_step_tools.h"
@@ -41,7 +42,7 @@ const QString kMark = QStringLiteral("(인)");
 const QString kFontKey = QStringLiteral("malgun");
 const char* const kKinds[] = {"gradient", "scan", "table", "hatch", "dots", "vector"};
 constexpr int kKindCount = int(std::size(kKinds));
-const QStringList kNames = {QStringLiteral("김하늘"), QStringLiteral("이서준"), QStringLiteral("박지민"),
+const QStringList kNames = {kFirstSealName, QStringLiteral("이서준"), QStringLiteral("박지민"),
                             QStringLiteral("최유진"), QStringLiteral("정민호"), QStringLiteral("한소희")};
 const QString kBackgroundsLabel = QStringLiteral("erase bg: six backgrounds with a seal each (%1)");
 const QColor kTableRule(90, 90, 90);
@@ -54,17 +55,7 @@ QString kindOf(int k) { return k < kKindCount ? QString::fromLatin1(kKinds[k]) :
 
 QString sixthLine() { return QStringLiteral("확인: ") + kNames[5] + QStringLiteral("   ") + kMark; }
 
-QRect deviceRect(const QRectF& points) {
-  return QRect(int(std::lround(kScale * points.left())), int(std::lround(kScale * points.top())),
-               int(std::lround(kScale * points.width())), int(std::lround(kScale * points.height())));
-}
-
-QRectF unionOf(const QList<QRectF>& rects) {
-  QRectF box;
-  for (const QRectF& rect : rects)
-    box = box.united(rect);
-  return box;
-}
+QRect deviceRect(const QRectF& points) { return deviceRectAt(points, kScale); }
 
 bool drawLine(DocumentAnnotations& annots, QPointF from, QPointF to, const QColor& colour) {
   return annots.createShape(0, QStringLiteral("line"), from, to, colour, Qt::transparent, 1, 1) >= 0;
@@ -109,19 +100,12 @@ bool drawBackgrounds(Runner& run, EditorDocument& doc, QList<QRectF>& spots) {
   return ok && annots.flattenAnnotations();
 }
 
-bool saveImage(Runner& run, const QImage& image, const QString& name) {
-  const bool saved = !image.isNull() && image.save(outFile(run, name));
-  if (!saved)
-    run.check(false, QStringLiteral("image %1 not saved").arg(name));
-  return saved;
-}
-
 void eraseSpot(Runner& run, EditorDocument& doc, const QRectF& spot, int k) {
   const QString kind = kindOf(k);
   const QRectF area = spot.adjusted(-kAreaSide, -kAreaUpDown, kAreaSide, kAreaUpDown);
   const QRect device = deviceRect(area);
   const QString stem = QStringLiteral("bg_%1_%2_").arg(k).arg(kind);
-  saveImage(run, doc.render(0, kScale, device, false), stem + QStringLiteral("before.png"));
+  saveRendering(run, doc.render(0, kScale, device, false), stem + QStringLiteral("before.png"));
   const QColor ruleBefore = doc.colorAt(0, kTableRulePoint);
   const QColor bottomBefore = doc.colorAt(0, kBottomRulePoint);
   const QVariantMap result = doc.redaction()->eraseArea(0, spot, QStringLiteral("auto"));
@@ -134,7 +118,7 @@ void eraseSpot(Runner& run, EditorDocument& doc, const QRectF& spot, int k) {
                   .arg(kind, ruleBefore.name(), ruleAfter.name(), bottomBefore.name(), bottomAfter.name()));
   }
   const QImage after = doc.render(0, kScale, device, false).convertToFormat(QImage::Format_RGB32);
-  saveImage(run, after, stem + QStringLiteral("after.png"));
+  saveRendering(run, after, stem + QStringLiteral("after.png"));
   const QRect inner = deviceRect(spot.translated(-area.topLeft()));
   const int red = redPixels(after, inner);
   const double inside = insideLevel(after, inner);

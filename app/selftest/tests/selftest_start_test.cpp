@@ -186,8 +186,8 @@ private slots:
     const QByteArray bytes = pdfWithPages({"0 0 595 842", "0 0 595 842"});
     const QString doc = documentFile(bytes);
     const QString out = QDir(freshFolder()).filePath(QStringLiteral("deeper/out"));
-    qputenv("KESTREL_TEST_ONLY", "stamp-swap");
-    Runner* run = start(nullptr, nullptr, doc, out);
+    qputenv("KESTREL_TEST_ONLY", "text-big");
+    Runner* run = start(nullptr, nullptr, doc, out, kToyGroups);
     QElapsedTimer sinceStart;
     sinceStart.start();
     qunsetenv("KESTREL_TEST_ONLY");
@@ -195,15 +195,14 @@ private slots:
     const QString report = QDir(out).filePath(QStringLiteral("report.txt"));
     const QString copyLine = QStringLiteral("[PASS] work.pdf copies the document (%1 bytes)").arg(bytes.size());
     QCOMPARE(readLines(report),
-             (QStringList{copyLine, "  KESTREL_TEST_ONLY=stamp-swap: steps 269–289 (stamp swap) alone"}));
+             (QStringList{copyLine, "  KESTREL_TEST_ONLY=text-big: steps 11–14 (big text) alone"}));
     QCOMPARE(readBytes(QDir(out).filePath(QStringLiteral("work.pdf"))), bytes);
     QVERIFY(QFileInfo(QDir(out).filePath(QLatin1String(kRunMarker))).isFile());
     QCOMPARE(runToEnd(), 0);
     // The first step waits 800 ms on a coarse timer, which may fire 5% early.
     QVERIFY(sinceStart.elapsed() >= 760);
     QVERIFY(run->runTimer.isValid());
-    QCOMPARE(readLines(report).mid(2), (QStringList{"  not built yet: steps 269–289 (stamp swap)",
-                                                    "DONE failures=0"}));
+    QCOMPARE(readLines(report).mid(2), (QStringList{"  not built yet: steps 11–14 (big text)", "DONE failures=0"}));
   }
 
   // A second run in a run's folder truncates its report and copies the
