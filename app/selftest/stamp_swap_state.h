@@ -11,8 +11,6 @@
 #include "editor/editor_document.h"
 #include "runner.h"
 
-class PdfView;
-
 namespace SelfTest {
 
 // The name on the new seals, not the old seal's.
@@ -33,10 +31,11 @@ struct StampSwap {
 };
 using SwapState = std::shared_ptr<StampSwap>;
 
+// A step's work on the group's document; its delay before the next step.
+using SwapBody = std::function<int(Runner& run, StampSwap& swap, EditorDocument& doc)>;
 // Adds a step that runs body on the group's document; without it the step
 // writes "[FAIL] <what> (no document)" and returns afterMs.
-void addSwapStep(Runner& run, const SwapState& state, const QString& what, int afterMs,
-                 std::function<int(EditorDocument&)> body);
+void addSwapStep(Runner& run, const SwapState& state, const QString& what, int afterMs, SwapBody body);
 // A step that saves a screenshot of the window once the document is there.
 void addSwapShot(Runner& run, const SwapState& state, const QString& name, int afterMs);
 

@@ -72,100 +72,112 @@ bool visibleItem(Runner& run, const char* name) {
   return run.findItem("objectName", QString::fromLatin1(name)) != nullptr;
 }
 
+int blankDocument(Runner& run, StampSwap& swap) {
+  // A file of that name that cannot go (a link) is never written through.
+  const bool cleared = removeFromRunFolder(run.outDir, kFileName);
+  const QString path = outFile(run, kFileName);
+  const bool made = cleared && run.app && run.app->createBlankPdf(QUrl::fromLocalFile(path), 2, false);
+  EditorDocument* current = made ? run.app->current() : nullptr;
+  swap.document = current && QFileInfo(current->filePath()) == QFileInfo(path) ? current : nullptr;
+  run.check(!swap.document.isNull(), QStringLiteral("stamp swap: blank document"));
+  return kAfterBlankMs;
+}
+
+int oldSealLine(Runner& run, StampSwap& swap, EditorDocument& doc) {
+  const QString failed = drawOldSeal(doc, swap.spot);
+  run.check(failed.isEmpty() && doc.pageText(0).contains(kMark),
+            QStringLiteral("stamp swap: old seal line (%1)").arg(failed));
+  if (PdfView* view = run.view()) {
+    view->zoomTo(kSpotZoom, false);
+    view->goToPage(0, swap.spot.top() - kSpotBelowTop, false);
+  }
+  chooseTool(run, QStringLiteral("edit"), QStringLiteral("erase"));
+  return kAfterLineMs;
+}
+
+int eraseSpot(Runner& run, StampSwap& swap, EditorDocument&) {
+  PdfView* view = run.view();
+  run.drag(pageToWindow(view, swap.spot.topLeft()), pageToWindow(view, swap.spot.bottomRight()));
+  return kAfterEraseMs;
+}
+
+int afterErasing(Runner& run, StampSwap& swap, EditorDocument& doc) {
+  const QString text = doc.pageText(0);
+  run.check(!text.contains(kMark) && text.contains(kFirstSealName),
+            QStringLiteral("stamp swap: '(인)' erased, the name kept"));
+  const QColor centre = doc.colorAt(0, swap.spot.center());
+  run.check(centre.isValid() && centre.red() > kPaperChannel && centre.green() > kPaperChannel &&
+                centre.blue() > kPaperChannel,
+            QStringLiteral("stamp swap: seal erased (%1)").arg(centre.name()));
+  const qsizetype marks = Runner::annotsOnPage(&doc, 0).size();
+  run.check(marks == 0, QStringLiteral("stamp swap: no redaction mark left (%1)").arg(marks));
+  run.check(visibleItem(run, "eraseNextBar"), QStringLiteral("stamp swap: next-step bar shown"));
+  run.shot(QStringLiteral("41_stamp_swap_erased"));
+  QQuickItem* addText = run.findItem("objectName", QStringLiteral("eraseAddText"));
+  run.check(addText != nullptr, QStringLiteral("stamp swap: '(인) 글자 넣기' button"));
+  if (addText)
+    run.click(addText->mapToScene(QPointF(addText->width() / 2, addText->height() / 2)));
+  return kAfterErasedMs;
+}
+
+int typingMark(Runner& run, StampSwap&, EditorDocument&) {
+  run.shot(QStringLiteral("41b_stamp_swap_typing"));
+  const QQuickItem* panel = run.findItem("objectName", QStringLiteral("propertiesPanel"), true);
+  const PdfView* view = run.view();
+  const double size = view ? view->inputFontSize() : 0;
+  run.check(panel && panel->isVisible() && std::abs(size - kLineSize) < kSizeTolerance,
+            QStringLiteral("stamp swap: '(인)' box with the panel, at the old size (%1 pt)").arg(size, 0, 'g'));
+  run.key(Qt::Key_Return);
+  return kAfterTypingMs;
+}
+
+int markTypedAgain(Runner& run, StampSwap& swap, EditorDocument& doc) {
+  run.check(doc.pageText(0).contains(kMark), QStringLiteral("stamp swap: '(인)' typed again"));
+  QRectF box;
+  for (const PageSearchHit& hit : doc.textPages().searchPage(0, kMark))
+    box = box.united(unionOf(hit.rects));
+  const QPointF typed = box.center();
+  const QPointF spot = swap.spot.center();
+  run.check(!box.isEmpty() && std::abs(typed.x() - spot.x()) < kCentreToleranceX &&
+                std::abs(typed.y() - spot.y()) < kCentreToleranceY,
+            QStringLiteral("stamp swap: '(인)' centred in the spot (%1,%2 vs %3,%4)")
+                .arg(typed.x(), 0, 'f', 1)
+                .arg(typed.y(), 0, 'f', 1)
+                .arg(spot.x(), 0, 'f', 1)
+                .arg(spot.y(), 0, 'f', 1));
+  run.check(visibleItem(run, "eraseAddStamp") && !visibleItem(run, "eraseAddText"),
+            QStringLiteral("stamp swap: bar now offers only the seal"));
+  return kAfterTypedMs;
+}
+
 }  // namespace
 
-void addSwapStep(Runner& run, const SwapState& state, const QString& what, int afterMs,
-                 std::function<int(EditorDocument&)> body) {
+void addSwapStep(Runner& run, const SwapState& state, const QString& what, int afterMs, SwapBody body) {
   run.addStep([&run, state, what, afterMs, body = std::move(body)] {
     if (state->document.isNull()) {
       run.check(false, what + QStringLiteral(" (no document)"));
       return afterMs;
     }
-    return body(*state->document);
+    return body(run, *state, *state->document);
   });
 }
 
 void addSwapShot(Runner& run, const SwapState& state, const QString& name, int afterMs) {
-  addSwapStep(run, state, QStringLiteral("stamp swap: screenshot ") + name, afterMs, [&run, name, afterMs](EditorDocument&) {
-    run.shot(name);
-    return afterMs;
-  });
+  addSwapStep(run, state, QStringLiteral("stamp swap: screenshot ") + name, afterMs,
+              [name, afterMs](Runner& run, StampSwap&, EditorDocument&) {
+                run.shot(name);
+                return afterMs;
+              });
 }
 
 void appendSwapErase(Runner& run, const SwapState& state) {
-  run.addStep([&run, state] {
-    // A file of that name that cannot go (a link) is never written through.
-    const bool cleared = removeFromRunFolder(run.outDir, kFileName);
-    const QString path = outFile(run, kFileName);
-    const bool made = cleared && run.app && run.app->createBlankPdf(QUrl::fromLocalFile(path), 2, false);
-    EditorDocument* current = made ? run.app->current() : nullptr;
-    state->document = current && QFileInfo(current->filePath()) == QFileInfo(path) ? current : nullptr;
-    run.check(!state->document.isNull(), QStringLiteral("stamp swap: blank document"));
-    return kAfterBlankMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: old seal line"), kAfterLineMs, [&run, state](EditorDocument& doc) {
-    const QString failed = drawOldSeal(doc, state->spot);
-    run.check(failed.isEmpty() && doc.pageText(0).contains(kMark),
-              QStringLiteral("stamp swap: old seal line (%1)").arg(failed));
-    if (PdfView* view = run.view()) {
-      view->zoomTo(kSpotZoom, false);
-      view->goToPage(0, state->spot.top() - kSpotBelowTop, false);
-    }
-    chooseTool(run, QStringLiteral("edit"), QStringLiteral("erase"));
-    return kAfterLineMs;
-  });
+  run.addStep([&run, state] { return blankDocument(run, *state); });
+  addSwapStep(run, state, QStringLiteral("stamp swap: old seal line"), kAfterLineMs, oldSealLine);
   addSwapShot(run, state, QStringLiteral("40_stamp_swap_before"), kAfterShotMs);
-  addSwapStep(run, state, QStringLiteral("stamp swap: erase the spot"), kAfterEraseMs, [&run, state](EditorDocument&) {
-    PdfView* view = run.view();
-    run.drag(pageToWindow(view, state->spot.topLeft()), pageToWindow(view, state->spot.bottomRight()));
-    return kAfterEraseMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: after erasing"), kAfterErasedMs, [&run, state](EditorDocument& doc) {
-    const QString text = doc.pageText(0);
-    run.check(!text.contains(kMark) && text.contains(kFirstSealName),
-              QStringLiteral("stamp swap: '(인)' erased, the name kept"));
-    const QColor centre = doc.colorAt(0, state->spot.center());
-    run.check(centre.isValid() && centre.red() > kPaperChannel && centre.green() > kPaperChannel &&
-                  centre.blue() > kPaperChannel,
-              QStringLiteral("stamp swap: seal erased (%1)").arg(centre.name()));
-    const qsizetype marks = Runner::annotsOnPage(&doc, 0).size();
-    run.check(marks == 0, QStringLiteral("stamp swap: no redaction mark left (%1)").arg(marks));
-    run.check(visibleItem(run, "eraseNextBar"), QStringLiteral("stamp swap: next-step bar shown"));
-    run.shot(QStringLiteral("41_stamp_swap_erased"));
-    QQuickItem* addText = run.findItem("objectName", QStringLiteral("eraseAddText"));
-    run.check(addText != nullptr, QStringLiteral("stamp swap: '(인) 글자 넣기' button"));
-    if (addText)
-      run.click(addText->mapToScene(QPointF(addText->width() / 2, addText->height() / 2)));
-    return kAfterErasedMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: typing '(인)'"), kAfterTypingMs, [&run](EditorDocument&) {
-    run.shot(QStringLiteral("41b_stamp_swap_typing"));
-    const QQuickItem* panel = run.findItem("objectName", QStringLiteral("propertiesPanel"), true);
-    const PdfView* view = run.view();
-    const double size = view ? view->inputFontSize() : 0;
-    run.check(panel && panel->isVisible() && std::abs(size - kLineSize) < kSizeTolerance,
-              QStringLiteral("stamp swap: '(인)' box with the panel, at the old size (%1 pt)").arg(size, 0, 'g'));
-    run.key(Qt::Key_Return);
-    return kAfterTypingMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: '(인)' typed again"), kAfterTypedMs, [&run, state](EditorDocument& doc) {
-    run.check(doc.pageText(0).contains(kMark), QStringLiteral("stamp swap: '(인)' typed again"));
-    QRectF box;
-    for (const PageSearchHit& hit : doc.textPages().searchPage(0, kMark))
-      box = box.united(unionOf(hit.rects));
-    const QPointF typed = box.center();
-    const QPointF spot = state->spot.center();
-    run.check(!box.isEmpty() && std::abs(typed.x() - spot.x()) < kCentreToleranceX &&
-                  std::abs(typed.y() - spot.y()) < kCentreToleranceY,
-              QStringLiteral("stamp swap: '(인)' centred in the spot (%1,%2 vs %3,%4)")
-                  .arg(typed.x(), 0, 'f', 1)
-                  .arg(typed.y(), 0, 'f', 1)
-                  .arg(spot.x(), 0, 'f', 1)
-                  .arg(spot.y(), 0, 'f', 1));
-    run.check(visibleItem(run, "eraseAddStamp") && !visibleItem(run, "eraseAddText"),
-              QStringLiteral("stamp swap: bar now offers only the seal"));
-    return kAfterTypedMs;
-  });
+  addSwapStep(run, state, QStringLiteral("stamp swap: erase the spot"), kAfterEraseMs, eraseSpot);
+  addSwapStep(run, state, QStringLiteral("stamp swap: after erasing"), kAfterErasedMs, afterErasing);
+  addSwapStep(run, state, QStringLiteral("stamp swap: typing '(인)'"), kAfterTypingMs, typingMark);
+  addSwapStep(run, state, QStringLiteral("stamp swap: '(인)' typed again"), kAfterTypedMs, markTypedAgain);
 }
 
 void appendStampSwapSteps(Runner& run, SharedRecords&) {

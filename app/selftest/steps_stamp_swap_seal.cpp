@@ -3,7 +3,6 @@
 // shape, both undone (280–281), saved and reopened with its angle (282),
 // and a seal placed and turned on the turned second page (283–284).
 
-#include <QQuickItem>
 #include <QVariantMap>
 #include <cmath>
 #include <numbers>
@@ -113,112 +112,121 @@ void checkReopened(Runner& run, const QString& path, const QRectF& savedRect) {
             QStringLiteral("stamp swap: reopened seal moves with its angle"));
 }
 
+int newSeal(Runner& run, StampSwap& swap, EditorDocument&) {
+  PdfView* view = run.view();
+  const QString picture = run.app->makeSeal(kSecondSealName, 0, QString());
+  run.check(view && view->placeImageIn(picture, kSealLabel, 0, swap.spot),
+            QStringLiteral("stamp swap: new seal into the spot"));
+  const QVariantMap seal = selected(run);
+  run.check(seal.value(QStringLiteral("rotatable")).toBool() && std::abs(rotationOf(seal)) < 0.01,
+            QStringLiteral("stamp swap: seal selected, turnable"));
+  const QRectF rect = rectOf(seal);
+  run.check(
+      !rect.isEmpty() && swap.spot.adjusted(-1, -1, 1, 1).contains(rect) && rect.height() > 0.8 * swap.spot.height(),
+      QStringLiteral("stamp swap: seal fills the spot (%1x%2)").arg(qRound(rect.width())).arg(qRound(rect.height())));
+  chooseTool(run, QString(), QStringLiteral("select"));
+  return kAfterPlacedMs;
+}
+
+int turnByHandle(Runner& run, StampSwap&, EditorDocument&) {
+  if (const PdfView* view = run.view())
+    run.mouseDrag(handleSweep(*view));
+  return kAfterTurnMs;
+}
+
+int turnByKeys(Runner& run, StampSwap&, EditorDocument&) {
+  const double handled = rotationOf(selected(run));
+  run.check(std::abs(handled - kHandleAngle) < 1,
+            QStringLiteral("stamp swap: turned by the handle (%1°)").arg(oneDecimal(handled)));
+  run.shot(QStringLiteral("43_stamp_swap_turned"));
+  if (PdfView* view = run.view())
+    view->forceActiveFocus();
+  run.key(Qt::Key_BracketRight);
+  run.key(Qt::Key_BracketRight);
+  run.key(Qt::Key_BracketLeft);
+  const double keyed = rotationOf(selected(run));
+  run.check(std::abs(keyed - kKeyedAngle) < kAngleTolerance,
+            QStringLiteral("stamp swap: [ and ] turn by a degree (%1°)").arg(oneDecimal(keyed)));
+  return kAfterKeysMs;
+}
+
+int moveSeal(Runner& run, StampSwap& swap, EditorDocument&) {
+  PdfView* view = run.view();
+  const QRectF r0 = run.selectedAnnotRect();
+  swap.beforeMove = r0;
+  run.drag(pageToWindow(view, r0.center()), pageToWindow(view, r0.center() + kMoveBy));
+  const QVariantMap seal = selected(run);
+  const QRectF r1 = rectOf(seal);
+  const double dx = r1.center().x() - r0.center().x();
+  run.check(
+      !r0.isEmpty() && std::abs(dx - kMoveBy.x()) < 1.5 && std::abs(r0.width() - r1.width()) < kRectTolerance &&
+          std::abs(rotationOf(seal) - kKeyedAngle) < kAngleTolerance,
+      QStringLiteral("stamp swap: moved with its angle (%1, %2°)").arg(oneDecimal(dx), oneDecimal(rotationOf(seal))));
+  return kAfterMoveMs;
+}
+
+// The corner drag, then both edits taken back and the seal selected again.
+int resizeSeal(Runner& run, StampSwap&, EditorDocument& doc) {
+  PdfView* view = run.view();
+  const QRectF r0 = run.selectedAnnotRect();
+  run.drag(pageToWindow(view, r0.bottomRight()), pageToWindow(view, r0.bottomRight() + kResizeBy));
+  const QRectF r1 = run.selectedAnnotRect();
+  run.check(!r0.isEmpty() && r1.width() > r0.width() + 10 && std::abs(ratio(r0) - ratio(r1)) < 0.03,
+            QStringLiteral("stamp swap: turned seal resizes without stretching (%1 -> %2)")
+                .arg(ratio(r0), 0, 'f', 3)
+                .arg(ratio(r1), 0, 'f', 3));
+  const int id = selected(run).value(QStringLiteral("id"), -1).toInt();
+  doc.undo();
+  doc.undo();
+  if (view)
+    view->selectAnnot(0, id, false);
+  return kAfterResizeMs;
+}
+
+int saveAndReopen(Runner& run, StampSwap& swap, EditorDocument& doc) {
+  // Two undos give back the seal as it was before the move only when the
+  // move and the resize were one change each.
+  const QVariantMap seal = selected(run);
+  const QRectF back = rectOf(seal);
+  run.check(sameRect(back, swap.beforeMove),
+            QStringLiteral("stamp swap: the undos take back the resize and the move (%1 vs %2)")
+                .arg(describeRect(back), describeRect(swap.beforeMove)));
+  const int id = seal.value(QStringLiteral("id"), -1).toInt();
+  const QRectF savedRect = id >= 0 ? rectOf(doc.annots()->annotInfo(0, id)) : QRectF();
+  const QString path = outFile(run, kSavedName);
+  QString error;
+  run.check(doc.saveAs(path, PdfDocument::SaveSettings{}, &error), QStringLiteral("stamp swap: saved %1").arg(error));
+  checkReopened(run, path, savedRect);
+  return kAfterSaveMs;
+}
+
+int sealOnTurnedPage(Runner& run, StampSwap&, EditorDocument&) {
+  PdfView* view = run.view();
+  const QString picture = run.app->makeSeal(kSecondSealName, 1, QString());
+  const bool placed = view && view->placeImageIn(picture, kSealLabel, 1, kTurnedPageSquare);
+  run.check(placed, QStringLiteral("stamp swap: seal on a turned page"));
+  // Only the new seal is turned, never one selected before.
+  if (placed)
+    view->setSelectedAnnotRotation(kTurnedPageAngle);
+  run.check(placed && std::abs(rotationOf(selected(run)) - kTurnedPageAngle) < kAngleTolerance,
+            QStringLiteral("stamp swap: turned on a turned page"));
+  if (view)
+    view->goToPage(1, 200, false);
+  return kAfterTurnedPageMs;
+}
+
 }  // namespace
 
 void appendSwapSeal(Runner& run, const SwapState& state) {
-  addSwapStep(run, state, QStringLiteral("stamp swap: new seal into the spot"), kAfterPlacedMs,
-              [&run, state](EditorDocument&) {
-                PdfView* view = run.view();
-                const QString picture = run.app->makeSeal(kSecondSealName, 0, QString());
-                run.check(view && view->placeImageIn(picture, kSealLabel, 0, state->spot),
-                          QStringLiteral("stamp swap: new seal into the spot"));
-                const QVariantMap seal = selected(run);
-                run.check(seal.value(QStringLiteral("rotatable")).toBool() && std::abs(rotationOf(seal)) < 0.01,
-                          QStringLiteral("stamp swap: seal selected, turnable"));
-                const QRectF rect = rectOf(seal);
-                run.check(!rect.isEmpty() && state->spot.adjusted(-1, -1, 1, 1).contains(rect) &&
-                              rect.height() > 0.8 * state->spot.height(),
-                          QStringLiteral("stamp swap: seal fills the spot (%1x%2)")
-                              .arg(qRound(rect.width()))
-                              .arg(qRound(rect.height())));
-                chooseTool(run, QString(), QStringLiteral("select"));
-                return kAfterPlacedMs;
-              });
+  addSwapStep(run, state, QStringLiteral("stamp swap: new seal into the spot"), kAfterPlacedMs, newSeal);
   addSwapShot(run, state, QStringLiteral("42_stamp_swap_placed"), kAfterShotMs);
-  addSwapStep(run, state, QStringLiteral("stamp swap: turned by the handle"), kAfterTurnMs, [&run](EditorDocument&) {
-    if (const PdfView* view = run.view())
-      run.mouseDrag(handleSweep(*view));
-    return kAfterTurnMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: turned by the handle"), kAfterKeysMs, [&run](EditorDocument&) {
-    const double handled = rotationOf(selected(run));
-    run.check(std::abs(handled - kHandleAngle) < 1,
-              QStringLiteral("stamp swap: turned by the handle (%1°)").arg(oneDecimal(handled)));
-    run.shot(QStringLiteral("43_stamp_swap_turned"));
-    if (PdfView* view = run.view())
-      view->forceActiveFocus();
-    run.key(Qt::Key_BracketRight);
-    run.key(Qt::Key_BracketRight);
-    run.key(Qt::Key_BracketLeft);
-    const double keyed = rotationOf(selected(run));
-    run.check(std::abs(keyed - kKeyedAngle) < kAngleTolerance,
-              QStringLiteral("stamp swap: [ and ] turn by a degree (%1°)").arg(oneDecimal(keyed)));
-    return kAfterKeysMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: moved with its angle"), kAfterMoveMs,
-              [&run, state](EditorDocument&) {
-                PdfView* view = run.view();
-                const QRectF r0 = run.selectedAnnotRect();
-                state->beforeMove = r0;
-                run.drag(pageToWindow(view, r0.center()), pageToWindow(view, r0.center() + kMoveBy));
-                const QVariantMap seal = selected(run);
-                const QRectF r1 = rectOf(seal);
-                const double dx = r1.center().x() - r0.center().x();
-                run.check(!r0.isEmpty() && std::abs(dx - kMoveBy.x()) < 1.5 &&
-                              std::abs(r0.width() - r1.width()) < kRectTolerance &&
-                              std::abs(rotationOf(seal) - kKeyedAngle) < kAngleTolerance,
-                          QStringLiteral("stamp swap: moved with its angle (%1, %2°)")
-                              .arg(oneDecimal(dx), oneDecimal(rotationOf(seal))));
-                return kAfterMoveMs;
-              });
+  addSwapStep(run, state, QStringLiteral("stamp swap: turned by the handle"), kAfterTurnMs, turnByHandle);
+  addSwapStep(run, state, QStringLiteral("stamp swap: turned by the handle"), kAfterKeysMs, turnByKeys);
+  addSwapStep(run, state, QStringLiteral("stamp swap: moved with its angle"), kAfterMoveMs, moveSeal);
   addSwapStep(run, state, QStringLiteral("stamp swap: turned seal resizes without stretching"), kAfterResizeMs,
-              [&run](EditorDocument& doc) {
-                PdfView* view = run.view();
-                const QRectF r0 = run.selectedAnnotRect();
-                run.drag(pageToWindow(view, r0.bottomRight()), pageToWindow(view, r0.bottomRight() + kResizeBy));
-                const QRectF r1 = run.selectedAnnotRect();
-                run.check(!r0.isEmpty() && r1.width() > r0.width() + 10 && std::abs(ratio(r0) - ratio(r1)) < 0.03,
-                          QStringLiteral("stamp swap: turned seal resizes without stretching (%1 -> %2)")
-                              .arg(ratio(r0), 0, 'f', 3)
-                              .arg(ratio(r1), 0, 'f', 3));
-                const int id = selected(run).value(QStringLiteral("id"), -1).toInt();
-                doc.undo();
-                doc.undo();
-                if (view)
-                  view->selectAnnot(0, id, false);
-                return kAfterResizeMs;
-              });
-  addSwapStep(run, state, QStringLiteral("stamp swap: saved"), kAfterSaveMs, [&run, state](EditorDocument& doc) {
-    // Two undos give back the seal as it was before the move only when the
-    // move and the resize were one change each.
-    const QVariantMap seal = selected(run);
-    const QRectF back = rectOf(seal);
-    run.check(sameRect(back, state->beforeMove),
-              QStringLiteral("stamp swap: the undos take back the resize and the move (%1 vs %2)")
-                  .arg(describeRect(back), describeRect(state->beforeMove)));
-    const int id = seal.value(QStringLiteral("id"), -1).toInt();
-    const QRectF savedRect = id >= 0 ? rectOf(doc.annots()->annotInfo(0, id)) : QRectF();
-    const QString path = outFile(run, kSavedName);
-    QString error;
-    run.check(doc.saveAs(path, PdfDocument::SaveSettings{}, &error), QStringLiteral("stamp swap: saved %1").arg(error));
-    checkReopened(run, path, savedRect);
-    return kAfterSaveMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: seal on a turned page"), kAfterTurnedPageMs,
-              [&run](EditorDocument&) {
-                PdfView* view = run.view();
-                const QString picture = run.app->makeSeal(kSecondSealName, 1, QString());
-                const bool placed = view && view->placeImageIn(picture, kSealLabel, 1, kTurnedPageSquare);
-                run.check(placed, QStringLiteral("stamp swap: seal on a turned page"));
-                // Only the new seal is turned, never one selected before.
-                if (placed)
-                  view->setSelectedAnnotRotation(kTurnedPageAngle);
-                run.check(placed && std::abs(rotationOf(selected(run)) - kTurnedPageAngle) < kAngleTolerance,
-                          QStringLiteral("stamp swap: turned on a turned page"));
-                if (view)
-                  view->goToPage(1, 200, false);
-                return kAfterTurnedPageMs;
-              });
+              resizeSeal);
+  addSwapStep(run, state, QStringLiteral("stamp swap: saved"), kAfterSaveMs, saveAndReopen);
+  addSwapStep(run, state, QStringLiteral("stamp swap: seal on a turned page"), kAfterTurnedPageMs, sealOnTurnedPage);
   addSwapShot(run, state, QStringLiteral("45_stamp_on_turned_page"), kAfterShotMs);
 }
 

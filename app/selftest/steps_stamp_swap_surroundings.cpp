@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "annotations/document_annotations.h"
 #include "images/stamp_images.h"
@@ -32,6 +33,8 @@ constexpr int kAfterBackgroundsMs = 600;
 constexpr int kAfterOpenMs = 600;
 constexpr int kAfterScrollMs = 300;
 constexpr int kAfterCloseMs = 300;
+constexpr int kDialogWaitMs = 30000;
+constexpr int kDialogPollMs = 50;
 constexpr int kChannelTolerance = 5;
 constexpr int kDarkLine = 150;
 constexpr int kLightGap = 230;
@@ -43,6 +46,8 @@ const QPointF kBesideBlend(50, 615);
 const QColor kBoxColour(250, 228, 150);
 const QColor kRuleColour(40, 40, 40);
 const QRect kLinesDevice(1360, 2400, 560, 400);
+const QString kDialogLabel = QStringLiteral("settings dialog present");
+const QString kUpdatePartLabel = QStringLiteral("settings: update switch, interval and check-now");
 constexpr double kLinesScale = 4;
 
 bool near(int value, int wanted) { return std::abs(value - wanted) <= kChannelTolerance; }
@@ -71,15 +76,16 @@ void checkPhotos(Runner& run) {
   const QImage cleared = removeImageBackground(sealPhoto());
   const QColor corner = cleared.pixelColor(5, 5);
   const QColor ink = cleared.pixelColor(100, 40);
-  run.check(cleared.hasAlphaChannel() && corner.alpha() == 0 && ink.alpha() > 240 && ink.red() > 180 &&
-                ink.green() < 60,
-            QStringLiteral("stamp swap: photo paper made transparent (corner a=%1, ink %2 a=%3)")
-                .arg(corner.alpha())
-                .arg(ink.name())
-                .arg(ink.alpha()));
+  run.check(
+      cleared.hasAlphaChannel() && corner.alpha() == 0 && ink.alpha() > 240 && ink.red() > 180 && ink.green() < 60,
+      QStringLiteral("stamp swap: photo paper made transparent (corner a=%1, ink %2 a=%3)")
+          .arg(corner.alpha())
+          .arg(ink.name())
+          .arg(ink.alpha()));
   QImage dark(100, 100, QImage::Format_RGB32);
   dark.fill(QColor(40, 60, 80));
-  run.check(removeImageBackground(dark).cacheKey() == dark.cacheKey(), QStringLiteral("stamp swap: dark photos left alone"));
+  run.check(removeImageBackground(dark).cacheKey() == dark.cacheKey(),
+            QStringLiteral("stamp swap: dark photos left alone"));
 }
 
 // The coloured box and the seven ruled lines, each only while every
@@ -149,73 +155,89 @@ void giveUpdateService(Runner& run) {
         QUrl(QStringLiteral("http://127.0.0.1:%1/api/update/kestrel").arg(run.updateMock->serverPort())));
 }
 
+int photosAndBlend(Runner& run, StampSwap&, EditorDocument& doc) {
+  checkPhotos(run);
+  const QVariantMap blend = doc.redaction()->eraseArea(0, kBlendArea, QStringLiteral("blend"));
+  const QColor centre = doc.colorAt(0, kBlendArea.center());
+  const QColor paper = doc.colorAt(0, kBesideBlend);
+  // The blend fill either rebuilds the background ("blend") or, where a
+  // patch beside the spot fits, copies it ("copy"); never plain paper.
+  const bool blended = fillOf(blend) == QLatin1String("blend") || fillOf(blend) == QLatin1String("copy");
+  run.check(
+      okOf(blend) && blended && nearColour(centre, paper),
+      QStringLiteral("stamp swap: blend erase (%1, %2 vs paper %3)").arg(fillOf(blend), centre.name(), paper.name()));
+  return kAfterPhotosMs;
+}
+
+int backgrounds(Runner& run, StampSwap&, EditorDocument& doc) {
+  checkBackgrounds(run, doc);
+  if (PdfView* view = run.view())
+    view->goToPage(0, 560, false);
+  return kAfterBackgroundsMs;
+}
+
+int openSettings(Runner& run, StampSwap&, EditorDocument&) {
+  // The dialog's loader may still be building it in a run of this group
+  // alone; a time-out is its failed check.
+  QObject* dialog = settingsDialog(run);
+  const std::optional<bool> found = run.boundedWait(
+      kDialogLabel, [dialog] { return dialog != nullptr; }, kDialogWaitMs);
+  if (!found)
+    return -kDialogPollMs;
+  run.shot(QStringLiteral("46_erase_backgrounds"));
+  if (QObject* root = run.root())
+    root->setProperty("mode", QStringLiteral("view"));
+  if (*found) {
+    run.check(true, kDialogLabel);
+    giveUpdateService(run);
+    QMetaObject::invokeMethod(dialog, "open");
+  }
+  return kAfterOpenMs;
+}
+
+// The three items, then the switch scrolled to 40 pixels below the top of
+// the dialog's visible part, as far as its content allows.
+int updatePart(Runner& run, StampSwap&, EditorDocument&) {
+  QQuickItem* toggle = updateSwitch(run);
+  run.check(toggle && run.findItem("objectName", QStringLiteral("updateIntervalBox")) &&
+                run.findItem("objectName", QStringLiteral("checkNowButton")),
+            kUpdatePartLabel);
+  QQuickItem* flickable = flickableAround(toggle);
+  if (!flickable)
+    return kAfterScrollMs;
+  const QQuickItem* content = flickable->property("contentItem").value<QQuickItem*>();
+  double y = content ? toggle->mapToItem(content, QPointF(0, 0)).y() - kSwitchBelowTop : 0;
+  y = std::min(y, flickable->property("contentHeight").toDouble() - flickable->height());
+  flickable->setProperty("contentY", std::max(y, 0.0));
+  return kAfterScrollMs;
+}
+
+int closeSettings(Runner& run, StampSwap&, EditorDocument&) {
+  run.shot(QStringLiteral("47_settings_update"));
+  // Visible holds also for an item scrolled out of sight: the switch must
+  // lie inside the part of the dialog's content that shows.
+  QQuickItem* toggle = updateSwitch(run);
+  const QQuickItem* flickable = flickableAround(toggle);
+  const QRectF shown = flickable ? QRectF(0, 0, flickable->width(), flickable->height()) : QRectF();
+  const QRectF at =
+      flickable ? toggle->mapRectToItem(flickable, QRectF(0, 0, toggle->width(), toggle->height())) : QRectF();
+  run.check(!at.isEmpty() && shown.contains(at), QStringLiteral("settings: update switch in view (at %1 of %2)")
+                                                     .arg(qRound(at.top()))
+                                                     .arg(qRound(shown.height())));
+  if (QObject* dialog = settingsDialog(run))
+    QMetaObject::invokeMethod(dialog, "close");
+  restoreUpdateAddresses(run);
+  return kAfterCloseMs;
+}
+
 }  // namespace
 
 void appendSwapSurroundings(Runner& run, const SwapState& state) {
-  addSwapStep(run, state, QStringLiteral("stamp swap: blend erase"), kAfterPhotosMs, [&run](EditorDocument& doc) {
-    checkPhotos(run);
-    const QVariantMap blend = doc.redaction()->eraseArea(0, kBlendArea, QStringLiteral("blend"));
-    const QColor centre = doc.colorAt(0, kBlendArea.center());
-    const QColor paper = doc.colorAt(0, kBesideBlend);
-    // The blend fill either rebuilds the background ("blend") or, where a
-    // patch beside the spot fits, copies it ("copy"); never plain paper.
-    const bool blended = fillOf(blend) == QLatin1String("blend") || fillOf(blend) == QLatin1String("copy");
-    run.check(okOf(blend) && blended && nearColour(centre, paper),
-              QStringLiteral("stamp swap: blend erase (%1, %2 vs paper %3)").arg(fillOf(blend), centre.name(), paper.name()));
-    return kAfterPhotosMs;
-  });
-  addSwapStep(run, state, QStringLiteral("stamp swap: coloured background matched"), kAfterBackgroundsMs,
-              [&run](EditorDocument& doc) {
-                checkBackgrounds(run, doc);
-                if (PdfView* view = run.view())
-                  view->goToPage(0, 560, false);
-                return kAfterBackgroundsMs;
-              });
-  addSwapStep(run, state, QStringLiteral("settings dialog present"), kAfterOpenMs, [&run](EditorDocument&) {
-    run.shot(QStringLiteral("46_erase_backgrounds"));
-    if (QObject* root = run.root())
-      root->setProperty("mode", QStringLiteral("view"));
-    QObject* dialog = settingsDialog(run);
-    run.check(dialog != nullptr, QStringLiteral("settings dialog present"));
-    if (dialog) {
-      giveUpdateService(run);
-      QMetaObject::invokeMethod(dialog, "open");
-    }
-    return kAfterOpenMs;
-  });
-  addSwapStep(run, state, QStringLiteral("settings: update switch, interval and check-now"), kAfterScrollMs,
-              [&run](EditorDocument&) {
-                QQuickItem* toggle = updateSwitch(run);
-                run.check(toggle && run.findItem("objectName", QStringLiteral("updateIntervalBox")) &&
-                              run.findItem("objectName", QStringLiteral("checkNowButton")),
-                          QStringLiteral("settings: update switch, interval and check-now"));
-                QQuickItem* flickable = flickableAround(toggle);
-                if (!flickable)
-                  return kAfterScrollMs;
-                const QQuickItem* content = flickable->property("contentItem").value<QQuickItem*>();
-                double y = content ? toggle->mapToItem(content, QPointF(0, 0)).y() - kSwitchBelowTop : 0;
-                y = std::min(y, flickable->property("contentHeight").toDouble() - flickable->height());
-                flickable->setProperty("contentY", std::max(y, 0.0));
-                return kAfterScrollMs;
-              });
-  addSwapStep(run, state, QStringLiteral("settings: update switch in view"), kAfterCloseMs, [&run](EditorDocument&) {
-    run.shot(QStringLiteral("47_settings_update"));
-    // Visible holds also for an item scrolled out of sight: the switch must
-    // lie inside the part of the dialog's content that shows.
-    QQuickItem* toggle = updateSwitch(run);
-    QQuickItem* flickable = flickableAround(toggle);
-    const QRectF shown = flickable ? QRectF(0, 0, flickable->width(), flickable->height()) : QRectF();
-    const QRectF at = flickable ? toggle->mapRectToItem(flickable, QRectF(0, 0, toggle->width(), toggle->height()))
-                                : QRectF();
-    run.check(!at.isEmpty() && shown.contains(at),
-              QStringLiteral("settings: update switch in view (at %1 of %2)")
-                  .arg(qRound(at.top()))
-                  .arg(qRound(shown.height())));
-    if (QObject* dialog = settingsDialog(run))
-      QMetaObject::invokeMethod(dialog, "close");
-    restoreUpdateAddresses(run);
-    return kAfterCloseMs;
-  });
+  addSwapStep(run, state, QStringLiteral("stamp swap: blend erase"), kAfterPhotosMs, photosAndBlend);
+  addSwapStep(run, state, QStringLiteral("stamp swap: coloured background matched"), kAfterBackgroundsMs, backgrounds);
+  addSwapStep(run, state, kDialogLabel, kAfterOpenMs, openSettings);
+  addSwapStep(run, state, kUpdatePartLabel, kAfterScrollMs, updatePart);
+  addSwapStep(run, state, QStringLiteral("settings: update switch in view"), kAfterCloseMs, closeSettings);
 }
 
 }  // namespace SelfTest

@@ -4,6 +4,7 @@
 // and nothing drawn on another.
 
 #include <QFile>
+#include <QQuickItem>
 #include <QQmlEngineExtensionPlugin>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -120,34 +121,76 @@ private slots:
   void cleanupTestCase() { closeProgramWindow(m_shell); }
 
   void group_data() {
+    QTest::addColumn<QList<int>>("positions");
     QTest::addColumn<bool>("blocked");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("the whole group") << false << kPassing;
+    QTest::newRow("the whole group") << allPositions() << false << kPassing;
     // stamp-swap.pdf a link, which the run neither removes nor writes
     // through: no blank document.
-    QTest::newRow("no blank document") << true << kNoDocument;
+    QTest::newRow("no blank document") << allPositions() << true << kNoDocument;
+    // Without the resize and its undos the seal is saved where the move
+    // left it, which the file alone would not tell.
+    QTest::newRow("saved while moved") << QList<int>{269, 270, 272, 273, 274, 275, 276, 278, 279, 280, 282} << false
+                                       << QStringList{R"(\[PASS\] stamp swap: moved with its angle \(.*\))",
+                                                      R"(\[FAIL\] stamp swap: the undos take back .*)",
+                                                      R"(\[PASS\] stamp swap: angle kept in the file \(31\.0°\))",
+                                                      R"(DONE failures=1)"};
   }
 
   void group() {
+    QFETCH(QList<int>, positions);
     QFETCH(bool, blocked);
     QFETCH(QStringList, expected);
     closeAllDocuments(*m_shell);
     const QDir out(m_dir.filePath(QStringLiteral("out%1").arg(m_cases++)));
     QVERIFY(out.mkpath(QStringLiteral(".")));
     if (blocked)
-      QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("missing/blank.pdf")), out.filePath(QStringLiteral("stamp-swap.pdf"))));
-    const QStringList report = runGroupAt(*m_shell, out.path(), appendStampSwapSteps, allPositions(), kFirst, kGuardMs);
+      QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("missing/blank.pdf")),
+                          out.filePath(QStringLiteral("stamp-swap.pdf"))));
+    const QStringList report = runGroupAt(*m_shell, out.path(), appendStampSwapSteps, positions, kFirst, kGuardMs);
     const QString mismatch = reportMismatch(report, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
-    if (blocked) {
+    if (blocked)
       QVERIFY(!m_shell->controller.current());
+    if (blocked || positions != allPositions())
       return;
-    }
     // What the wrapper reads: the saved copy, the reopened seal's and the
     // lines' renderings.
     for (const char* name : {"stamp-swap-after.pdf", "44_stamp_swap_reopened.png", "46b_lines_erased.png"})
       QVERIFY2(QFileInfo(out.filePath(QLatin1String(name))).size() > 0, name);
     QCOMPARE(QImage(out.filePath(QStringLiteral("46b_lines_erased.png"))).size(), QSize(560, 400));
+  }
+
+  // The switch scrolled out of the dialog's visible part between the
+  // dialog's steps: still visible, it fails the check that it is in view.
+  void switchScrolledAway() {
+    closeAllDocuments(*m_shell);
+    const QString out = m_dir.filePath(QStringLiteral("out%1").arg(m_cases++));
+    Runner run;
+    QVERIFY(prepareWindowRun(run, *m_shell, out));
+    SharedRecords records;
+    appendStampSwapSteps(run, records);
+    keepPositions(run, {269, 287, 289}, kFirst);
+    // The dialog scrolled just past the switch, which then lies above the
+    // visible part (the content may be too short to scroll it out at its
+    // bounds).
+    run.steps.insert(2, Runner::Step{[&run] {
+                       QQuickItem* toggle = run.findItem("objectName", QStringLiteral("checkUpdatesSwitch"));
+                       QQuickItem* flickable = toggle ? toggle->parentItem() : nullptr;
+                       while (flickable && !flickable->inherits("QQuickFlickable"))
+                         flickable = flickable->parentItem();
+                       if (flickable) {
+                         const auto* content = flickable->property("contentItem").value<QQuickItem*>();
+                         flickable->setProperty("contentY",
+                                                toggle->mapToItem(content, QPointF(0, toggle->height() + 1)).y());
+                       }
+                       return 300;
+                     }});
+    const QString mismatch =
+        reportMismatch(runToSummary(run, kGuardMs),
+                       {R"(\[PASS\] settings dialog present)",
+                        R"(\[FAIL\] settings: update switch in view \(at -?\d+ of \d+\))", R"(DONE failures=1)"});
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
   }
 };
 
