@@ -36,7 +36,18 @@ QQuickItem* TextStepLookups::findEditorArea() const { return overView(QStringLit
 
 QString TextStepLookups::panelTagText() const {
   const QQuickItem* tag = run_.findItem("objectName", QStringLiteral("propertiesTag"), true);
-  return tag ? tag->property("text").toString() : QString();
+  if (!tag)
+    return {};
+  // The tag is a pill: its words are its own text or its label's.
+  const QVariant own = tag->property("text");
+  if (own.isValid())
+    return own.toString();
+  for (const QQuickItem* child : tag->childItems()) {
+    const QVariant words = child->property("text");
+    if (words.isValid())
+      return words.toString();
+  }
+  return {};
 }
 
 QQuickItem* TextStepLookups::findSizeButton(int n) const {
