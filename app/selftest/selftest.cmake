@@ -357,6 +357,29 @@ set_tests_properties(kestrel_selftest_stamp_swap PROPERTIES FIXTURES_REQUIRED ke
 kestrel_add_test(kestrel_check_stamp_swap_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_stamp_swap_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_stamp_swap.sh")
 
+# ---- steps 290–312 ----
+# Words styled from the properties panel while they are typed, reopened,
+# dropped, emptied, a line and a text box restyled, and the saved copy.
+target_sources(kestrel_selftest PRIVATE selftest/steps_text_style.cpp selftest/steps_text_style.h
+  selftest/steps_text_restyle.cpp selftest/text_style_tools.cpp selftest/text_style_tools.h)
+# The group in the program's main window: whole, over an earlier copy of
+# its file, and without a document. Under a window manager: a box the page
+# click leaves writes its words only while the window is active.
+qt_add_executable(kestrel_selftest_steps_text_style_test selftest/tests/steps_text_style_test.cpp
+  selftest/tests/window_run.h)
+set_target_properties(kestrel_selftest_steps_text_style_test PROPERTIES AUTOMOC ON)
+target_link_libraries(kestrel_selftest_steps_text_style_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+kestrel_add_xvfb_test(kestrel_selftest_steps_text_style_test SCREEN 1920x1200x24 OPENBOX
+  COMMAND $<TARGET_FILE:kestrel_selftest_steps_text_style_test>)
+# The group alone, on a document of its own, judged by run_scripted.sh.
+kestrel_add_xvfb_test(kestrel_selftest_text_style SCREEN 1920x1200x24 OPENBOX
+  COMMAND ${CMAKE_COMMAND} -E env KESTREL_TEST_ONLY=text-style bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" selftest
+  $<TARGET_FILE:Kestrel> "${CMAKE_BINARY_DIR}/scripted-inputs" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/text-style")
+set_tests_properties(kestrel_selftest_text_style PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+# The wrapper's reading of the saved copy with pdftotext, mutool and qpdf.
+kestrel_add_test(kestrel_check_text_style_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_text_style_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_text_style.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

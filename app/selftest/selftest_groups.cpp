@@ -28,6 +28,7 @@
 #include "steps_stamps.h"
 #include "steps_structure.h"
 #include "steps_text_edit.h"
+#include "steps_text_style.h"
 #include "steps_update_banner.h"
 #include "steps_utilities.h"
 #include "steps_voice_pack.h"
@@ -84,7 +85,7 @@ constexpr StepGroup kGroups[] = {
     {258, 266, "About and image text", nullptr, appendAboutAndImageTextSteps},
     {267, 268, "busy close", nullptr, appendBusyCloseSteps},
     {269, 289, "stamp swap", "stamp-swap", appendStampSwapSteps},
-    {290, 312, "text style", "text-style"},
+    {290, 312, "text style", "text-style", appendTextStyleSteps},
     {313, 315, "erase backgrounds", "erase-bg", appendEraseBackgroundSteps},
     {316, 352, "big text", "text-big"},
 };

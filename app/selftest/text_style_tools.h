@@ -1,0 +1,75 @@
+#pragma once
+// What the text-styling steps share: the run with its lookups and the
+// state handed from step to step, the current document (a failed check
+// without one), clicks on page points and items, and the comparisons and
+// number forms of their labels.
+
+#include <QColor>
+#include <QPointF>
+#include <QString>
+#include <QVariant>
+#include <span>
+
+#include "document/text_records.h"
+#include "text_step_lookups.h"
+
+class EditorDocument;
+class PdfView;
+class QQuickItem;
+class Runner;
+
+namespace SelfTest {
+
+// One per list of the group, held by each of its steps.
+struct StyleSteps {
+  explicit StyleSteps(Runner& r) : run(r), look(r) {}
+  Runner& run;
+  TextStepLookups look;
+  TextStepState state;
+};
+
+// One step of the group; its delay before the next, in milliseconds.
+using StyleStep = int (*)(StyleSteps&);
+
+// Steps 290–300 and 301–312, in run order.
+std::span<const StyleStep> typingStyleSteps();
+std::span<const StyleStep> restyleSteps();
+
+// The current document and its view. Without either, with a label,
+// "[FAIL] <label> (no document)"; both null.
+struct StylePage {
+  EditorDocument* document = nullptr;
+  PdfView* view = nullptr;
+  explicit operator bool() const { return document && view; }
+};
+StylePage styledPage(Runner& run, const QString& firstLabel = QString());
+
+// A press and release at a point of page 0 (page units from its top-left).
+void clickPagePoint(Runner& run, QPointF pagePoint);
+// A click at the item's centre; false, and nothing clicked, without one.
+bool clickCentre(Runner& run, QQuickItem* item);
+// The size button for n clicked when it is shown.
+void clickSizeButton(StyleSteps& s, int n);
+// The visible item of that objectName, from the window's content item.
+QQuickItem* shownItem(Runner& run, const char* objectName);
+// "propertiesPanel", hidden or not, is there and visible.
+bool panelShown(Runner& run);
+// The size box clicked, its text replaced by typed and Return pressed;
+// false without a visible box.
+bool typeIntoSizeBox(Runner& run, const QString& typed);
+
+void setRootProperty(Runner& run, const char* name, const QVariant& value);
+double rootNumber(Runner& run, const char* name);
+
+PageTextLine lineAtPoint(EditorDocument* document, QPointF pagePoint);
+
+bool within(double value, double wanted, double tolerance);
+// Red, green and blue each differ by at most tolerance.
+bool sameColour(const QColor& a, const QColor& b, int tolerance);
+// A size as labels write it: the general number form (30, 12.5).
+QString sizeText(double size);
+// A colour of a selected annotation's information, given as a colour or
+// as its name.
+QColor colourOf(const QVariant& value);
+
+}  // namespace SelfTest
