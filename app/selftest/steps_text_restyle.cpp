@@ -33,13 +33,11 @@ QVariantMap selected(const StylePage& page) { return page.view->selectedAnnot();
 
 double annotSize(const QVariantMap& annot) { return annot.value(QStringLiteral("fontSize")).toDouble(); }
 
+int annotId(const QVariantMap& annot) { return annot.value(QStringLiteral("id")).toInt(); }
+
 // 301
-int doubleClickWithSelect(StyleSteps& s) {
+void doubleClickWithSelect(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: double click (select) opens added words");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 300;
   const QPointF at = s.state.textPoint + QPointF(10, -4);
   clickPagePoint(run, at);
   clickPagePoint(run, at);
@@ -47,29 +45,19 @@ int doubleClickWithSelect(StyleSteps& s) {
   run.check(panelShown(run), QStringLiteral("text style: panel comes back with them"));
   page.view->setInputFontSize(40);
   run.key(Qt::Key_Escape);
-  return 300;
 }
 
 // 302
-int escapeKeepsThem(StyleSteps& s) {
-  const QString first = QStringLiteral("text style: Esc leaves them as they were");
-  const StylePage page = styledPage(s.run, first);
-  if (!page)
-    return 300;
+void escapeKeepsThem(StyleSteps& s, const StylePage& page, const QString& first) {
   const PageTextLine line = lineAtPoint(page.document, s.state.textPoint + QPointF(10, 0));
   s.run.check(!s.look.editorOpen() && line.found && within(line.fontSize, kWordsSize, 0.3),
               QStringLiteral("%1 (%2 pt)").arg(first, sizeText(line.fontSize)));
   setRootProperty(s.run, "tool", QStringLiteral("addtext"));
-  return 300;
 }
 
 // 303
-int clickElsewhereThenEscape(StyleSteps& s) {
+void clickElsewhereThenEscape(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: clicking the page puts the words in, new box at the click");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 300;
   clickPagePoint(run, QPointF(90, 300));
   run.typeText(kFirstLine);
   clickPagePoint(run, QPointF(90, 380));
@@ -82,16 +70,11 @@ int clickElsewhereThenEscape(StyleSteps& s) {
   run.key(Qt::Key_Escape);
   run.check(typed && !page.document->pageText(0).contains(kDropped),
             QStringLiteral("text style: Esc drops the new box"));
-  return 300;
 }
 
 // 304
-int emptiedWordsRemoved(StyleSteps& s) {
+void emptiedWordsRemoved(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: second words open again");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 300;
   clickPagePoint(run, QPointF(100, 296));
   run.check(s.look.editorOpen() && page.view->inputReplaces(), first);
   run.key(Qt::Key_A, Qt::ControlModifier);
@@ -99,30 +82,19 @@ int emptiedWordsRemoved(StyleSteps& s) {
   run.key(Qt::Key_Return, Qt::ControlModifier);
   run.check(!page.document->pageText(0).contains(QStringLiteral("첫째")),
             QStringLiteral("text style: emptied words are removed"));
-  return 300;
 }
 
 // 305
-int lineForTheEditTool(StyleSteps& s) {
-  Runner& run = s.run;
-  const QString first = QStringLiteral("text style: edit tool shows the panel, no sizes before a line is picked");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 500;
+void lineForTheEditTool(StyleSteps& s, const StylePage& page, const QString& first) {
   page.document->insertText(0, QPointF(90, 500), kBackEndLine, 11, Qt::black, QStringLiteral("malgun"));
-  setRootProperty(run, "tool", QStringLiteral("edittext"));
-  run.check(panelShown(run) && !s.look.findSizeButton(20), first);
+  setRootProperty(s.run, "tool", QStringLiteral("edittext"));
+  s.run.check(panelShown(s.run) && !s.look.findSizeButton(20), first);
   page.view->goToPage(0, 420, false);
-  return 500;
 }
 
 // 306
-int restyleOpenLine(StyleSteps& s) {
+void restyleOpenLine(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: line opened");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 400;
   const QPointF onLine(120, 496);
   clickPagePoint(run, onLine);
   const QString kind = page.view->inputKind();
@@ -132,8 +104,8 @@ int restyleOpenLine(StyleSteps& s) {
   clickSizeButton(s, 20);
   const QColor picked = s.look.pickSwatch(4);
   size = page.view->inputFontSize();
-  run.check(s.look.editorOpen() && within(size, 20, 0.01) && page.view->inputColor().rgba() == picked.rgba() &&
-                picked.isValid(),
+  run.check(s.look.editorOpen() && within(size, 20, 0.01) && picked.isValid() &&
+                page.view->inputColor().rgba() == picked.rgba(),
             QStringLiteral("text style: line restyled while open"));
   run.key(Qt::Key_Return);
   // The colour is read from the page's content, so all three channels
@@ -146,78 +118,56 @@ int restyleOpenLine(StyleSteps& s) {
   setRootProperty(run, "tool", QStringLiteral("select"));
   setRootProperty(run, "textSize", 14);
   setRootProperty(run, "textColor", QStringLiteral("#16181D"));
-  return 400;
 }
 
 // 307
-int textBoxTool(StyleSteps& s) {
-  const StylePage page = styledPage(s.run);
-  if (!page)
-    return 500;
+void textBoxTool(StyleSteps& s, const StylePage& page, const QString&) {
   setRootProperty(s.run, "mode", QStringLiteral("comment"));
   setRootProperty(s.run, "tool", QStringLiteral("freetext"));
   page.view->goToPage(0, 560, false);
-  return 500;
 }
 
 // 308
-int typeTextBox(StyleSteps& s) {
+void typeTextBox(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: text box typed at 18 from the panel");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 400;
   run.drag(pageToWindow(page.view, QPointF(90, 620)), pageToWindow(page.view, QPointF(300, 660)));
   run.typeText(kBoxWords);
   clickSizeButton(s, 18);
   run.check(s.look.editorOpen() && within(page.view->inputFontSize(), 18, 0.01), first);
   run.key(Qt::Key_Return, Qt::ControlModifier);
-  return 400;
 }
 
 // 309
-int restyleSelectedBox(StyleSteps& s) {
+void restyleSelectedBox(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: text box made at 18 pt and selected");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 300;
   QVariantMap annot = selected(page);
   const QString type = annot.value(QStringLiteral("type")).toString();
   run.check(type == QLatin1String("freetext") && within(annotSize(annot), 18, 0.1) &&
                 annot.value(QStringLiteral("contents")).toString() == kBoxWords,
             QStringLiteral("%1 (%2, %3)").arg(first, type, sizeText(annotSize(annot))));
-  const int id = annot.value(QStringLiteral("id")).toInt();
+  const int id = annotId(annot);
   clickSizeButton(s, 24);
   const QColor picked = s.look.pickSwatch(2);
   annot = selected(page);
   const QString colour = colourOf(annot.value(QStringLiteral("color"))).name();
-  run.check(
-      annot.value(QStringLiteral("id")).toInt() == id && within(annotSize(annot), 24, 0.1) && colour == picked.name(),
-      QStringLiteral("text style: selected text box changed from the panel, still selected (%1 pt, %2)")
-          .arg(sizeText(annotSize(annot)), colour));
+  run.check(annotId(annot) == id && within(annotSize(annot), 24, 0.1) && colour == picked.name(),
+            QStringLiteral("text style: selected text box changed from the panel, still selected (%1 pt, %2)")
+                .arg(sizeText(annotSize(annot)), colour));
   typeIntoSizeBox(run, QStringLiteral("13"));
   annot = selected(page);
-  run.check(annot.value(QStringLiteral("id")).toInt() == id && within(annotSize(annot), 13, 0.1),
+  run.check(annotId(annot) == id && within(annotSize(annot), 13, 0.1),
             QStringLiteral("text style: any size typed for the text box (%1)").arg(sizeText(annotSize(annot))));
   page.view->deselectAnnot();
-  return 300;
 }
 
 // 310
-int backToSelect(StyleSteps& s) {
-  if (styledPage(s.run))
-    setRootProperty(s.run, "tool", QStringLiteral("select"));
-  return 400;
+void backToSelect(StyleSteps& s, const StylePage&, const QString&) {
+  setRootProperty(s.run, "tool", QStringLiteral("select"));
 }
 
 // 311
-int panelClosesAndReturns(StyleSteps& s) {
+void panelClosesAndReturns(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: panel closes with nothing to style");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 300;
   run.check(run.findItem("objectName", QStringLiteral("propertiesPanel"), true) && !panelShown(run), first);
   clickPagePoint(run, QPointF(120, 632));
   run.check(panelShown(run) && selected(page).value(QStringLiteral("type")).toString() == QLatin1String("freetext"),
@@ -226,31 +176,33 @@ int panelClosesAndReturns(StyleSteps& s) {
   const double size = annotSize(selected(page));
   run.check(within(size, 10, 0.1), QStringLiteral("text style: and it changes again (%1)").arg(sizeText(size)));
   page.view->deselectAnnot();
-  return 300;
 }
 
 // 312: the copy is written under its own name, so that other programs
 // read what the page holds after the run.
-int shotAndSavedCopy(StyleSteps& s) {
+void shotAndSavedCopy(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
   run.shot(QStringLiteral("49_text_style_done"));
   setRootProperty(run, "mode", QStringLiteral("view"));
-  const QString first = QStringLiteral("text style: saved");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 100;
   removeFromRunFolder(run.outDir, kSavedCopy);
   QString message;
   const bool saved = page.document->saveAs(outFile(run, kSavedCopy), PdfDocument::SaveSettings{}, &message);
   run.check(saved, saved ? first : QStringLiteral("%1 (%2)").arg(first, message));
-  return 100;
 }
 
 constexpr StyleStep kRestyleSteps[] = {
-    doubleClickWithSelect, escapeKeepsThem,       clickElsewhereThenEscape,
-    emptiedWordsRemoved,   lineForTheEditTool,    restyleOpenLine,
-    textBoxTool,           typeTextBox,           restyleSelectedBox,
-    backToSelect,          panelClosesAndReturns, shotAndSavedCopy,
+    {300, "text style: double click (select) opens added words", doubleClickWithSelect},
+    {300, "text style: Esc leaves them as they were", escapeKeepsThem},
+    {300, "text style: clicking the page puts the words in, new box at the click", clickElsewhereThenEscape},
+    {300, "text style: second words open again", emptiedWordsRemoved},
+    {500, "text style: edit tool shows the panel, no sizes before a line is picked", lineForTheEditTool},
+    {400, "text style: line opened", restyleOpenLine},
+    {500, nullptr, textBoxTool},
+    {400, "text style: text box typed at 18 from the panel", typeTextBox},
+    {300, "text style: text box made at 18 pt and selected", restyleSelectedBox},
+    {400, nullptr, backToSelect},
+    {300, "text style: panel closes with nothing to style", panelClosesAndReturns},
+    {100, "text style: saved", shotAndSavedCopy},
 };
 
 }  // namespace

@@ -5,7 +5,6 @@
 // (297), reopened with their style (298), changed in place (299) and the
 // change undone and redone (300).
 
-#include <QFileInfo>
 #include <QQuickItem>
 #include <QUrl>
 #include <memory>
@@ -31,7 +30,7 @@ constexpr double kTypedSize = 30;
 // The words' first character lies this far under the point the later
 // clicks take, which then land on the words.
 constexpr double kAboveBaseline = 4;
-// The darkest third of the lightness scale, where the first swatch lies.
+// The darkest quarter of the lightness scale, where the first swatch lies.
 constexpr int kDarkLightness = 60;
 
 QPointF textPointPlus(const StyleSteps& s, double dx, double dy) { return s.state.textPoint + QPointF(dx, dy); }
@@ -46,26 +45,18 @@ int makeBlankDocument(StyleSteps& s) {
 }
 
 // 291
-int setUpTool(StyleSteps& s) {
-  const StylePage page = styledPage(s.run);
-  if (!page)
-    return 500;
+void setUpTool(StyleSteps& s, const StylePage& page, const QString&) {
   page.view->zoomTo(1.5, false);
   page.view->goToPage(0, 60, false);
   setRootProperty(s.run, "mode", QStringLiteral("edit"));
   setRootProperty(s.run, "tool", QStringLiteral("addtext"));
   setRootProperty(s.run, "textSize", kToolSize);
   setRootProperty(s.run, "textColor", QStringLiteral("#16181D"));
-  return 500;
 }
 
 // 292
-int openBoxAndType(StyleSteps& s) {
+void openBoxAndType(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: box open, panel shown");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 300;
   clickPagePoint(run, s.state.textPoint);
   run.typeText(kFirstWords);
   run.check(s.look.editorOpen() && panelShown(run), first);
@@ -74,16 +65,11 @@ int openBoxAndType(StyleSteps& s) {
   const double size = page.view->inputFontSize();
   run.check(within(size, kToolSize, 0.01),
             QStringLiteral("text style: box starts at the tool size (%1)").arg(sizeText(size)));
-  return 300;
 }
 
 // 293
-int sizeButtonWhileTyping(StyleSteps& s) {
+void sizeButtonWhileTyping(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: size 24 button");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 200;
   const double before = s.look.editorFontPx();
   QQuickItem* button = s.look.findSizeButton(24);
   run.check(button, first);
@@ -99,40 +85,25 @@ int sizeButtonWhileTyping(StyleSteps& s) {
   run.check(s.look.editorFocused(), QStringLiteral("text style: typing still goes into the box"));
   run.check(within(rootNumber(run, "textSize"), 24, 0.01), QStringLiteral("text style: size kept for the next words"));
   run.typeText(QStringLiteral("!"));
-  return 200;
 }
 
 // 294
-int swatchWhileTyping(StyleSteps& s) {
-  const QString first = QStringLiteral("text style: colour picked, box still open");
-  const StylePage page = styledPage(s.run, first);
-  if (!page)
-    return 200;
+void swatchWhileTyping(StyleSteps& s, const StylePage& page, const QString& first) {
   s.state.pickedColor = s.look.pickSwatch(3);
   const QColor picked = s.state.pickedColor;
   const QColor input = page.view->inputColor();
   s.run.check(picked.isValid() && s.look.editorOpen() && input.rgba() == picked.rgba() && s.look.editorFocused(),
               QStringLiteral("%1 (%2 / %3)").arg(first, picked.name(), input.name()));
-  return 200;
 }
 
-// 295
-int typeIntoSizeField(StyleSteps& s) {
-  const QString first = QStringLiteral("text style: size box");
-  if (!styledPage(s.run, first))
-    return 300;
-  // Return hands the keys back to the box being typed in.
+// 295: Return hands the keys back to the box being typed in.
+void typeIntoSizeField(StyleSteps& s, const StylePage&, const QString& first) {
   s.run.check(typeIntoSizeBox(s.run, QStringLiteral("30")), first);
-  return 300;
 }
 
 // 296
-int typedSizePlusMinus(StyleSteps& s) {
+void typedSizePlusMinus(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: typed size 30 used, box open and focused");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 400;
   double size = page.view->inputFontSize();
   run.check(s.look.editorOpen() && within(size, kTypedSize, 0.01) && s.look.editorFocused(),
             QStringLiteral("%1 (%2)").arg(first, sizeText(size)));
@@ -143,16 +114,11 @@ int typedSizePlusMinus(StyleSteps& s) {
   clickCentre(run, shownItem(run, "fontSizeDown"));
   run.shot(QStringLiteral("48_text_style_typing"));
   run.key(Qt::Key_Return, Qt::ControlModifier);
-  return 400;
 }
 
 // 297
-int wordsOnThePage(StyleSteps& s) {
+void wordsOnThePage(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: words on the page");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 200;
   const PageTextLine line = lineAtPoint(page.document, textPointPlus(s, 20, 0));
   run.check(!s.look.editorOpen() && line.found && line.text.contains(kWithBang),
             QStringLiteral("%1 (%2)").arg(first, line.text));
@@ -163,16 +129,11 @@ int wordsOnThePage(StyleSteps& s) {
                 .arg(line.color.name(), s.state.pickedColor.name()));
   if (line.found)
     s.state.textPoint.setY(line.originY - kAboveBaseline);
-  return 200;
 }
 
 // 298
-int clickOpensWordsAgain(StyleSteps& s) {
+void clickOpensWordsAgain(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: click opens the words again");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 200;
   clickPagePoint(run, textPointPlus(s, 30, 0));
   const QQuickItem* area = s.look.findEditorArea();
   const QString text = area ? area->property("text").toString() : QString();
@@ -185,28 +146,20 @@ int clickOpensWordsAgain(StyleSteps& s) {
   const QString tag = s.look.panelTagText();
   run.check(tag == QStringLiteral("고치는 중"),
             QStringLiteral("text style: panel says it is changing them (%1)").arg(tag));
-  return 200;
 }
 
 // 299
-int changeInPlace(StyleSteps& s) {
-  if (!styledPage(s.run))
-    return 400;
+void changeInPlace(StyleSteps& s, const StylePage&, const QString&) {
   clickSizeButton(s, 12);
   s.look.pickSwatch(0);
   s.run.key(Qt::Key_End);
   s.run.typeText(QStringLiteral("?"));
   s.run.key(Qt::Key_Return, Qt::ControlModifier);
-  return 400;
 }
 
 // 300
-int changedThenUndone(StyleSteps& s) {
+void changedThenUndone(StyleSteps& s, const StylePage& page, const QString& first) {
   Runner& run = s.run;
-  const QString first = QStringLiteral("text style: changed in place, old words gone");
-  const StylePage page = styledPage(run, first);
-  if (!page)
-    return 400;
   EditorDocument* doc = page.document;
   const QString text = doc->pageText(0);
   run.check(text.count(QStringLiteral("가나다")) == 1 && text.contains(QStringLiteral("ABC!?")),
@@ -223,13 +176,19 @@ int changedThenUndone(StyleSteps& s) {
             QStringLiteral("text style: undo brings the earlier words back (%1 pt)").arg(sizeText(earlier.fontSize)));
   doc->redo();
   setRootProperty(run, "tool", QStringLiteral("select"));
-  return 400;
 }
 
 constexpr StyleStep kTypingSteps[] = {
-    makeBlankDocument,    setUpTool,         openBoxAndType,     sizeButtonWhileTyping,
-    swatchWhileTyping,    typeIntoSizeField, typedSizePlusMinus, wordsOnThePage,
-    clickOpensWordsAgain, changeInPlace,     changedThenUndone,
+    {500, nullptr, setUpTool},
+    {300, "text style: box open, panel shown", openBoxAndType},
+    {200, "text style: size 24 button", sizeButtonWhileTyping},
+    {200, "text style: colour picked, box still open", swatchWhileTyping},
+    {300, "text style: size box", typeIntoSizeField},
+    {400, "text style: typed size 30 used, box open and focused", typedSizePlusMinus},
+    {200, "text style: words on the page", wordsOnThePage},
+    {200, "text style: click opens the words again", clickOpensWordsAgain},
+    {400, nullptr, changeInPlace},
+    {400, "text style: changed in place, old words gone", changedThenUndone},
 };
 
 }  // namespace
@@ -240,9 +199,10 @@ void appendTextStyleSteps(Runner& run, SharedRecords&) {
   // The group's own lookups and state, made anew for each list, so that
   // the group run alone starts from the same point.
   auto steps = std::make_shared<StyleSteps>(run);
+  run.addStep([steps] { return makeBlankDocument(*steps); });
   for (const std::span<const StyleStep> part : {typingStyleSteps(), restyleSteps()}) {
-    for (StyleStep step : part)
-      run.addStep([steps, step] { return step(*steps); });
+    for (const StyleStep& step : part)
+      run.addStep([steps, &step] { return runStyleStep(*steps, step); });
   }
 }
 

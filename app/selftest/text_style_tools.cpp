@@ -12,13 +12,14 @@
 
 namespace SelfTest {
 
-StylePage styledPage(Runner& run, const QString& firstLabel) {
-  StylePage page{currentDocument(run), run.view()};
+int runStyleStep(StyleSteps& s, const StyleStep& step) {
+  const QString first = QString::fromUtf8(step.firstLabel);
+  const StylePage page{currentDocument(s.run), s.run.view()};
   if (page)
-    return page;
-  if (!firstLabel.isEmpty())
-    run.check(false, firstLabel + QStringLiteral(" (no document)"));
-  return {};
+    step.act(s, page, first);
+  else if (step.firstLabel)
+    s.run.check(false, first + QStringLiteral(" (no document)"));
+  return step.delayMs;
 }
 
 void clickPagePoint(Runner& run, QPointF pagePoint) { run.click(pageToWindow(run.view(), pagePoint)); }

@@ -28,21 +28,29 @@ struct StyleSteps {
   TextStepState state;
 };
 
-// One step of the group; its delay before the next, in milliseconds.
-using StyleStep = int (*)(StyleSteps&);
-
-// Steps 290–300 and 301–312, in run order.
-std::span<const StyleStep> typingStyleSteps();
-std::span<const StyleStep> restyleSteps();
-
-// The current document and its view. Without either, with a label,
-// "[FAIL] <label> (no document)"; both null.
+// The current document and its view.
 struct StylePage {
   EditorDocument* document = nullptr;
   PdfView* view = nullptr;
   explicit operator bool() const { return document && view; }
 };
-StylePage styledPage(Runner& run, const QString& firstLabel = QString());
+
+// One step of the group after the first, which works on the current page.
+struct StyleStep {
+  // Before the next step.
+  int delayMs;
+  // Its first check's label; null for a step that checks nothing.
+  const char* firstLabel;
+  void (*act)(StyleSteps& s, const StylePage& page, const QString& first);
+};
+
+// Steps 291–300 and 301–312, in run order.
+std::span<const StyleStep> typingStyleSteps();
+std::span<const StyleStep> restyleSteps();
+
+// The step on the current page; without one, nothing but
+// "[FAIL] <first label> (no document)" for a step that checks. Its delay.
+int runStyleStep(StyleSteps& s, const StyleStep& step);
 
 // A press and release at a point of page 0 (page units from its top-left).
 void clickPagePoint(Runner& run, QPointF pagePoint);
