@@ -200,8 +200,8 @@ void appendTextStyleSteps(Runner& run, SharedRecords&) {
   // the group run alone starts from the same point.
   auto steps = std::make_shared<StyleSteps>(run);
   run.addStep([steps] { return makeBlankDocument(*steps); });
-  for (const std::span<const StyleStep> part : {typingStyleSteps(), restyleSteps()}) {
-    for (const StyleStep& step : part)
+  for (const std::span<const StyleStep> chain : {typingStyleSteps(), restyleSteps()}) {
+    for (const StyleStep& step : chain)
       run.addStep([steps, &step] { return runStyleStep(*steps, step); });
   }
 }
