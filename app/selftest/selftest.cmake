@@ -380,6 +380,30 @@ set_tests_properties(kestrel_selftest_text_style PROPERTIES FIXTURES_REQUIRED ke
 kestrel_add_test(kestrel_check_text_style_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_text_style_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_text_style.sh")
 
+# ---- steps 316–352 ----
+# Large text typed through the window: sizes and a font while typing, 200%
+# zoom, text boxes, the editor's move handle and resize corner.
+target_sources(kestrel_selftest PRIVATE selftest/steps_text_big.cpp selftest/steps_text_big.h
+  selftest/steps_text_big_boxes.cpp selftest/text_big_step_tools.cpp selftest/text_big_step_tools.h)
+# The steps in the program's main window: the whole group, its checks
+# failing without the words or the boxes, and without a document. Under a
+# window manager: the open box writes its words when the keys leave it only
+# while the window is active.
+qt_add_executable(kestrel_selftest_steps_text_big_test selftest/tests/steps_text_big_test.cpp
+  selftest/tests/window_run.h)
+set_target_properties(kestrel_selftest_steps_text_big_test PROPERTIES AUTOMOC ON)
+target_link_libraries(kestrel_selftest_steps_text_big_test PRIVATE kestrel_selftest kestrel_tested Qt6::Test)
+kestrel_add_xvfb_test(kestrel_selftest_steps_text_big_test SCREEN 1920x1200x24 OPENBOX
+  COMMAND $<TARGET_FILE:kestrel_selftest_steps_text_big_test>)
+# The group alone, on a document of its own, judged by run_scripted.sh.
+kestrel_add_xvfb_test(kestrel_selftest_text_big SCREEN 1920x1200x24 OPENBOX
+  COMMAND ${CMAKE_COMMAND} -E env KESTREL_TEST_ONLY=text-big bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" selftest
+  $<TARGET_FILE:Kestrel> "${CMAKE_BINARY_DIR}/scripted-inputs" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/text-big")
+set_tests_properties(kestrel_selftest_text_big PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+# The wrapper's reading of the group's lines, picture and saved copy.
+kestrel_add_test(kestrel_check_text_big_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_text_big_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_text_big.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -27,6 +27,7 @@
 #include "steps_stamp_swap.h"
 #include "steps_stamps.h"
 #include "steps_structure.h"
+#include "steps_text_big.h"
 #include "steps_text_edit.h"
 #include "steps_text_style.h"
 #include "steps_update_banner.h"
@@ -87,7 +88,7 @@ constexpr StepGroup kGroups[] = {
     {269, 289, "stamp swap", "stamp-swap", appendStampSwapSteps},
     {290, 312, "text style", "text-style", appendTextStyleSteps},
     {313, 315, "erase backgrounds", "erase-bg", appendEraseBackgroundSteps},
-    {316, 352, "big text", "text-big"},
+    {316, 352, "big text", "text-big", appendTextBigSteps},
 };
 
 QString positions(const StepGroup& group) {
