@@ -6,6 +6,7 @@
 // saved last, for other programs to read.
 
 #include <QImage>
+#include <QLineF>
 #include <QQuickItem>
 #include <QRectF>
 #include <QVariantMap>
@@ -86,8 +87,18 @@ Runner::StepBody handleStep(Runner& run, const QString& objectName, const QList<
   };
 }
 
-void dragOnPage(Runner& run, PdfView& view, QPointF from, QPointF to) {
-  run.drag(pageToWindow(&view, from), pageToWindow(&view, to));
+// A text box dragged from the first page point to the second, text typed
+// into it and, when asked, committed with Ctrl+Return.
+Runner::StepBody textBoxStep(Runner& run, QLineF drag, const QString& text, bool commit, int delayMs) {
+  return quietStep(
+      run,
+      [&run, drag, text, commit](PdfView& view) {
+        run.drag(pageToWindow(&view, drag.p1()), pageToWindow(&view, drag.p2()));
+        run.typeText(text);
+        if (commit)
+          run.key(Qt::Key_Return, Qt::ControlModifier);
+      },
+      delayMs);
 }
 
 QRectF firstHit(const EditorDocument& document, const QString& text) {
@@ -101,14 +112,7 @@ QRectF firstHit(const EditorDocument& document, const QString& text) {
 }
 
 void appendTextBoxSteps(Runner& run) {
-  run.addStep(quietStep(
-      run,
-      [&run](PdfView& view) {
-        dragOnPage(run, view, QPointF(80, 300), QPointF(260, 330));
-        run.typeText(kFirstBox);
-        run.key(Qt::Key_Return, Qt::ControlModifier);
-      },
-      kAfterBoxMs));
+  run.addStep(textBoxStep(run, {QPointF(80, 300), QPointF(260, 330)}, kFirstBox, true, kAfterBoxMs));
   run.addStep([&run] {
     const QString what = QStringLiteral("text big: text box selected");
     if (!documentOrFail(run, what))
@@ -203,13 +207,8 @@ void appendNewWordsSteps(Runner& run) {
 }
 
 void appendSizedBoxSteps(Runner& run) {
-  run.addStep(quietStep(
-      run,
-      [&run](PdfView& view) {
-        dragOnPage(run, view, QPointF(300, 520), QPointF(380, 545));
-        run.typeText(kSizedBox);
-      },
-      kAfterTypingMs));
+  // Left open: the corner sizes it while it is typed in.
+  run.addStep(textBoxStep(run, {QPointF(300, 520), QPointF(380, 545)}, kSizedBox, false, kAfterTypingMs));
   run.addStep(handleStep(run, QStringLiteral("textEditorResize"), kResizePath,
                          QStringLiteral("text big: text box corner while typing")));
   run.addStep([&run] {
