@@ -24,17 +24,6 @@ Runner::StepBody quietStep(Runner& run, std::function<void(PdfView&)> act, int d
   };
 }
 
-void clickPagePoint(Runner& run, QPointF pagePoint) {
-  if (PdfView* view = run.view())
-    run.click(pageToWindow(view, pagePoint));
-}
-
-bool clickCentre(Runner& run, QQuickItem* item) {
-  if (item)
-    run.click(run.sceneCenter(item));
-  return item;
-}
-
 QQuickItem* visibleWithText(Runner& run, const QString& text) { return run.findItem("text", text); }
 
 QQuickItem* editorBox(Runner& run) {
@@ -55,8 +44,6 @@ void chooseTextTool(Runner& run, const QString& mode, const QString& tool) {
     root->setProperty("textFont", QStringLiteral("auto"));
   }
 }
-
-QString sizeText(double value) { return QString::number(value); }
 
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "runner.h"
+#include "text_step_lookups.h"
 
 class EditorDocument;
 class PdfView;
@@ -25,10 +26,6 @@ EditorDocument* documentOrFail(Runner& run, const QString& label);
 // nothing without a document.
 Runner::StepBody quietStep(Runner& run, std::function<void(PdfView&)> act, int delayMs);
 
-// Clicks the point of page 0 (page units); nothing without a view.
-void clickPagePoint(Runner& run, QPointF pagePoint);
-// Clicks the item's centre; false, with no click, for none.
-bool clickCentre(Runner& run, QQuickItem* item);
 // The first visible item, depth first from the window's content item,
 // whose "text" is text: an entry of an open list.
 QQuickItem* visibleWithText(Runner& run, const QString& text);
@@ -41,8 +38,6 @@ double pixelsPerUnit(const Runner& run);
 // The root's mode and tool, with the text size 14 and the font "auto".
 void chooseTextTool(Runner& run, const QString& mode, const QString& tool);
 
-// A number in the labels' general form (30, 13.5).
-QString sizeText(double value);
 // With one decimal.
 QString oneDecimal(double value);
 

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "page_probes.h"
 #include "runner.h"
 #include "view/pdf_view.h"
 
@@ -53,6 +54,19 @@ QString TextStepLookups::panelTagText() const {
 QQuickItem* TextStepLookups::findSizeButton(int n) const {
   return run_.findItem("objectName", QStringLiteral("fontSize%1").arg(n));
 }
+
+void clickPagePoint(Runner& run, QPointF pagePoint) {
+  if (PdfView* view = run.view())
+    run.click(pageToWindow(view, pagePoint));
+}
+
+bool clickCentre(Runner& run, QQuickItem* item) {
+  if (item)
+    run.click(run.sceneCenter(item));
+  return item;
+}
+
+QString sizeText(double size) { return QString::number(size); }
 
 QColor TextStepLookups::pickSwatch(int n) const {
   QQuickItem* row = run_.findItem("objectName", QStringLiteral("colorSwatches"));

@@ -41,6 +41,14 @@ class TextStepLookups {
   Runner& run_;
 };
 
+// Clicks the point of page 0 (page units from its top-left); nothing
+// without a view.
+void clickPagePoint(Runner& run, QPointF pagePoint);
+// Clicks the item's centre; false, with no click, for none.
+bool clickCentre(Runner& run, QQuickItem* item);
+// A size as labels write it: the general number form (30, 12.5).
+QString sizeText(double size);
+
 // What one text group's steps hand on to each other; each group makes its
 // own, so a group run alone starts from the same point.
 struct TextStepState {

@@ -22,15 +22,6 @@ int runStyleStep(StyleSteps& s, const StyleStep& step) {
   return step.delayMs;
 }
 
-void clickPagePoint(Runner& run, QPointF pagePoint) { run.click(pageToWindow(run.view(), pagePoint)); }
-
-bool clickCentre(Runner& run, QQuickItem* item) {
-  if (!item)
-    return false;
-  run.click(run.sceneCenter(item));
-  return true;
-}
-
 void clickSizeButton(StyleSteps& s, int n) { clickCentre(s.run, s.look.findSizeButton(n)); }
 
 QQuickItem* shownItem(Runner& run, const char* objectName) {
@@ -71,8 +62,6 @@ bool sameColour(const QColor& a, const QColor& b, int tolerance) {
   return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
-
-QString sizeText(double size) { return QString::number(size); }
 
 QColor colourOf(const QVariant& value) {
   if (value.metaType().id() == QMetaType::QColor)

@@ -52,10 +52,6 @@ std::span<const StyleStep> restyleSteps();
 // "[FAIL] <first label> (no document)" for a step that checks. Its delay.
 int runStyleStep(StyleSteps& s, const StyleStep& step);
 
-// A press and release at a point of page 0 (page units from its top-left).
-void clickPagePoint(Runner& run, QPointF pagePoint);
-// A click at the item's centre; false, and nothing clicked, without one.
-bool clickCentre(Runner& run, QQuickItem* item);
 // The size button for n clicked when it is shown.
 void clickSizeButton(StyleSteps& s, int n);
 // The visible item of that objectName, from the window's content item.
@@ -74,8 +70,6 @@ PageTextLine lineAtPoint(EditorDocument* document, QPointF pagePoint);
 bool within(double value, double wanted, double tolerance);
 // Red, green and blue each differ by at most tolerance.
 bool sameColour(const QColor& a, const QColor& b, int tolerance);
-// A size as labels write it: the general number form (30, 12.5).
-QString sizeText(double size);
 // A colour of a selected annotation's information, given as a colour or
 // as its name.
 QColor colourOf(const QVariant& value);
