@@ -23,7 +23,11 @@ QList<PageSentence> DocumentTextPages::pageSentences(int page) const {
   if (!textPage)
     return {};
   QList<PageSentence> sentences;
+  // Whether the paragraph of the last sentence may lend it to a short cut
+  // of the next one: a table cell's may not.
+  bool openBefore = false;
   for (const Paragraph& paragraph : buildParagraphs(textPage.get())) {
+    bool first = true;
     for (const auto& [start, end] : sentenceSpans(paragraph.text)) {
       PageSentence sentence;
       sentence.text = paragraph.text.mid(start, end - start).simplified();
@@ -42,8 +46,11 @@ QList<PageSentence> DocumentTextPages::pageSentences(int page) const {
         lastLine = line;
       }
       // A cut of two units or less ("1.", "a)") belongs to the sentence
-      // before it, even one of the paragraph before.
-      if (sentence.text.size() > 2 || sentences.isEmpty()) {
+      // before it, even one of the paragraph before unless a table cell's
+      // edge lies between them.
+      const bool mayJoin = !first || (openBefore && !paragraph.closed);
+      first = false;
+      if (sentence.text.size() > 2 || sentences.isEmpty() || !mayJoin) {
         sentences.append(std::move(sentence));
       } else {
         PageSentence& previous = sentences.back();
@@ -51,6 +58,7 @@ QList<PageSentence> DocumentTextPages::pageSentences(int page) const {
         previous.boxes += sentence.boxes;
       }
     }
+    openBefore = !paragraph.closed;
   }
   return sentences;
 }

@@ -2,6 +2,7 @@
 
 #include "text_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,10 +90,73 @@ void appendUnits(QString& text, QList<QRectF>& boxes, char32_t codePoint, const 
     boxes.append(box);
 }
 
+struct BlockLine {
+  QString text;
+  QList<QRectF> charBoxes;
+  QRectF box;
+};
+
+// A block's lines that hold more than white space.
+QList<BlockLine> blockLines(KxTextPage* textPage, int block) {
+  QList<BlockLine> lines;
+  const int count = kx_textpage_line_count(textPage, block);
+  for (int line = 0; line < count; ++line) {
+    BlockLine read;
+    const int chars = kx_textpage_char_count(textPage, block, line);
+    for (int i = 0; i < chars; ++i) {
+      KxChar ch{};
+      if (kx_textpage_char(textPage, block, line, i, &ch) != KX_OK)
+        break;
+      appendUnits(read.text, read.charBoxes, ch.codepoint, quadBounds(ch.quad));
+    }
+    if (read.text.trimmed().isEmpty())
+      continue;
+    KxRect box{};
+    read.box = kx_textpage_line_bbox(textPage, block, line, &box) == KX_OK ? fromKxRect(box) : QRectF();
+    lines.append(std::move(read));
+  }
+  return lines;
+}
+
+// Whether two lines stand side by side: each one's middle at the other's
+// height, apart across.
+bool beside(const QRectF& a, const QRectF& b) {
+  if (a.isEmpty() || b.isEmpty())
+    return false;
+  const auto within = [](double y, const QRectF& line) { return y > line.top() && y < line.bottom(); };
+  return within(a.center().y(), b) && within(b.center().y(), a) && (a.right() <= b.left() || b.right() <= a.left());
+}
+
+// For each block, whether one of its lines stands beside a line of
+// another block or of its own: a row of table cells (or a column beside
+// another), which no paragraph runs into or out of.
+QList<bool> cellBlocks(const QList<QList<BlockLine>>& blocks) {
+  QList<bool> cells(blocks.size(), false);
+  for (qsizetype i = 0; i < blocks.size(); ++i)
+    for (qsizetype j = i; j < blocks.size() && !cells[i]; ++j)
+      for (const BlockLine& a : blocks[i])
+        for (const BlockLine& b : blocks[j])
+          if (&a != &b && beside(a.box, b.box)) {
+            cells[i] = cells[j] = true;
+            break;
+          }
+  return cells;
+}
+
+// The width of the last character that is not a space (0 for none).
+double lastCharWidth(const QString& text, const QList<QRectF>& boxes) {
+  for (qsizetype k = std::min(text.size(), boxes.size()) - 1; k >= 0; --k)
+    if (!text.at(k).isSpace())
+      return boxes.at(k).width();
+  return 0;
+}
+
 }  // namespace
 
 void Paragraph::appendLine(const QRectF& lineBox, int lineId, const QString& lineText,
                            const QList<QRectF>& charBoxes) {
+  if (!text.isEmpty())
+    lineEnds.append(LineEnd{lastLineBox.right(), lastCharWidth(text, boxes), -1});
   lastLineBox = lineBox;
   maxRight = std::max(maxRight, lineBox.right());
   if (!text.isEmpty()) {
@@ -110,6 +174,8 @@ void Paragraph::appendLine(const QRectF& lineBox, int lineId, const QString& lin
       if (!lineIds.isEmpty())
         lineIds.removeLast();
     } else if (!hangulJoin && !last.isSpace()) {
+      if (isHangulSyllable(last.unicode()) && !lineText.isEmpty() && isHangulSyllable(first.unicode()))
+        lineEnds.back().hangulSpace = int(text.size());
       text += QLatin1Char(' ');
       boxes.append(QRectF());
       lineIds.append(-1);
@@ -121,8 +187,29 @@ void Paragraph::appendLine(const QRectF& lineBox, int lineId, const QString& lin
     lineIds.append(lineId);
 }
 
+void Paragraph::joinHangulWraps() {
+  // Korean is set either by words or by syllables, and no hyphen marks a
+  // word cut at a line end. Only a paragraph whose every line runs full to
+  // the widest one, more than once, shows a setting by syllables; one line
+  // ending short is a setting by words, where a line end is a space.
+  if (lineEnds.size() < 2)
+    return;
+  for (const LineEnd& end : lineEnds)
+    if (!(end.lastWidth > 0) || maxRight - end.right > end.lastWidth)
+      return;
+  for (auto end = lineEnds.rbegin(); end != lineEnds.rend(); ++end) {
+    const int space = end->hangulSpace;
+    if (space < 0)
+      continue;
+    text.remove(space, 1);
+    boxes.removeAt(space);
+    lineIds.removeAt(space);
+    end->hangulSpace = -1;
+  }
+}
+
 bool Paragraph::continuesWith(const QRectF& lineBox, const QString& lineText) const {
-  if (lastLineBox.isEmpty() || lineBox.isEmpty() || looksLikeListItem(lineText))
+  if (closed || lastLineBox.isEmpty() || lineBox.isEmpty() || looksLikeListItem(lineText))
     return false;
   const double h = lastLineBox.height();
   const double h2 = lineBox.height();
@@ -146,37 +233,26 @@ bool Paragraph::continuesWith(const QRectF& lineBox, const QString& lineText) co
 }
 
 QList<Paragraph> buildParagraphs(KxTextPage* textPage) {
+  QList<QList<BlockLine>> blocks;
+  const int count = kx_textpage_block_count(textPage);
+  for (int block = 0; block < count; ++block)
+    if (kx_textpage_block_type(textPage, block) == 0)
+      if (QList<BlockLine> lines = blockLines(textPage, block); !lines.isEmpty())
+        blocks.append(std::move(lines));
+  const QList<bool> cells = cellBlocks(blocks);
   QList<Paragraph> paragraphs;
   int lineNumber = 0;
-  const int blocks = kx_textpage_block_count(textPage);
-  for (int block = 0; block < blocks; ++block) {
-    if (kx_textpage_block_type(textPage, block) != 0)
-      continue;
-    bool firstLine = true;
-    const int lines = kx_textpage_line_count(textPage, block);
-    for (int line = 0; line < lines; ++line) {
-      QString lineText;
-      QList<QRectF> charBoxes;
-      const int count = kx_textpage_char_count(textPage, block, line);
-      for (int i = 0; i < count; ++i) {
-        KxChar ch{};
-        if (kx_textpage_char(textPage, block, line, i, &ch) != KX_OK)
-          break;
-        appendUnits(lineText, charBoxes, ch.codepoint, quadBounds(ch.quad));
-      }
-      if (lineText.trimmed().isEmpty())
-        continue;
-      KxRect box{};
-      const QRectF lineBox =
-          kx_textpage_line_bbox(textPage, block, line, &box) == KX_OK ? fromKxRect(box) : QRectF();
-      if (firstLine) {
-        if (paragraphs.isEmpty() || !paragraphs.back().continuesWith(lineBox, lineText))
-          paragraphs.append(Paragraph());
-        firstLine = false;
-      }
-      paragraphs.back().appendLine(lineBox, lineNumber++, lineText, charBoxes);
-    }
+  for (qsizetype block = 0; block < blocks.size(); ++block) {
+    const QList<BlockLine>& lines = blocks[block];
+    if (cells[block] || paragraphs.isEmpty() ||
+        !paragraphs.back().continuesWith(lines.front().box, lines.front().text))
+      paragraphs.append(Paragraph());
+    for (const BlockLine& line : lines)
+      paragraphs.back().appendLine(line.box, lineNumber++, line.text, line.charBoxes);
+    paragraphs.back().closed = cells[block];
   }
+  for (Paragraph& paragraph : paragraphs)
+    paragraph.joinHangulWraps();
   return paragraphs;
 }
 

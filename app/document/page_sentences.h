@@ -18,12 +18,30 @@ struct Paragraph {
   QList<int> lineIds;
   QRectF lastLineBox;
   double maxRight = 0;
+  // A table cell (a block with a line beside another) neither continues a
+  // paragraph nor is continued by the next block, and its short cuts stay
+  // its own.
+  bool closed = false;
+
+  // Each line end inside the paragraph: the ended line's right edge, the
+  // width of its last character and, for a space put between two Hangul
+  // syllables there, that space's index in text (else -1).
+  struct LineEnd {
+    double right = 0;
+    double lastWidth = 0;
+    int hangulSpace = -1;
+  };
+  QList<LineEnd> lineEnds;
 
   // Joins a line: hyphenated words and Korean words split after one
   // syllable are joined directly, other lines after a space.
   void appendLine(const QRectF& lineBox, int lineId, const QString& lineText, const QList<QRectF>& charBoxes);
   // Whether the first line of a new block merely continues this paragraph.
   bool continuesWith(const QRectF& lineBox, const QString& lineText) const;
+  // Once the paragraph is whole: when it is set as text wrapped inside
+  // words (three lines or more, each but the last ending within one
+  // syllable of the widest), its Hangul line ends are joined directly.
+  void joinHangulWraps();
 };
 
 // The text blocks of a page as paragraphs; image blocks are skipped.

@@ -143,6 +143,31 @@ private slots:
     QTest::newRow("a one-syllable Korean word before Latin text keeps the space")
         << QList<Run>{{72, 700, s("우리는 한국 사")}, {72, 686, s("Kim")}} << false
         << QStringList{s("우리는 한국 사 Kim")} << QStringList{s("우리는 한국 사 Kim")};
+    // Every unit of these lines is one em wide: lines of as many units end
+    // at the same right edge, as a paragraph set by syllables does.
+    QTest::newRow("Korean set by syllables is joined at its line ends")
+        << QList<Run>{{72, 700, s("화면의 글자는 복사되")}, {72, 686, s("어야 하며 줄의 끝에")}, {72, 672, s("서 나뉜다.")}}
+        << false << QStringList{s("화면의 글자는 복사되어야 하며 줄의 끝에서 나뉜다.")}
+        << QStringList{s("화면의 글자는 복사되어야 하며 줄의 끝에서 나뉜다.")};
+    QTest::newRow("Korean set by words keeps its line ends apart")
+        << QList<Run>{{72, 700, s("화면의 글자는 복사되")}, {72, 686, s("어야 하며 줄의")}, {72, 672, s("끝에서 나뉜다.")}}
+        << false << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에서 나뉜다.")}
+        << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에서 나뉜다.")};
+    QTest::newRow("a Latin line end in Korean set by syllables keeps its space")
+        << QList<Run>{{72, 700, s("화면의 글자는 복사되")}, {72, 686, s("어야 하는 글 PDF")}, {72, 672, s("문서다.")}}
+        << false << QStringList{s("화면의 글자는 복사되어야 하는 글 PDF 문서다.")}
+        << QStringList{s("화면의 글자는 복사되어야 하는 글 PDF 문서다.")};
+    QTest::newRow("two full Korean lines keep their line end apart")
+        << QList<Run>{{72, 700, s("화면의 글자는 복사되")}, {72, 686, s("어야 하며 줄의 끝에")}} << false
+        << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에")} << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에")};
+    // Short cells, which would otherwise join the sentence before them.
+    QTest::newRow("table cells are paragraphs and sentences of their own")
+        << QList<Run>{{72, 700, s("The values are in the table.")},
+                      {72, 680, s("ID")},
+                      {200, 680, s("No")},
+                      {72, 660, s("and more text")}}
+        << false << QStringList{s("The values are in the table."), s("ID"), s("No"), s("and more text")}
+        << QStringList{s("The values are in the table."), s("ID"), s("No"), s("and more text")};
     QTest::newRow("a decimal point ends nothing")
         << QList<Run>{{72, 700, s("Pi is 3.14 or so. Next.")}} << false << QStringList{s("Pi is 3.14 or so. Next.")}
         << QStringList{s("Pi is 3.14 or so."), s("Next.")};
