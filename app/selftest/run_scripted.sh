@@ -85,6 +85,7 @@ else
       bash "$here/check_image_text.sh" "$report" "$out"
       bash "$here/check_text_style.sh" "$report" "$out"
       bash "$here/check_text_big.sh" "$report" "$out"
+      bash "$here/check_read_aloud.sh" "$report" "$out"
     )
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"

@@ -404,6 +404,18 @@ set_tests_properties(kestrel_selftest_text_big PROPERTIES FIXTURES_REQUIRED kest
 kestrel_add_test(kestrel_check_text_big_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_text_big_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_text_big.sh")
 
+# ---- steps 100–107 ----
+target_sources(kestrel_selftest PRIVATE selftest/steps_read_aloud.cpp selftest/steps_read_aloud.h
+  selftest/steps_ai_voice.cpp selftest/steps_ai_voice.h)
+# The read-aloud steps in the program's main window on two-page documents
+# the program writes: the whole chain, a page whose sentences lack what the
+# checks look for, no document.
+kestrel_add_selftest_test(kestrel_selftest_steps_read_aloud_test XVFB SCREEN 1920x1200x24
+  selftest/tests/steps_read_aloud_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
+# The wrapper's look at the group's screenshot and the natural voice's skip.
+kestrel_add_test(kestrel_check_read_aloud_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_read_aloud_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_read_aloud.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

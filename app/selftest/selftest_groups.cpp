@@ -18,6 +18,7 @@
 #include "steps_outline_labels.h"
 #include "steps_pages_save.h"
 #include "steps_palette.h"
+#include "steps_read_aloud.h"
 #include "steps_recognition.h"
 #include "steps_recovery.h"
 #include "steps_rotation_capture.h"
@@ -53,7 +54,7 @@ constexpr StepGroup kGroups[] = {
     {78, 82, "About's update status", nullptr, appendAboutUpdateSteps},
     {83, 93, "full screen", nullptr, appendFullScreenSteps},
     {94, 99, "rotation and capture", nullptr, appendRotationAndCapture},
-    {100, 107, "read-aloud"},
+    {100, 107, "read-aloud", nullptr, appendReadAloudSteps},
     {108, 110, "voice pack", nullptr, appendVoicePackSteps},
     {111, 118, "text and paragraph editing", nullptr, appendTextEditing},
     {119, 119, "paragraph audit", "edit-audit", appendParagraphAudit},
