@@ -127,19 +127,36 @@ bool beside(const QRectF& a, const QRectF& b) {
   return within(a.center().y(), b) && within(b.center().y(), a) && (a.right() <= b.left() || b.right() <= a.left());
 }
 
-// For each block, whether one of its lines stands beside a line of
-// another block or of its own: a row of table cells (or a column beside
-// another), which no paragraph runs into or out of.
+// For each block, whether it is a table cell: a block of one line beside
+// a line of another block, or one whose own lines stand side by side (a
+// row the engine kept together). A paragraph of several lines beside
+// another is a column, and left as it is. Lines are compared with those
+// that start above their bottom only.
 QList<bool> cellBlocks(const QList<QList<BlockLine>>& blocks) {
+  struct Placed {
+    QRectF box;
+    qsizetype block;
+  };
+  QList<Placed> placed;
+  for (qsizetype block = 0; block < blocks.size(); ++block)
+    for (const BlockLine& line : blocks[block])
+      if (!line.box.isEmpty())
+        placed.append(Placed{line.box, block});
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.box.top() < b.box.top(); });
   QList<bool> cells(blocks.size(), false);
-  for (qsizetype i = 0; i < blocks.size(); ++i)
-    for (qsizetype j = i; j < blocks.size() && !cells[i]; ++j)
-      for (const BlockLine& a : blocks[i])
-        for (const BlockLine& b : blocks[j])
-          if (&a != &b && beside(a.box, b.box)) {
-            cells[i] = cells[j] = true;
-            break;
-          }
+  for (qsizetype i = 0; i < placed.size(); ++i)
+    for (qsizetype j = i + 1; j < placed.size() && placed[j].box.top() < placed[i].box.bottom(); ++j) {
+      if (!beside(placed[i].box, placed[j].box))
+        continue;
+      const qsizetype a = placed[i].block;
+      const qsizetype b = placed[j].block;
+      if (a == b) {
+        cells[a] = true;
+        continue;
+      }
+      cells[a] = cells[a] || blocks[a].size() == 1;
+      cells[b] = cells[b] || blocks[b].size() == 1;
+    }
   return cells;
 }
 

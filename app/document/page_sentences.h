@@ -18,9 +18,9 @@ struct Paragraph {
   QList<int> lineIds;
   QRectF lastLineBox;
   double maxRight = 0;
-  // A table cell (a block with a line beside another) neither continues a
-  // paragraph nor is continued by the next block, and its short cuts stay
-  // its own.
+  // A table cell (a one-line block beside another block's line, or a
+  // block of lines side by side) neither continues a paragraph nor is
+  // continued by the next block, and its short cuts stay its own.
   bool closed = false;
 
   // Each line end inside the paragraph: the ended line's right edge, the

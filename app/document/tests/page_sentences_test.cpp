@@ -211,6 +211,16 @@ private slots:
                       {320, 686, s("continues")}}
         << false << QStringList{s("Left column text goes on"), s("right column text continues")}
         << QStringList{s("Left column text goes on"), s("right column text continues")};
+    // Columns of several lines are no table cells: a block below still
+    // continues its column's paragraph.
+    QTest::newRow("a column beside another still runs on into the next block")
+        << QList<Run>{{72, 700, s("Left column text")},
+                      {72, 686, s("goes on")},
+                      {72, 666, s("and on")},
+                      {320, 700, s("right column text")},
+                      {320, 686, s("continues")}}
+        << false << QStringList{s("Left column text goes on and on"), s("right column text continues")}
+        << QStringList{s("Left column text goes on and on"), s("right column text continues")};
     QTest::newRow("a page of only images has no sentences") << QList<Run>{} << true << QStringList{} << QStringList{};
   }
 
