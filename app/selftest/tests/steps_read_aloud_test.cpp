@@ -3,7 +3,8 @@
 // itself, read silently with the system voice: the whole chain (sentences
 // with their boxes, reading with marks, pause, one on and back, on to
 // page 2, the natural voice skipped), pages whose sentences lack what the
-// checks look for, and no document.
+// checks look for, no document, and an empty model folder for the natural
+// voice.
 
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
@@ -101,6 +102,8 @@ private slots:
     QTest::addColumn<bool>("open");
     QTest::addColumn<QList<QList<PageLines>>>("pages");
     QTest::addColumn<QList<int>>("positions");
+    // Whether KESTREL_TEST_TTS_SRC names an empty folder.
+    QTest::addColumn<bool>("emptyModel");
     // Each a whole report line, as a pattern; in this order, other lines
     // between them.
     QTest::addColumn<QStringList>("expected");
@@ -112,7 +115,7 @@ private slots:
         << QList<QList<PageLines>>{
                {{100, {kHeading}}, {160, kLinkOverTwoLines}, {240, {kMore[0]}}, {300, {kMore[1]}}, {360, {kLast}}},
                {{100, kWrapped}, {200, {kMore[0]}}, {260, {kLast}}}}
-        << all
+        << all << false
         << QStringList{R"(  page 1 sentences: 8; first: Kestrel 읽기 시험 문서입니다\.)",
                        R"(\[PASS\] read-aloud: page split into sentences with positions \(8\))",
                        R"(\[PASS\] read-aloud: sentence runs on across line ends \(2 lines\), word split by a wrap joined: yes)",
@@ -130,13 +133,13 @@ private slots:
                                     {160, {kLinkOverTwoLines.join(QLatin1Char(' '))}},
                                     {240, {kLast}}},
                                    {{100, {kWrapped[0], QStringLiteral("어야 합니다."), kWrapped[2]}}}}
-        << QList<int>{100, 105, 106}
+        << QList<int>{100, 105, 106} << false
         << QStringList{R"(\[PASS\] read-aloud: page split into sentences with positions \(3\))",
                        R"(\[FAIL\] read-aloud: sentence runs on across line ends \(1 lines\), word split by a wrap joined: no)",
                        R"(\[PASS\] continues onto the next page \(page 2\))"}
                + skipped;
     QTest::newRow("no document")
-        << false << QList<QList<PageLines>>{} << all
+        << false << QList<QList<PageLines>>{} << all << false
         << QStringList{R"(  page 1 sentences: 0; first: )",
                        R"(\[FAIL\] read-aloud: page split into sentences with positions \(0\))",
                        R"(\[FAIL\] read-aloud: sentence runs on across line ends \(0 lines\), word split by a wrap joined: no)",
@@ -146,15 +149,31 @@ private slots:
                        R"(  started at the last sentence of page 1 \(of 0\))",
                        R"(\[FAIL\] continues onto the next page \(page 0\))"}
                + skipped;
+    // The copies find nothing, the pack is not installed, and the reader
+    // falls back to the system voice at once.
+    QTest::newRow("an empty model folder")
+        << true << QList<QList<PageLines>>{{{100, {kHeading}}, {160, {kLast}}}, {{100, {kLast}}}}
+        << QList<int>{100, 105, 106, 107} << true
+        << QStringList{R"(\[FAIL\] read-aloud: sentence runs on across line ends \(0 lines\), word split by a wrap joined: no)",
+                       R"(\[PASS\] stop clears the reading mark)", R"(\[FAIL\] AI voice folder ready for the test)",
+                       R"(\[FAIL\] AI voice reads \(first sound after -?\d+ ms, sentence \d+ after \d+ ms\))",
+                       R"(  AI voice spoke: .*)"};
   }
   void steps() {
     QFETCH(bool, open);
     QFETCH(QList<QList<PageLines>>, pages);
     QFETCH(QList<int>, positions);
+    QFETCH(bool, emptyModel);
     QFETCH(QStringList, expected);
     QVERIFY(openDocument(open, pages));
+    const QString model = m_dir.filePath(QStringLiteral("model%1").arg(m_cases));
+    if (emptyModel) {
+      QVERIFY(QDir().mkpath(model));
+      qputenv("KESTREL_TEST_TTS_SRC", model.toUtf8());
+    }
     const QStringList report = runGroupAt(*m_shell, m_dir.filePath(QStringLiteral("out%1").arg(m_cases++)),
                                           appendReadAloudSteps, positions, kFirstPosition, 50000);
+    qunsetenv("KESTREL_TEST_TTS_SRC");
     const QString mismatch = reportMismatch(report, expected);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     // Reading stopped, with the system voice.
