@@ -408,8 +408,8 @@ kestrel_add_test(kestrel_check_text_big_test COMMAND bash "${CMAKE_CURRENT_LIST_
 target_sources(kestrel_selftest PRIVATE selftest/steps_read_aloud.cpp selftest/steps_read_aloud.h
   selftest/steps_ai_voice.cpp selftest/steps_ai_voice.h)
 # The read-aloud steps in the program's main window on two-page documents
-# the program writes: the whole chain, a page whose sentences lack what the
-# checks look for, no document.
+# the program writes: the whole chain, sentences lacking what the checks look
+# for, no document, an empty model folder for the natural voice.
 kestrel_add_selftest_test(kestrel_selftest_steps_read_aloud_test XVFB SCREEN 1920x1200x24
   selftest/tests/steps_read_aloud_test.cpp selftest/tests/window_run.h document/tests/pdf_fixture.h)
 # The wrapper's look at the group's screenshot and the natural voice's skip.

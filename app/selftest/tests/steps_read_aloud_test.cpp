@@ -2,8 +2,8 @@
 // window under Xvfb, on two-page documents whose lines the program writes
 // itself, read silently with the system voice: the whole chain (sentences
 // with their boxes, reading with marks, pause, one on and back, on to
-// page 2, the natural voice skipped), pages whose sentences lack what the
-// checks look for, no document, and an empty model folder for the natural
+// page 2, the natural voice skipped), a first sentence running into the
+// second, pages whose sentences lack what the checks look for, no document, and an empty model folder for the natural
 // voice.
 
 #include <QQmlEngineExtensionPlugin>
@@ -125,6 +125,17 @@ private slots:
                        R"(  started at the last sentence of page 1 \(of 8\))",
                        R"(\[PASS\] continues onto the next page \(page 2\))"}
                + skipped;
+    // All there but the first sentence's end: it runs on over "문서는".
+    QTest::newRow("the first sentence running into the second")
+        << true
+        << QList<QList<PageLines>>{{{100, {QStringLiteral("Kestrel 읽기 시험 문서이며 이 문서는 소리 내어 읽힙니다.")}},
+                                    {160, kLinkOverTwoLines},
+                                    {240, {kLast}}},
+                                   {{100, kWrapped}, {200, {kMore[0]}}}}
+        << QList<int>{100, 105} << false
+        << QStringList{R"(\[PASS\] read-aloud: page split into sentences with positions \(3\))",
+                       R"(\[FAIL\] read-aloud: sentence runs on across line ends \(2 lines\), word split by a wrap joined: yes)",
+                       R"(\[PASS\] continues onto the next page \(page 2\))"};
     // The link on one line, page 2 set by words (its second line short),
     // the first sentence swallowing "문서는".
     QTest::newRow("sentences without what the checks look for")
