@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <exception>
+#include <mutex>
+#include <vector>
 
 #include "kx/font/cff.h"
 #include "kx/font/glyph_lookup.h"
@@ -21,12 +23,40 @@ struct FontProgram::Type1Body {
 
 namespace {
 std::atomic<uint64_t> g_next_program_id{1};
+
+constexpr size_t kRetiredLimit = size_t{1} << 16;
+
+struct RetiredIds {
+  std::mutex mutex;
+  std::vector<uint64_t> ids;
+};
+
+RetiredIds& retired_ids() {
+  static RetiredIds retired;
+  return retired;
+}
+
+void note_retired(uint64_t id) {
+  RetiredIds& retired = retired_ids();
+  std::lock_guard lock(retired.mutex);
+  if (retired.ids.size() >= kRetiredLimit) retired.ids.clear();
+  retired.ids.push_back(id);
+}
 }  // namespace
+
+std::vector<uint64_t> take_retired_program_ids() {
+  RetiredIds& retired = retired_ids();
+  std::vector<uint64_t> taken;
+  std::lock_guard lock(retired.mutex);
+  taken.swap(retired.ids);
+  return taken;
+}
 
 FontProgram::FontProgram()
     : id_(g_next_program_id.fetch_add(1, std::memory_order_relaxed)), lookups_(std::make_unique<GlyphLookupTables>()) {}
 
 FontProgram::~FontProgram() {
+  note_retired(id_);
   const uint32_t chunks = (glyph_count_ + kRecordChunk - 1) / kRecordChunk;
   for (uint32_t i = 0; record_chunks_ && i < chunks; ++i) delete[] record_chunks_[i].load(std::memory_order_acquire);
 }

@@ -26,6 +26,22 @@ constexpr const char* kLiberation = "/usr/share/fonts/truetype/liberation2/Liber
 
 SharedBytes bytes_of(const std::vector<uint8_t>& v) { return SharedBytes::copy_of(Bytes(v)); }
 
+// A destroyed program's id is handed out once, after the program is gone,
+// so caches keyed by it can forget its entries; a live program's is not.
+TEST(FontProgram, DestroyedProgramsAreRetiredOnce) {
+  (void)take_retired_program_ids();
+  auto kept = FontProgram::from_file(kDejaVu, 0);
+  auto gone = FontProgram::from_file(kDejaVu, 0);
+  ASSERT_TRUE(kept.ok() && gone.ok());
+  const uint64_t gone_id = (*gone)->id();
+  EXPECT_TRUE(take_retired_program_ids().empty());
+  *gone = nullptr;
+  const std::vector<uint64_t> retired = take_retired_program_ids();
+  EXPECT_EQ(retired, std::vector<uint64_t>{gone_id});
+  EXPECT_TRUE(take_retired_program_ids().empty());
+  EXPECT_NE((*kept)->id(), gone_id);
+}
+
 TEST(FontProgram, LoadErrors) {
   struct Case {
     const char* name;

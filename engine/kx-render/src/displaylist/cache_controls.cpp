@@ -8,6 +8,7 @@
 #include "kx/render/cache_budget.h"
 #include "kx/render/display_list_cache.h"
 #include "kx/render/font_cache.h"
+#include "kx/font/font_program.h"
 #include "kx/render/glyph_cache.h"
 #include "kx/render/image_cache.h"
 #include "kx/render/kept_snapshots.h"
@@ -78,6 +79,7 @@ void trim_caches(uint64_t target) {
 
 void trim_caches_and_glyphs(uint64_t target) {
   trim_caches(target);
+  glyph_cache_forget_retired_programs();
   for (size_t i = 0; i < kGlyphCacheShards; ++i) glyph_cache_shard(i).drop_old();
 }
 
@@ -91,6 +93,7 @@ void empty_caches() {
   forget_all_kept_snapshots();
   font_cache_empty();
   for (size_t i = 0; i < kGlyphCacheShards; ++i) glyph_cache_shard(i).clear();
+  (void)take_retired_program_ids();  // nothing of theirs is left
   image_cache_empty();
 }
 
@@ -107,6 +110,7 @@ void evict_document(uint64_t document_id) {
   forget_kept_snapshots(document_id);
   font_cache_evict_document(document_id);
   image_cache_evict_document(document_id);
+  glyph_cache_forget_retired_programs();
 }
 
 CacheStats cache_stats() {

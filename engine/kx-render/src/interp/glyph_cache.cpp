@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "kx/float_to_int.h"
+#include "kx/font/font_program.h"
 #include "kx/render/cache_budget.h"
 
 namespace kx {
@@ -93,6 +94,24 @@ void GlyphCacheShard::clear() {
   old_bytes_ = 0;
 }
 
+void GlyphCacheShard::forget_programs(const std::vector<uint64_t>& sorted_ids) {
+  std::vector<GlyphMask> dropped;  // freed after the lock
+  std::lock_guard lock(mutex_);
+  const auto forget = [&](Map& map, uint64_t& bytes) {
+    for (auto it = map.begin(); it != map.end();) {
+      if (std::binary_search(sorted_ids.begin(), sorted_ids.end(), it->first.program_id)) {
+        bytes -= it->second.cost;
+        dropped.push_back(std::move(it->second.mask));
+        it = map.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  };
+  forget(young_, young_bytes_);
+  forget(old_, old_bytes_);
+}
+
 GlyphCacheShard::Counts GlyphCacheShard::counts() const {
   std::lock_guard lock(mutex_);
   return {young_.size(), old_.size(), young_bytes_, old_bytes_};
@@ -123,6 +142,13 @@ void glyph_cache_insert(const GlyphKey& key, GlyphMask mask) {
   const uint64_t cost = glyph_entry_cost(mask);
   glyph_cache_shard(glyph_shard_index(key.program_id, key.glyph))
       .insert(key, std::move(mask), cost, glyph_shard_capacity(cache_budget()));
+}
+
+void glyph_cache_forget_retired_programs() {
+  std::vector<uint64_t> ids = take_retired_program_ids();
+  if (ids.empty()) return;
+  std::sort(ids.begin(), ids.end());
+  for (size_t i = 0; i < kGlyphCacheShards; ++i) glyph_cache_shard(i).forget_programs(ids);
 }
 
 }  // namespace kx

@@ -93,6 +93,29 @@ TEST(GlyphCacheShard, YoungMapTurnsOldAtHalfTheCapacity) {
   EXPECT_FALSE(shard.find(key_of(2, 0), capacity));
 }
 
+// Forgetting programs drops their entries from both maps with their bytes,
+// and nothing of the others; a mask still held stays valid.
+TEST(GlyphCacheShard, ForgottenProgramsLeaveBothMaps) {
+  GlyphCacheShard shard;
+  const uint64_t capacity = 1000;
+  shard.insert(key_of(1, 0), mask_of(100), 164, capacity);
+  shard.insert(key_of(2, 0), mask_of(100), 164, capacity);
+  shard.insert(key_of(3, 0), mask_of(100), 164, capacity);
+  shard.insert(key_of(1, 1), mask_of(100), 164, capacity);  // rotates: three old, one young
+  shard.insert(key_of(2, 1), mask_of(10), 74, capacity);
+  const GlyphMask held = *shard.find(key_of(3, 0), capacity);  // promoted to young
+  shard.forget_programs({1, 3});
+  const GlyphCacheShard::Counts c = shard.counts();
+  EXPECT_EQ(c.young_entries, 1u);
+  EXPECT_EQ(c.young_bytes, 74u);
+  EXPECT_EQ(c.old_entries, 1u);
+  EXPECT_EQ(c.old_bytes, 164u);
+  EXPECT_TRUE(shard.find(key_of(2, 0), capacity));
+  EXPECT_FALSE(shard.find(key_of(1, 0), capacity));
+  EXPECT_FALSE(shard.find(key_of(3, 0), capacity));
+  EXPECT_EQ(held->bytes.size(), 100u);
+}
+
 TEST(GlyphCache, EmptyGlyphsAreCachedInTheirShard) {
   const GlyphKey empty = key_of(0xE0E0, 7);
   const GlyphKey drawn = key_of(0xE0E0, 8);

@@ -198,6 +198,13 @@ inline constexpr size_t kFontProgramCacheCapacity = 256;
 // Entries held now (for tests and diagnostics).
 size_t font_program_cache_size();
 
+// The ids of the programs destroyed since the last call, in the order they
+// went. Caches keyed by a program's id (the glyph masks) drop those
+// programs' entries, which nothing can ask for again. The list is bounded:
+// past 65,536 waiting ids it starts afresh, and the entries it forgot age
+// out of their caches as any other.
+std::vector<uint64_t> take_retired_program_ids();
+
 // Units per em that a FontMatrix implies: 1/max(|a|, |d|) rounded, when it
 // lies in 16..16384; 1000 otherwise.
 uint16_t units_per_em_from_matrix(const Matrix& m);

@@ -63,6 +63,8 @@ class GlyphCacheShard {
   void drop_old();
   // Drops both maps.
   void clear();
+  // Drops every entry of the programs (sorted ids).
+  void forget_programs(const std::vector<uint64_t>& sorted_ids);
 
  private:
   struct Entry {
@@ -96,5 +98,8 @@ GlyphCacheShard& glyph_cache_shard(size_t index);
 std::optional<GlyphMask> glyph_cache_find(const GlyphKey& key);
 // Stores a rasterised glyph (or its absence) under the current budget.
 void glyph_cache_insert(const GlyphKey& key, GlyphMask mask);
+// Drops the masks of the font programs destroyed since the last call: a
+// closed document's glyphs go with it rather than filling the cache.
+void glyph_cache_forget_retired_programs();
 
 }  // namespace kx
