@@ -268,6 +268,9 @@ Item {
     onPdfChanged: passFreeTextFont()
     onFreeTextFontChanged: passFreeTextFont()
     Component.onCompleted: passFreeTextFont()
+    // A page closed while its parts are still being made would leave them
+    // alive and unowned; made at once, they go with the page.
+    Component.onDestruction: if (parts.status === Loader.Loading) parts.asynchronous = false
 
     // The bars, menus and text box over the view (the loader below), made
     // on the spot if not yet.
