@@ -27,6 +27,7 @@
 #include "shell/single_instance.h"
 #include "base/startup_trace.h"
 #include "selftest/selftest_start.h"
+#include "selftest/stress_run.h"
 #include "selftest/ui_audit.h"
 #include "view/render_queue.h"
 
@@ -71,7 +72,8 @@ int main(int argc, char* argv[]) {
   const LaunchOptions launch = parseLaunchOptions(argumentsAfterProgram(argc, argv));
   const bool selfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--selftest");
   const bool uiAudit = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--uiaudit");
-  if (launch.scriptedWithArguments && !selfTest && !uiAudit) {
+  const bool stressTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--stresstest");
+  if (launch.scriptedWithArguments && !selfTest && !uiAudit && !stressTest) {
     std::fputs("scripted runs are not part of this build\n", stderr);
     return 2;
   }
@@ -154,6 +156,8 @@ int main(int argc, char* argv[]) {
     handleFirstFrames(window);
   }
   if (selfTest && !SelfTest::start(&shell.engine, &shell.controller, launch.first, launch.second))
+    return SelfTest::kRefusedExitCode;
+  if (stressTest && !SelfTest::stress(&shell.engine, &shell.controller, launch.first, launch.second))
     return SelfTest::kRefusedExitCode;
   // The audit opens its own document and starts from no other tabs.
   if (uiAudit) {

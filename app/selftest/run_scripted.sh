@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one scripted run of the program and judges its report:
-#   run_scripted.sh selftest|uiaudit PROGRAM INPUTS OUT
+#   run_scripted.sh selftest|uiaudit|stresstest PROGRAM INPUTS OUT
 # INPUTS is make_fixtures.py's folder (doc.pdf and the rest), OUT the run's
 # output folder, made anew. The run fails on an exit code other than 0, a
 # last line other than the clean summary, any "[FAIL]" line, a skip of an
@@ -15,6 +15,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 case "$mode" in
   selftest) report="$out/report.txt"; done_line="DONE failures=0" ;;
   uiaudit) report="$out/uiaudit.txt"; done_line="" ;;
+  stresstest) report="$out/stress.txt"; done_line="" ;;
   *) echo "run_scripted: unknown run '$mode'" >&2; exit 2 ;;
 esac
 [ -f "$inputs/doc.pdf" ] || { echo "run_scripted: $inputs/doc.pdf is missing (make_fixtures.py)" >&2; exit 2; }
@@ -35,6 +36,8 @@ else
   last="$(tail -n 1 "$report")"
   if [ "$mode" = selftest ]; then
     [ "$last" = "$done_line" ] || problems+=("last line '$last', not '$done_line'")
+  elif [ "$mode" = stresstest ]; then
+    [[ "$last" =~ ^DONE\ passes=[0-9]+\ failures=0$ ]] || problems+=("last line '$last', not 'DONE passes=N failures=0'")
   else
     [[ "$last" =~ ^DONE\ issues=[0-9]+$ ]] || problems+=("last line '$last', not 'DONE issues=N'")
     # Findings known to be false, each with its reason in the file.
@@ -87,6 +90,11 @@ else
       bash "$here/check_text_big.sh" "$report" "$out"
       bash "$here/check_read_aloud.sh" "$report" "$out"
     )
+  fi
+  if [ "$mode" = stresstest ]; then
+    while IFS= read -r mismatch; do
+      [ -z "$mismatch" ] || problems+=("$mismatch")
+    done < <(bash "$here/check_stress.sh" "$report" "$out" "$inputs/doc.pdf")
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"
   [ -z "$skips" ] || problems+=("skipped for a missing input: $skips")

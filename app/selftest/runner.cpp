@@ -267,7 +267,7 @@ QMap<int, QVariantMap> Runner::annotsOnPage(EditorDocument* document, int page) 
 
 int Runner::countAnnots(int page) const { return int(annotsOnPage(app ? app->current() : nullptr, page).size()); }
 
-bool Runner::hasAnnotContents(EditorDocument* document, const QString& text) const {
+bool Runner::hasAnnotContents(EditorDocument* document, const QString& text) {
   const QMap<int, QVariantMap> annots = annotsOnPage(document, 0);
   return std::any_of(annots.cbegin(), annots.cend(), [&text](const QVariantMap& info) {
     const auto contents = info.constFind(QStringLiteral("contents"));

@@ -119,7 +119,7 @@ public:
   static QMap<int, QVariantMap> annotsOnPage(EditorDocument* document, int page);
   // Whether page 0 of the document holds an annotation whose "contents" is
   // text exactly; false for a null document.
-  bool hasAnnotContents(EditorDocument* document, const QString& text) const;
+  static bool hasAnnotContents(EditorDocument* document, const QString& text);
   // The query of the last update request updateMock received, as UTF-8;
   // empty without an update mock.
   QString mockRequest() const;

@@ -444,3 +444,26 @@ set_tests_properties(kestrel_selftest kestrel_uiaudit PROPERTIES FIXTURES_REQUIR
 # budget pass, which gives every test its limit from the measured table.
 cmake_language(DEFER CALL set_tests_properties kestrel_selftest PROPERTIES TIMEOUT 900)
 cmake_language(DEFER CALL set_tests_properties kestrel_uiaudit PROPERTIES TIMEOUT 270)
+
+# ---- the stress run (stress_*.cpp, heap_in_use.*) ----
+target_sources(kestrel_selftest PRIVATE selftest/heap_in_use.cpp selftest/heap_in_use.h
+  selftest/stress_step_order.cpp selftest/stress_step_order.h selftest/stress_run.cpp selftest/stress_run.h
+  selftest/stress_steps_memory.cpp selftest/stress_steps_editing.cpp selftest/stress_steps_files.cpp
+  selftest/stress_steps_safety.cpp)
+# The frame: the step choice, the heap figure, the annotation count beside
+# qpdf's on the fixtures, the sequencer's report, the corpus step.
+kestrel_add_selftest_test(kestrel_stress_frame_test selftest/tests/stress_frame_test.cpp)
+target_compile_definitions(kestrel_stress_frame_test PRIVATE KESTREL_SCRIPTED_INPUTS_DIR="${KESTREL_SCRIPTED_INPUTS}")
+set_tests_properties(kestrel_stress_frame_test PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs)
+# The run itself on the fixtures, every step but the large files' (which
+# the full run in bench/app takes), judged by run_scripted.sh.
+kestrel_add_xvfb_test(kestrel_stresstest SCREEN 1920x1200x24 OPENBOX
+  COMMAND ${CMAKE_COMMAND} -E env KESTREL_STRESS_STEPS=1,2,3,4,5,6,7,9,10
+  bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" stresstest $<TARGET_FILE:Kestrel>
+  "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/stresstest")
+set_tests_properties(kestrel_stresstest PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+# The wrapper's checks of the run's files, on good and broken ones.
+kestrel_add_test(kestrel_check_stress_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_stress_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_stress.sh")
+# Half again its budget on two cores (8 min).
+cmake_language(DEFER CALL set_tests_properties kestrel_stresstest PROPERTIES TIMEOUT 720)

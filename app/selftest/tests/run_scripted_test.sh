@@ -37,6 +37,7 @@ if [ "$1" = --uiaudit ]; then
   for mode in 1 2 3 4 5 6 7 8 9; do cp "$SHOTS/$CASE_SHOT_SIZE.png" "$3/mode_$mode.png"; done
   for dialog in a b c; do cp "$SHOTS/$CASE_SHOT_SIZE.png" "$3/dlg_$dialog.png"; done
 fi
+[ "$1" = --stresstest ] && name=stress.txt
 printf '%b' "$CASE_REPORT" >"$3/$name"
 exit "$CASE_CODE"
 EOF
@@ -86,5 +87,10 @@ uiaudit|0|dialogs found: 3\n[ISSUE] known false finding\nDONE issues=1\n|0
 uiaudit|0|dialogs found: 3\n|1
 uiaudit|0|dialogs found: 3\nDONE issues=0\n|1|1400x800
 uiaudit|0|dialogs found: 4\nDONE issues=0\n|1
+stresstest|0|[PASS] a\n  (step 1: 5 ms, private 10 MB)\nDONE passes=1 failures=0\n|0
+stresstest|2|[FAIL] a\nDONE passes=0 failures=1\n|1
+stresstest|0|[PASS] a\nDONE passes=1 failures=1\n|1
+stresstest|0|[SKIP] big.pdf not found next to the test file\nDONE passes=0 failures=0\n|1
+stresstest|0|[PASS] a\n|1
 CASES
 exit $failed
