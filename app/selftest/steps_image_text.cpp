@@ -18,8 +18,6 @@ namespace {
 constexpr int kBoldFrom = 55;
 constexpr double kTolerance = 0.000001;
 
-QString name(const QVariant& colour) { return colour.value<QColor>().name(); }
-
 // 1 when the analysed words are as heavy as a bold face, else 0.
 int boldness(const QVariantMap& analysed) {
   const double stroke = analysed.value(QStringLiteral("stroke")).toDouble();
