@@ -11,22 +11,7 @@ work="$out/work"
 ran() { grep -qE "^\[(PASS|FAIL)\] $1" "$report"; }
 
 # Annotations other than pop-ups over all pages; PASSWORD may be empty.
-annots() {
-  qpdf --json ${2:+"--password=$2"} "$1" 2>/dev/null | python3 -c '
-import json, sys
-data = json.load(sys.stdin)
-objects = data["qpdf"][1]
-def value(ref):
-    return objects.get("obj:" + ref, {}).get("value", {})
-total = 0
-for page in data["pages"]:
-    annots = value(page["object"]).get("/Annots", [])
-    if isinstance(annots, str):
-        annots = value(annots)
-    total += sum(1 for a in annots if value(a).get("/Subtype") != "/Popup")
-print(total)
-' 2>/dev/null
-}
+annots() { python3 "$(dirname "${BASH_SOURCE[0]}")/qpdf_annot_count.py" "$1" "${2:-}" 2>/dev/null; }
 
 if ran 'encrypted copy written'; then
   enc="$work/encrypted.pdf"

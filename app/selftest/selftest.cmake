@@ -453,7 +453,8 @@ target_sources(kestrel_selftest PRIVATE selftest/heap_in_use.cpp selftest/heap_i
 # The frame: the step choice, the heap figure, the annotation count beside
 # qpdf's on the fixtures, the sequencer's report, the corpus step.
 kestrel_add_selftest_test(kestrel_stress_frame_test selftest/tests/stress_frame_test.cpp)
-target_compile_definitions(kestrel_stress_frame_test PRIVATE KESTREL_SCRIPTED_INPUTS_DIR="${KESTREL_SCRIPTED_INPUTS}")
+target_compile_definitions(kestrel_stress_frame_test PRIVATE KESTREL_SCRIPTED_INPUTS_DIR="${KESTREL_SCRIPTED_INPUTS}"
+  KESTREL_QPDF_ANNOT_COUNT="${CMAKE_CURRENT_LIST_DIR}/qpdf_annot_count.py")
 set_tests_properties(kestrel_stress_frame_test PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs)
 # The run itself on the fixtures, every step but the large files' (which
 # the full run in bench/app takes), judged by run_scripted.sh.

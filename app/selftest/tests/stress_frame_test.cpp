@@ -21,29 +21,13 @@ namespace {
 
 // Annotations other than pop-ups over all pages, as qpdf reads the file.
 int qpdfAnnotationCount(const QString& path) {
-  QProcess qpdf;
-  QProcess python;
-  qpdf.setStandardOutputProcess(&python);
-  qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), path});
-  python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(R"(
-import json, sys
-data = json.load(sys.stdin)
-objects = data["qpdf"][1]
-def value(ref):
-    return objects.get("obj:" + ref, {}).get("value", {})
-total = 0
-for page in data["pages"]:
-    annots = value(page["object"]).get("/Annots", [])
-    if isinstance(annots, str):
-        annots = value(annots)
-    total += sum(1 for a in annots if value(a).get("/Subtype") != "/Popup")
-print(total)
-)")});
-  if (!qpdf.waitForFinished(120000) || !python.waitForFinished(120000))
+  QProcess count;
+  count.start(QStringLiteral("python3"), {QStringLiteral(KESTREL_QPDF_ANNOT_COUNT), path});
+  if (!count.waitForFinished(120000) || count.exitCode() != 0)
     return -1;
   bool ok = false;
-  const int count = QString::fromUtf8(python.readAllStandardOutput()).trimmed().toInt(&ok);
-  return ok ? count : -1;
+  const int found = QString::fromUtf8(count.readAllStandardOutput()).trimmed().toInt(&ok);
+  return ok ? found : -1;
 }
 
 QStringList reportLines(const QString& path) {
