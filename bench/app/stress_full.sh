@@ -7,9 +7,9 @@
 # Usage: bench/app/stress_full.sh [BUILD_DIR] [INPUTS] [OUT]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-build="${1:-$root/build/release}"
-inputs="${2:-$build/scripted-inputs-huge}"
-out="${3:-$build/stress-full}"
+build="$(cd "${1:-$root/build/release}" && pwd)"
+inputs="$(realpath -m "${2:-$build/scripted-inputs-huge}")"
+out="$(realpath -m "${3:-$build/stress-full}")"
 shared="$(grep -m1 '^KX_SHARED_DIR' "$build/CMakeCache.txt" | cut -d= -f2)"
 python3 "$root/app/selftest/fixtures/make_fixtures.py" "$inputs" --huge --corpus "$shared/corpus"
 unset KESTREL_STRESS_STEPS
