@@ -2,6 +2,8 @@
 
 #include "text_page.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -168,6 +170,45 @@ double lastCharWidth(const QString& text, const QList<QRectF>& boxes) {
   return 0;
 }
 
+// The middle gap between words of each line but the last, by line id: from
+// the right of the character before a space to the left of the one after.
+QList<double> wordGapsOfFullLines(const Paragraph& p) {
+  QHash<int, QList<double>> gaps;
+  const qsizetype n = std::min({p.text.size(), p.boxes.size(), p.lineIds.size()});
+  const int lastLine = n > 0 ? p.lineIds.at(n - 1) : -1;
+  for (qsizetype k = 1; k + 1 < n; ++k) {
+    const int line = p.lineIds.at(k);
+    if (!p.text.at(k).isSpace() || line < 0 || line == lastLine)
+      continue;
+    qsizetype before = k - 1;
+    while (before > 0 && p.text.at(before).isSpace())
+      --before;
+    qsizetype after = k + 1;
+    while (after + 1 < n && p.text.at(after).isSpace())
+      ++after;
+    if (p.text.at(before).isSpace() || p.text.at(after).isSpace() || p.lineIds.at(before) != line ||
+        p.lineIds.at(after) != line || p.boxes.at(before).isNull() || p.boxes.at(after).isNull())
+      continue;
+    gaps[line].append(p.boxes.at(after).left() - p.boxes.at(before).right());
+  }
+  QList<double> middles;
+  for (QList<double>& line : gaps) {
+    std::sort(line.begin(), line.end());
+    middles.append(line.at(line.size() / 2));
+  }
+  return middles;
+}
+
+// Justified text set by words runs every line full too, but stretches its
+// word gaps line by line; text set by syllables keeps them even.
+bool evenWordGaps(const Paragraph& p) {
+  const QList<double> middles = wordGapsOfFullLines(p);
+  if (middles.size() < 2)
+    return true;
+  const auto [low, high] = std::minmax_element(middles.begin(), middles.end());
+  return *high - *low <= std::max(0.5, 0.15 * std::max(*low, 0.0));
+}
+
 }  // namespace
 
 void Paragraph::appendLine(const QRectF& lineBox, int lineId, const QString& lineText,
@@ -214,6 +255,8 @@ void Paragraph::joinHangulWraps() {
   for (const LineEnd& end : lineEnds)
     if (!(end.lastWidth > 0) || maxRight - end.right > end.lastWidth)
       return;
+  if (!evenWordGaps(*this))
+    return;
   for (auto end = lineEnds.rbegin(); end != lineEnds.rend(); ++end) {
     const int space = end->hangulSpace;
     if (space < 0)

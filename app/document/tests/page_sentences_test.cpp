@@ -17,6 +17,9 @@ struct Run {
   double y = 700;
   QString text;
   double size = 12;
+  // Thousandths of an em added after each space, as justified text
+  // stretches its word gaps.
+  double wordGap = 0;
 };
 
 QByteArray number(double value) { return QByteArray::number(value, 'f', 2); }
@@ -31,13 +34,16 @@ QByteArray showText(const Run& run) {
     escaped.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
     operand = "(" + escaped + ")";
   } else {
-    operand = "<";
-    for (QChar c : run.text)
+    operand = "[<";
+    for (QChar c : run.text) {
       operand += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
-    operand += ">";
+      if (c == QLatin1Char(' ') && run.wordGap != 0)
+        operand += "> " + number(-run.wordGap) + " <";
+    }
+    operand += ">]";
   }
   return "BT /" + QByteArray(latin ? "F1" : "F2") + " " + number(run.size) + " Tf " + number(run.x) + " " +
-         number(run.y) + " Td " + operand + " Tj ET\n";
+         number(run.y) + " Td " + operand + (latin ? " Tj" : " TJ") + " ET\n";
 }
 
 QByteArray unicodeMap() {
@@ -151,6 +157,13 @@ private slots:
         << QStringList{s("화면의 글자는 복사되어야 하며 줄의 끝에서 나뉜다.")};
     QTest::newRow("Korean set by words keeps its line ends apart")
         << QList<Run>{{72, 700, s("화면의 글자는 복사되")}, {72, 686, s("어야 하며 줄의")}, {72, 672, s("끝에서 나뉜다.")}}
+        << false << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에서 나뉜다.")}
+        << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에서 나뉜다.")};
+    // The second line is three units short of the first, its two gaps
+    // stretched by one and a half em each to end where the first does.
+    QTest::newRow("justified Korean set by words keeps its line ends apart")
+        << QList<Run>{{72, 700, s("화면의 글자는 복사되")}, {72, 686, s("어야 하며 줄의"), 12, 1500},
+                      {72, 672, s("끝에서 나뉜다.")}}
         << false << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에서 나뉜다.")}
         << QStringList{s("화면의 글자는 복사되 어야 하며 줄의 끝에서 나뉜다.")};
     QTest::newRow("a Latin line end in Korean set by syllables keeps its space")
