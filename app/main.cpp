@@ -26,6 +26,7 @@
 #include "shell/recovery_manager.h"
 #include "shell/single_instance.h"
 #include "base/startup_trace.h"
+#include "selftest/perf_run.h"
 #include "selftest/selftest_start.h"
 #include "selftest/stress_run.h"
 #include "selftest/ui_audit.h"
@@ -73,7 +74,8 @@ int main(int argc, char* argv[]) {
   const bool selfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--selftest");
   const bool uiAudit = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--uiaudit");
   const bool stressTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--stresstest");
-  if (launch.scriptedWithArguments && !selfTest && !uiAudit && !stressTest) {
+  const bool perfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--perftest");
+  if (launch.scriptedWithArguments && !selfTest && !uiAudit && !stressTest && !perfTest) {
     std::fputs("scripted runs are not part of this build\n", stderr);
     return 2;
   }
@@ -158,6 +160,8 @@ int main(int argc, char* argv[]) {
   if (selfTest && !SelfTest::start(&shell.engine, &shell.controller, launch.first, launch.second))
     return SelfTest::kRefusedExitCode;
   if (stressTest && !SelfTest::stress(&shell.engine, &shell.controller, launch.first, launch.second))
+    return SelfTest::kRefusedExitCode;
+  if (perfTest && !SelfTest::perf(&shell.engine, &shell.controller, launch.first, launch.second))
     return SelfTest::kRefusedExitCode;
   // The audit opens its own document and starts from no other tabs.
   if (uiAudit) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one scripted run of the program and judges its report:
-#   run_scripted.sh selftest|uiaudit|stresstest PROGRAM INPUTS OUT
+#   run_scripted.sh selftest|uiaudit|stresstest|perftest PROGRAM INPUTS OUT
 # INPUTS is make_fixtures.py's folder (doc.pdf and the rest), OUT the run's
 # output folder, made anew. The run fails on an exit code other than 0, a
 # last line other than the clean summary, any "[FAIL]" line, a skip of an
@@ -16,16 +16,18 @@ case "$mode" in
   selftest) report="$out/report.txt"; done_line="DONE failures=0" ;;
   uiaudit) report="$out/uiaudit.txt"; done_line="" ;;
   stresstest) report="$out/stress.txt"; done_line="" ;;
+  perftest) report="$out/perf.txt"; done_line="DONE"; document=perf.pdf ;;
   *) echo "run_scripted: unknown run '$mode'" >&2; exit 2 ;;
 esac
-[ -f "$inputs/doc.pdf" ] || { echo "run_scripted: $inputs/doc.pdf is missing (make_fixtures.py)" >&2; exit 2; }
+document="$inputs/${document:-doc.pdf}"
+[ -f "$document" ] || { echo "run_scripted: $document is missing (make_fixtures.py)" >&2; exit 2; }
 # The folder is the build tree's own; the program refuses one that holds
 # anything but its marker, so the last run's files go first.
 rm -rf -- "$out"
 mkdir -p -- "$out"
 
 # The stress run and the signing steps find their inputs beside the document.
-KESTREL_ROBUSTNESS_DIR="$inputs" "$program" "--$mode" "$inputs/doc.pdf" "$out"
+KESTREL_ROBUSTNESS_DIR="$inputs" "$program" "--$mode" "$document" "$out"
 code=$?
 
 problems=()
@@ -34,10 +36,10 @@ if [ ! -s "$report" ]; then
   problems+=("no report at $report")
 else
   last="$(tail -n 1 "$report")"
-  if [ "$mode" = selftest ]; then
-    [ "$last" = "$done_line" ] || problems+=("last line '$last', not '$done_line'")
-  elif [ "$mode" = stresstest ]; then
+  if [ "$mode" = stresstest ]; then
     [[ "$last" =~ ^DONE\ passes=[0-9]+\ failures=0$ ]] || problems+=("last line '$last', not 'DONE passes=N failures=0'")
+  elif [ "$mode" != uiaudit ]; then
+    [ "$last" = "$done_line" ] || problems+=("last line '$last', not '$done_line'")
   else
     [[ "$last" =~ ^DONE\ issues=[0-9]+$ ]] || problems+=("last line '$last', not 'DONE issues=N'")
     # Findings known to be false, each with its reason in the file.
@@ -95,6 +97,14 @@ else
     while IFS= read -r mismatch; do
       [ -z "$mismatch" ] || problems+=("$mismatch")
     done < <(bash "$here/check_stress.sh" "$report" "$out" "$inputs/doc.pdf")
+  fi
+  # The timing run judges nothing itself: what it did is read here, its
+  # figures only by the benchmark. The screenshot has the main window's
+  # size (qml/Main.qml).
+  if [ "$mode" = perftest ]; then
+    while IFS= read -r mismatch; do
+      [ -z "$mismatch" ] || problems+=("$mismatch")
+    done < <(bash "$here/check_perf.sh" "$report" "$out" "$document" 1380x900)
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"
   [ -z "$skips" ] || problems+=("skipped for a missing input: $skips")

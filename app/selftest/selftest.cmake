@@ -416,6 +416,24 @@ kestrel_add_selftest_test(kestrel_selftest_steps_read_aloud_test XVFB SCREEN 192
 kestrel_add_test(kestrel_check_read_aloud_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_read_aloud_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_read_aloud.sh")
 
+# ---- the timing run (--perftest) ----
+target_sources(kestrel_selftest PRIVATE selftest/perf_run.cpp selftest/perf_run.h selftest/perf_run_stages.h
+  selftest/perf_run_close.cpp selftest/perf_batches.cpp selftest/perf_batches.h)
+# Its thumbnail batches and pool jobs: ended, past their bound, empty, on a
+# closed document.
+kestrel_add_selftest_test(kestrel_selftest_perf_batches_test selftest/tests/perf_batches_test.cpp)
+# `Kestrel --perftest` itself: three pages to "DONE", a missing document,
+# a refused folder.
+qt_add_executable(kestrel_selftest_perf_run_test selftest/tests/perf_run_test.cpp document/tests/pdf_fixture.h)
+set_target_properties(kestrel_selftest_perf_run_test PROPERTIES AUTOMOC ON)
+target_link_libraries(kestrel_selftest_perf_run_test PRIVATE kestrel_tested Qt6::Test)
+add_dependencies(kestrel_selftest_perf_run_test Kestrel)
+kestrel_add_xvfb_test(kestrel_selftest_perf_run_test SCREEN 1920x1200x24 OPENBOX
+  COMMAND $<TARGET_FILE:kestrel_selftest_perf_run_test>)
+# The wrapper's reading of what a run did: sound, each line or file wrong.
+kestrel_add_test(kestrel_check_perf_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_perf_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_perf.sh")
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;
@@ -468,3 +486,13 @@ kestrel_add_test(kestrel_check_stress_test COMMAND bash "${CMAKE_CURRENT_LIST_DI
   "${CMAKE_CURRENT_LIST_DIR}/check_stress.sh")
 # Half again its budget on two cores (8 min).
 cmake_language(DEFER CALL set_tests_properties kestrel_stresstest PROPERTIES TIMEOUT 720)
+
+# ---- the timing run in CI ----
+# On perf.pdf, judged by run_scripted.sh and check_perf.sh (what it did,
+# never its figures); the limit is half again its budget of 4 min on two
+# cores.
+kestrel_add_xvfb_test(kestrel_perftest SCREEN 1920x1200x24 OPENBOX
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" perftest $<TARGET_FILE:Kestrel>
+  "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/perftest")
+set_tests_properties(kestrel_perftest PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+cmake_language(DEFER CALL set_tests_properties kestrel_perftest PROPERTIES TIMEOUT 360)

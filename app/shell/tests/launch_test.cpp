@@ -202,7 +202,7 @@ private slots:
 
   void scriptedRunWithItsArgumentsEnds() {
     QProcess program;
-    program.start(TestPaths::program(), {QStringLiteral("--perftest"), QStringLiteral("doc.pdf"), QStringLiteral("out")});
+    program.start(TestPaths::program(), {QStringLiteral("--showcase"), QStringLiteral("doc.pdf"), QStringLiteral("out")});
     QVERIFY(program.waitForFinished(TestTime::ms(20000)));
     QCOMPARE(program.exitCode(), 2);
     QCOMPARE(program.readAllStandardError(), QByteArray("scripted runs are not part of this build\n"));
