@@ -72,20 +72,14 @@ void stage1(Runner& run, const QString& docPath) {
   run.privateBeforeMB = privateMemoryMB();
   run.log(QStringLiteral("memory before open: %1 MB").arg(run.workingSetBeforeMB));
   run.log(QStringLiteral("private memory before open: %1 MB").arg(run.privateBeforeMB));
-  QString reason;
-  QObject listener;
-  QObject::connect(run.app, &AppController::errorMessage, &listener, [&reason](const QString& message) {
-    reason = message;
-  });
   QElapsedTimer clock;
   clock.start();
-  const bool opened = run.app->openPath(docPath, QString());
+  const QString reason = openDocument(run, docPath);
   const qint64 openMs = clock.elapsed();
-  if (!opened && reason.isEmpty())
-    reason = QStringLiteral("%1 was not opened").arg(QDir::toNativeSeparators(docPath));
-  EditorDocument* document = opened ? run.app->current() : nullptr;
+  EditorDocument* document = reason.isEmpty() ? run.app->current() : nullptr;
   if (!document) {
-    targetOrEnd(run, QStringLiteral("open failed: ") + reason);
+    targetOrEnd(run, QStringLiteral("open failed: ") +
+                         (reason.isEmpty() ? QStringLiteral("no current document after the open") : reason));
     return;
   }
   run.log(QStringLiteral("open: %1 ms (%2 pages, %3 MB file)")
@@ -97,16 +91,26 @@ void stage1(Runner& run, const QString& docPath) {
 
 void stage7(Runner& run, qint64 ms, bool timedOut);
 
+// The search's line with the current document's hits; the target, null
+// when the document has gone (the run then ended).
+Target searchLine(Runner& run, const QString& kind, qint64 ms, bool timedOut) {
+  const Target target = targetOrEnd(run, QStringLiteral("no document: the document closed during its search"));
+  if (target.view)
+    run.log(QStringLiteral("search whole document (%1): %2 ms, hits=%3%4")
+                .arg(kind)
+                .arg(ms)
+                .arg(target.document->searchModel()->count())
+                .arg(timedOutMark(timedOut)));
+  return target;
+}
+
 void stage6(Runner& run, qint64 ms, bool timedOut) {
+  if (!searchLine(run, QStringLiteral("indexed"), ms, timedOut).view)
+    return;
+  runLocalLoop(kPauseBeforeScrollMs);
+  // Read again: the pause ran the event loop.
   const Target target = targetOrEnd(run, QStringLiteral("no document: the document closed before the scrolling"));
   if (!target.view)
-    return;
-  run.log(QStringLiteral("search whole document (indexed): %1 ms, hits=%2%3")
-              .arg(ms)
-              .arg(target.document->searchModel()->count())
-              .arg(timedOutMark(timedOut)));
-  runLocalLoop(kPauseBeforeScrollMs);
-  if (!targetOrEnd(run, QStringLiteral("no document: the document closed before the scrolling")).view)
     return;
   QElapsedTimer clock;
   clock.start();
@@ -128,13 +132,8 @@ void searchThen(Runner& run, const QString& query, void (*next)(Runner&, qint64,
 }
 
 void stage5(Runner& run, qint64 ms, bool timedOut) {
-  const Target target = targetOrEnd(run, QStringLiteral("no document: the document closed during its search"));
-  if (!target.view)
+  if (!searchLine(run, QStringLiteral("cold"), ms, timedOut).view)
     return;
-  run.log(QStringLiteral("search whole document (cold): %1 ms, hits=%2%3")
-              .arg(ms)
-              .arg(target.document->searchModel()->count())
-              .arg(timedOutMark(timedOut)));
   searchThen(run, kIndexedQuery, stage6);
 }
 
@@ -260,6 +259,17 @@ Target targetOrEnd(Runner& run, const QString& line) {
   run.log(QStringLiteral("DONE"));
   QCoreApplication::exit(kFailedExitCode);
   return {};
+}
+
+QString openDocument(Runner& run, const QString& path) {
+  QString reason;
+  QObject listener;
+  QObject::connect(run.app, &AppController::errorMessage, &listener, [&reason](const QString& message) {
+    reason = message;
+  });
+  if (run.app->openPath(path, QString()))
+    return QString();
+  return reason.isEmpty() ? QStringLiteral("%1 was not opened").arg(QDir::toNativeSeparators(path)) : reason;
 }
 
 bool viewRendered(Runner& run) {

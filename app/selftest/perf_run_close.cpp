@@ -57,15 +57,8 @@ void cycle(Runner& run, const QString& path, int i, bool anyTimedOut) {
     QTimer::singleShot(kSettleMs, &run, [&run, anyTimedOut] { finish(run, anyTimedOut); });
     return;
   }
-  QString reason;
-  QObject listener;
-  QObject::connect(run.app, &AppController::errorMessage, &listener, [&reason](const QString& message) {
-    reason = message;
-  });
-  if (!run.app->openPath(path, QString()) &&
-      !targetOrEnd(run, QStringLiteral("open failed: ") +
-                            (reason.isEmpty() ? QDir::toNativeSeparators(path) + QStringLiteral(" was not opened")
-                                              : reason)).view)
+  if (const QString reason = openDocument(run, path);
+      !reason.isEmpty() && !targetOrEnd(run, QStringLiteral("open failed: ") + reason).view)
     return;
   waitThen(run, [&run] { return viewRendered(run); }, [&run, path, i, anyTimedOut](qint64, bool timedOut) {
     run.app->closeAll();

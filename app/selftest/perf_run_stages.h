@@ -38,6 +38,9 @@ struct Target {
 // end with kFailedExitCode (the target then holds nulls and the caller
 // returns).
 Target targetOrEnd(Runner& run, const QString& line);
+// Opens the document through the controller; empty when it opened, else
+// the reason the controller gave (or that it was not opened).
+QString openDocument(Runner& run, const QString& path);
 // Whether the document is open with its view and has rendered what is
 // visible.
 bool viewRendered(Runner& run);

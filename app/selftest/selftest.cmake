@@ -77,7 +77,8 @@ target_sources(kestrel_selftest PRIVATE selftest/selftest_start.cpp selftest/sel
 # folder's guard, without a window.
 kestrel_add_selftest_test(kestrel_selftest_start_test selftest/tests/selftest_start_test.cpp document/tests/pdf_fixture.h)
 # `Kestrel --selftest doc.pdf out` itself, one group alone.
-qt_add_executable(kestrel_selftest_run_test selftest/tests/selftest_run_test.cpp document/tests/pdf_fixture.h)
+qt_add_executable(kestrel_selftest_run_test selftest/tests/selftest_run_test.cpp selftest/tests/program_run.h
+  document/tests/pdf_fixture.h)
 set_target_properties(kestrel_selftest_run_test PROPERTIES AUTOMOC ON)
 target_link_libraries(kestrel_selftest_run_test PRIVATE kestrel_tested Qt6::Test)
 add_dependencies(kestrel_selftest_run_test Kestrel)
@@ -424,7 +425,8 @@ target_sources(kestrel_selftest PRIVATE selftest/perf_run.cpp selftest/perf_run.
 kestrel_add_selftest_test(kestrel_selftest_perf_batches_test selftest/tests/perf_batches_test.cpp)
 # `Kestrel --perftest` itself: three pages to "DONE", a missing document,
 # a refused folder.
-qt_add_executable(kestrel_selftest_perf_run_test selftest/tests/perf_run_test.cpp document/tests/pdf_fixture.h)
+qt_add_executable(kestrel_selftest_perf_run_test selftest/tests/perf_run_test.cpp selftest/tests/program_run.h
+  document/tests/pdf_fixture.h)
 set_target_properties(kestrel_selftest_perf_run_test PROPERTIES AUTOMOC ON)
 target_link_libraries(kestrel_selftest_perf_run_test PRIVATE kestrel_tested Qt6::Test)
 add_dependencies(kestrel_selftest_perf_run_test Kestrel)

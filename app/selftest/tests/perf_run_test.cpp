@@ -8,28 +8,13 @@
 #include <QtTest>
 
 #include "document/tests/pdf_fixture.h"
-#include "tests/test_paths.h"
+#include "selftest/tests/program_run.h"
 
 namespace {
 
-struct Ended {
-  int exitCode = -1;
-  QByteArray stderrText;
-};
-
-Ended runPerf(const QString& folder, const QString& document) {
-  QProcess program;
-  program.setWorkingDirectory(folder);
-  program.start(TestPaths::program(), {QStringLiteral("--perftest"), document, QStringLiteral("out")});
-  Ended ended;
-  if (!program.waitForFinished(TestTime::ms(60000))) {
-    program.kill();
-    program.waitForFinished();
-    return ended;
-  }
-  ended.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-  ended.stderrText = program.readAllStandardError();
-  return ended;
+ProgramEnded runPerf(const QString& folder, const QString& document) {
+  return runProgramIn(folder, {QStringLiteral("--perftest"), document, QStringLiteral("out")},
+                      QProcessEnvironment::systemEnvironment(), 60000);
 }
 
 QStringList reportLines(const QString& folder) {
@@ -64,7 +49,7 @@ private slots:
     QVERIFY(folder.mkpath(QStringLiteral(".")));
     QVERIFY(!writeFile(folder, QStringLiteral("doc.pdf"), pdfWithPages({"0 0 595 842", "0 0 595 842", "0 0 595 842"}))
                  .isEmpty());
-    const Ended ended = runPerf(folder.path(), QStringLiteral("doc.pdf"));
+    const ProgramEnded ended = runPerf(folder.path(), QStringLiteral("doc.pdf"));
     const QStringList lines = reportLines(folder.path());
     const QString report = lines.join(QLatin1Char('\n'));
     QVERIFY2(ended.exitCode == 0, qPrintable(report + QString::fromLocal8Bit(ended.stderrText)));
@@ -93,7 +78,7 @@ private slots:
   void missingDocumentEndsWithTwo() {
     QDir folder(m_dir.filePath(QStringLiteral("missing")));
     QVERIFY(folder.mkpath(QStringLiteral(".")));
-    const Ended ended = runPerf(folder.path(), QStringLiteral("nowhere.pdf"));
+    const ProgramEnded ended = runPerf(folder.path(), QStringLiteral("nowhere.pdf"));
     const QStringList lines = reportLines(folder.path());
     const QString report = lines.join(QLatin1Char('\n'));
     QVERIFY2(ended.exitCode == 2, qPrintable(report + QString::fromLocal8Bit(ended.stderrText)));
@@ -110,7 +95,7 @@ private slots:
     QVERIFY(folder.mkpath(QStringLiteral("out")));
     QVERIFY(!writeFile(folder, QStringLiteral("doc.pdf"), pdfWithPages({"0 0 300 300"})).isEmpty());
     QVERIFY(!writeFile(QDir(folder.filePath(QStringLiteral("out"))), QStringLiteral("notes.txt"), "mine").isEmpty());
-    const Ended ended = runPerf(folder.path(), QStringLiteral("doc.pdf"));
+    const ProgramEnded ended = runPerf(folder.path(), QStringLiteral("doc.pdf"));
     QCOMPARE(ended.exitCode, 3);
     QCOMPARE(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("notes.txt")});

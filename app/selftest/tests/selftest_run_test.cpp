@@ -9,38 +9,22 @@
 #include <QtTest>
 
 #include "document/tests/pdf_fixture.h"
+#include "selftest/tests/program_run.h"
 #include "tests/test_paths.h"
 
 namespace {
 
-struct Ended {
-  int exitCode = -1;
-  QByteArray stderrText;
-};
-
 // The program run in folder with the arguments, to its end; the paragraph
 // audit's file named by editPdf, or by nothing when it is empty.
-Ended runProgram(const QString& folder, const QStringList& arguments, const QString& only,
-                 const QString& editPdf = QString()) {
-  QProcess program;
+ProgramEnded runProgram(const QString& folder, const QStringList& arguments, const QString& only,
+                        const QString& editPdf = QString()) {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("KESTREL_TEST_ONLY"), only);
   if (editPdf.isEmpty())
     environment.remove(QStringLiteral("KESTREL_TEST_EDIT_PDF"));
   else
     environment.insert(QStringLiteral("KESTREL_TEST_EDIT_PDF"), editPdf);
-  program.setProcessEnvironment(environment);
-  program.setWorkingDirectory(folder);
-  program.start(TestPaths::program(), arguments);
-  Ended ended;
-  if (!program.waitForFinished(TestTime::ms(30000))) {
-    program.kill();
-    program.waitForFinished();
-    return ended;
-  }
-  ended.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
-  ended.stderrText = program.readAllStandardError();
-  return ended;
+  return runProgramIn(folder, arguments, environment, 30000);
 }
 
 QByteArray readBytes(const QString& path) {
@@ -72,7 +56,7 @@ private slots:
       stored.setValue(QStringLiteral("session"), QStringList{lastTab});
       stored.setValue(QStringLiteral("sessionIndex"), 0);
     }
-    const Ended ended = runProgram(folder.path(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"),
+    const ProgramEnded ended = runProgram(folder.path(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"),
                                                    QStringLiteral("out")},
                                    QStringLiteral("erase-bg"));
     const QString report = QString::fromUtf8(readBytes(folder.filePath(QStringLiteral("out/report.txt"))));
@@ -131,7 +115,7 @@ private slots:
                                        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding "
                                        "/WinAnsiEncoding >>"}))
                  .isEmpty());
-    const Ended ended =
+    const ProgramEnded ended =
         runProgram(folder.path(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"), QStringLiteral("out")},
                    QStringLiteral("edit-audit"), editPdf.isEmpty() ? QString() : folder.filePath(editPdf));
     const QString report = QString::fromUtf8(readBytes(folder.filePath(QStringLiteral("out/report.txt"))));
@@ -150,7 +134,7 @@ private slots:
     const QByteArray bytes = pdfWithPages({"0 0 300 300"});
     QVERIFY(!writeFile(folder, QStringLiteral("doc.pdf"), bytes).isEmpty());
     QVERIFY(!writeFile(QDir(folder.filePath(QStringLiteral("out"))), QStringLiteral("notes.txt"), "mine").isEmpty());
-    const Ended ended = runProgram(folder.path(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"),
+    const ProgramEnded ended = runProgram(folder.path(), {QStringLiteral("--selftest"), QStringLiteral("doc.pdf"),
                                                    QStringLiteral("out")},
                                    QString());
     QCOMPARE(ended.exitCode, 3);
