@@ -29,6 +29,7 @@
 #include "selftest/perf_run.h"
 #include "selftest/selftest_start.h"
 #include "selftest/stress_run.h"
+#include "selftest/showcase.h"
 #include "selftest/ui_audit.h"
 #include "view/render_queue.h"
 
@@ -75,7 +76,8 @@ int main(int argc, char* argv[]) {
   const bool uiAudit = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--uiaudit");
   const bool stressTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--stresstest");
   const bool perfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--perftest");
-  if (launch.scriptedWithArguments && !selfTest && !uiAudit && !stressTest && !perfTest) {
+  const bool showcase = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--showcase");
+  if (launch.scriptedWithArguments && !selfTest && !uiAudit && !stressTest && !perfTest && !showcase) {
     std::fputs("scripted runs are not part of this build\n", stderr);
     return 2;
   }
@@ -162,6 +164,8 @@ int main(int argc, char* argv[]) {
   if (stressTest && !SelfTest::stress(&shell.engine, &shell.controller, launch.first, launch.second))
     return SelfTest::kRefusedExitCode;
   if (perfTest && !SelfTest::perf(&shell.engine, &shell.controller, launch.first, launch.second))
+    return SelfTest::kRefusedExitCode;
+  if (showcase && !SelfTest::showcase(&shell.engine, &shell.controller, launch.second))
     return SelfTest::kRefusedExitCode;
   // The audit opens its own document and starts from no other tabs.
   if (uiAudit) {

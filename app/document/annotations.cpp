@@ -3,6 +3,9 @@
 
 #include "annotations.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -24,7 +27,25 @@ QList<unsigned> pageWidgetIds(KxDocument* document, int page) {
   return widgets;
 }
 
+namespace {
+
+// Set on the GUI thread, read wherever annotations are made.
+QMutex authorMutex;
+QString authorOverride;
+
+}  // namespace
+
+void setAuthorOverride(const QString& name) {
+  const QMutexLocker lock(&authorMutex);
+  authorOverride = name;
+}
+
 QString authorName() {
+  {
+    const QMutexLocker lock(&authorMutex);
+    if (!authorOverride.isEmpty())
+      return authorOverride;
+  }
   const QString user = qEnvironmentVariable("USER");
   if (!user.isEmpty())
     return user;

@@ -41,6 +41,9 @@ constexpr int kAnnotHiddenFlag = 2;
 constexpr int kAnnotNoViewFlag = 32;
 inline bool hiddenFromView(int flags) { return flags > 0 && (flags & (kAnnotHiddenFlag | kAnnotNoViewFlag)) != 0; }
 
-// The author written into new annotations: $USER, else the account's name,
-// else "Kestrel".
+// The author written into new annotations: the override when one is set,
+// else $USER, else the account's name, else "Kestrel".
 QString authorName();
+// Names the author of the annotations made from now on; empty goes back to
+// the account's. Safe beside threads that make annotations, unlike setenv.
+void setAuthorOverride(const QString& name);

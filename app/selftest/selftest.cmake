@@ -436,6 +436,23 @@ kestrel_add_xvfb_test(kestrel_selftest_perf_run_test SCREEN 1920x1200x24 OPENBOX
 kestrel_add_test(kestrel_check_perf_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_perf_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_perf.sh")
 
+# ---- the showcase tour ----
+# Sample documents worked on through the window, every scene checked before
+# its screenshot and every screenshot checked against the one before.
+target_sources(kestrel_selftest PRIVATE selftest/showcase.h selftest/showcase_start.cpp selftest/showcase_tour.h
+  selftest/showcase_tour.cpp selftest/showcase_shots.h selftest/showcase_shots.cpp selftest/showcase_checks.cpp
+  selftest/showcase_contract.cpp selftest/showcase_records.h selftest/showcase_records.cpp)
+# The shot check as a table of pictures: a sound one, a repeat, one colour,
+# a wrong size.
+kestrel_add_selftest_test(kestrel_showcase_shots_test selftest/tests/showcase_shots_test.cpp)
+# The start without a window: the sample folder inside the output folder,
+# a link never followed, a refused folder.
+kestrel_add_selftest_test(kestrel_showcase_start_test selftest/tests/showcase_start_test.cpp)
+# The planted recovery records on the real controller: scanned, private,
+# discarded; none from a source that cannot be read.
+kestrel_add_selftest_test(kestrel_showcase_records_test selftest/tests/showcase_records_test.cpp
+  document/tests/pdf_fixture.h)
+
 # ---- fixtures ----
 # The scripted runs' inputs (fixtures/make_fixtures.py): made into the build
 # tree once and reused while the scripts and the corpus stay as they are;

@@ -197,6 +197,36 @@ bool RecoveryManager::writeRecord(const QString& id, const QJsonObject& record) 
   return true;
 }
 
+QString RecoveryManager::writeOrphanRecord(const QString& copyFrom, const QString& original, const QString& name,
+                                           int pages, const QDateTime& time) {
+  QFile source(copyFrom);
+  if (!source.open(QIODevice::ReadOnly) || !makeDirectory())
+    return QString();
+  const QByteArray bytes = source.readAll();
+  const QString id = QUuid::createUuid().toString(QUuid::Id128);
+  QSaveFile copy(filePath(id, ".pdf"));
+  if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+    return QString();
+  keepPrivate(copy.fileName());
+  const QJsonObject record{
+      {QStringLiteral("version"), 1},
+      {QStringLiteral("id"), id},
+      {QStringLiteral("original"), original},
+      {QStringLiteral("name"), name},
+      {QStringLiteral("time"), time.toUTC().toString(Qt::ISODate)},
+      {QStringLiteral("page"), 0},
+      {QStringLiteral("zoom"), 1.0},
+      {QStringLiteral("pid"), 0},
+      {QStringLiteral("encrypted"), false},
+      {QStringLiteral("pages"), pages},
+  };
+  if (!writeRecord(id, record)) {
+    QFile::remove(copy.fileName());
+    return QString();
+  }
+  return id;
+}
+
 bool RecoveryManager::autosaveNow(EditorDocument* doc) {
   const auto it = m_entries.find(doc);
   if (!enabled() || it == m_entries.end() || it->writing || !doc->modified())

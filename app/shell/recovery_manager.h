@@ -3,6 +3,7 @@
 // recovery folder, and, at the next start, the records a run that ended
 // abnormally left behind: found, offered, restored or discarded.
 
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QJsonObject>
@@ -46,6 +47,12 @@ public:
   void check();
   // Whether text can name a record: 32 lower-case hexadecimal digits.
   static bool isRecordId(const QString& id);
+  // A record as a run that ended abnormally leaves it, of a copy of the
+  // file at copyFrom, for a document that was at original: a fresh id, the
+  // record's every key, no owner (pid 0) and no lock held, written as the
+  // manager writes its own. The id, or empty when nothing was kept.
+  static QString writeOrphanRecord(const QString& copyFrom, const QString& original, const QString& name, int pages,
+                                   const QDateTime& time);
 
   // The interval timer's work: a copy of every document changed since its
   // last copy started (or whose last copy failed).

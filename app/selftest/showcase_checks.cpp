@@ -1,0 +1,157 @@
+// What each scene of the tour must show, checked just before its
+// screenshot: one row a screenshot, so a scene that went wrong fails the run
+// instead of showing only in its picture.
+
+#include <QQuickWindow>
+#include <cmath>
+#include <utility>
+
+#include "ai_step_tools.h"
+#include "editor/editor_document.h"
+#include "shell/app_controller.h"
+#include "showcase_tour.h"
+#include "text_step_lookups.h"
+#include "view/pdf_view.h"
+
+namespace SelfTest::Showcase {
+
+namespace {
+
+using Check = Verdict (*)(Tour&);
+
+Verdict verdict(bool pass, const QString& detail) { return {pass, detail}; }
+
+Verdict noDocument() { return {false, QStringLiteral("(no document)")}; }
+
+bool visible(const QObject* object) { return object && object->property("visible").toBool(); }
+
+// A highlight of the page whose box meets the box of the line holding text.
+bool highlightOver(Tour& tour, EditorDocument* document, const QString& text) {
+  const FoundLine line = tour.findLineRect(text);
+  if (!line.found())
+    return false;
+  const QMap<int, QVariantMap> annots = Runner::annotsOnPage(document, line.page);
+  for (const QVariantMap& info : annots)
+    if (info.value(QStringLiteral("type")).toString() == QLatin1String("highlight") &&
+        info.value(QStringLiteral("rect")).toRectF().intersects(line.box))
+      return true;
+  return false;
+}
+
+QString lastAnswer(Tour& tour) {
+  QObject* panel = aiPanel(tour.run);
+  return messageAt(panel, messageCount(panel) - 1).value(QStringLiteral("text")).toString();
+}
+
+Verdict start(Tour& tour) {
+  QQuickWindow* window = tour.run.window();
+  const int open = tour.run.app ? tour.run.app->count() : -1;
+  const QSize size = window ? window->size() : QSize();
+  return verdict(open == 0 && size == QSize(1600, 1000),
+                 QStringLiteral("start page, %1 documents, window %2x%3").arg(open).arg(size.width()).arg(size.height()));
+}
+
+Verdict mainView(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const PdfView* view = tour.run.view();
+  const double zoom = view ? view->zoom() : 0;
+  const bool light = tour.run.app->themeMode() == QLatin1String("light");
+  return verdict(document->fileName() == kContractFile && document->pageText(0).contains(QStringLiteral("제1조")) &&
+                     light && std::abs(zoom - 1.25) < 0.01,
+                 QStringLiteral("%1, %2 pages, zoom %3, theme %4")
+                     .arg(document->fileName())
+                     .arg(document->pageCount())
+                     .arg(zoom)
+                     .arg(tour.run.app->themeMode()));
+}
+
+Verdict darkMode(Tour& tour) {
+  const QString theme = tour.run.app ? tour.run.app->themeMode() : QString();
+  return verdict(theme == QLatin1String("dark"), QStringLiteral("theme %1").arg(theme));
+}
+
+Verdict palette(Tour& tour) {
+  QObject* palette = tour.object(QStringLiteral("palette"));
+  return verdict(visible(palette), QStringLiteral("palette open"));
+}
+
+Verdict textEdit(Tour& tour) {
+  return verdict(TextStepLookups(tour.run).editorOpen(), QStringLiteral("line editor open"));
+}
+
+Verdict annotations(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const int now = tour.annotCount(document);
+  return verdict(now == tour.annotsBefore + 5, QStringLiteral("%1 annotations, %2 before").arg(now).arg(tour.annotsBefore));
+}
+
+Verdict summary(Tour& tour) {
+  const QString answer = lastAnswer(tour);
+  return verdict(answer.contains(QStringLiteral("[p.1]")) && answer.contains(QStringLiteral("지체상금")),
+                 QStringLiteral("summary answered (%1 characters)").arg(answer.size()));
+}
+
+Verdict taskCard(Tour& tour) {
+  QObject* panel = aiPanel(tour.run);
+  const qsizetype actions =
+      messageAt(panel, messageCount(panel) - 1).value(QStringLiteral("actions")).toList().size();
+  return verdict(actions == 3, QStringLiteral("%1 proposed actions").arg(actions));
+}
+
+Verdict taskApplied(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const bool title = document->pageText(0).contains(QStringLiteral("계약 요약"));
+  const bool notice = highlightOver(tour, document, QStringLiteral("30일 전에 서면으로 통보"));
+  const bool penalty = highlightOver(tour, document, QStringLiteral("계약 금액의 0.1%"));
+  return verdict(document->pageCount() == tour.pagesBefore + 1 && title && notice && penalty,
+                 QStringLiteral("%1 pages (%2 before), summary page %3, highlights %4/%5")
+                     .arg(document->pageCount())
+                     .arg(tour.pagesBefore)
+                     .arg(title)
+                     .arg(notice)
+                     .arg(penalty));
+}
+
+Verdict highlightResult(Tour& tour) {
+  const FoundLine notice = tour.findLineRect(QStringLiteral("30일 전에 서면"));
+  const PdfView* view = tour.run.view();
+  const int page = view ? view->currentPage() : -1;
+  return verdict(notice.found() && page == notice.page,
+                 QStringLiteral("view on page %1, the notice on %2").arg(page).arg(notice.page));
+}
+
+Verdict explainSelection(Tour& tour) {
+  const QString answer = lastAnswer(tour);
+  return verdict(answer.contains(QStringLiteral("쉽게 말하면")), QStringLiteral("explanation answered"));
+}
+
+const std::pair<const char*, Check> kSceneChecks[] = {
+    {"01_start", start},
+    {"02_main_view", mainView},
+    {"03_dark_mode", darkMode},
+    {"04_command_palette", palette},
+    {"05_text_edit", textEdit},
+    {"06_annotations", annotations},
+    {"07_ai_summary", summary},
+    {"08_ai_task_card", taskCard},
+    {"09_ai_task_applied", taskApplied},
+    {"10_ai_highlight_result", highlightResult},
+    {"11_ai_explain_selection", explainSelection},
+};
+
+}  // namespace
+
+Verdict checkScene(Tour& tour, const QString& shotName) {
+  for (const auto& [name, check] : kSceneChecks)
+    if (shotName == QLatin1String(name))
+      return check(tour);
+  return {false, QStringLiteral("no check for this scene")};
+}
+
+}  // namespace SelfTest::Showcase
