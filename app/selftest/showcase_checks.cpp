@@ -131,6 +131,80 @@ Verdict explainSelection(Tour& tour) {
   return verdict(answer.contains(QStringLiteral("쉽게 말하면")), QStringLiteral("explanation answered"));
 }
 
+// The dialog named so is open.
+template <const char* Name>
+Verdict dialogOpen(Tour& tour) {
+  return verdict(visible(tour.object(QLatin1String(Name))), QStringLiteral("%1 open").arg(QLatin1String(Name)));
+}
+constexpr char kAiSettings[] = "aiSettings";
+constexpr char kPrivacy[] = "privacyDialog";
+constexpr char kSealAll[] = "sealAllDialog";
+constexpr char kSignature[] = "signatureDialog";
+constexpr char kInkPicker[] = "inkPicker";
+
+// The window in the mode named so.
+template <const char* Mode>
+Verdict inMode(Tour& tour) {
+  const QString mode = tour.rootValue("mode").toString();
+  return verdict(mode == QLatin1String(Mode), QStringLiteral("mode %1").arg(mode));
+}
+constexpr char kPages[] = "pages";
+constexpr char kConvert[] = "convert";
+constexpr char kTools[] = "tools";
+
+QObject* imageTextDialog(Tour& tour) { return tour.object(QStringLiteral("imageTextDialog")); }
+
+QString fieldText(Tour& tour) {
+  QObject* dialog = imageTextDialog(tour);
+  QObject* field = dialog ? dialog->findChild<QObject*>(QStringLiteral("field")) : nullptr;
+  return field ? field->property("text").toString() : QString();
+}
+
+Verdict imageTextEdit(Tour& tour) {
+  const QString text = fieldText(tour);
+  return verdict(visible(imageTextDialog(tour)) && text.contains(QStringLiteral("3,900")),
+                 QStringLiteral("picture text dialog holding '%1'").arg(text));
+}
+
+Verdict imageTextDone(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const bool closed = !visible(imageTextDialog(tour));
+  return verdict(closed && document->modified(), QStringLiteral("dialog closed %1, board changed %2")
+                                                     .arg(closed)
+                                                     .arg(document->modified()));
+}
+
+Verdict imageTextOptions(Tour& tour) {
+  QObject* dialog = imageTextDialog(tour);
+  const bool more = dialog && dialog->property("more").toBool();
+  const QString text = fieldText(tour);
+  return verdict(visible(dialog) && more && text.contains(QStringLiteral("3,900")),
+                 QStringLiteral("options shown %1 for '%2'").arg(more).arg(text));
+}
+
+Verdict hangulOcr(Tour& tour) {
+  const bool newPrice = tour.ocrText.contains(QStringLiteral("3,900"));
+  const bool oldPrice = tour.ocrText.contains(QStringLiteral("4,500"));
+  return verdict(newPrice && !oldPrice && visible(tour.object(QStringLiteral("ocrResultDialog"))),
+                 QStringLiteral("recognised '%1'").arg(tour.ocrText.simplified().left(80)));
+}
+
+Verdict pageMultiSelect(Tour& tour) {
+  const QVariantList selection = tour.rootValue("pageSelection").toList();
+  EditorDocument* document = tour.current();
+  return verdict(selection.size() == 2 && document && document->fileName() == kContractFile,
+                 QStringLiteral("%1 pages selected").arg(selection.size()));
+}
+
+Verdict favourites(Tour& tour) {
+  const qsizetype count = tour.run.app ? tour.run.app->favorites().size() : 0;
+  const QString panel = tour.rootValue("leftPanel").toString();
+  return verdict(count == 3 && panel == QLatin1String("favorites"),
+                 QStringLiteral("%1 favourites, panel %2").arg(count).arg(panel));
+}
+
 const std::pair<const char*, Check> kSceneChecks[] = {
     {"01_start", start},
     {"02_main_view", mainView},
@@ -143,6 +217,20 @@ const std::pair<const char*, Check> kSceneChecks[] = {
     {"09_ai_task_applied", taskApplied},
     {"10_ai_highlight_result", highlightResult},
     {"11_ai_explain_selection", explainSelection},
+    {"12_ai_settings", dialogOpen<kAiSettings>},
+    {"13_privacy", dialogOpen<kPrivacy>},
+    {"14_seal_all_pages", dialogOpen<kSealAll>},
+    {"15_signature_seal", dialogOpen<kSignature>},
+    {"16_pages_mode", inMode<kPages>},
+    {"17_convert", inMode<kConvert>},
+    {"18_tools", inMode<kTools>},
+    {"19_image_text_edit", imageTextEdit},
+    {"20_image_text_done", imageTextDone},
+    {"35_image_text_options", imageTextOptions},
+    {"36_color_picker", dialogOpen<kInkPicker>},
+    {"37_hangul_ocr", hangulOcr},
+    {"38_page_multi_select", pageMultiSelect},
+    {"39_favorites", favourites},
 };
 
 }  // namespace

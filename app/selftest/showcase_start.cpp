@@ -36,6 +36,7 @@ Runner* showcase(QQmlApplicationEngine* engine, AppController* app, const QStrin
   const bool fresh = removeFromRunFolder(run->outDir, kSamplesFolder) && QDir().mkpath(tour->samples);
   run->check(fresh, QStringLiteral("tour: empty sample folder ") + tour->samples);
   Showcase::appendContractSteps(*tour);
+  Showcase::appendDialogSteps(*tour);
   run->start(kFirstStepDelayMs);
   return run;
 }
