@@ -2,12 +2,14 @@
 // screenshot: one row a screenshot, so a scene that went wrong fails the run
 // instead of showing only in its picture.
 
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <cmath>
 #include <utility>
 
 #include "ai_step_tools.h"
 #include "editor/editor_document.h"
+#include "models/search_model.h"
 #include "shell/app_controller.h"
 #include "showcase_tour.h"
 #include "text_step_lookups.h"
@@ -205,6 +207,76 @@ Verdict favourites(Tour& tour) {
                  QStringLiteral("%1 favourites, panel %2").arg(count).arg(panel));
 }
 
+Verdict stampErased(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const qsizetype marks = document->pageText(0).count(QStringLiteral("(인)"));
+  const bool bar = tour.run.findItem("objectName", QStringLiteral("eraseAddText")) != nullptr;
+  return verdict(marks == 1 && bar, QStringLiteral("%1 '(인)' left, erase bar %2").arg(marks).arg(bar));
+}
+
+Verdict stampTurned(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  int turned = 0;
+  for (const QVariantMap& info : Runner::annotsOnPage(document, 0)) {
+    const double rotation = info.value(QStringLiteral("rotation"), 0.0).toDouble();
+    if (std::abs(rotation + 12) < 0.5 || std::abs(rotation - 348) < 0.5)
+      ++turned;
+  }
+  return verdict(turned == 1 && document->pageText(0).count(QStringLiteral("(인)")) == 2,
+                 QStringLiteral("%1 stamps turned -12°").arg(turned));
+}
+
+Verdict textLiveStyle(Tour& tour) {
+  const PdfView* view = tour.run.view();
+  const double size = view ? view->inputFontSize() : 0;
+  const QColor colour = view ? view->inputColor() : QColor();
+  return verdict(TextStepLookups(tour.run).editorOpen() && std::abs(size - 16) < 0.01 &&
+                     colour == QColor(QStringLiteral("#3D5AFE")),
+                 QStringLiteral("box open at %1 pt in %2").arg(size).arg(colour.name()));
+}
+
+Verdict updateSettings(Tour& tour) {
+  const QQuickItem* toggle = tour.run.findItem("objectName", QStringLiteral("checkUpdatesSwitch"));
+  return verdict(visible(tour.object(QStringLiteral("settingsDialog"))) && toggle,
+                 QStringLiteral("settings open, update switch %1").arg(toggle != nullptr));
+}
+
+// The label of the view mode's button as the window shows it.
+QString viewModeLabel(Tour& tour) {
+  QQuickItem* button = tour.run.findItem("objectName", QStringLiteral("mode_view"));
+  QQuickItem* label = button ? tour.run.findItem("objectName", QStringLiteral("label"), true, button) : nullptr;
+  return label ? label->property("text").toString() : QString();
+}
+
+template <const char* Word>
+Verdict modeBarReads(Tour& tour) {
+  const QString shown = viewModeLabel(tour);
+  return verdict(shown == QString::fromUtf8(Word), QStringLiteral("mode bar reads '%1'").arg(shown));
+}
+constexpr char kEnglishView[] = "View";
+constexpr char kJapaneseView[] = "表示";
+
+Verdict searchOptions(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const SearchModel* search = document->searchModel();
+  return verdict(search->regex() && search->highlightAll() && !search->matchCase() && search->count() > 0,
+                 QStringLiteral("regular expression %1, %2 hits").arg(search->regex()).arg(search->count()));
+}
+
+Verdict searchAllDocuments(Tour& tour) {
+  QQuickItem* results = tour.run.findItem("objectName", QStringLiteral("searchResults"));
+  const QObject* model = results ? results->property("model").value<QObject*>() : nullptr;
+  const int documents = model ? model->property("documentCount").toInt() : 0;
+  const int hits = model ? model->property("count").toInt() : 0;
+  return verdict(documents == 2, QStringLiteral("%1 hits in %2 documents").arg(hits).arg(documents));
+}
+
 const std::pair<const char*, Check> kSceneChecks[] = {
     {"01_start", start},
     {"02_main_view", mainView},
@@ -231,6 +303,14 @@ const std::pair<const char*, Check> kSceneChecks[] = {
     {"37_hangul_ocr", hangulOcr},
     {"38_page_multi_select", pageMultiSelect},
     {"39_favorites", favourites},
+    {"40_stamp_swap_erase", stampErased},
+    {"41_stamp_swap_turned", stampTurned},
+    {"43_text_live_style", textLiveStyle},
+    {"42_update_settings", updateSettings},
+    {"21_english_ui", modeBarReads<kEnglishView>},
+    {"22_japanese_ui", modeBarReads<kJapaneseView>},
+    {"23_search_options", searchOptions},
+    {"24_search_all_documents", searchAllDocuments},
 };
 
 }  // namespace

@@ -37,6 +37,7 @@ Runner* showcase(QQmlApplicationEngine* engine, AppController* app, const QStrin
   run->check(fresh, QStringLiteral("tour: empty sample folder ") + tour->samples);
   Showcase::appendContractSteps(*tour);
   Showcase::appendDialogSteps(*tour);
+  Showcase::appendStampSteps(*tour);
   run->start(kFirstStepDelayMs);
   return run;
 }

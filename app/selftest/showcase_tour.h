@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
@@ -43,6 +44,11 @@ inline const QString kPartyBLine = QStringLiteral("을: ") + kContractor + QStri
                                    QStringLiteral("대표") + QString(8, QLatin1Char(' ')) + kContractorHead +
                                    QStringLiteral("   (인)");
 
+// The tour's sample user (the program's start names the account so) and
+// the second person of its comment thread.
+inline const QString kSampleUser = QStringLiteral("홍길동");
+inline const QString kSecondPerson = QStringLiteral("김민지");
+
 // A found text line: its page (-1 when none) and the whole line's box.
 struct FoundLine {
   int page = -1;
@@ -73,6 +79,8 @@ struct Tour {
   bool exportFinished = false;
   bool exportOk = false;
   QStringList recordIds;
+  // The updater's own address while the run's mock stands in for it.
+  QUrl realUpdateEndpoint;
   // The last screenshot and the main view's mean grey, for the shot check.
   QImage previousShot;
   double mainViewGrey = -1;
