@@ -441,8 +441,8 @@ kestrel_add_test(kestrel_check_perf_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}
 # its screenshot and every screenshot checked against the one before.
 target_sources(kestrel_selftest PRIVATE selftest/showcase.h selftest/showcase_start.cpp selftest/showcase_tour.h
   selftest/showcase_tour.cpp selftest/showcase_shots.h selftest/showcase_shots.cpp selftest/showcase_checks.cpp
-  selftest/showcase_contract.cpp selftest/showcase_dialogs.cpp selftest/showcase_stamp.cpp
-  selftest/showcase_records.h selftest/showcase_records.cpp)
+  selftest/showcase_contract.cpp selftest/showcase_dialogs.cpp selftest/showcase_stamp.cpp selftest/showcase_sheets.cpp
+  selftest/showcase_outline.cpp selftest/showcase_records.h selftest/showcase_records.cpp)
 # The shot check as a table of pictures: a sound one, a repeat, one colour,
 # a wrong size.
 kestrel_add_selftest_test(kestrel_showcase_shots_test selftest/tests/showcase_shots_test.cpp)

@@ -2,13 +2,20 @@
 // screenshot: one row a screenshot, so a scene that went wrong fails the run
 // instead of showing only in its picture.
 
+#include <QAbstractItemModel>
 #include <QQuickItem>
+#include <QSet>
 #include <QQuickWindow>
 #include <cmath>
 #include <utility>
 
 #include "ai_step_tools.h"
+#include "annotations/document_annotations.h"
+#include "bookmarks/outline_model.h"
+#include "document/document_page_labels.h"
 #include "editor/editor_document.h"
+#include "shell/recovery_manager.h"
+#include "forms/document_forms.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
 #include "showcase_tour.h"
@@ -277,6 +284,112 @@ Verdict searchAllDocuments(Tour& tour) {
   return verdict(documents == 2, QStringLiteral("%1 hits in %2 documents").arg(hits).arg(documents));
 }
 
+Verdict commentThread(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const int page = tour.sceneIds.value(QStringLiteral("notePage"));
+  const int note = tour.sceneIds.value(QStringLiteral("note"));
+  const QVariantList replies = document->annots()->replies(page, note);
+  QSet<QString> authors;
+  for (const QVariant& reply : replies)
+    authors.insert(reply.toMap().value(QStringLiteral("author")).toString());
+  const QString state = document->annots()->annotInfo(page, note).value(QStringLiteral("state")).toString();
+  return verdict(replies.size() == 2 && authors.size() == 2 && state == QLatin1String("accepted"),
+                 QStringLiteral("%1 replies by %2 authors, state %3").arg(replies.size()).arg(authors.size()).arg(state));
+}
+
+Verdict measureAreaCloud(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const QMap<int, QVariantMap> annots = Runner::annotsOnPage(document, 0);
+  const QString area = annots.value(tour.sceneIds.value(QStringLiteral("area"))).value(QStringLiteral("type")).toString();
+  return verdict(annots.size() == 7 && area == QLatin1String("polygon"),
+                 QStringLiteral("%1 annotations on the plan, the area a %2").arg(annots.size()).arg(area));
+}
+
+Verdict richTextBox(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const QVariantMap box = document->annots()->annotInfo(0, tour.sceneIds.value(QStringLiteral("ft")));
+  const QString contents = box.value(QStringLiteral("contents")).toString();
+  return verdict(document->fileName() == kContractFile && contents.startsWith(QStringLiteral("검토 의견")),
+                 QStringLiteral("text box '%1' on %2").arg(contents.left(5), document->fileName()));
+}
+
+constexpr char kFormDetect[] = "formDetectDialog";
+
+Verdict fieldProperties(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const int contact = tour.sceneIds.value(QStringLiteral("phone"));
+  const QVariantMap props = document->forms()->fieldProperties(0, contact);
+  const int maxLength = props.value(QStringLiteral("maxLength")).toInt();
+  const bool open = visible(tour.object(QStringLiteral("fieldPropertiesDialog")));
+  return verdict(contact > 0 && maxLength == 13 && props.value(QStringLiteral("required")).toBool() && open,
+                 QStringLiteral("contact field %1, maxLength %2, dialog open %3").arg(contact).arg(maxLength).arg(open));
+}
+
+// Every outline row as its depth and whole title, joined by spaces.
+QString outlineTitles(const QAbstractItemModel* outline) {
+  if (!outline)
+    return {};
+  const int depth = outline->roleNames().key("depth", -1);
+  const int title = outline->roleNames().key("title", -1);
+  QStringList rows;
+  for (int row = 0; row < outline->rowCount(); ++row) {
+    const QModelIndex index = outline->index(row, 0);
+    rows << QString::number(outline->data(index, depth).toInt()) + outline->data(index, title).toString();
+  }
+  return rows.join(QLatin1Char(' '));
+}
+
+Verdict bookmarks(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const QString shape = outlineTitles(document->outline());
+  const QString panel = tour.rootValue("leftPanel").toString();
+  return verdict(shape == QStringLiteral("0계약 요약 0계약서 본문 1제2조 계약 기간 1제3조 계약 금액 및 지급 "
+                                         "1제5조 지체상금 1제7조 계약 해지 0서명란") &&
+                     panel == QLatin1String("outline"),
+                 QStringLiteral("outline '%1' in panel %2").arg(shape, panel));
+}
+
+Verdict pageLabels(Tour& tour) {
+  EditorDocument* document = tour.current();
+  if (!document)
+    return noDocument();
+  const QString first = document->labels()->pageLabel(0);
+  const QString second = document->labels()->pageLabel(1);
+  QObject* dialog = tour.rootValue("pageLabelsDialog").value<QObject*>();
+  return verdict(first == QStringLiteral("요약") && second == QLatin1String("1") && visible(dialog),
+                 QStringLiteral("labels '%1', '%2', dialog open %3").arg(first, second).arg(visible(dialog)));
+}
+
+Verdict crashRecovery(Tour& tour) {
+  const QVariantList pending = tour.run.app ? tour.run.app->recovery()->pending() : QVariantList();
+  int ours = 0;
+  for (const QVariant& entry : pending)
+    ours += tour.recordIds.contains(entry.toMap().value(QStringLiteral("id")).toString()) ? 1 : 0;
+  const bool open = visible(tour.object(QStringLiteral("recoveryDialog")));
+  return verdict(ours == 2 && open, QStringLiteral("%1 of the tour's records offered, dialog open %2").arg(ours).arg(open));
+}
+
+Verdict pdfaExport(Tour& tour) {
+  return verdict(tour.exportFinished && tour.exportOk,
+                 QStringLiteral("export finished %1, succeeded %2").arg(tour.exportFinished).arg(tour.exportOk));
+}
+
+Verdict pdfRepair(Tour& tour) {
+  const QQuickItem* summary = tour.run.findItem("objectName", QStringLiteral("repairSummary"));
+  const QString text = summary ? summary->property("text").toString() : QString();
+  return verdict(!text.isEmpty(), QStringLiteral("repair summary '%1'").arg(text.simplified().left(60)));
+}
+
 const std::pair<const char*, Check> kSceneChecks[] = {
     {"01_start", start},
     {"02_main_view", mainView},
@@ -311,6 +424,16 @@ const std::pair<const char*, Check> kSceneChecks[] = {
     {"22_japanese_ui", modeBarReads<kJapaneseView>},
     {"23_search_options", searchOptions},
     {"24_search_all_documents", searchAllDocuments},
+    {"25_comment_thread", commentThread},
+    {"26_measure_area_cloud", measureAreaCloud},
+    {"27_rich_text_box", richTextBox},
+    {"28_form_detect", dialogOpen<kFormDetect>},
+    {"29_field_properties", fieldProperties},
+    {"30_bookmarks", bookmarks},
+    {"31_page_labels", pageLabels},
+    {"32_crash_recovery", crashRecovery},
+    {"33_pdfa_export", pdfaExport},
+    {"34_pdf_repair", pdfRepair},
 };
 
 }  // namespace

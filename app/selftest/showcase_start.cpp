@@ -38,6 +38,8 @@ Runner* showcase(QQmlApplicationEngine* engine, AppController* app, const QStrin
   Showcase::appendContractSteps(*tour);
   Showcase::appendDialogSteps(*tour);
   Showcase::appendStampSteps(*tour);
+  Showcase::appendSheetSteps(*tour);
+  Showcase::appendOutlineSteps(*tour);
   run->start(kFirstStepDelayMs);
   return run;
 }
