@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one scripted run of the program and judges its report:
-#   run_scripted.sh selftest|uiaudit|stresstest|perftest PROGRAM INPUTS OUT
+#   run_scripted.sh selftest|uiaudit|stresstest|perftest|showcase PROGRAM INPUTS OUT
 # INPUTS is make_fixtures.py's folder (doc.pdf and the rest), OUT the run's
 # output folder, made anew. The run fails on an exit code other than 0, a
 # last line other than the clean summary, any "[FAIL]" line, a skip of an
@@ -17,6 +17,7 @@ case "$mode" in
   uiaudit) report="$out/uiaudit.txt"; done_line="" ;;
   stresstest) report="$out/stress.txt"; done_line="" ;;
   perftest) report="$out/perf.txt"; done_line="DONE"; document=perf.pdf ;;
+  showcase) report="$out/showcase.txt"; done_line="DONE failures=0" ;;
   *) echo "run_scripted: unknown run '$mode'" >&2; exit 2 ;;
 esac
 document="$inputs/${document:-doc.pdf}"
@@ -38,7 +39,7 @@ else
   last="$(tail -n 1 "$report")"
   if [ "$mode" = stresstest ]; then
     [[ "$last" =~ ^DONE\ passes=[0-9]+\ failures=0$ ]] || problems+=("last line '$last', not 'DONE passes=N failures=0'")
-  elif [ "$mode" != uiaudit ]; then
+  elif [ -n "$done_line" ]; then
     [ "$last" = "$done_line" ] || problems+=("last line '$last', not '$done_line'")
   else
     [[ "$last" =~ ^DONE\ issues=[0-9]+$ ]] || problems+=("last line '$last', not 'DONE issues=N'")
@@ -105,6 +106,12 @@ else
     while IFS= read -r mismatch; do
       [ -z "$mismatch" ] || problems+=("$mismatch")
     done < <(bash "$here/check_perf.sh" "$report" "$out" "$document" 1380x900)
+  fi
+  # The tour's pictures and documents as other programs read them.
+  if [ "$mode" = showcase ]; then
+    while IFS= read -r mismatch; do
+      [ -z "$mismatch" ] || problems+=("$mismatch")
+    done < <(bash "$here/check_showcase.sh" "$report" "$out")
   fi
   skips="$(grep -E '\(skip [^)]*: no test PFX\)|^\[SKIP\] .* not found' "$report" || true)"
   [ -z "$skips" ] || problems+=("skipped for a missing input: $skips")

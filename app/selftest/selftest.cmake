@@ -449,6 +449,9 @@ kestrel_add_selftest_test(kestrel_showcase_shots_test selftest/tests/showcase_sh
 # The start without a window: the sample folder inside the output folder,
 # a link never followed, a refused folder.
 kestrel_add_selftest_test(kestrel_showcase_start_test selftest/tests/showcase_start_test.cpp)
+# The wrapper's reading of the tour's files: a sound set and each broken one.
+kestrel_add_test(kestrel_check_showcase_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_showcase_test.sh"
+  "${CMAKE_CURRENT_LIST_DIR}/check_showcase.sh")
 # The planted recovery records on the real controller: scanned, private,
 # discarded; none from a source that cannot be read.
 kestrel_add_selftest_test(kestrel_showcase_records_test selftest/tests/showcase_records_test.cpp
@@ -516,3 +519,12 @@ kestrel_add_xvfb_test(kestrel_perftest SCREEN 1920x1200x24 OPENBOX
   "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/perftest")
 set_tests_properties(kestrel_perftest PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
 cmake_language(DEFER CALL set_tests_properties kestrel_perftest PROPERTIES TIMEOUT 360)
+
+# ---- the showcase tour in CI ----
+# The whole tour on a display of its own with a window manager, judged by
+# run_scripted.sh and check_showcase.sh: about 3 min on two cores.
+kestrel_add_xvfb_test(kestrel_showcase SCREEN 1920x1200x24 OPENBOX
+  COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run_scripted.sh" showcase $<TARGET_FILE:Kestrel>
+  "${KESTREL_SCRIPTED_INPUTS}" "${CMAKE_CURRENT_BINARY_DIR}/scripted-runs/showcase")
+set_tests_properties(kestrel_showcase PROPERTIES FIXTURES_REQUIRED kestrel_scripted_inputs PROCESSORS 2)
+cmake_language(DEFER CALL set_tests_properties kestrel_showcase PROPERTIES TIMEOUT 360)

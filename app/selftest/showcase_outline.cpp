@@ -209,6 +209,9 @@ int recoveryRecords(Tour& tour) {
   tour.recordIds =
       plantTourRecords(tour.out(kContractFile), tour.sample(kQuoteFile), QDateTime::currentDateTimeUtc());
   tour.stepCheck(!tour.recordIds.contains(QString()), QStringLiteral("two recovery records planted"));
+  // The wrapper looks for them again after the run.
+  for (const QString& id : std::as_const(tour.recordIds))
+    tour.run.log(QStringLiteral("  recovery record: ") + QDir(RecoveryManager::directory()).filePath(id));
   recovery->check();
   return 1200;
 }

@@ -38,7 +38,7 @@ private slots:
 
     Runner* run = SelfTest::showcase(nullptr, nullptr, out.path());
     QVERIFY(run);
-    QCOMPARE(run->steps.isEmpty(), false);
+    QCOMPARE(run->steps.size(), 84);
     QVERIFY(QFileInfo(out.filePath("samples")).isDir());
     QVERIFY(QDir(out.filePath("samples")).isEmpty());
     QVERIFY(QFile::exists(target.filePath("keep.txt")));
