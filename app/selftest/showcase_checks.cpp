@@ -4,8 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QQuickItem>
-#include <QSet>
 #include <QQuickWindow>
+#include <QSet>
 #include <cmath>
 #include <utility>
 
@@ -14,10 +14,10 @@
 #include "bookmarks/outline_model.h"
 #include "document/document_page_labels.h"
 #include "editor/editor_document.h"
-#include "shell/recovery_manager.h"
 #include "forms/document_forms.h"
 #include "models/search_model.h"
 #include "shell/app_controller.h"
+#include "shell/recovery_manager.h"
 #include "showcase_tour.h"
 #include "text_step_lookups.h"
 #include "view/pdf_view.h"
@@ -56,8 +56,9 @@ Verdict start(Tour& tour) {
   QQuickWindow* window = tour.run.window();
   const int open = tour.run.app ? tour.run.app->count() : -1;
   const QSize size = window ? window->size() : QSize();
-  return verdict(open == 0 && size == QSize(1600, 1000),
-                 QStringLiteral("start page, %1 documents, window %2x%3").arg(open).arg(size.width()).arg(size.height()));
+  return verdict(
+      open == 0 && size == QSize(1600, 1000),
+      QStringLiteral("start page, %1 documents, window %2x%3").arg(open).arg(size.width()).arg(size.height()));
 }
 
 Verdict mainView(Tour& tour) {
@@ -95,7 +96,8 @@ Verdict annotations(Tour& tour) {
   if (!document)
     return noDocument();
   const int now = tour.annotCount(document);
-  return verdict(now == tour.annotsBefore + 5, QStringLiteral("%1 annotations, %2 before").arg(now).arg(tour.annotsBefore));
+  return verdict(now == tour.annotsBefore + 5,
+                 QStringLiteral("%1 annotations, %2 before").arg(now).arg(tour.annotsBefore));
 }
 
 Verdict summary(Tour& tour) {
@@ -106,8 +108,7 @@ Verdict summary(Tour& tour) {
 
 Verdict taskCard(Tour& tour) {
   QObject* panel = aiPanel(tour.run);
-  const qsizetype actions =
-      messageAt(panel, messageCount(panel) - 1).value(QStringLiteral("actions")).toList().size();
+  const qsizetype actions = messageAt(panel, messageCount(panel) - 1).value(QStringLiteral("actions")).toList().size();
   return verdict(actions == 3, QStringLiteral("%1 proposed actions").arg(actions));
 }
 
@@ -180,9 +181,8 @@ Verdict imageTextDone(Tour& tour) {
   if (!document)
     return noDocument();
   const bool closed = !visible(imageTextDialog(tour));
-  return verdict(closed && document->modified(), QStringLiteral("dialog closed %1, board changed %2")
-                                                     .arg(closed)
-                                                     .arg(document->modified()));
+  return verdict(closed && document->modified(),
+                 QStringLiteral("dialog closed %1, board changed %2").arg(closed).arg(document->modified()));
 }
 
 Verdict imageTextOptions(Tour& tour) {
@@ -295,8 +295,9 @@ Verdict commentThread(Tour& tour) {
   for (const QVariant& reply : replies)
     authors.insert(reply.toMap().value(QStringLiteral("author")).toString());
   const QString state = document->annots()->annotInfo(page, note).value(QStringLiteral("state")).toString();
-  return verdict(replies.size() == 2 && authors.size() == 2 && state == QLatin1String("accepted"),
-                 QStringLiteral("%1 replies by %2 authors, state %3").arg(replies.size()).arg(authors.size()).arg(state));
+  return verdict(
+      replies.size() == 2 && authors.size() == 2 && state == QLatin1String("accepted"),
+      QStringLiteral("%1 replies by %2 authors, state %3").arg(replies.size()).arg(authors.size()).arg(state));
 }
 
 Verdict measureAreaCloud(Tour& tour) {
@@ -304,7 +305,8 @@ Verdict measureAreaCloud(Tour& tour) {
   if (!document)
     return noDocument();
   const QMap<int, QVariantMap> annots = Runner::annotsOnPage(document, 0);
-  const QString area = annots.value(tour.sceneIds.value(QStringLiteral("area"))).value(QStringLiteral("type")).toString();
+  const QString area =
+      annots.value(tour.sceneIds.value(QStringLiteral("area"))).value(QStringLiteral("type")).toString();
   return verdict(annots.size() == 7 && area == QLatin1String("polygon"),
                  QStringLiteral("%1 annotations on the plan, the area a %2").arg(annots.size()).arg(area));
 }
@@ -329,8 +331,9 @@ Verdict fieldProperties(Tour& tour) {
   const QVariantMap props = document->forms()->fieldProperties(0, contact);
   const int maxLength = props.value(QStringLiteral("maxLength")).toInt();
   const bool open = visible(tour.object(QStringLiteral("fieldPropertiesDialog")));
-  return verdict(contact > 0 && maxLength == 13 && props.value(QStringLiteral("required")).toBool() && open,
-                 QStringLiteral("contact field %1, maxLength %2, dialog open %3").arg(contact).arg(maxLength).arg(open));
+  return verdict(
+      contact > 0 && maxLength == 13 && props.value(QStringLiteral("required")).toBool() && open,
+      QStringLiteral("contact field %1, maxLength %2, dialog open %3").arg(contact).arg(maxLength).arg(open));
 }
 
 // Every outline row as its depth and whole title, joined by spaces.
@@ -376,7 +379,8 @@ Verdict crashRecovery(Tour& tour) {
   for (const QVariant& entry : pending)
     ours += tour.recordIds.contains(entry.toMap().value(QStringLiteral("id")).toString()) ? 1 : 0;
   const bool open = visible(tour.object(QStringLiteral("recoveryDialog")));
-  return verdict(ours == 2 && open, QStringLiteral("%1 of the tour's records offered, dialog open %2").arg(ours).arg(open));
+  return verdict(ours == 2 && open,
+                 QStringLiteral("%1 of the tour's records offered, dialog open %2").arg(ours).arg(open));
 }
 
 Verdict pdfaExport(Tour& tour) {

@@ -128,8 +128,9 @@ QString actionAnswer() {
                   {QStringLiteral("text"), QStringLiteral("계약 금액의 0.1%")},
                   {QStringLiteral("comment"), QStringLiteral("하루 4만 8천 원")}},
   };
-  return QStringLiteral("계약 요약을 맨 앞에 새 쪽으로 넣고, 해지 통보 기한과 지체상금 조항에 형광펜과 메모를 달겠습니다.\n"
-                        "```kestrel-actions\n") +
+  return QStringLiteral(
+             "계약 요약을 맨 앞에 새 쪽으로 넣고, 해지 통보 기한과 지체상금 조항에 형광펜과 메모를 달겠습니다.\n"
+             "```kestrel-actions\n") +
          QString::fromUtf8(QJsonDocument(actions).toJson(QJsonDocument::Compact)) + QStringLiteral("\n```");
 }
 
@@ -253,8 +254,8 @@ int undoAndPrepareAi(Tour& tour) {
 // first; the conversation starts empty and the document needs no consent.
 int askSummary(Tour& tour) {
   tour.setRoot("aiOpen", true);
-  const std::optional<bool> built =
-      tour.waitUntil(QStringLiteral("assistant panel"), [&tour] { return aiPanel(tour.run) != nullptr; }, kPanelWaitMs);
+  const std::optional<bool> built = tour.waitUntil(
+      QStringLiteral("assistant panel"), [&tour] { return aiPanel(tour.run) != nullptr; }, kPanelWaitMs);
   if (!built)
     return -kPollMs;
   EditorDocument* document = tour.need(QStringLiteral("summary"));

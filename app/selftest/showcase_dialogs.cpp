@@ -69,9 +69,7 @@ QImage menuBoard() {
   return board;
 }
 
-PdfTools* tools(const Tour& tour) {
-  return tour.run.app ? qobject_cast<PdfTools*>(tour.run.app->tools()) : nullptr;
-}
+PdfTools* tools(const Tour& tour) { return tour.run.app ? qobject_cast<PdfTools*>(tour.run.app->tools()) : nullptr; }
 
 int explainSelection(Tour& tour) {
   tour.callOn(tour.run.root(), "aiSelection", {QStringLiteral("sel_explain"), QString()});
@@ -107,8 +105,8 @@ int analyseFirstPrice(Tour& tour) {
 
 int awaitAnalysis(Tour& tour) {
   PdfTools* pdfTools = tools(tour);
-  const std::optional<bool> done = tour.waitUntil(QStringLiteral("price recognised"),
-                                                  [pdfTools] { return !pdfTools || !pdfTools->recognizing(); });
+  const std::optional<bool> done =
+      tour.waitUntil(QStringLiteral("price recognised"), [pdfTools] { return !pdfTools || !pdfTools->recognizing(); });
   return done ? 900 : -kPollMs;
 }
 
@@ -119,9 +117,9 @@ int reopenEditedLine(Tour& tour) {
   if (!document)
     return 900;
   const QSizeF size = document->pageSize(0);
-  const QVariantMap edit = document->imageText()->imageEditAt(0, QRectF(0.2 * size.width(), 0.39 * size.height(), 1, 1));
-  tour.callOn(tour.run.root(), "editImageText",
-              {QVariant::fromValue<QObject*>(document), 0, QVariant(edit)});
+  const QVariantMap edit =
+      document->imageText()->imageEditAt(0, QRectF(0.2 * size.width(), 0.39 * size.height(), 1, 1));
+  tour.callOn(tour.run.root(), "editImageText", {QVariant::fromValue<QObject*>(document), 0, QVariant(edit)});
   return 900;
 }
 
@@ -173,7 +171,8 @@ int signatureBlock(Tour& tour) {
   if (!tour.need(QStringLiteral("signature block")) || !document)
     return 900;
   const QString font = QStringLiteral("malgun");
-  document->insertText(0, {90, 200}, QStringLiteral("위와 같이 계약을 체결하고 각자 서명 날인한다."), 13, Qt::black, font);
+  document->insertText(0, {90, 200}, QStringLiteral("위와 같이 계약을 체결하고 각자 서명 날인한다."), 13, Qt::black,
+                       font);
   document->insertText(0, {90, 240}, QStringLiteral("2026년 10월 7일"), 13, Qt::black, font);
   document->insertText(0, {90, 300}, kPartyALine, 13, Qt::black, font);
   document->insertText(0, {90, 350}, kPartyBLine, 13, Qt::black, font);

@@ -42,9 +42,7 @@ const QString kAmount = QStringLiteral("제3조 계약 금액 및 지급");
 constexpr int kExportPollMs = 200;
 constexpr int kEditPollMs = 50;
 
-PdfTools* tools(const Tour& tour) {
-  return tour.run.app ? qobject_cast<PdfTools*>(tour.run.app->tools()) : nullptr;
-}
+PdfTools* tools(const Tour& tour) { return tour.run.app ? qobject_cast<PdfTools*>(tour.run.app->tools()) : nullptr; }
 
 OutlineModel* outlineOf(EditorDocument* document) { return document ? document->outline() : nullptr; }
 
@@ -88,10 +86,8 @@ QList<OutlineEdits::Edit> bookmarkEdits(Tour& tour) {
   add(QStringLiteral("계약 요약"), 0, -1);
   add(kBody, 1, -1);
   const std::pair<QString, QString> headings[] = {
-      {QStringLiteral("제2조 계약 기간"), QStringLiteral("제2조")},
-      {kAmount, QStringLiteral("제3조")},
-      {QStringLiteral("제5조 지체상금"), QStringLiteral("제5조")},
-      {kTerminate, QStringLiteral("제7조")},
+      {QStringLiteral("제2조 계약 기간"), QStringLiteral("제2조")},  {kAmount, QStringLiteral("제3조")},
+      {QStringLiteral("제5조 지체상금"), QStringLiteral("제5조")},   {kTerminate, QStringLiteral("제7조")},
       {QStringLiteral("서명란"), QStringLiteral("2026년 9월 30일")},
   };
   for (const auto& [title, text] : headings)
@@ -130,11 +126,11 @@ int bookmarksByCode(Tour& tour, OutlineEdits& edits) {
     if (!tour.need(QStringLiteral("bookmarks")))
       return 900;
     edits.queue = bookmarkEdits(tour);
-    edits.ended = QObject::connect(document->bookmarks(), &DocumentBookmarks::outlineEdited, &tour.run,
-                                   [&edits, document](int) {
-                                     edits.running = false;
-                                     expandAll(document);
-                                   });
+    edits.ended =
+        QObject::connect(document->bookmarks(), &DocumentBookmarks::outlineEdited, &tour.run, [&edits, document](int) {
+          edits.running = false;
+          expandAll(document);
+        });
   }
   if (!document)
     return 900;
@@ -187,11 +183,14 @@ int pageLabels(Tour& tour) {
   tour.hideToast();
   tour.shoot(QStringLiteral("30_bookmarks"));
   if (EditorDocument* document = tour.need(QStringLiteral("page labels")))
-    document->labels()->setPageLabelRanges(
-        {QVariantMap{{QStringLiteral("start"), 0}, {QStringLiteral("style"), QString()}, {QStringLiteral("first"), 1},
-                     {QStringLiteral("prefix"), QStringLiteral("요약")}},
-         QVariantMap{{QStringLiteral("start"), 1}, {QStringLiteral("style"), QStringLiteral("D")},
-                     {QStringLiteral("first"), 1}, {QStringLiteral("prefix"), QString()}}});
+    document->labels()->setPageLabelRanges({QVariantMap{{QStringLiteral("start"), 0},
+                                                        {QStringLiteral("style"), QString()},
+                                                        {QStringLiteral("first"), 1},
+                                                        {QStringLiteral("prefix"), QStringLiteral("요약")}},
+                                            QVariantMap{{QStringLiteral("start"), 1},
+                                                        {QStringLiteral("style"), QStringLiteral("D")},
+                                                        {QStringLiteral("first"), 1},
+                                                        {QStringLiteral("prefix"), QString()}}});
   tour.setRoot("leftPanel", QStringLiteral("thumbs"));
   tour.callOn(tour.rootValue("pageLabelsDialog").value<QObject*>(), "openFor");
   return 900;
@@ -206,8 +205,7 @@ int recoveryRecords(Tour& tour) {
     return 1200;
   for (const QVariant& record : recovery->scan())
     recovery->discard(record.toMap().value(QStringLiteral("id")).toString());
-  tour.recordIds =
-      plantTourRecords(tour.out(kContractFile), tour.sample(kQuoteFile), QDateTime::currentDateTimeUtc());
+  tour.recordIds = plantTourRecords(tour.out(kContractFile), tour.sample(kQuoteFile), QDateTime::currentDateTimeUtc());
   tour.stepCheck(!tour.recordIds.contains(QString()), QStringLiteral("two recovery records planted"));
   // The wrapper looks for them again after the run.
   for (const QString& id : std::as_const(tour.recordIds))

@@ -98,7 +98,8 @@ int floorPlan(Tour& tour) {
                                              view->measureAreaLabel(39520), kRed, kRatio, QStringLiteral("m"), units);
   annots->createMeasurePoly(0, {{314, 300}, {314, 166}, {508, 166}}, false, view->measureLengthLabel(328), kGreen,
                             kRatio, QStringLiteral("m"), units);
-  const int cloud = annots->createShape(0, QStringLiteral("cloud"), {400, 440}, {510, 530}, kRed, Qt::transparent, 1.5F, 1);
+  const int cloud =
+      annots->createShape(0, QStringLiteral("cloud"), {400, 440}, {510, 530}, kRed, Qt::transparent, 1.5F, 1);
   annots->setAnnotProperty(0, cloud, QStringLiteral("contents"), kWindowNote);
   annots->createFreeText(0, QRectF(380, 572, 150, 20), kWindowNote, 11, kRed);
   tour.sceneIds[QStringLiteral("area")] = area;
@@ -123,7 +124,8 @@ int styledTextBox(Tour& tour) {
   if (!contract)
     return 900;
   DocumentAnnotations* annots = contract->annots();
-  const QString text = QStringLiteral("검토 의견\n잔금 지급 기한(30일)을 15일로 줄이는 방안을\n다음 회의에서 협의할 것");
+  const QString text =
+      QStringLiteral("검토 의견\n잔금 지급 기한(30일)을 15일로 줄이는 방안을\n다음 회의에서 협의할 것");
   const int box = annots->createFreeText(0, QRectF(72, 340, 330, 74), text, 14, QColor(20, 20, 20));
   const std::pair<const char*, QVariant> style[] = {
       {"bold", true},
@@ -206,6 +208,18 @@ void selectScene(Tour& tour, int page, const QString& key) {
     view->selectAnnot(page, tour.sceneIds.value(key), true);
 }
 
+// The scene photographed with nothing selected, then a blank sample
+// document made current for the next.
+int shootThenBlankSample(Tour& tour, const QString& shot, const QString& file) {
+  tour.hideToast();
+  tour.shoot(shot);
+  if (PdfView* view = tour.run.view())
+    view->deselectAnnot();
+  tour.stepCheck(tour.makeSampleDocument(file, QString(), QString()) != nullptr,
+                 QStringLiteral("blank %1 made").arg(file));
+  return 1200;
+}
+
 }  // namespace
 
 void appendSheetSteps(Tour& tour) {
@@ -217,13 +231,7 @@ void appendSheetSteps(Tour& tour) {
     return 900;
   });
   add([](Tour& t) {
-    t.hideToast();
-    t.shoot(QStringLiteral("25_comment_thread"));
-    if (PdfView* view = t.run.view())
-      view->deselectAnnot();
-    t.stepCheck(t.makeSampleDocument(QStringLiteral("사무실_평면도.pdf"), QString(), QString()) != nullptr,
-                QStringLiteral("blank floor plan made"));
-    return 1200;
+    return shootThenBlankSample(t, QStringLiteral("25_comment_thread"), QStringLiteral("사무실_평면도.pdf"));
   });
   add(floorPlan);
   add([](Tour& t) {
@@ -236,13 +244,7 @@ void appendSheetSteps(Tour& tour) {
     return 900;
   });
   add([](Tour& t) {
-    t.hideToast();
-    t.shoot(QStringLiteral("27_rich_text_box"));
-    if (PdfView* view = t.run.view())
-      view->deselectAnnot();
-    t.stepCheck(t.makeSampleDocument(QStringLiteral("행사_참가_신청서.pdf"), QString(), QString()) != nullptr,
-                QStringLiteral("blank sign-up form made"));
-    return 1200;
+    return shootThenBlankSample(t, QStringLiteral("27_rich_text_box"), QStringLiteral("행사_참가_신청서.pdf"));
   });
   add(signUpForm);
   add(makeFields);

@@ -11,9 +11,9 @@
 #include "ai/ai_service.h"
 #include "early_step_tools.h"
 #include "editor/editor_document.h"
+#include "mock_ai.h"
 #include "models/search_model.h"
 #include "seal_spots.h"
-#include "mock_ai.h"
 #include "shell/app_controller.h"
 #include "shell/update_checker.h"
 #include "showcase_tour.h"
@@ -64,7 +64,8 @@ int eraseDrag(Tour& tour) {
   const QRectF mark = hits.isEmpty() ? QRectF() : unionOf(hits.first().rects);
   const QRectF seal = sealSquareAround(mark, 42, -21, -22);
   tour.stampSwapRect = mark.united(seal).adjusted(-kSpotMargin, -kSpotMargin, kSpotMargin, kSpotMargin);
-  tour.run.drag(tour.windowPoint(0, tour.stampSwapRect.topLeft()), tour.windowPoint(0, tour.stampSwapRect.bottomRight()));
+  tour.run.drag(tour.windowPoint(0, tour.stampSwapRect.topLeft()),
+                tour.windowPoint(0, tour.stampSwapRect.bottomRight()));
   return 900;
 }
 
@@ -183,9 +184,8 @@ int allDocuments(Tour& tour) {
 int awaitAllDocuments(Tour& tour) {
   QQuickItem* results = tour.run.findItem("objectName", QStringLiteral("searchResults"));
   QObject* model = results ? results->property("model").value<QObject*>() : nullptr;
-  const std::optional<bool> done = tour.waitUntil(QStringLiteral("search of every document"), [model] {
-    return !model || !model->property("searching").toBool();
-  });
+  const std::optional<bool> done = tour.waitUntil(QStringLiteral("search of every document"),
+                                                  [model] { return !model || !model->property("searching").toBool(); });
   return done ? 600 : -kSearchPollMs;
 }
 

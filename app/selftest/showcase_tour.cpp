@@ -8,10 +8,10 @@
 #include <QQuickWindow>
 #include <QUrl>
 
-#include "editor/editor_document.h"
-#include "editor/document_assistant.h"
-#include "pages/document_pages.h"
 #include "ai_step_tools.h"
+#include "editor/document_assistant.h"
+#include "editor/editor_document.h"
+#include "pages/document_pages.h"
 #include "shell/app_controller.h"
 #include "showcase_shots.h"
 #include "view/pdf_view.h"
@@ -141,8 +141,11 @@ void Tour::shoot(const QString& name) {
   if (name.startsWith(QLatin1String("02_")))
     mainViewGrey = grey;
   if (fault.isEmpty() && name.startsWith(QLatin1String("03_")) && !(grey < mainViewGrey))
-    fault = QStringLiteral("not darker than the main view (grey %1 vs %2)").arg(grey, 0, 'f', 1).arg(mainViewGrey, 0, 'f', 1);
-  run.check(fault.isEmpty(), QStringLiteral("shot %1%2").arg(name, fault.isEmpty() ? QString() : QStringLiteral(": ") + fault));
+    fault = QStringLiteral("not darker than the main view (grey %1 vs %2)")
+                .arg(grey, 0, 'f', 1)
+                .arg(mainViewGrey, 0, 'f', 1);
+  run.check(fault.isEmpty(),
+            QStringLiteral("shot %1%2").arg(name, fault.isEmpty() ? QString() : QStringLiteral(": ") + fault));
   previousShot = shot;
 }
 

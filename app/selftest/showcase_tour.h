@@ -38,8 +38,8 @@ inline const QString kClientName = QStringLiteral("(주)한빛소프트");
 inline const QString kContractor = QStringLiteral("누리앱스튜디오");
 inline const QString kClientHead = QStringLiteral("박 서 준");
 inline const QString kContractorHead = QStringLiteral("이 도 윤");
-inline const QString kPartyALine = QStringLiteral("갑: ") + kClientName + QStringLiteral("   대표이사  ") + kClientHead +
-                                   QStringLiteral("   (인)");
+inline const QString kPartyALine =
+    QStringLiteral("갑: ") + kClientName + QStringLiteral("   대표이사  ") + kClientHead + QStringLiteral("   (인)");
 inline const QString kPartyBLine = QStringLiteral("을: ") + kContractor + QString(12, QLatin1Char(' ')) +
                                    QStringLiteral("대표") + QString(8, QLatin1Char(' ')) + kContractorHead +
                                    QStringLiteral("   (인)");
@@ -127,7 +127,8 @@ struct Tour {
   void shoot(const QString& name);
   // A wait of the current step bounded at kTourWaitMs: empty while cond
   // does not hold, false after "[FAIL] tour step N: what (timed out ...)".
-  std::optional<bool> waitUntil(const QString& what, const std::function<bool()>& condition, int timeoutMs = kTourWaitMs);
+  std::optional<bool> waitUntil(const QString& what, const std::function<bool()>& condition,
+                                int timeoutMs = kTourWaitMs);
   // The position of the step being run (the sequencer has moved past it).
   int stepNumber() const { return run.nextStep; }
 };

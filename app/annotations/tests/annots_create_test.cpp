@@ -6,8 +6,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <functional>
 #include <pwd.h>
+#include <thread>
 #include <unistd.h>
 
 #include "annotations/tests/annotations_document.h"
@@ -75,6 +77,19 @@ private slots:
     const passwd* account = getpwuid(getuid());
     QCOMPARE(authorName(), account ? QString::fromLocal8Bit(account->pw_name) : QStringLiteral("Kestrel"));
     qputenv("USER", kUser);
+  }
+
+  // A name set for a while wins over the account's, on any thread, until it
+  // is emptied again.
+  void authorOverride() {
+    setAuthorOverride(QStringLiteral("김민지"));
+    QString seen;
+    std::thread reader([&seen] { seen = authorName(); });
+    reader.join();
+    QCOMPARE(seen, QStringLiteral("김민지"));
+    QCOMPARE(authorName(), QStringLiteral("김민지"));
+    setAuthorOverride(QString());
+    QCOMPARE(authorName(), QString::fromLatin1(kUser));
   }
 
   void simplify_data() {

@@ -3,16 +3,17 @@
 // private to their user; discarding the two ids leaves nothing of them; a
 // source that cannot be read writes no record.
 
+#include "selftest/showcase_records.h"
+
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
-
 #include "document/tests/pdf_fixture.h"
-#include "selftest/showcase_records.h"
 #include "shell/app_controller.h"
 #include "shell/recovery_manager.h"
 
@@ -37,7 +38,7 @@ QVariantMap entryOf(const QVariantList& entries, const QString& id) {
 class ShowcaseRecordsTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void init() {
     QSettings().clear();
     QDir(RecoveryManager::directory()).removeRecursively();
@@ -71,7 +72,8 @@ private slots:
       QCOMPARE(entry.value("encrypted").toBool(), false);
       // ISO text keeps whole seconds.
       const qint64 ago = entry.value("time").toDateTime().secsTo(now);
-      QVERIFY2(ago >= expected[i].minutes * 60 && ago <= expected[i].minutes * 60 + 1, qPrintable(QString::number(ago)));
+      QVERIFY2(ago >= expected[i].minutes * 60 && ago <= expected[i].minutes * 60 + 1,
+               qPrintable(QString::number(ago)));
       for (const char* suffix : {".pdf", ".json"})
         QCOMPARE(modeOf(RecoveryManager::directory() + "/" + ids.at(i) + suffix), 0600);
     }
@@ -86,8 +88,8 @@ private slots:
   }
 
   void unreadableSourceWritesNothing() {
-    const QStringList ids = plantTourRecords("/nonexistent/contract.pdf", "/nonexistent/quote.pdf",
-                                             QDateTime::currentDateTimeUtc());
+    const QStringList ids =
+        plantTourRecords("/nonexistent/contract.pdf", "/nonexistent/quote.pdf", QDateTime::currentDateTimeUtc());
     QCOMPARE(ids, QStringList({QString(), QString()}));
     QVERIFY(QDir(RecoveryManager::directory()).entryList({"*.json", "*.pdf"}, QDir::Files).isEmpty());
   }

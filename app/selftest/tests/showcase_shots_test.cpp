@@ -2,10 +2,10 @@
 // repeat, a shot too alike to the one before, one of one colour and one of
 // the wrong size fail, each saying why.
 
+#include "selftest/showcase_shots.h"
+
 #include <QPainter>
 #include <QtTest>
-
-#include "selftest/showcase_shots.h"
 
 using namespace SelfTest::Showcase;
 
@@ -35,7 +35,7 @@ QImage plain(QColor colour) {
 class ShowcaseShotsTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void fault_data() {
     QTest::addColumn<QImage>("shot");
     QTest::addColumn<QImage>("previous");

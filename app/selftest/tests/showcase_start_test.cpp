@@ -24,7 +24,7 @@ bool writeText(const QString& path, const QByteArray& text) {
 class ShowcaseStartTest : public QObject {
   Q_OBJECT
 
-private slots:
+ private slots:
   void samplesInsideTheOutputFolder() {
     QTemporaryDir target;
     QVERIFY(writeText(target.filePath("keep.txt"), "someone else's"));
