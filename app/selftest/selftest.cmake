@@ -452,6 +452,10 @@ kestrel_add_selftest_test(kestrel_showcase_start_test selftest/tests/showcase_st
 # The wrapper's reading of the tour's files: a sound set and each broken one.
 kestrel_add_test(kestrel_check_showcase_test COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/tests/check_showcase_test.sh"
   "${CMAKE_CURRENT_LIST_DIR}/check_showcase.sh")
+# Steps of the tour in the program's main window: without documents each
+# scene failing "(no document)" to the summary; the contract's scenes passing.
+kestrel_add_selftest_test(kestrel_showcase_steps_test XVFB SCREEN 1920x1200x24 selftest/tests/showcase_steps_test.cpp
+  selftest/tests/window_run.h)
 # The planted recovery records on the real controller: scanned, private,
 # discarded; none from a source that cannot be read.
 kestrel_add_selftest_test(kestrel_showcase_records_test selftest/tests/showcase_records_test.cpp

@@ -35,11 +35,7 @@ Runner* showcase(QQmlApplicationEngine* engine, AppController* app, const QStrin
   tour->samples = QDir(run->outDir).filePath(kSamplesFolder);
   const bool fresh = removeFromRunFolder(run->outDir, kSamplesFolder) && QDir().mkpath(tour->samples);
   run->check(fresh, QStringLiteral("tour: empty sample folder ") + tour->samples);
-  Showcase::appendContractSteps(*tour);
-  Showcase::appendDialogSteps(*tour);
-  Showcase::appendStampSteps(*tour);
-  Showcase::appendSheetSteps(*tour);
-  Showcase::appendOutlineSteps(*tour);
+  Showcase::appendTourSteps(*tour);
   run->start(kFirstStepDelayMs);
   return run;
 }

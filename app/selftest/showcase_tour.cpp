@@ -118,6 +118,22 @@ int Tour::annotCount(EditorDocument* document) const {
   return count;
 }
 
+int Tour::stepNumber() const {
+  const int index = run.nextStep - 1;
+  const int position = index >= 0 && index < run.steps.size() ? run.steps.at(index).position : 0;
+  return position > 0 ? position : run.nextStep;
+}
+
+void appendTourSteps(Tour& tour) {
+  appendContractSteps(tour);
+  appendDialogSteps(tour);
+  appendStampSteps(tour);
+  appendSheetSteps(tour);
+  appendOutlineSteps(tour);
+  for (int i = 0; i < tour.run.steps.size(); ++i)
+    tour.run.steps[i].position = i + 1;
+}
+
 EditorDocument* Tour::need(const QString& what) const {
   EditorDocument* document = current();
   if (!document)

@@ -129,15 +129,18 @@ struct Tour {
   // does not hold, false after "[FAIL] tour step N: what (timed out ...)".
   std::optional<bool> waitUntil(const QString& what, const std::function<bool()>& condition,
                                 int timeoutMs = kTourWaitMs);
-  // The position of the step being run (the sequencer has moved past it).
-  int stepNumber() const { return run.nextStep; }
+  // The list position of the step being run (the sequencer has moved past
+  // it), which a run of some steps only keeps as the step's own.
+  int stepNumber() const;
 };
 
 // The check of a scene by its screenshot's name; a failed verdict saying so
 // for a name without one.
 Verdict checkScene(Tour& tour, const QString& shotName);
 
-// The tour's scenes in run order, each group appending its steps.
+// The tour's 84 steps in run order, each numbered by its list position.
+void appendTourSteps(Tour& tour);
+// The scenes in run order, each group appending its steps.
 void appendContractSteps(Tour& tour);
 void appendDialogSteps(Tour& tour);
 void appendStampSteps(Tour& tour);
