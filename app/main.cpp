@@ -77,10 +77,6 @@ int main(int argc, char* argv[]) {
   const bool stressTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--stresstest");
   const bool perfTest = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--perftest");
   const bool showcase = launch.scriptedWithArguments && launch.scriptedSwitch == QLatin1String("--showcase");
-  if (launch.scriptedWithArguments && !selfTest && !uiAudit && !stressTest && !perfTest && !showcase) {
-    std::fputs("scripted runs are not part of this build\n", stderr);
-    return 2;
-  }
 
   // Who serves is decided before anything heavy starts, so a second start
   // hands off and ends at once. --new-window and scripted runs neither hand

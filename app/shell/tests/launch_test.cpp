@@ -2,6 +2,8 @@
 // runs' own store, when the update check is due, the order the root
 // objects end in, and a main component that cannot be created.
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlEngineExtensionPlugin>
 #include <QQuickWindow>
@@ -200,12 +202,20 @@ private slots:
     QCOMPARE(QCoreApplication::exec(), -1);
   }
 
-  void scriptedRunWithItsArgumentsEnds() {
+  // A scripted run whose output folder is refused ends at once with exit
+  // code 3 and the reason, having run nothing.
+  void scriptedRunWithARefusedFolderEnds() {
+    QTemporaryDir dir;
+    const QString notAFolder = dir.filePath(QStringLiteral("out"));
+    QFile file(notAFolder);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
     QProcess program;
-    program.start(TestPaths::program(), {QStringLiteral("--showcase"), QStringLiteral("doc.pdf"), QStringLiteral("out")});
+    program.start(TestPaths::program(), {QStringLiteral("--stresstest"), QStringLiteral("doc.pdf"), notAFolder});
     QVERIFY(program.waitForFinished(TestTime::ms(20000)));
-    QCOMPARE(program.exitCode(), 2);
-    QCOMPARE(program.readAllStandardError(), QByteArray("scripted runs are not part of this build\n"));
+    QCOMPARE(program.exitCode(), 3);
+    QVERIFY2(program.readAllStandardError().contains("is not a folder"), "the reason is not on stderr");
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("stress.txt"))));
   }
 };
 
