@@ -3,6 +3,7 @@
 # set passes, and each broken picture, document or left-over record is named.
 #   check_showcase_test.sh CHECK_SHOWCASE
 set -uo pipefail
+export TESTS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 check="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-check-showcase.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -14,7 +15,9 @@ trap 'rm -rf "$work"' EXIT
 # intent), xref=far points startxref past the end.
 pdf() {
   python3 - "$@" <<'PY'
-import sys
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from pdf_objects import write_pdf
 path, args = sys.argv[1], dict(a.split("=", 1) for a in sys.argv[2:])
 texts = [args[k] for k in sorted(a for a in args if a.startswith("page"))] or [""]
 chars = sorted(set("".join(texts).replace("/", "")))
@@ -51,19 +54,7 @@ if args.get("pdfa") == "yes":
         objects[9] = b"<< /Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (sRGB) >>"
         catalog += " /OutputIntents [9 0 R]"
 objects[1] = (catalog + " >>").encode()
-out = bytearray(b"%PDF-1.7\n")
-offsets = {}
-for n in sorted(objects):
-    offsets[n] = len(out)
-    out += b"%d 0 obj\n%s\nendobj\n" % (n, objects[n])
-size = max(objects) + 1
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % size
-for n in range(1, size):
-    out += b"%010d 00000 n \n" % offsets[n] if n in offsets else b"0000000000 65535 f \n"
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n" % size
-out += b"999999999\n%%EOF\n" if args.get("xref") == "far" else b"%d\n%%%%EOF\n" % xref
-open(path, "wb").write(out)
+write_pdf(path, objects, 999999999 if args.get("xref") == "far" else None)
 PY
 }
 

@@ -4,6 +4,7 @@
 # steps is not read.
 #   check_stamp_swap_test.sh CHECK_STAMP_SWAP
 set -uo pipefail
+export TESTS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 check="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-check-stamp-swap.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -15,7 +16,9 @@ trap 'rm -rf "$work"' EXIT
 # pages=1 makes one page; stamps, rot, turn, font and colour change the rest.
 pdf() {
   python3 - "$@" <<'PY'
-import sys
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from pdf_objects import write_pdf
 path, args = sys.argv[1], dict(a.split("=", 1) for a in sys.argv[2:])
 stamps = int(args.get("stamps", 1))
 pages = int(args.get("pages", 2))
@@ -41,18 +44,7 @@ objects[3] = ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 
 objects[4] = ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 9 0 R /Rotate %s >>"
               % args.get("turn", "90")).encode()
 objects[2] = ("<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join(["3 0 R", "4 0 R"][:pages]), pages)).encode()
-out = bytearray(b"%PDF-1.7\n")
-offsets = {}
-for n in sorted(objects):
-    offsets[n] = len(out)
-    out += b"%d 0 obj\n%s\nendobj\n" % (n, objects[n])
-size = max(objects) + 1
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % size
-for n in range(1, size):
-    out += b"%010d 00000 n \n" % offsets[n] if n in offsets else b"0000000000 65535 f \n"
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (size, xref)
-open(path, "wb").write(out)
+write_pdf(path, objects)
 PY
 }
 

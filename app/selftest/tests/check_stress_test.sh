@@ -5,6 +5,7 @@
 # steps is not read.
 #   check_stress_test.sh CHECK_STRESS
 set -uo pipefail
+export TESTS_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 check="$1"
 work="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-check-stress.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -12,28 +13,20 @@ trap 'rm -rf "$work"' EXIT
 # pdf FILE PAGES NOTES: a plain PDF of PAGES pages, NOTES notes on page 1.
 pdf() {
   python3 - "$@" <<'PY'
-import sys
+import os, sys
+sys.path.insert(0, os.environ["TESTS_DIR"])
+from pdf_objects import write_pdf
 path, pages, notes = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-objs = {1: "<< /Type /Catalog /Pages 2 0 R >>"}
 page_ids = list(range(3, 3 + pages))
 note_ids = list(range(3 + pages, 3 + pages + notes))
-objs[2] = "<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join("%d 0 R" % i for i in page_ids), pages)
+objects = {1: b"<< /Type /Catalog /Pages 2 0 R >>",
+           2: b"<< /Type /Pages /Kids [%s] /Count %d >>" % (" ".join("%d 0 R" % i for i in page_ids).encode(), pages)}
 for n, pid in enumerate(page_ids):
     annots = " /Annots [%s]" % " ".join("%d 0 R" % i for i in note_ids) if n == 0 and notes else ""
-    objs[pid] = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200]%s >>" % annots
+    objects[pid] = ("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200]%s >>" % annots).encode()
 for k, nid in enumerate(note_ids):
-    objs[nid] = "<< /Type /Annot /Subtype /Text /Rect [%d 10 %d 30] /Contents (n) >>" % (10 + 30 * k, 30 + 30 * k)
-out = b"%PDF-1.7\n"
-offsets = {}
-for i in sorted(objs):
-    offsets[i] = len(out)
-    out += b"%d 0 obj\n%s\nendobj\n" % (i, objs[i].encode())
-xref = len(out)
-out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objs) + 1)
-for i in sorted(objs):
-    out += b"%010d 00000 n \n" % offsets[i]
-out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objs) + 1, xref)
-open(path, "wb").write(out)
+    objects[nid] = b"<< /Type /Annot /Subtype /Text /Rect [%d 10 %d 30] /Contents (n) >>" % (10 + 30 * k, 30 + 30 * k)
+write_pdf(path, objects)
 PY
 }
 lines='[PASS] encrypted copy written \n[PASS] 12 saves while rendering\n'
