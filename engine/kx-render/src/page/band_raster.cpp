@@ -15,6 +15,7 @@
 #include "kx/core/worker_pool.h"
 #include "kx/render/band_stop.h"
 #include "kx/render/canvas.h"
+#include "kx/render/plain_rgb.h"
 #include "kx/render/render_statics.h"
 #include "kx/render/abort_error.h"
 
@@ -416,6 +417,10 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
   BandStop stop(params.monitor);
 
   const bool from_target = over_existing && !params.gray;
+  // Opaque solid colour alone over an opaque background on RGB rows: the
+  // bands draw on the target's rows themselves.
+  const bool plain = !params.gray && !params.alpha && params.background[3] == 255 && target.channels == 3 &&
+                     draws_plain_rgb(items);
   const uint32_t fill = uint32_t{params.background[0]} | uint32_t{params.background[1]} << 8 |
                         uint32_t{params.background[2]} << 16 | uint32_t{params.background[3]} << 24;
   auto draw_band = [&](size_t band) {
@@ -432,6 +437,13 @@ Status rasterise_in_bands(const BandParams& params, std::span<const DisplayItem>
     const IRect& touched = use.touched[band];
     if (touched.is_empty()) {
       if (!from_target) fill_rows(y0, n);
+      return;
+    }
+    if (plain) {
+      if (!from_target) fill_rows(y0, n);
+      const IRect area{0, static_cast<int32_t>(y0), static_cast<int32_t>(width), static_cast<int32_t>(y0 + n)};
+      draw_plain_rgb(items, use.lists.empty() ? nullptr : &use.lists[band], area, params.antialias,
+                     target.row(y0).data(), target.stride, stop);
       return;
     }
     const auto tx = static_cast<uint32_t>(touched.x0);
