@@ -51,8 +51,7 @@ __attribute__((target("ssse3"))) inline __m128i blend_bytes(__m128i colour, __m1
 // over the three channels with byte shuffles, on processors that have them
 // (nearly all). blend_byte gives 0 and 255 exactly their answers, so no
 // pixel needs its own branch.
-__attribute__((target("ssse3"))) void blend_rgb16(uint8_t* d, const uint8_t (&pattern)[48], const uint8_t* cov) {
-  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov));
+__attribute__((target("ssse3"))) void blend_rgb16(uint8_t* d, const uint8_t (&pattern)[48], __m128i c) {
   const __m128i spread[3] = {
       _mm_shuffle_epi8(c, _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5)),
       _mm_shuffle_epi8(c, _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10)),
@@ -62,6 +61,14 @@ __attribute__((target("ssse3"))) void blend_rgb16(uint8_t* d, const uint8_t (&pa
     const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pattern + 16 * k));
     _mm_storeu_si128(p, blend_bytes(colour, _mm_loadu_si128(p), spread[k]));
   }
+}
+
+// The first n < 16 coverage bytes from cov, the rest zero; cov holds 16
+// readable bytes.
+__m128i first_bytes(const uint8_t* cov, size_t n) {
+  static constexpr uint8_t kKeep[32] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
+  return _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cov)),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - n)));
 }
 
 bool has_byte_shuffles() {
@@ -94,7 +101,12 @@ void put_rgb(uint8_t* d, const Pattern& colour, size_t n) {
 // Blends the colour over n RGB pixels from d by the coverage bytes, with
 // the arithmetic blend_span gives an opaque RGBA pixel's R, G and B. Runs
 // of 16 empty or full bytes, common inside and around shapes, go at once.
-void blend_rgb(uint8_t* d, const Pattern& colour, const uint8_t* cov, size_t n) {
+// The bytes up to `cov_end` may be read, and those up to `d_end` read and
+// written back unchanged (they are the band's own): a short span (a
+// glyph's row) is then blended 16 pixels at once too, coverage past it
+// zero.
+void blend_rgb(uint8_t* d, const Pattern& colour, const uint8_t* cov, size_t n, const uint8_t* cov_end,
+               const uint8_t* d_end) {
   size_t i = 0;
   for (; i + 16 <= n; i += 16) {
     if (canvas::all_zero(cov + i, 16)) continue;
@@ -104,12 +116,21 @@ void blend_rgb(uint8_t* d, const Pattern& colour, const uint8_t* cov, size_t n) 
     }
 #if defined(KX_PLAIN_RGB_SHUFFLE)
     if (has_byte_shuffles()) {
-      blend_rgb16(d + 3 * i, colour.bytes, cov + i);
+      blend_rgb16(d + 3 * i, colour.bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i)));
       continue;
     }
 #endif
     break;
   }
+#if defined(KX_PLAIN_RGB_SHUFFLE)
+  if (i < n && n - i < 16 && cov + i + 16 <= cov_end && d + 3 * i + 48 <= d_end && has_byte_shuffles()) {
+    blend_rgb16(d + 3 * i, colour.bytes, first_bytes(cov + i, n - i));
+    return;
+  }
+#else
+  (void)cov_end;
+  (void)d_end;
+#endif
   for (; i < n; ++i) {
     const uint32_t c = cov[i];
     if (c == 0) continue;
@@ -123,7 +144,12 @@ void blend_rgb(uint8_t* d, const Pattern& colour, const uint8_t* cov, size_t n) 
 class PlainBand {
  public:
   PlainBand(const IRect& area, bool anti_alias, uint8_t* rows, size_t stride, BandStop& stop)
-      : area_(area), anti_alias_(anti_alias), rows_(rows), stride_(stride), stop_(stop) {}
+      : area_(area),
+        anti_alias_(anti_alias),
+        rows_(rows),
+        rows_end_(rows + (static_cast<size_t>(area.height()) - 1) * stride + static_cast<size_t>(area.width()) * 3),
+        stride_(stride),
+        stop_(stop) {}
 
   // False when the stop came inside a huge path.
   bool fill(const IRect& bounds, const DeviceShape& shape, SolidColour colour) {
@@ -149,10 +175,11 @@ class PlainBand {
   void fill_mask(const MaskShape& s, const IRect& area, const Pattern& rgb) {
     const IRect r = IRect::intersect(mask_device_rect(s), area);
     const size_t n = static_cast<size_t>(r.width());
+    const uint8_t* const mask_end = s.mask->bytes.data() + s.mask->bytes.size();
     for (int32_t row = r.y0; row < r.y1; ++row) {
       const uint8_t* bytes = mask_row(s, row, r.x0);
       if (canvas::all_zero(bytes, n)) continue;
-      blend_rgb(at(row, r.x0), rgb, bytes, n);
+      blend_rgb(at(row, r.x0), rgb, bytes, n, mask_end, rows_end_);
     }
   }
 
@@ -174,12 +201,12 @@ class PlainBand {
       if (!bytes) continue;
       uint8_t* d = at(row, r.x0);
       if (bytes != columns || run0 == run1) {
-        blend_rgb(d, rgb, bytes, n);
+        blend_rgb(d, rgb, bytes, n, bytes + n, rows_end_);
         continue;
       }
-      blend_rgb(d, rgb, bytes, run0);
+      blend_rgb(d, rgb, bytes, run0, bytes + run0, rows_end_);
       put_rgb(d + 3 * run0, rgb, run1 - run0);
-      blend_rgb(d + 3 * run1, rgb, bytes + run1, n - run1);
+      blend_rgb(d + 3 * run1, rgb, bytes + run1, n - run1, bytes + n, rows_end_);
     }
   }
 
@@ -191,7 +218,7 @@ class PlainBand {
       if (!span) continue;
       if (!anti_alias_) to_two_level(span->bytes);
       blend_rgb(at(area.y0 + static_cast<int32_t>(row), area.x0 + static_cast<int32_t>(span->x)), rgb,
-                span->bytes.data(), span->bytes.size());
+                span->bytes.data(), span->bytes.size(), span->bytes.data() + span->bytes.size(), rows_end_);
     }
     return true;
   }
@@ -199,6 +226,7 @@ class PlainBand {
   IRect area_;
   bool anti_alias_;
   uint8_t* rows_;
+  const uint8_t* rows_end_;  // past the band's last pixel
   size_t stride_;
   BandStop& stop_;
   CoverageRaster raster_;
