@@ -21,6 +21,7 @@
 #include "kx/core/source.h"
 #include "kx/core/worker_pool.h"
 #include "kx/render/renderer.h"
+#include "page_render_loop.h"
 #include "pdf_writer.h"
 
 namespace {
@@ -30,11 +31,7 @@ struct Scene {
   kx::DocPtr doc;
 };
 
-// A fraction in [0, 1) from a linear congruential step.
-double next_unit(uint32_t& seed) {
-  seed = seed * 1103515245u + 12345u;
-  return static_cast<double>(seed >> 8) / 16777216.0;
-}
+using kx_bench::next_unit;
 
 void point(std::string& s, double x, double y, const char* op) {
   char buf[64];
@@ -111,22 +108,7 @@ const Scene& scene(int64_t which) {
 }
 
 void BM_Ours(benchmark::State& state) {
-  const Scene& s = scene(state.range(0));
-  if (!s.doc) {
-    state.SkipWithError("no document");
-    return;
-  }
-  const kx::Renderer renderer(s.doc);
-  kx::RenderOptions options;
-  options.scale = 150.0f / 72;
-  for (auto _ : state) {
-    kx::Result<kx::Pixmap> pm = renderer.render_page(0, options);
-    if (!pm) {
-      state.SkipWithError(pm.error().message().c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(pm->data.data());
-  }
+  kx_bench::render_first_page(state, scene(state.range(0)).doc);
   state.counters["threads"] = static_cast<double>(kx::worker_thread_count());
 }
 BENCHMARK(BM_Ours)

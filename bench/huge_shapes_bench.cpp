@@ -31,15 +31,12 @@
 #include "kx/core/worker_pool.h"
 #include "kx/render/renderer.h"
 #include "peak_memory.h"
+#include "page_render_loop.h"
 #include "pdf_writer.h"
 
 namespace {
 
-// A fraction in [0, 1) from a linear congruential step.
-double next_unit(uint32_t& seed) {
-  seed = seed * 1103515245u + 12345u;
-  return static_cast<double>(seed >> 8) / 16777216.0;
-}
+using kx_bench::next_unit;
 
 // A random walk of short lines over the page, filled.
 std::string walk_path(int count) {

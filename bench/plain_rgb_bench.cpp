@@ -18,15 +18,12 @@
 #include "kx/core/file_data.h"
 #include "kx/core/source.h"
 #include "kx/core/worker_pool.h"
-#include "kx/render/renderer.h"
+#include "page_render_loop.h"
 #include "pdf_writer.h"
 
 namespace {
 
-double next_unit(uint32_t& seed) {
-  seed = seed * 1103515245u + 12345u;
-  return static_cast<double>(seed >> 8) / 16777216.0;
-}
+using kx_bench::next_unit;
 
 std::string rectangles(int count) {
   uint32_t seed = 3;
@@ -100,22 +97,7 @@ const kx::DocPtr& doc(int64_t which) {
 
 void BM_Render(benchmark::State& state) {
   kx::set_worker_threads(1);
-  const kx::DocPtr& d = doc(state.range(0));
-  if (!d) {
-    state.SkipWithError("no document");
-    return;
-  }
-  const kx::Renderer renderer(d);
-  kx::RenderOptions options;
-  options.scale = 150.0f / 72;
-  for (auto _ : state) {
-    kx::Result<kx::Pixmap> pm = renderer.render_page(0, options);
-    if (!pm) {
-      state.SkipWithError(pm.error().message().c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(pm->data.data());
-  }
+  kx_bench::render_first_page(state, doc(state.range(0)));
 }
 BENCHMARK(BM_Render)->DenseRange(0, 3)->ArgNames({"page"})->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

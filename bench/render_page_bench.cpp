@@ -23,6 +23,7 @@
 #include "kx/testing/corpus.h"
 #include "kx/testing/pdf_fixture.h"
 #include "open_bytes.h"
+#include "page_render_loop.h"
 
 namespace {
 
@@ -76,25 +77,12 @@ std::filesystem::path corpus_page(int64_t which) {
 }
 
 void render(benchmark::State& state, const kx::DocPtr& doc, bool serial) {
-  if (!doc) {
-    state.SkipWithError("no document");
-    return;
+  uint32_t band_rows = 0;
+  if (serial && doc) {
+    const auto size = kx::page_pixel_size(*doc, 0, kx_bench::kScale150Dpi);
+    band_rows = size ? size->second : 0;  // one band: the calling thread alone
   }
-  const kx::Renderer renderer(doc);
-  kx::RenderOptions options;
-  options.scale = 150.0f / 72;
-  if (serial) {
-    const auto size = kx::page_pixel_size(*doc, 0, options.scale);
-    options.band_rows = size ? size->second : 0;  // one band: the calling thread alone
-  }
-  for (auto _ : state) {
-    kx::Result<kx::Pixmap> pm = renderer.render_page(0, options);
-    if (!pm) {
-      state.SkipWithError(pm.error().message().c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(pm->data.data());
-  }
+  kx_bench::render_first_page(state, doc, band_rows);
   state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["threads"] = static_cast<double>(kx::worker_thread_count());
 }
