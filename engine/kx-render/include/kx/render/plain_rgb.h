@@ -1,4 +1,4 @@
-// Bands drawn straight onto RGB rows: when every item of a render is an
+// Bands drawn straight onto RGB rows: when every item of a batch is an
 // opaque solid colour in the Normal mode with no clip, group or mesh, each
 // pixel is the colour blended over what lies there by the item's coverage,
 // channel by channel, exactly as a canvas blends it over its opaque RGBA
