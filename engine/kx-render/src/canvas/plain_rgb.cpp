@@ -1,6 +1,7 @@
 #include "kx/render/plain_rgb.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <variant>
 
@@ -21,6 +22,18 @@
 namespace kx {
 
 namespace {
+
+// A rectangle clip on whole pixels covers every pixel it leaves fully, as
+// a canvas makes it: an entry without a mask that only bounds the fills.
+// Past 2^30 the coordinates are not taken as whole pixels.
+bool whole_pixel_rect(const DeviceShape& shape) {
+  const auto* r = std::get_if<RectShape>(&shape);
+  if (!r) return false;
+  for (const float v : {r->x0, r->y0, r->x1, r->y1}) {
+    if (!(std::fabs(v) <= 1073741824.0f) || std::floor(v) != v) return false;
+  }
+  return true;
+}
 
 bool plain_fill(const FillRecord& f) {
   return f.paint.is_solid() && f.blend_mode == BlendMode::Normal && f.opacity == 255 && !f.mask_paint &&
@@ -149,11 +162,31 @@ class PlainBand {
         rows_(rows),
         rows_end_(rows + (static_cast<size_t>(area.height()) - 1) * stride + static_cast<size_t>(area.width()) * 3),
         stride_(stride),
-        stop_(stop) {}
+        stop_(stop),
+        clips_{{area, 1}} {}
+
+  // Canvas::push_clip and pop_clip for clips to whole pixels: an entry's
+  // rectangle is its parent's, its bounds' and its own in common, and a
+  // clip that retires its parent takes the parent's place, popped once
+  // more. The band's own entry is never popped.
+  void push_clip(const RectShape& shape, const IRect& bounds, bool retires_parent) {
+    const IRect own{static_cast<int32_t>(shape.x0), static_cast<int32_t>(shape.y0), static_cast<int32_t>(shape.x1),
+                    static_cast<int32_t>(shape.y1)};
+    const IRect r = IRect::intersect(IRect::intersect(clips_.back().rect, bounds), own);
+    if (retires_parent && clips_.size() > 1) {
+      clips_.back() = {r, clips_.back().pops + 1};
+      return;
+    }
+    clips_.push_back({r, 1});
+  }
+  void pop_clip() {
+    if (clips_.size() < 2) return;
+    if (--clips_.back().pops == 0) clips_.pop_back();
+  }
 
   // False when the stop came inside a huge path.
   bool fill(const IRect& bounds, const DeviceShape& shape, SolidColour colour) {
-    const IRect area = IRect::intersect(bounds, area_);
+    const IRect area = IRect::intersect(bounds, clips_.back().rect);
     if (area.is_empty()) return true;
     const uint8_t rgb[3] = {colour.r, colour.g, colour.b};
     const Pattern pattern(rgb);
@@ -231,6 +264,11 @@ class PlainBand {
   BandStop& stop_;
   CoverageRaster raster_;
   std::vector<uint8_t> rect_rows_;
+  struct Clip {
+    IRect rect;
+    size_t pops;
+  };
+  std::vector<Clip> clips_;
 };
 
 }  // namespace
@@ -241,7 +279,9 @@ bool draws_plain_rgb(std::span<const DisplayItem> items) {
       if (!plain_fill(*f->record)) return false;
     } else if (const auto* g = std::get_if<DisplayItem::Glyph>(&item.value)) {
       if (g->opacity != 255 || g->blend_mode != BlendMode::Normal) return false;
-    } else {
+    } else if (const auto* c = std::get_if<DisplayItem::Clip>(&item.value)) {
+      if (!whole_pixel_rect(c->shape)) return false;
+    } else if (!std::holds_alternative<DisplayItem::PopClip>(item.value)) {
       return false;
     }
   }
@@ -261,6 +301,10 @@ bool draw_plain_rgb(std::span<const DisplayItem> items, const std::vector<uint32
       whole = band.fill(record.bounds, record.shape, record.paint.solid());
     } else if (const auto* g = std::get_if<DisplayItem::Glyph>(&item.value)) {
       whole = band.fill(g->bounds, MaskShape{g->mask, g->x, g->y}, SolidColour{g->rgb[0], g->rgb[1], g->rgb[2]});
+    } else if (const auto* c = std::get_if<DisplayItem::Clip>(&item.value)) {
+      band.push_clip(std::get<RectShape>(c->shape), c->bounds, c->retires_parent);
+    } else {
+      band.pop_clip();
     }
     if (!whole) return false;
   }

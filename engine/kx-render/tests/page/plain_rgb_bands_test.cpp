@@ -69,6 +69,32 @@ DisplayItems plain_items(uint32_t seed) {
   return items;
 }
 
+// The items between clips to rectangles on whole pixels, nested, some
+// taking their parent's place (kept or broken, the promise), with pops
+// left over.
+DisplayItems with_clips(const DisplayItems& items, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int32_t> x(-5, kW + 5), y(-5, kH + 5);
+  DisplayItems out;
+  int depth = 0;
+  for (const DisplayItem& item : items) {
+    if (rng() % 3 == 0) {
+      const int32_t x0 = x(rng), y0 = y(rng), x1 = x0 + 5 + static_cast<int32_t>(rng() % 80),
+                    y1 = y0 + 3 + static_cast<int32_t>(rng() % 50);
+      const auto r = [](int32_t v) { return static_cast<float>(v); };
+      out.push_back(DisplayItem::clip({x0, y0, x1, y1}, RectShape{r(x0), r(y0), r(x1), r(y1)}, rng() % 2 == 0));
+      ++depth;
+    }
+    out.push_back(item);
+    if (depth > 0 && rng() % 3 == 0) {
+      out.push_back(DisplayItem::pop_clip());
+      --depth;
+    }
+  }
+  for (int k = 0; k < depth + 2; ++k) out.push_back(DisplayItem::pop_clip());
+  return out;
+}
+
 Pixmap whole_page_canvas(const std::vector<const DisplayItems*>& batches, bool anti_alias) {
   Canvas whole = Canvas::create(0, 0, kW, kH, anti_alias, 0xFFFFFFFFu);
   for (const DisplayItems* items : batches) whole.replay(*items);
@@ -94,9 +120,11 @@ TEST(PlainRgbBands, MatchAWholePageCanvasFreshAppendedAndDrawnOver) {
       {"no anti-aliasing", 7, false, true, false},  {"no anti-aliasing, appended", 16, true, false, false},
   };
   for (const Case& c : cases) {
-    for (uint32_t seed : {1u, 2u}) {
-      const DisplayItems first = plain_items(seed);
-      const DisplayItems second = plain_items(seed + 10);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      // The third seed's items are clipped.
+      const bool clipped = seed == 3;
+      const DisplayItems first = clipped ? with_clips(plain_items(seed), seed) : plain_items(seed);
+      const DisplayItems second = clipped ? with_clips(plain_items(seed + 10), seed + 10) : plain_items(seed + 10);
       ASSERT_TRUE(draws_plain_rgb(first));
       std::vector<const DisplayItems*> batches{&first};
       if (c.second_batch) batches.push_back(&second);
@@ -123,7 +151,45 @@ TEST(PlainRgbBands, MatchAWholePageCanvasFreshAppendedAndDrawnOver) {
   }
 }
 
-TEST(PlainRgbBands, OnlyOpaqueSolidColourWithoutClipsGroupsOrMeshes) {
+TEST(PlainRgbBands, ClipsNestAndPopAsOnACanvas) {
+  const auto clip = [](int32_t x0, int32_t y0, int32_t x1, int32_t y1, bool retires = false) {
+    const auto f = [](int32_t v) { return static_cast<float>(v); };
+    return DisplayItem::clip({x0, y0, x1, y1}, RectShape{f(x0), f(y0), f(x1), f(y1)}, retires);
+  };
+  const auto page = [](SolidColour c) {
+    return fill_item(RectShape{0.5f, 0.5f, kW - 0.5f, kH - 0.5f}, {0, 0, static_cast<int32_t>(kW), kH}, c);
+  };
+  const DisplayItem pop = DisplayItem::pop_clip();
+  const SolidColour red{200, 10, 10}, blue{10, 20, 220}, grey{90, 90, 90};
+  struct Case {
+    const char* why;
+    DisplayItems items;
+  };
+  const Case cases[] = {
+      {"nested, popped in turn", {clip(0, 0, 60, 70), page(red), clip(20, 10, 90, 40), page(blue), pop, page(grey), pop}},
+      {"taking the parent's place, kept",
+       {clip(0, 0, 50, 70), clip(10, 0, 90, 30, true), page(red), pop, pop, page(blue)}},
+      {"taking the parent's place, broken: in force until the other pop",
+       {clip(0, 0, 50, 70), clip(10, 0, 90, 30, true), pop, page(red), pop, page(blue)}},
+      {"taking the band's own place is a plain clip", {clip(5, 5, 40, 40, true), page(red), pop, page(blue)}},
+      {"pops past the stack", {pop, pop, clip(3, 3, 30, 30), page(red), pop, pop, page(blue)}},
+      {"an empty clip", {clip(40, 40, 40, 60), page(red), pop, clip(70, 10, 60, 20), page(blue), pop}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(draws_plain_rgb(c.items)) << c.why;
+    const Pixmap expected = whole_page_canvas({&c.items}, true);
+    for (uint32_t rows : {16u, kH}) {
+      BandParams p;
+      p.band_rows = rows;
+      p.fill_unused = true;
+      Pixmap built = Pixmap::create(kW, kH, ColorKind::rgb(), false).value();
+      ASSERT_TRUE(rasterise_in_bands(p, c.items, built, false).ok()) << c.why;
+      EXPECT_EQ(built.data, expected.data) << c.why << ", bands of " << rows;
+    }
+  }
+}
+
+TEST(PlainRgbBands, OnlyOpaqueSolidColourAndClipsToWholePixels) {
   auto fill_with = [](auto change) {
     auto f = std::make_shared<FillRecord>();
     f->shape = RectShape{0, 0, 4, 4};
@@ -154,7 +220,11 @@ TEST(PlainRgbBands, OnlyOpaqueSolidColourWithoutClipsGroupsOrMeshes) {
       {"a fill through a mask paint", fill_with([&](FillRecord& f) { f.mask_paint = image; }), false},
       {"a translucent glyph", {faint}, false},
       {"a glyph in Multiply", {multiplied}, false},
-      {"a clip", DisplayItem::clip({0, 0, 4, 4}, RectShape{0, 0, 4, 4}), false},
+      {"a clip to whole pixels", DisplayItem::clip({-3, 0, 4, 4}, RectShape{-3, 0, 4, 4}), true},
+      {"a pop", DisplayItem::pop_clip(), true},
+      {"a clip with an edge inside a pixel", DisplayItem::clip({0, 0, 4, 4}, RectShape{0, 0, 3.5f, 4}), false},
+      {"a clip to a path", DisplayItem::clip({0, 0, 4, 4}, PathShape{std::make_shared<EdgeList>()}), false},
+      {"a clip past 2^30", DisplayItem::clip({0, 0, 4, 4}, RectShape{0, 0, 4e9f, 4}), false},
       {"a group", DisplayItem::begin_group(std::make_shared<GroupRecord>()), false},
       {"a mesh", DisplayItem::mesh(std::make_shared<MeshItem>()), false},
   };

@@ -1,8 +1,9 @@
 // Bands drawn straight onto RGB rows: when every item of a batch is an
-// opaque solid colour in the Normal mode with no clip, group or mesh, each
-// pixel is the colour blended over what lies there by the item's coverage,
-// channel by channel, exactly as a canvas blends it over its opaque RGBA
-// pixels. Such a band needs no canvas cleared and then converted to RGB.
+// opaque solid colour in the Normal mode, with no group or mesh and no
+// clip but to rectangles on whole pixels, each pixel is the colour blended
+// over what lies there by the item's coverage, channel by channel, exactly
+// as a canvas blends it over its opaque RGBA pixels. Such a band needs no
+// canvas cleared and then converted to RGB.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +19,8 @@ namespace kx {
 class BandStop;
 
 // Whether every item draws an opaque solid colour in the Normal mode (a
-// fill without soft mask or mask paint, or a glyph) and none is a clip, a
-// group or a mesh.
+// fill without soft mask or mask paint, or a glyph), clips to a rectangle
+// on whole pixels or pops a clip: no group, no mesh, no other clip.
 bool draws_plain_rgb(std::span<const DisplayItem> items);
 
 // Draws the items (only those at `chosen` when given) onto the rows of
