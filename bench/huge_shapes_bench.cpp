@@ -30,8 +30,8 @@
 #include "kx/core/source.h"
 #include "kx/core/worker_pool.h"
 #include "kx/render/renderer.h"
-#include "peak_memory.h"
 #include "page_render_loop.h"
+#include "peak_memory.h"
 #include "pdf_writer.h"
 
 namespace {

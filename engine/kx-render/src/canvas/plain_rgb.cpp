@@ -23,8 +23,8 @@ namespace kx {
 
 namespace {
 
-// A rectangle clip on whole pixels covers every pixel it leaves fully, as
-// a canvas makes it: an entry without a mask that only bounds the fills.
+// A rectangle clip on whole pixels covers every pixel inside it fully, and
+// a canvas makes it an entry without a mask that only bounds the fills.
 // Past 2^30 the coordinates are not taken as whole pixels.
 bool whole_pixel_rect(const DeviceShape& shape) {
   const auto* r = std::get_if<RectShape>(&shape);
