@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QPointer>
@@ -18,6 +17,7 @@
 
 #include "base/engine_setup.h"
 #include "editor/editor_document.h"
+#include "local_loop.h"
 #include "models/search_model.h"
 #include "perf_run_stages.h"
 #include "process_probes.h"
@@ -57,12 +57,6 @@ struct FirstFrame {
   bool written = false;
   QPointer<QObject> watcher;
 };
-
-void runLocalLoop(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
 
 void stage2(Runner& run, qint64 ms, bool timedOut);
 
@@ -107,7 +101,7 @@ Target searchLine(Runner& run, const QString& kind, qint64 ms, bool timedOut) {
 void stage6(Runner& run, qint64 ms, bool timedOut) {
   if (!searchLine(run, QStringLiteral("indexed"), ms, timedOut).view)
     return;
-  runLocalLoop(kPauseBeforeScrollMs);
+  pauseMs(kPauseBeforeScrollMs);
   // Read again: the pause ran the event loop.
   const Target target = targetOrEnd(run, QStringLiteral("no document: the document closed before the scrolling"));
   if (!target.view)
@@ -179,7 +173,7 @@ QString smoothScroll(Runner& run, PdfView* view) {
       target->scrollBy(0, kSmoothScrollTick, true);
   });
   ticks.start(kSmoothTickMs);
-  runLocalLoop(kSmoothScrollMs);
+  pauseMs(kSmoothScrollMs);
   ticks.stop();
   const qint64 cpu = cpuTimeMs() - cpuBefore;
   QObject::disconnect(counting);

@@ -215,19 +215,22 @@ std::optional<bool> Runner::boundedWait(const QString& label, const std::functio
   return false;
 }
 
-QObject* Runner::root() const {
+QObject* Runner::rootOf(const QQmlApplicationEngine* engine) {
   if (!engine)
     return nullptr;
   const QList<QObject*> roots = engine->rootObjects();
   return roots.isEmpty() ? nullptr : roots.first();
 }
 
+PdfView* Runner::viewOf(const QObject* root) {
+  return root ? qobject_cast<PdfView*>(root->property("view").value<QObject*>()) : nullptr;
+}
+
+QObject* Runner::root() const { return rootOf(engine); }
+
 QQuickWindow* Runner::window() const { return qobject_cast<QQuickWindow*>(root()); }
 
-PdfView* Runner::view() const {
-  QObject* top = root();
-  return top ? qobject_cast<PdfView*>(top->property("view").value<QObject*>()) : nullptr;
-}
+PdfView* Runner::view() const { return viewOf(root()); }
 
 QObject* Runner::chrome() const { return ProgramObject<WindowChrome>::get(); }
 

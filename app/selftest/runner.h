@@ -101,6 +101,9 @@ public:
   QObject* root() const;
   QQuickWindow* window() const;
   PdfView* view() const;
+  // The same of any engine's first root object, which other runs share.
+  static QObject* rootOf(const QQmlApplicationEngine* engine);
+  static PdfView* viewOf(const QObject* root);
   QObject* chrome() const;
   UpdateChecker* updater() const;
   // The first item in depth-first pre-order from start (the window's content

@@ -491,7 +491,8 @@ cmake_language(DEFER CALL set_tests_properties kestrel_selftest PROPERTIES TIMEO
 cmake_language(DEFER CALL set_tests_properties kestrel_uiaudit PROPERTIES TIMEOUT 270)
 
 # ---- the stress run (stress_*.cpp, heap_in_use.*) ----
-target_sources(kestrel_selftest PRIVATE selftest/heap_in_use.cpp selftest/heap_in_use.h
+target_sources(kestrel_selftest PRIVATE selftest/local_loop.cpp selftest/local_loop.h
+  selftest/heap_in_use.cpp selftest/heap_in_use.h
   selftest/stress_step_order.cpp selftest/stress_step_order.h selftest/stress_run.cpp selftest/stress_run.h
   selftest/stress_steps_memory.cpp selftest/stress_steps_editing.cpp selftest/stress_steps_files.cpp
   selftest/stress_steps_safety.cpp)

@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -19,6 +17,7 @@
 #include "process_probes.h"
 #include "report_line.h"
 #include "run_folder.h"
+#include "runner.h"
 #include "shell/app_controller.h"
 #include "step_watchdog.h"
 #include "stress_step_order.h"
@@ -44,12 +43,6 @@ bool insideFolder(const QString& path, const QString& folder) {
 
 }  // namespace
 
-void pauseMs(int ms) {
-  QEventLoop loop;
-  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-  loop.exec();
-}
-
 QString joinMB(const QList<qint64>& values) {
   QStringList parts;
   for (const qint64 value : values)
@@ -57,11 +50,9 @@ QString joinMB(const QList<qint64>& values) {
   return parts.join(QStringLiteral(" -> "));
 }
 
-void flushDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 Stress::Stress() = default;
 
-Stress::~Stress() { m_watchdog.reset(); }
+Stress::~Stress() = default;
 
 void Stress::writeRaw(const QString& text) {
   QMutexLocker lock(&m_reportMutex);
@@ -145,10 +136,7 @@ void Stress::abandon(int step) {
 }
 
 qint64 Stress::settle() {
-  if (app) {
-    while (app->count() > 0)
-      app->closeDocument(0, true);
-  }
+  closeEverything();
   flushDeletions();
   pauseMs(200);
   flushDeletions();
@@ -201,19 +189,11 @@ bool Stress::waitUntil(const std::function<bool()>& condition, int timeoutMs) {
   }
 }
 
-QObject* Stress::root() const {
-  if (!engine)
-    return nullptr;
-  const QList<QObject*> roots = engine->rootObjects();
-  return roots.isEmpty() ? nullptr : roots.first();
-}
+QObject* Stress::root() const { return Runner::rootOf(engine); }
 
 QQuickWindow* Stress::window() const { return qobject_cast<QQuickWindow*>(root()); }
 
-PdfView* Stress::view() const {
-  QObject* top = root();
-  return top ? qobject_cast<PdfView*>(top->property("view").value<QObject*>()) : nullptr;
-}
+PdfView* Stress::view() const { return Runner::viewOf(root()); }
 
 bool Stress::viewRendered() const {
   const PdfView* shown = view();

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include "local_loop.h"
+
 class AppController;
 class EditorDocument;
 class PdfDocument;
@@ -32,12 +34,8 @@ namespace SelfTest {
 // cannot be written.
 bool stress(QQmlApplicationEngine* engine, AppController* app, const QString& docPath, const QString& outDir);
 
-// A pause of ms in a nested event loop.
-void pauseMs(int ms);
 // The values joined by " -> ".
 QString joinMB(const QList<qint64>& values);
-// Delivers the deferred deletions now.
-void flushDeletions();
 
 class Stress : public QObject {
   Q_OBJECT
@@ -106,7 +104,9 @@ private:
   void finish();
   void abandon(int step);
   void writeRaw(const QString& text);
-  // The leak probes' rounds.
+  // The leak probes' rounds: 30 opens through the App, each rendered and
+  // closed; the same followed by a settle.
+  void openRenderClose(const QString& path);
   qint64 appCycles(const QString& path);
   qint64 fileRound(const QStringList& paths, int* opened);
 

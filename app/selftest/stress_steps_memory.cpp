@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 
+#include "base/engine_setup.h"
 #include "editor/editor_document.h"
 #include "heap_in_use.h"
 #include "kxengine.h"
@@ -12,8 +13,6 @@
 #include "stress_run.h"
 #include "view/pdf_view.h"
 #include "view/render_queue.h"
-
-#include "base/engine_setup.h"
 
 namespace SelfTest {
 
@@ -64,7 +63,7 @@ void Stress::warmUp() {
   line(QStringLiteral("baseline (no document open): heap in use %1 MB").arg(baselineHeapMB));
 }
 
-qint64 Stress::appCycles(const QString& path) {
+void Stress::openRenderClose(const QString& path) {
   for (int cycle = 0; cycle < kCycles; ++cycle) {
     if (EditorDocument* document = open(path)) {
       waitUntil([this] { return viewRendered(); }, 5000);
@@ -72,6 +71,10 @@ qint64 Stress::appCycles(const QString& path) {
     }
     flushDeletions();
   }
+}
+
+qint64 Stress::appCycles(const QString& path) {
+  openRenderClose(path);
   return settle();
 }
 
@@ -102,13 +105,7 @@ void Stress::leakProbes() {
   EditorDocument* anchor = open(copyFixture(docPath, QStringLiteral("anchor.pdf")));
   QList<qint64> beside{heapInUseMB()};
   for (int round = 0; round < 3; ++round) {
-    for (int cycle = 0; cycle < kCycles; ++cycle) {
-      if (EditorDocument* document = open(path)) {
-        waitUntil([this] { return viewRendered(); }, 5000);
-        close(document);
-      }
-      flushDeletions();
-    }
+    openRenderClose(path);
     if (engine)
       engine->collectGarbage();
     pauseMs(100);
