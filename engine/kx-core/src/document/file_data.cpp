@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_reservation.h"
 #include "kx/core/lexer.h"
 
 namespace kx {
@@ -121,7 +122,7 @@ class FileData::Lazy {
   Lazy(const Lazy&) = delete;
   Lazy& operator=(const Lazy&) = delete;
   ~Lazy() {
-    ::munmap(base_, reserved_);
+    release_file_range(base_, reserved_);
     ::close(fd_);
   }
 
@@ -279,12 +280,11 @@ Result<FileData> FileData::open(const std::string& path) {
       static_cast<uint64_t>(st.st_size) <= SIZE_MAX / 2) {
     const uint64_t page = page_size();
     const uint64_t reserved = (static_cast<uint64_t>(st.st_size) + page - 1) / page * page;
-    // Reserved, not committed: a page takes memory once a block is read into it.
-    void* base = ::mmap(nullptr, static_cast<size_t>(reserved), PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base != MAP_FAILED) {
+    // A new range is reserved, not committed: a page takes memory once a
+    // block is read into it.
+    if (uint8_t* base = reserve_file_range(reserved)) {
       try {
-        auto lazy = std::make_shared<const Lazy>(fd.fd, static_cast<uint8_t*>(base), reserved, Identity::of(st));
+        auto lazy = std::make_shared<const Lazy>(fd.fd, base, reserved, Identity::of(st));
         fd.release();
         return FileData(std::move(lazy));
       } catch (const std::bad_alloc&) {

@@ -98,6 +98,42 @@ TEST(LazyFile, SmallFilesAndMemoryAreHeldWhole) {
   EXPECT_EQ(as_chars(*memory.range(kBlock, 3)), bytes.substr(kBlock, 3));
 }
 
+// A file opened after another was closed may read into the closed file's
+// range: whether that range is cut, kept or grown, and with a second file
+// open beside it, every file reads its own bytes.
+TEST(LazyFile, FilesOpenedOneAfterAnotherReadTheirOwnBytes) {
+  TempDir dir;
+  struct Case {
+    const char* why;
+    uint64_t size;
+    bool load_all;
+  } cases[] = {
+      {"the first file, loaded whole", 10 * kBlock + 123, true},
+      {"a smaller file: the range is cut", 4 * kBlock + 5, true},
+      {"the same size again", 4 * kBlock + 5, false},
+      {"a larger file: the range grows", 20 * kBlock + 77, false},
+      {"a smaller file after a partly loaded one", 3 * kBlock, true},
+  };
+  char salt = 0;
+  for (const auto& c : cases) {
+    const std::string bytes = pattern(c.size, ++salt);
+    const std::string beside_bytes = pattern(c.size + kBlock, static_cast<char>(salt + 50));
+    testing::write_file(dir.file("f"), bytes);
+    testing::write_file(dir.file("beside"), beside_bytes);
+    FileData data = must_open_file(dir.file("f"));
+    ASSERT_TRUE(data.lazy()) << c.why;
+    {
+      FileData beside = must_open_file(dir.file("beside"));
+      ASSERT_TRUE(beside.lazy()) << c.why;
+      EXPECT_EQ(as_chars(*beside.range(kBlock - 3, 10)), beside_bytes.substr(kBlock - 3, 10)) << c.why;
+    }
+    EXPECT_EQ(as_chars(*data.range(2 * kBlock + 9, 100)), bytes.substr(2 * kBlock + 9, 100)) << c.why;
+    EXPECT_EQ(data.blocks_loaded(), 1u) << c.why;
+    EXPECT_EQ(as_chars(*data.range(c.size - 50, 100)), bytes.substr(c.size - 50)) << c.why;
+    if (c.load_all) EXPECT_EQ(as_chars(*data.all()), bytes) << c.why;
+  }
+}
+
 // Finding the end of a file read whole must not grow its buffer: a tiny
 // document would otherwise hold a megabyte while it opens.
 TEST(LazyFile, FileReadWholeTakesItsOwnSize) {

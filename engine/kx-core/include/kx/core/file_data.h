@@ -1,6 +1,7 @@
 // The bytes of an opened file. A large file on disk stays open and is loaded
 // in blocks of 64 KiB, each read once the first time a range covering it is
-// asked for, into one address range reserved for the whole file: views stay
+// asked for, into one address range reserved for the whole file (a closed
+// file's range, kept for the next one opened, where one is spare): views stay
 // contiguous, and bytes once loaded never change or vanish while any copy of
 // the FileData lives, whatever another process does to the file. Before a
 // block is loaded the open descriptor is checked against the file as opened
