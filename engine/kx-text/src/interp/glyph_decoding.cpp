@@ -56,15 +56,23 @@ struct TextInterpreter::StringSetup {
 };
 
 LoadedFontPtr TextInterpreter::font_for_name(std::string_view name) {
+  if (const auto it = run_fonts_.find(name); it != run_fonts_.end()) return it->second;
   if (const std::optional<Object> entry = resource_entry("Font", name)) {
     // Fonts by reference are kept for the page: the shared cache's lock and
     // edit-stamp checks once per font, not once per Tf.
     const std::optional<ObjRef> ref = entry->as_ref();
+    const auto keep_for_run = [&](const LoadedFontPtr& font) {
+      if (run_fonts_.size() < kMaxFonts) run_fonts_.emplace(name, font);
+      return font;
+    };
     if (ref) {
-      if (const auto it = page_fonts_.find(*ref); it != page_fonts_.end()) return it->second;
+      if (const auto it = page_fonts_.find(*ref); it != page_fonts_.end()) return keep_for_run(it->second);
     }
     if (std::optional<LoadedFontPtr> font = font_cache_->font_for_object(*doc_, *entry)) {
-      if (ref && page_fonts_.size() < kMaxFonts) page_fonts_.emplace(*ref, *font);
+      if (ref && page_fonts_.size() < kMaxFonts) {
+        page_fonts_.emplace(*ref, *font);
+        return keep_for_run(*font);
+      }
       return *font;
     }
   }

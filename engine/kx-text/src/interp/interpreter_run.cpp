@@ -40,6 +40,7 @@ void TextInterpreter::run_loop(ContentSource& source, const Dict& resources, uin
   const size_t outer_marked_base = run_marked_base_;
   const uint64_t outer_overflow = marked_overflow_;
   resources_ = &resources;
+  if (!run_fonts_.empty()) run_fonts_.clear();
   depth_ = xobject_depth;
   run_state_base_ = state_stack_.size();
   run_marked_base_ = marked_content_.size();
@@ -54,6 +55,7 @@ void TextInterpreter::run_loop(ContentSource& source, const Dict& resources, uin
     close_marked_entry(entry);
   }
   resources_ = outer_resources;
+  if (!run_fonts_.empty()) run_fonts_.clear();
   depth_ = outer_depth;
   run_state_base_ = outer_state_base;
   run_marked_base_ = outer_marked_base;

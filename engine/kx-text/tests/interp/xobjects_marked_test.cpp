@@ -57,6 +57,22 @@ TEST(Forms, FormWithoutResourcesUsesTheCallers) {
   EXPECT_FLOAT_EQ(run.interp->glyphs()[0].size, 20) << "the form matrix applies";
 }
 
+// A name means the font of the resources it is read under, however often
+// the page and its forms switch between them.
+TEST(Forms, FontNamesResolveInTheirOwnResources) {
+  const std::string objects =
+      "{{object 3 0}} << /Font << /F1 10 0 R /F2 11 0 R >> /XObject << /Fm 4 0 R /Same 5 0 R >> >> endobj\n" +
+      std::string(kHelvetica) +
+      "{{object 11 0}} << /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+      "/Encoding << /Differences [120 /A] >> >> endobj\n" +
+      form(4, "BT /F1 10 Tf (x) Tj /F2 10 Tf (x) Tj /F1 10 Tf (x) Tj ET",
+           "/Resources << /Font << /F1 11 0 R /F2 10 0 R >> >>") +
+      form(5, "BT /F1 10 Tf (x) Tj /F2 10 Tf (x) Tj ET");
+  auto run = run_text(objects, "BT /F1 10 Tf (x) Tj /F2 10 Tf (x) Tj ET /Fm Do BT /F1 10 Tf (x) Tj ET /Same Do "
+                               "/Fm Do BT /F2 10 Tf (x) Tj /F1 10 Tf (x) Tj ET");
+  EXPECT_EQ(run.text(), "xA" "AxA" "x" "xA" "AxA" "Ax");
+}
+
 TEST(Forms, LargeFormDrawnManyTimesIsBoundedByItsBytes) {
   // A 1 MB form of comment bytes drawn a million times: each Do costs the
   // lexed bytes, so the budget ends the page after a few hundred draws.

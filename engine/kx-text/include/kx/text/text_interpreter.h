@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -264,6 +265,14 @@ class TextInterpreter {
 
   // Caches of one page build.
   std::unordered_map<ObjRef, LoadedFontPtr, ObjRefHash> page_fonts_;
+  // The current run's fonts by reference, by resource name: a Tf of a name
+  // seen before in the run skips the resource lookups (a TeX page switches
+  // font at every syllable). Emptied whenever the run's resources change.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, LoadedFontPtr, NameHash, std::equal_to<>> run_fonts_;
   std::unordered_map<ObjRef, XObjectEntry, ObjRefHash> xobject_cache_;
   uint64_t xobject_cache_bytes_ = 0;
   std::unordered_map<ObjRef, TextColorSpacePtr, ObjRefHash> color_space_cache_;
