@@ -5,6 +5,8 @@
 #include <mutex>
 #include <utility>
 
+#include "kx/core/file_data.h"
+
 namespace kx {
 namespace {
 
@@ -65,6 +67,15 @@ void release_file_range(uint8_t* base, uint64_t size) {
     older = std::exchange(spare(), Spare{base, size});
   }
   if (older.base) ::munmap(older.base, static_cast<size_t>(older.size));
+}
+
+void drop_spare_file_range() {
+  if (const Spare taken = take_spare(); taken.base) ::munmap(taken.base, static_cast<size_t>(taken.size));
+}
+
+uint64_t spare_file_range_bytes() {
+  std::lock_guard lock(spare_lock());
+  return spare().size;
 }
 
 }  // namespace kx

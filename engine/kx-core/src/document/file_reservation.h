@@ -22,4 +22,7 @@ uint8_t* reserve_file_range(uint64_t size);
 // Hands back a range that reserve_file_range() gave, once nothing reads it.
 void release_file_range(uint8_t* base, uint64_t size);
 
+// The size of the range kept for the next file opened (0 when none is).
+uint64_t spare_file_range_bytes();
+
 }  // namespace kx

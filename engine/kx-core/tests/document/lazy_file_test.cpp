@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../../src/document/file_reservation.h"
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -130,8 +132,28 @@ TEST(LazyFile, FilesOpenedOneAfterAnotherReadTheirOwnBytes) {
     EXPECT_EQ(as_chars(*data.range(2 * kBlock + 9, 100)), bytes.substr(2 * kBlock + 9, 100)) << c.why;
     EXPECT_EQ(data.blocks_loaded(), 1u) << c.why;
     EXPECT_EQ(as_chars(*data.range(c.size - 50, 100)), bytes.substr(c.size - 50)) << c.why;
-    if (c.load_all) EXPECT_EQ(as_chars(*data.all()), bytes) << c.why;
+    if (c.load_all) {
+      EXPECT_EQ(as_chars(*data.all()), bytes) << c.why;
+    }
   }
+}
+
+// A closed file's range is kept for the next open until the caches are
+// emptied; a range too large to keep is given back at once.
+TEST(LazyFile, AClosedFilesRangeIsKeptUntilDropped) {
+  TempDir dir;
+  testing::write_file(dir.file("f"), pattern(6 * kBlock + 1, 7));
+  drop_spare_file_range();
+  {
+    FileData data = must_open_file(dir.file("f"));
+    ASSERT_TRUE(data.lazy());
+    EXPECT_EQ(spare_file_range_bytes(), 0u);
+  }
+  EXPECT_GE(spare_file_range_bytes(), 6 * kBlock + 1);
+  drop_spare_file_range();
+  EXPECT_EQ(spare_file_range_bytes(), 0u);
+  release_file_range(reserve_file_range(kMaxSpareFileRange + 4096), kMaxSpareFileRange + 4096);
+  EXPECT_EQ(spare_file_range_bytes(), 0u);
 }
 
 // Finding the end of a file read whole must not grow its buffer: a tiny

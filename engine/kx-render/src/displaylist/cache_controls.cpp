@@ -5,6 +5,7 @@
 #include <tuple>
 #include <vector>
 
+#include "kx/core/file_data.h"
 #include "kx/render/cache_budget.h"
 #include "kx/render/display_list_cache.h"
 #include "kx/render/font_cache.h"
@@ -95,6 +96,7 @@ void empty_caches() {
   for (size_t i = 0; i < kGlyphCacheShards; ++i) glyph_cache_shard(i).clear();
   (void)take_retired_program_ids();  // nothing of theirs is left
   image_cache_empty();
+  drop_spare_file_range();
 }
 
 void evict_document(uint64_t document_id) {

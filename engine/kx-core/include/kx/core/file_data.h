@@ -25,6 +25,10 @@
 
 namespace kx {
 
+// Unmaps the closed file's range kept for the next open, if one is kept:
+// with no document open, nothing is worth keeping (the caches' emptying).
+void drop_spare_file_range();
+
 class FileData {
  public:
   static constexpr uint64_t kBlockSize = uint64_t{64} << 10;
