@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "crossing_lanes.h"
 #include "deposit.h"
 
 #if defined(__SSE2__)
@@ -22,15 +23,6 @@ void CrossingBatch::push(const CrossingEdge& e, uint32_t first, uint32_t last) {
   rows += last - first + 1;
   ++count;
 }
-
-namespace {
-
-void merge_row_bounds(const RowCells& out, uint32_t row, uint32_t first, uint32_t last) {
-  out.firsts[row] = std::min(out.firsts[row], first);
-  out.lasts[row] = std::max(out.lasts[row], last);
-}
-
-}  // namespace
 
 void deposit_crossing_rows_scalar(const CrossingBatch& batch, const RowCells& out) {
   if (batch.count == 0) return;
@@ -64,23 +56,9 @@ namespace {
 // Above any cell index: no fast lane's first cell yet.
 constexpr float kNoneLow = 1e30f;
 
-// Pads the batch to a whole number of fours with edges that meet no row
-// (their end lies above their start).
-uint32_t pad_to_four(CrossingBatch& batch) {
-  const uint32_t padded = (batch.count + 3) & ~3u;
-  for (uint32_t k = batch.count; k < padded; ++k) {
-    batch.ystart[k] = 1;
-    batch.yend[k] = 0;
-    batch.ymin[k] = batch.x_top[k] = batch.slope[k] = batch.sign[k] = 0;
-  }
-  return padded;
-}
-
-}  // namespace
-
-void deposit_crossing_rows(CrossingBatch& batch, const RowCells& out) {
+void deposit_crossing_rows_sse2(CrossingBatch& batch, const RowCells& out) {
   if (batch.count == 0) return;
-  const uint32_t padded = pad_to_four(batch);
+  const uint32_t padded = pad_batch(batch, 4);
   const __m128 one = _mm_set1_ps(1.0f);
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128 zero = _mm_setzero_ps();
@@ -186,10 +164,67 @@ void deposit_crossing_rows(CrossingBatch& batch, const RowCells& out) {
   }
 }
 
-#else
-
-void deposit_crossing_rows(CrossingBatch& batch, const RowCells& out) { deposit_crossing_rows_scalar(batch, out); }
+}  // namespace
 
 #endif
+
+bool crossing_road_at_hand(CrossingRoad road) {
+  switch (road) {
+    case CrossingRoad::scalar:
+      return true;
+    case CrossingRoad::sse2:
+#if defined(__SSE2__)
+      return true;
+#else
+      return false;
+#endif
+    case CrossingRoad::avx512:
+#if defined(__x86_64__)
+      return __builtin_cpu_supports("avx512f");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+void deposit_crossing_rows_by(CrossingRoad road, CrossingBatch& batch, const RowCells& out) {
+  switch (road) {
+    case CrossingRoad::scalar:
+      deposit_crossing_rows_scalar(batch, out);
+      return;
+    case CrossingRoad::sse2:
+#if defined(__SSE2__)
+      deposit_crossing_rows_sse2(batch, out);
+      return;
+#else
+      break;
+#endif
+    case CrossingRoad::avx512:
+#if defined(__x86_64__)
+      deposit_crossing_rows_avx512(batch, out);
+      return;
+#else
+      break;
+#endif
+  }
+  deposit_crossing_rows_scalar(batch, out);
+}
+
+namespace {
+
+CrossingRoad widest_road() {
+  for (const CrossingRoad road : {CrossingRoad::avx512, CrossingRoad::sse2}) {
+    if (crossing_road_at_hand(road)) return road;
+  }
+  return CrossingRoad::scalar;
+}
+
+}  // namespace
+
+void deposit_crossing_rows(CrossingBatch& batch, const RowCells& out) {
+  static const CrossingRoad road = widest_road();
+  deposit_crossing_rows_by(road, batch, out);
+}
 
 }  // namespace kx::raster

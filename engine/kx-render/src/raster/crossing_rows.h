@@ -25,16 +25,16 @@ struct CrossingEdge {
   float sign = 0;
 };
 
-// Up to kCapacity edges, their fields side by side so that four are read at
-// once; `rows` counts the area rows each touches, summed.
+// Up to kCapacity edges, their fields side by side so that up to sixteen are
+// read at once; `rows` counts the area rows each touches, summed.
 struct CrossingBatch {
   static constexpr uint32_t kCapacity = 256;
-  alignas(16) float ystart[kCapacity];
-  alignas(16) float yend[kCapacity];
-  alignas(16) float ymin[kCapacity];
-  alignas(16) float x_top[kCapacity];
-  alignas(16) float slope[kCapacity];
-  alignas(16) float sign[kCapacity];
+  alignas(64) float ystart[kCapacity];
+  alignas(64) float yend[kCapacity];
+  alignas(64) float ymin[kCapacity];
+  alignas(64) float x_top[kCapacity];
+  alignas(64) float slope[kCapacity];
+  alignas(64) float sign[kCapacity];
   uint32_t count = 0;
   uint32_t first_row = 0;  // the rows the edges touch, in the area
   uint32_t last_row = 0;
@@ -60,11 +60,20 @@ struct RowCells {
   int32_t top = 0;
 };
 
-// Deposits every edge of the batch in rows first_row..last_row, four edges
-// at a time where SSE2 is at hand (the slots past the count are filled with
-// edges that meet no row). The rows' device y lie below 2^24 in magnitude.
+// Deposits every edge of the batch in rows first_row..last_row, by the
+// widest of the roads below that the processor has, chosen once (the slots
+// past the count are filled with edges that meet no row). The rows' device
+// y lie below 2^24 in magnitude.
 void deposit_crossing_rows(CrossingBatch& batch, const RowCells& out);
-// One edge at a time: the reference of the form above.
+// One edge at a time: the reference of the others.
 void deposit_crossing_rows_scalar(const CrossingBatch& batch, const RowCells& out);
+
+// The ways through a batch, all leaving the same cells: one edge at a time,
+// four with SSE2, sixteen with AVX-512.
+enum class CrossingRoad { scalar, sse2, avx512 };
+bool crossing_road_at_hand(CrossingRoad road);
+// The batch by the given road, which must be at hand (for the tests, which
+// compare every road this processor has).
+void deposit_crossing_rows_by(CrossingRoad road, CrossingBatch& batch, const RowCells& out);
 
 }  // namespace kx::raster

@@ -39,12 +39,12 @@ CrossingEdge crossing(float xa, float ya, float xb, float yb, float top, float b
   return e;
 }
 
-// The four-at-a-time walk computes each deposit with the scalar walk's
-// steps in its order: the cells and row bounds agree bit for bit, whatever
-// the mix of lanes (narrow pieces, pieces over several pixels, pieces
-// leaving the sides, edges that start or end inside the rows or miss a row,
-// counts that leave lanes over).
-TEST(CrossingRows, FourAtATimeAgreesBitForBitWithTheScalarWalk) {
+// Every vector road computes each deposit with the scalar walk's steps in
+// its order: the cells and row bounds agree bit for bit, whatever the mix of
+// lanes (pieces within a pixel, of two to three pixels, wider, at or past
+// the sides, edges that start or end inside the rows or miss a row, counts
+// that leave lanes over), on every road this processor has.
+TEST(CrossingRows, EveryRoadAgreesBitForBitWithTheScalarWalk) {
   struct Case {
     const char* why;
     uint32_t count;
@@ -53,6 +53,8 @@ TEST(CrossingRows, FourAtATimeAgreesBitForBitWithTheScalarWalk) {
     int32_t top;
     bool on_sides = false;  // vertical, along the left or the right side
     float overhang = 0;     // how far past the sides the ends may lie
+    float near_sides = 0;   // starts within this of a side
+    float rise = 0;         // most rows a fractional edge spans (else most of the rows)
   };
   const Case cases[] = {
       {"narrow pieces, whole rows", 64, 30, false, 0},
@@ -60,11 +62,21 @@ TEST(CrossingRows, FourAtATimeAgreesBitForBitWithTheScalarWalk) {
       {"a band above the origin", 64, 30, false, -37},
       {"ends inside the rows", 61, 30, true, 16},
       {"pieces over several pixels a row", 40, 200, true, 0},
+      {"pieces of one to three pixels a row", 96, 150, false, 0},
+      {"pieces just over a pixel, ends inside", 77, 80, true, 9},
       {"vertical and near-vertical", 33, 0.01f, true, 48},
       {"one edge", 1, 30, true, 0},
       {"three edges", 3, 200, false, 5},
+      {"lanes partly filled: five edges", 5, 120, true, 2},
+      {"lanes partly filled: seventeen edges", 17, 120, false, 0},
+      {"lanes partly filled: thirty-one edges", 31, 60, true, 30},
       {"a full batch", CrossingBatch::kCapacity, 60, true, 320},
+      {"a full batch of pieces up to three pixels", CrossingBatch::kCapacity, 140, false, 64},
       {"along the sides", 12, 0, true, 0, true},
+      {"pieces of two pixels at the sides", 48, 100, false, 0, false, 0, 3},
+      {"pieces of two pixels at and past the sides", 48, 100, true, 0, false, 2, 3},
+      {"horizontal-ish, a row or two high", 70, 40, true, 4, false, 0, 0, 2},
+      {"horizontal-ish past the sides", 70, 300, true, 4, false, 50, 0, 1},
       {"leaving the sides", 80, 90, true, 0, false, 120},
       {"far past the sides, some wide", 80, 400, false, 8, false, 3000},
   };
@@ -80,12 +92,13 @@ TEST(CrossingRows, FourAtATimeAgreesBitForBitWithTheScalarWalk) {
     uint32_t first = height - 1, last = 0;
     for (uint32_t k = 0; k < c.count; ++k) {
       const float side = k % 4 < 2 ? 0.0f : static_cast<float>(width);
-      const float xa = c.on_sides ? side : x(rng);
+      float xa = c.on_sides ? side : x(rng);
+      if (c.near_sides > 0) xa = std::clamp(side + (unit(rng) * 2 - 1) * c.near_sides, lo, hi);
       const float xb = c.on_sides ? side : std::clamp(xa + (unit(rng) * 2 - 1) * c.max_run, lo, hi);
       float ya = top - 5, yb = bottom + 5;
       if (c.fractional) {
         ya = top + unit(rng) * height * 0.6f;
-        yb = ya + 0.3f + unit(rng) * (bottom - ya);
+        yb = c.rise > 0 ? ya + 0.05f + unit(rng) * c.rise : ya + 0.3f + unit(rng) * (bottom - ya);
       }
       // Every other edge drawn upwards.
       const CrossingEdge e = k % 2 ? crossing(xb, yb, xa, ya, top, bottom) : crossing(xa, ya, xb, yb, top, bottom);
@@ -97,17 +110,23 @@ TEST(CrossingRows, FourAtATimeAgreesBitForBitWithTheScalarWalk) {
     }
     EXPECT_EQ(batch.first_row, first) << c.why;
     EXPECT_EQ(batch.last_row, last) << c.why;
-    Cells scalar(width, height), fast(width, height);
+    Cells scalar(width, height);
     deposit_crossing_rows_scalar(batch, scalar.view(c.top));
-    deposit_crossing_rows(batch, fast.view(c.top));
-    EXPECT_EQ(std::memcmp(scalar.cells.data(), fast.cells.data(), scalar.cells.size() * sizeof(float)), 0) << c.why;
-    EXPECT_EQ(scalar.firsts, fast.firsts) << c.why;
-    EXPECT_EQ(scalar.lasts, fast.lasts) << c.why;
+    for (const CrossingRoad road : {CrossingRoad::sse2, CrossingRoad::avx512}) {
+      if (!crossing_road_at_hand(road)) continue;
+      const char* name = road == CrossingRoad::sse2 ? "SSE2" : "AVX-512";
+      Cells fast(width, height);
+      deposit_crossing_rows_by(road, batch, fast.view(c.top));
+      EXPECT_EQ(std::memcmp(scalar.cells.data(), fast.cells.data(), scalar.cells.size() * sizeof(float)), 0)
+          << c.why << ", " << name;
+      EXPECT_EQ(scalar.firsts, fast.firsts) << c.why << ", " << name;
+      EXPECT_EQ(scalar.lasts, fast.lasts) << c.why << ", " << name;
+    }
     // Every edge inside the sides deposited its signed height: the cells
     // sum to the signed heights of the pieces.
     if (c.overhang > 0) continue;
     double sum = 0;
-    for (float v : fast.cells) sum += v;
+    for (float v : scalar.cells) sum += v;
     double expected = 0;
     for (uint32_t k = 0; k < c.count; ++k) expected += batch.sign[k] * (batch.yend[k] - batch.ystart[k]);
     EXPECT_NEAR(sum, expected, 1e-3 * c.count) << c.why;
