@@ -70,10 +70,11 @@ __attribute__((target("avx512f"))) void deposit_crossing_rows_avx512(CrossingBat
   const uint32_t padded = pad_batch(batch, 16);
   const __m512 zero = _mm512_setzero_ps();
   const __m512 one = _mm512_set1_ps(1.0f);
-  const __m512 two = _mm512_set1_ps(2.0f);
+  const __m512 three = _mm512_set1_ps(3.0f);
   const __m512 half = _mm512_set1_ps(0.5f);
   const __m512 none_low = _mm512_set1_ps(kNoneLow);
   const __m512 w = _mm512_set1_ps(static_cast<float>(out.width));
+  const __m512i width = _mm512_set1_epi32(static_cast<int32_t>(out.width));
   for (uint32_t row = batch.first_row; row <= batch.last_row; ++row) {
     const int64_t device_row = int64_t{out.top} + row;
     const __m512 top = _mm512_set1_ps(static_cast<float>(device_row));
@@ -101,61 +102,73 @@ __attribute__((target("avx512f"))) void deposit_crossing_rows_avx512(CrossingBat
       const __m512i i = _mm512_cvttps_epi32(x0);
       const __m512 left = _mm512_cvtepi32_ps(i);
       const __m512 left1 = _mm512_add_ps(left, one);
+      // The last cell a piece of the vector step adds to: i + 1, or i + 2
+      // when it leaves pixel i; end + 1 over more than a pixel, where end
+      // is deposit()'s pixel of x1.
+      const __m512 to = _mm512_max_ps(_mm512_roundscale_ps(x1, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), left1);
+      const __m512 end = _mm512_sub_ps(to, one);
+      const __m512 cells_on = _mm512_sub_ps(to, left);
       // The pieces the vector step takes: inside the sides, and within a
       // pixel (deposit()'s first form) or ending by pixel i + 2 (its second).
       const __mmask16 inside =
           _mm512_cmp_ps_mask(x0, zero, _CMP_GE_OQ) & _mm512_cmp_ps_mask(x1, w, _CMP_LE_OQ) & active;
       const __mmask16 one_pixel = _mm512_cmp_ps_mask(span, one, _CMP_LE_OQ);
       const __mmask16 narrow = inside & one_pixel;
-      const __mmask16 wide =
-          inside & ~one_pixel & _mm512_cmp_ps_mask(x1, _mm512_add_ps(left1, two), _CMP_LE_OQ);
+      const __mmask16 wide = inside & ~one_pixel & _mm512_cmp_ps_mask(cells_on, three, _CMP_LE_OQ);
       const __mmask16 fast = narrow | wide;
       const uint32_t slow = active & ~fast;
+      // Over more than a pixel: ending in pixel i + 2 (past the middle
+      // pixel) or in i + 1.
+      const __mmask16 past_middle = wide & _mm512_cmp_ps_mask(cells_on, three, _CMP_EQ_OQ);
+      const __mmask16 near_end = wide & ~past_middle;
       // The one division of either form: the share left of the split over
       // the span, or the height per unit of x.
       const __m512 xm = _mm512_min_ps(x1, left1);
-      const __m512 q = _mm512_div_ps(_mm512_mask_blend_ps(narrow, d, _mm512_sub_ps(xm, x0)), span);
-      // Within a pixel or reaching into the next.
-      const __m512 da = _mm512_mask_blend_ps(_mm512_cmp_ps_mask(span, zero, _CMP_GT_OQ), d, _mm512_mul_ps(d, q));
+      const __m512 q = _mm512_div_ps(_mm512_mask_sub_ps(d, narrow, xm, x0), span);
+      // Within a pixel or reaching into the next: its shares either side
+      // of the split (all of the height left of it when vertical).
+      const __m512 da = _mm512_mask_mul_ps(d, _mm512_cmp_ps_mask(span, zero, _CMP_GT_OQ), d, q);
       const __m512 db = _mm512_sub_ps(d, da);
       const __m512 ma = _mm512_sub_ps(_mm512_mul_ps(_mm512_add_ps(x0, xm), half), left);
       const __m512 mb = _mm512_sub_ps(_mm512_sub_ps(_mm512_mul_ps(_mm512_add_ps(xm, x1), half), left), one);
-      const __m512 ca = _mm512_mul_ps(da, _mm512_sub_ps(one, ma));
-      const __m512 cb = _mm512_add_ps(_mm512_mul_ps(da, ma), _mm512_mul_ps(db, _mm512_sub_ps(one, mb)));
-      const __m512 cc = _mm512_mul_ps(db, mb);
       // Over more than a pixel: the first pixel, the middle one's halves
-      // when the piece ends in pixel i + 2, and the two of its end.
+      // when the piece ends past it, and the two of its end.
       const __m512 m = _mm512_sub_ps(left1, x0);
       const __m512 h = _mm512_mul_ps(q, m);
       const __m512 o = _mm512_sub_ps(one, _mm512_mul_ps(half, m));
-      const __m512 wa = _mm512_mul_ps(_mm512_sub_ps(one, o), h);
-      const __m512 wb = _mm512_mul_ps(h, o);
-      const __m512 end = _mm512_max_ps(_mm512_sub_ps(_mm512_roundscale_ps(x1, _MM_FROUND_TO_POS_INF), one), left1);
-      const __mmask16 past_middle = wide & _mm512_cmp_ps_mask(end, left1, _CMP_GT_OQ);
-      const __m512 s_half = _mm512_mul_ps(q, half);
       const __m512 b = _mm512_sub_ps(x1, end);
       const __m512 sb = _mm512_mul_ps(q, b);
-      const __m512 we = _mm512_mul_ps(_mm512_sub_ps(one, _mm512_mul_ps(half, b)), sb);
-      const __m512 wf = _mm512_mul_ps(_mm512_mul_ps(b, sb), half);
-      // The two rows of deposits, zero in the lanes the step leaves out.
+      const __m512 bsb = _mm512_mul_ps(b, sb);
+      const __m512 end_left = _mm512_sub_ps(one, _mm512_mul_ps(half, b));
+      // The two rows of deposits, each form's in its lanes and zero in the
+      // lanes the step leaves out (the last multiply or add of each value
+      // picks its lanes).
+      const __m512 f0 = _mm512_mask_mul_ps(_mm512_maskz_mul_ps(narrow, da, _mm512_sub_ps(one, ma)), wide,
+                                           _mm512_sub_ps(one, o), h);
+      const __m512 f1 = _mm512_mask_mul_ps(
+          _mm512_maskz_add_ps(narrow, _mm512_mul_ps(da, ma), _mm512_mul_ps(db, _mm512_sub_ps(one, mb))), wide, h, o);
+      const __m512 f2 = _mm512_mask_mul_ps(_mm512_mask_mul_ps(_mm512_maskz_mul_ps(narrow, db, mb), past_middle, q, half),
+                                           near_end, bsb, half);
+      const __m512 f3 = _mm512_maskz_mul_ps(past_middle, bsb, half);
+      const __m512 g1 = _mm512_mask_mul_ps(_mm512_maskz_mul_ps(near_end, end_left, sb), past_middle, q, half);
+      const __m512 g2 = _mm512_maskz_mul_ps(past_middle, end_left, sb);
       __m512 first_rows[4];
       __m512 second_rows[4];
-      transpose(_mm512_maskz_mov_ps(fast, _mm512_mask_blend_ps(narrow, wa, ca)),
-                _mm512_maskz_mov_ps(fast, _mm512_mask_blend_ps(narrow, wb, cb)),
-                _mm512_maskz_mov_ps(fast, _mm512_mask_blend_ps(narrow, _mm512_mask_blend_ps(past_middle, wf, s_half), cc)),
-                _mm512_maskz_mov_ps(past_middle, wf), first_rows);
-      transpose(zero, _mm512_maskz_mov_ps(wide, _mm512_mask_blend_ps(past_middle, we, s_half)),
-                _mm512_maskz_mov_ps(past_middle, we), zero, second_rows);
-      // The cells the vector lanes touch: from i to the last they add to.
-      const __m512 narrow_to = _mm512_mask_add_ps(left1, _mm512_cmp_ps_mask(x1, left1, _CMP_GT_OQ), left1, one);
-      const __m512 to = _mm512_mask_blend_ps(narrow, _mm512_add_ps(end, one), narrow_to);
+      transpose(f0, f1, f2, f3, first_rows);
+      // The second row is (0, g1, g2, 0) in every lane.
+      const __m512 g_lo = _mm512_unpacklo_ps(g1, g2);
+      const __m512 g_hi = _mm512_unpackhi_ps(g1, g2);
+      second_rows[0] = _mm512_maskz_permute_ps(0x6666, g_lo, 0x10);
+      second_rows[1] = _mm512_maskz_permute_ps(0x6666, g_lo, 0x38);
+      second_rows[2] = _mm512_maskz_permute_ps(0x6666, g_hi, 0x10);
+      second_rows[3] = _mm512_maskz_permute_ps(0x6666, g_hi, 0x38);
       lowest = _mm512_mask_min_ps(lowest, fast, lowest, left);
       highest = _mm512_mask_max_ps(highest, fast, highest, to);
       // The other lanes add their zeros near their own column, inside the
-      // row: spread out, they do not wait on each other's stores.
-      const __m512 clamped = _mm512_min_ps(_mm512_max_ps(x0, zero), w);
+      // row: spread out, they do not wait on each other's stores. (A column
+      // out of range converts to INT32_MIN, and goes to 0.)
       alignas(64) int32_t at[16];
-      _mm512_store_si512(at, _mm512_cvttps_epi32(_mm512_mask_blend_ps(fast, clamped, left)));
+      _mm512_store_si512(at, _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), width));
       alignas(64) float lo[16];
       alignas(64) float hi[16];
       alignas(64) float dd[16];
