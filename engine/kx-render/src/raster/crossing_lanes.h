@@ -28,7 +28,9 @@ inline void merge_row_bounds(const RowCells& out, uint32_t row, uint32_t first, 
   out.lasts[row] = std::max(out.lasts[row], last);
 }
 
-// Sixteen edges at a time; only where the processor has AVX-512F.
+// Eight and sixteen edges at a time; only where the processor has AVX2 or
+// AVX-512F.
+void deposit_crossing_rows_avx2(CrossingBatch& batch, const RowCells& out);
 void deposit_crossing_rows_avx512(CrossingBatch& batch, const RowCells& out);
 
 }  // namespace kx::raster

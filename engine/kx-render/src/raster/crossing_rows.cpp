@@ -5,7 +5,7 @@
 #include "crossing_lanes.h"
 #include "deposit.h"
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 #include <emmintrin.h>
 #endif
 
@@ -49,7 +49,7 @@ void deposit_crossing_rows_scalar(const CrossingBatch& batch, const RowCells& ou
   }
 }
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
 
 namespace {
 
@@ -169,52 +169,45 @@ void deposit_crossing_rows_sse2(CrossingBatch& batch, const RowCells& out) {
 #endif
 
 bool crossing_road_at_hand(CrossingRoad road) {
+#if defined(__x86_64__)
   switch (road) {
     case CrossingRoad::scalar:
-      return true;
     case CrossingRoad::sse2:
-#if defined(__SSE2__)
       return true;
-#else
-      return false;
-#endif
+    case CrossingRoad::avx2:
+      return __builtin_cpu_supports("avx2");
     case CrossingRoad::avx512:
-#if defined(__x86_64__)
       return __builtin_cpu_supports("avx512f");
-#else
-      return false;
-#endif
   }
   return false;
+#else
+  return road == CrossingRoad::scalar;
+#endif
 }
 
 void deposit_crossing_rows_by(CrossingRoad road, CrossingBatch& batch, const RowCells& out) {
+#if defined(__x86_64__)
   switch (road) {
     case CrossingRoad::scalar:
-      deposit_crossing_rows_scalar(batch, out);
-      return;
+      break;
     case CrossingRoad::sse2:
-#if defined(__SSE2__)
       deposit_crossing_rows_sse2(batch, out);
       return;
-#else
-      break;
-#endif
+    case CrossingRoad::avx2:
+      deposit_crossing_rows_avx2(batch, out);
+      return;
     case CrossingRoad::avx512:
-#if defined(__x86_64__)
       deposit_crossing_rows_avx512(batch, out);
       return;
-#else
-      break;
-#endif
   }
+#endif
   deposit_crossing_rows_scalar(batch, out);
 }
 
 namespace {
 
 CrossingRoad widest_road() {
-  for (const CrossingRoad road : {CrossingRoad::avx512, CrossingRoad::sse2}) {
+  for (const CrossingRoad road : {CrossingRoad::avx512, CrossingRoad::avx2, CrossingRoad::sse2}) {
     if (crossing_road_at_hand(road)) return road;
   }
   return CrossingRoad::scalar;

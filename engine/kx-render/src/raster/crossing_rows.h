@@ -69,8 +69,8 @@ void deposit_crossing_rows(CrossingBatch& batch, const RowCells& out);
 void deposit_crossing_rows_scalar(const CrossingBatch& batch, const RowCells& out);
 
 // The ways through a batch, all leaving the same cells: one edge at a time,
-// four with SSE2, sixteen with AVX-512.
-enum class CrossingRoad { scalar, sse2, avx512 };
+// four with SSE2, eight with AVX2, sixteen with AVX-512.
+enum class CrossingRoad { scalar, sse2, avx2, avx512 };
 bool crossing_road_at_hand(CrossingRoad road);
 // The batch by the given road, which must be at hand (for the tests, which
 // compare every road this processor has).

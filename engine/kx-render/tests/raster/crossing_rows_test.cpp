@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace kx::raster {
@@ -112,9 +113,10 @@ TEST(CrossingRows, EveryRoadAgreesBitForBitWithTheScalarWalk) {
     EXPECT_EQ(batch.last_row, last) << c.why;
     Cells scalar(width, height);
     deposit_crossing_rows_scalar(batch, scalar.view(c.top));
-    for (const CrossingRoad road : {CrossingRoad::sse2, CrossingRoad::avx512}) {
+    const std::pair<CrossingRoad, const char*> roads[] = {
+        {CrossingRoad::sse2, "SSE2"}, {CrossingRoad::avx2, "AVX2"}, {CrossingRoad::avx512, "AVX-512"}};
+    for (const auto& [road, name] : roads) {
       if (!crossing_road_at_hand(road)) continue;
-      const char* name = road == CrossingRoad::sse2 ? "SSE2" : "AVX-512";
       Cells fast(width, height);
       deposit_crossing_rows_by(road, batch, fast.view(c.top));
       EXPECT_EQ(std::memcmp(scalar.cells.data(), fast.cells.data(), scalar.cells.size() * sizeof(float)), 0)
