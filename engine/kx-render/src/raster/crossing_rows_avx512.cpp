@@ -30,13 +30,50 @@ namespace {
 // Above any cell index: no vector lane's first cell yet.
 constexpr float kNoneLow = 1e30f;
 
+// What the lanes the vector step leaves out need, lane by lane: the piece,
+// and for those inside the sides over four to fifteen cells (`window`),
+// deposit()'s values of its second form and the offset of its end pixel.
+struct OtherLanes {
+  alignas(64) float lo[16];
+  alignas(64) float hi[16];
+  alignas(64) float d[16];
+  alignas(64) float first[16];   // (1 - o) * h
+  alignas(64) float second[16];  // h * o
+  alignas(64) float s[16];
+  alignas(64) float s_half[16];
+  alignas(64) float end_first[16];   // (1 - b / 2) * s * b
+  alignas(64) float end_second[16];  // b * s * b / 2
+  alignas(64) int32_t end[16];       // end - i
+  uint32_t window = 0;
+};
+
+// A piece inside the sides from cell i over four to fifteen more: its
+// deposits in the scalar step's order, as two rows added one after the
+// other over the cells from i (the second holding the second deposits of
+// pixel i + 1 and of the end pixel).
+[[gnu::always_inline]] __attribute__((target("avx512f"))) inline void add_window(float* p, const OtherLanes& o,
+                                                                                 int lane) {
+  const int e = o.end[lane];
+  const __mmask16 at_end = static_cast<__mmask16>(1u << e);
+  __m512 first = _mm512_set1_ps(o.s[lane]);
+  first = _mm512_mask_mov_ps(first, 1, _mm512_set1_ps(o.first[lane]));
+  first = _mm512_mask_mov_ps(first, 2, _mm512_set1_ps(o.second[lane]));
+  first = _mm512_mask_mov_ps(first, at_end, _mm512_set1_ps(o.s_half[lane]));
+  first = _mm512_mask_mov_ps(first, static_cast<__mmask16>(at_end << 1), _mm512_set1_ps(o.end_second[lane]));
+  __m512 second = _mm512_maskz_mov_ps(2, _mm512_set1_ps(o.s_half[lane]));
+  second = _mm512_mask_mov_ps(second, at_end, _mm512_set1_ps(o.end_first[lane]));
+  const __mmask16 cells = static_cast<__mmask16>((1u << (e + 2)) - 1);
+  const __m512 v = _mm512_add_ps(_mm512_add_ps(_mm512_maskz_loadu_ps(cells, p), first), second);
+  _mm512_mask_storeu_ps(p, cells, v);
+}
+
 // Lane by lane, in order, the four lanes 4j .. 4j + 3 held in chunk j of the
 // transposed rows: the two rows of deposits added to the lane's four cells,
-// and a lane the vector step left out through the scalar step.
+// and a lane the vector step left out by a window or the scalar step.
 template <int kChunk>
 [[gnu::always_inline]] __attribute__((target("avx512f"))) inline void add_chunk(
     float* c, const int32_t* at, const __m512 (&first)[4], const __m512 (&second)[4], uint32_t slow,
-    const float* lo, const float* hi, const float* dd, uint32_t& row_first, uint32_t& row_last, uint32_t width) {
+    const OtherLanes& other, uint32_t& row_first, uint32_t& row_last, uint32_t width) {
 #pragma GCC unroll 4
   for (int k = 0; k < 4; ++k) {
     const int lane = 4 * kChunk + k;
@@ -45,7 +82,15 @@ template <int kChunk>
     v = _mm_add_ps(v, _mm512_extractf32x4_ps(first[k], kChunk));
     v = _mm_add_ps(v, _mm512_extractf32x4_ps(second[k], kChunk));
     _mm_storeu_ps(p, v);
-    if (slow >> lane & 1) deposit_clipped(c, row_first, row_last, lo[lane], hi[lane], dd[lane], width);
+    if (slow >> lane & 1) {
+      if (other.window >> lane & 1) {
+        add_window(p, other, lane);
+        row_first = std::min(row_first, static_cast<uint32_t>(at[lane]));
+        row_last = std::max(row_last, static_cast<uint32_t>(at[lane] + other.end[lane] + 1));
+      } else {
+        deposit_clipped(c, row_first, row_last, other.lo[lane], other.hi[lane], other.d[lane], width);
+      }
+    }
   }
 }
 
@@ -71,6 +116,7 @@ __attribute__((target("avx512f"))) void deposit_crossing_rows_avx512(CrossingBat
   const __m512 zero = _mm512_setzero_ps();
   const __m512 one = _mm512_set1_ps(1.0f);
   const __m512 three = _mm512_set1_ps(3.0f);
+  const __m512 fifteen = _mm512_set1_ps(15.0f);
   const __m512 half = _mm512_set1_ps(0.5f);
   const __m512 none_low = _mm512_set1_ps(kNoneLow);
   const __m512 w = _mm512_set1_ps(static_cast<float>(out.width));
@@ -169,18 +215,26 @@ __attribute__((target("avx512f"))) void deposit_crossing_rows_avx512(CrossingBat
       // out of range converts to INT32_MIN, and goes to 0.)
       alignas(64) int32_t at[16];
       _mm512_store_si512(at, _mm512_min_epi32(_mm512_max_epi32(i, _mm512_setzero_si512()), width));
-      alignas(64) float lo[16];
-      alignas(64) float hi[16];
-      alignas(64) float dd[16];
+      OtherLanes other;
       if (slow != 0) {
-        _mm512_store_ps(lo, x0);
-        _mm512_store_ps(hi, x1);
-        _mm512_store_ps(dd, d);
+        _mm512_store_ps(other.lo, x0);
+        _mm512_store_ps(other.hi, x1);
+        _mm512_store_ps(other.d, d);
+        other.window = slow & inside & ~one_pixel & _mm512_cmp_ps_mask(cells_on, fifteen, _CMP_LE_OQ);
+        if (other.window != 0) {
+          _mm512_store_ps(other.first, _mm512_mul_ps(_mm512_sub_ps(one, o), h));
+          _mm512_store_ps(other.second, _mm512_mul_ps(h, o));
+          _mm512_store_ps(other.s, q);
+          _mm512_store_ps(other.s_half, _mm512_mul_ps(q, half));
+          _mm512_store_ps(other.end_first, _mm512_mul_ps(end_left, sb));
+          _mm512_store_ps(other.end_second, _mm512_mul_ps(bsb, half));
+          _mm512_store_si512(other.end, _mm512_cvttps_epi32(_mm512_sub_ps(end, left)));
+        }
       }
-      add_chunk<0>(c, at, first_rows, second_rows, slow, lo, hi, dd, first, last, out.width);
-      add_chunk<1>(c, at, first_rows, second_rows, slow, lo, hi, dd, first, last, out.width);
-      add_chunk<2>(c, at, first_rows, second_rows, slow, lo, hi, dd, first, last, out.width);
-      add_chunk<3>(c, at, first_rows, second_rows, slow, lo, hi, dd, first, last, out.width);
+      add_chunk<0>(c, at, first_rows, second_rows, slow, other, first, last, out.width);
+      add_chunk<1>(c, at, first_rows, second_rows, slow, other, first, last, out.width);
+      add_chunk<2>(c, at, first_rows, second_rows, slow, other, first, last, out.width);
+      add_chunk<3>(c, at, first_rows, second_rows, slow, other, first, last, out.width);
     }
     const float low = _mm512_reduce_min_ps(lowest);
     if (low < kNoneLow) {

@@ -65,6 +65,8 @@ TEST(CrossingRows, EveryRoadAgreesBitForBitWithTheScalarWalk) {
       {"pieces over several pixels a row", 40, 200, true, 0},
       {"pieces of one to three pixels a row", 96, 150, false, 0},
       {"pieces just over a pixel, ends inside", 77, 80, true, 9},
+      {"pieces of four to fifteen pixels a row", 90, 700, false, 0},
+      {"pieces of four to twenty pixels a row, ends inside", 90, 500, true, 20},
       {"vertical and near-vertical", 33, 0.01f, true, 48},
       {"one edge", 1, 30, true, 0},
       {"three edges", 3, 200, false, 5},
