@@ -28,6 +28,21 @@ inline void merge_row_bounds(const RowCells& out, uint32_t row, uint32_t first, 
   out.lasts[row] = std::max(out.lasts[row], last);
 }
 
+// Above any cell index: no vector lane's first cell yet.
+constexpr float kNoneLow = 1e30f;
+
+// A row's bounds: the scalar step's joined to the vector lanes' (their
+// lowest first cell and highest last, as floats, exact below 2^24), then to
+// what the row had.
+inline void finish_row_bounds(const RowCells& out, uint32_t row, uint32_t first, uint32_t last, float low,
+                              float high) {
+  if (low < kNoneLow) {
+    first = std::min(first, static_cast<uint32_t>(low));
+    last = std::max(last, static_cast<uint32_t>(high));
+  }
+  merge_row_bounds(out, row, first, last);
+}
+
 // Eight and sixteen edges at a time; only where the processor has AVX2 or
 // AVX-512F.
 void deposit_crossing_rows_avx2(CrossingBatch& batch, const RowCells& out);

@@ -53,9 +53,6 @@ void deposit_crossing_rows_scalar(const CrossingBatch& batch, const RowCells& ou
 
 namespace {
 
-// Above any cell index: no fast lane's first cell yet.
-constexpr float kNoneLow = 1e30f;
-
 void deposit_crossing_rows_sse2(CrossingBatch& batch, const RowCells& out) {
   if (batch.count == 0) return;
   const uint32_t padded = pad_batch(batch, 4);
@@ -155,12 +152,7 @@ void deposit_crossing_rows_sse2(CrossingBatch& batch, const RowCells& out) {
     lowest = _mm_min_ss(lowest, _mm_shuffle_ps(lowest, lowest, 1));
     highest = _mm_max_ps(highest, _mm_movehl_ps(highest, highest));
     highest = _mm_max_ss(highest, _mm_shuffle_ps(highest, highest, 1));
-    const float low = _mm_cvtss_f32(lowest);
-    if (low < kNoneLow) {
-      first = std::min(first, static_cast<uint32_t>(low));
-      last = std::max(last, static_cast<uint32_t>(_mm_cvtss_f32(highest)));
-    }
-    merge_row_bounds(out, row, first, last);
+    finish_row_bounds(out, row, first, last, _mm_cvtss_f32(lowest), _mm_cvtss_f32(highest));
   }
 }
 

@@ -13,9 +13,6 @@
 namespace kx::raster {
 namespace {
 
-// Above any cell index: no vector lane's first cell yet.
-constexpr float kNoneLow = 1e30f;
-
 // b in the lanes of m, a in the others.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256 pick(__m256 a, __m256 m, __m256 b) {
   return _mm256_blendv_ps(a, b, m);
@@ -164,12 +161,7 @@ __attribute__((target("avx2"))) void deposit_crossing_rows_avx2(CrossingBatch& b
       add_half<0>(c, at, first_rows, second_rows, slow, lo, hi, dd, first, last, out.width);
       add_half<1>(c, at, first_rows, second_rows, slow, lo, hi, dd, first, last, out.width);
     }
-    const float low = lowest_of(lowest);
-    if (low < kNoneLow) {
-      first = std::min(first, static_cast<uint32_t>(low));
-      last = std::max(last, static_cast<uint32_t>(highest_of(highest)));
-    }
-    merge_row_bounds(out, row, first, last);
+    finish_row_bounds(out, row, first, last, lowest_of(lowest), highest_of(highest));
   }
 }
 

@@ -27,9 +27,6 @@
 namespace kx::raster {
 namespace {
 
-// Above any cell index: no vector lane's first cell yet.
-constexpr float kNoneLow = 1e30f;
-
 // What the lanes the vector step leaves out need, lane by lane: the piece,
 // and for those inside the sides over four to fifteen cells (`window`),
 // deposit()'s values of its second form and the offset of its end pixel.
@@ -236,12 +233,7 @@ __attribute__((target("avx512f"))) void deposit_crossing_rows_avx512(CrossingBat
       add_chunk<2>(c, at, first_rows, second_rows, slow, other, first, last, out.width);
       add_chunk<3>(c, at, first_rows, second_rows, slow, other, first, last, out.width);
     }
-    const float low = _mm512_reduce_min_ps(lowest);
-    if (low < kNoneLow) {
-      first = std::min(first, static_cast<uint32_t>(low));
-      last = std::max(last, static_cast<uint32_t>(_mm512_reduce_max_ps(highest)));
-    }
-    merge_row_bounds(out, row, first, last);
+    finish_row_bounds(out, row, first, last, _mm512_reduce_min_ps(lowest), _mm512_reduce_max_ps(highest));
   }
 }
 
