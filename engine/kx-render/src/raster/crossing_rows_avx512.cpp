@@ -4,12 +4,13 @@
 // the scalar walk leaves them. The file is built without fused
 // multiply-adds, which round once where the scalar step rounds twice.
 //
-// The vector step takes every piece inside the sides that ends before the
-// third pixel after its first (nearly all of a page of long edges): up to
-// four cells from the piece's first, given as two rows of four deposits
-// added one after the other, the second holding what deposit() adds to a
-// cell that already had a deposit of the piece. The other pieces go through
-// the scalar step in their turn; lanes without a piece add zeros, which
+// The vector step takes every piece inside the sides that ends by pixel
+// i + 2, i its first (nearly all of a page of long edges): up to four cells
+// from i, given as two rows of four deposits added one after the other, the
+// second holding what deposit() adds to a cell that already had a deposit
+// of the piece. The other pieces go in their turn, those over up to fifteen
+// more cells inside the sides the same way over a window of sixteen cells,
+// the rest through the scalar step. Lanes without a piece add zeros, which
 // leave any cell as it was (no sum of cells that start at +0 gives -0).
 #include "crossing_lanes.h"
 
