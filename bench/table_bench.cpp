@@ -69,8 +69,8 @@ struct Page {
     block.lines.push_back(std::move(line));
     layout.blocks.push_back(std::move(block));
   }
-  void hline(float y, float x0, float x1) { layout.rulings.push_back({x0, y - 0.25f, x1, y + 0.25f}); }
-  void vline(float x, float y0, float y1) { layout.rulings.push_back({x - 0.25f, y0, x + 0.25f, y1}); }
+  void hline(float y, float x0, float x1) { layout.rulings.add({x0, y - 0.25f, x1, y + 0.25f}); }
+  void vline(float x, float y0, float y1) { layout.rulings.add({x - 0.25f, y0, x + 0.25f, y1}); }
 };
 
 // Three ruled tables of 16 rows and 6 columns, every cell filled.
@@ -110,8 +110,8 @@ Page form_page() {
     p.text(cat("Field ", std::to_string(r), ":"), 40, y);
     p.hline(y + 2, 110, 300);
     p.text("Option", 340, y);
-    p.layout.rulings.push_back({320, y - 8, 330, y - 8.5f});
-    p.layout.rulings.push_back({320, y + 1.5f, 330, y + 2});
+    p.layout.rulings.add({320, y - 8, 330, y - 8.5f});
+    p.layout.rulings.add({320, y + 1.5f, 330, y + 2});
     p.vline(320, y - 8, y + 2);
     p.vline(330, y - 8, y + 2);
   }

@@ -109,7 +109,7 @@ struct Builder {
   }
 
   void ruling(const Rect& r) {
-    if (layout.rulings.size() < kMaxRulings) layout.rulings.push_back(r);
+    if (layout.rulings.lines().size() < kMaxRulings) layout.rulings.add(r);
   }
 };
 

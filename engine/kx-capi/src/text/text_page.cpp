@@ -24,7 +24,7 @@ uint64_t layout_memory_estimate(const text::TextLayout& layout) {
   }
   bytes += layout.images.capacity() * sizeof(text::ImageBlock);
   bytes += layout.fonts.capacity() * sizeof(text::TextFont);
-  bytes += layout.rulings.capacity() * sizeof(Rect);
+  bytes += layout.rulings.memory_estimate();
   bytes += layout.order.capacity() * sizeof(text::BlockRef);
   return bytes;
 }

@@ -119,12 +119,14 @@ PagePassOutput TextInterpreter::take_output() {
   out.images = std::move(images_);
   out.details = std::move(details_);
   out.rulings = std::move(rulings_);
+  out.deferred = std::move(deferred_);
   glyphs_.clear();
   text_.clear();
   fonts_.clear();
   images_.clear();
   details_.clear();
   rulings_.clear();
+  deferred_.clear();
   font_index_map_.clear();
   last_font_ = nullptr;
   return out;

@@ -8,6 +8,7 @@
 #include "kx/core/decode_reader.h"
 #include "kx/core/document.h"
 #include "kx/core/page.h"
+#include "kx/text/appearance_rulings.h"
 #include "kx/text/assemble_layout.h"
 #include "kx/text/text_unicode.h"
 
@@ -85,7 +86,7 @@ void run_annotation_appearances(TextInterpreter& interp, const Document& doc, co
     if (!a.is_finite()) continue;
     const std::optional<FormContentPtr> content = FormContent::load(doc, hidden, *appearance);
     if (!content) continue;
-    interp.run_appearance(**content, Matrix::concat(a, m0));
+    interp.run_annotation_appearance(*content, Matrix::concat(a, m0));
   }
 }
 
@@ -144,6 +145,7 @@ Result<PagePassOutput> run_page_pass(TextInterpreter& interp, const Page& page, 
   interp.collect_images = options.collect_images != 0;
   interp.keep_invisible_text = options.keep_invisible_text != 0;
   interp.record_details = record_details;
+  interp.defer_path_appearances = options.defer_path_appearances != 0;
   const Matrix m0 = page.device_matrix(1.0f);
   const Document& doc = interp.document();
   Result<DecodeReader> reader = doc.page_content_streams(page);
@@ -251,7 +253,7 @@ Result<TextLayout> build_text_layout(const std::shared_ptr<const Document>& doc,
     tf.style = font->style;
     layout.fonts.push_back(std::move(tf));
   }
-  layout.rulings = std::move(out.rulings);
+  layout.rulings = RulingLines(std::move(out.rulings), pending_appearance_rulings(std::move(out.deferred)));
   layout.page_width = w;
   layout.page_height = h;
   return layout;

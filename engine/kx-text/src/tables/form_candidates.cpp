@@ -322,7 +322,7 @@ std::vector<FormCandidate> detect(const TextLayout& layout) {
   // Rules, merged along their line.
   std::vector<HRule> hs;
   std::vector<VRule> vs;
-  for (const Rect& r : layout.rulings) {
+  for (const Rect& r : layout.rulings.lines()) {
     const float w = std::max(r.x1 - r.x0, 0.0f), h = std::max(r.y1 - r.y0, 0.0f);
     if (h <= 3.5f && w > 3 * h) {
       hs.push_back({(r.y0 + r.y1) / 2, r.x0, r.x1, h});

@@ -282,7 +282,7 @@ Result<std::vector<Table>> detect_tables(const TextLayout& layout) {
   }
   if (centres.empty()) return std::vector<Table>{};
 
-  std::vector<TableGrid> ruled = tables_from_rulings(layout.rulings, lines);
+  std::vector<TableGrid> ruled = tables_from_rulings(layout.rulings.lines(), lines);
   std::vector<Rect> ruled_boxes;
   for (const TableGrid& g : ruled) ruled_boxes.push_back(g.box());
 

@@ -52,8 +52,8 @@ struct PageBuilder {
     return line;
   }
   // Ruling rectangles one unit thick.
-  void hline(float y, float x0, float x1) { layout.rulings.push_back({x0, y - 0.5f, x1, y + 0.5f}); }
-  void vline(float x, float y0, float y1) { layout.rulings.push_back({x - 0.5f, y0, x + 0.5f, y1}); }
+  void hline(float y, float x0, float x1) { layout.rulings.add({x0, y - 0.5f, x1, y + 0.5f}); }
+  void vline(float x, float y0, float y1) { layout.rulings.add({x - 0.5f, y0, x + 0.5f, y1}); }
   void box(float x0, float y0, float x1, float y1) {
     hline(y0, x0, x1);
     hline(y1, x0, x1);

@@ -236,14 +236,14 @@ TEST(RuledTables, LimitsAndContainment) {
   for (int i = 0; i <= 400; ++i) big.vline(10 + 5.0f * static_cast<float>(i), 10, 1510);
   for (int i = 0; i <= 300; ++i) big.hline(10 + 5.0f * static_cast<float>(i), 10, 2010);
   std::vector<const TextLine*> none;
-  EXPECT_TRUE(tables_from_rulings(big.layout.rulings, none).empty());
+  EXPECT_TRUE(tables_from_rulings(big.layout.rulings.lines(), none).empty());
 
   // A grid inside another grid's box goes; of two equal boxes the first stays.
   PageBuilder p;
   p.grid({100, 200, 300, 400}, {100, 120, 140, 160});
   fill_grid(p);
-  std::vector<Rect> doubled = p.layout.rulings;
-  for (Rect r : p.layout.rulings) doubled.push_back({r.x0 + 1000, r.y0, r.x1 + 1000, r.y1});
+  std::vector<Rect> doubled = p.layout.rulings.lines();
+  for (Rect r : p.layout.rulings.lines()) doubled.push_back({r.x0 + 1000, r.y0, r.x1 + 1000, r.y1});
   p.grid({1100, 1200, 1300, 1400}, {100, 120, 140, 160});
   std::vector<const TextLine*> lines;
   for (const auto& b : p.layout.blocks) lines.push_back(&b.lines[0]);
@@ -252,7 +252,7 @@ TEST(RuledTables, LimitsAndContainment) {
   nested.grid({100, 200, 300, 400}, {100, 120, 140, 160});
   nested.grid({210, 240, 270}, {123, 130, 137});
   std::vector<const TextLine*> no_lines;
-  const auto grids = tables_from_rulings(nested.layout.rulings, no_lines);
+  const auto grids = tables_from_rulings(nested.layout.rulings.lines(), no_lines);
   ASSERT_EQ(grids.size(), 1u);
   EXPECT_EQ(grids[0].box(), (Rect{100, 100, 400, 160}));
 }

@@ -31,6 +31,9 @@ struct TextOptions {
   uint8_t collect_images = 1;
   uint8_t keep_invisible_text = 1;
   uint8_t record_details = 1;
+  // Annotation appearances that draw nothing but paths run when their
+  // ruling lines are first asked for, not during the build (0: during it).
+  uint8_t defer_path_appearances = 1;
 };
 
 Result<TextLayout> build_text_layout(const std::shared_ptr<const Document>& doc, const std::shared_ptr<FontCache>& fonts,

@@ -65,6 +65,15 @@ struct FormContent {
 };
 using FormContentPtr = std::shared_ptr<const FormContent>;
 
+// An annotation appearance that draws nothing but paths, left unrun: its
+// content (a copy of its own), the matrix it runs under, and the number of
+// ruling lines found before it (where its own lines go).
+struct DeferredAppearance {
+  FormContentPtr content;
+  Matrix ctm;
+  size_t at = 0;
+};
+
 // What a page pass hands over, moved out of its interpreter.
 struct PagePassOutput {
   std::vector<GlyphRecord> glyphs;
@@ -73,6 +82,7 @@ struct PagePassOutput {
   std::vector<ImageBlock> images;
   std::vector<GlyphDetail> details;
   std::vector<Rect> rulings;
+  std::vector<DeferredAppearance> deferred;
 };
 
 class TextInterpreter {
@@ -117,6 +127,11 @@ class TextInterpreter {
   // Runs an annotation's appearance under `ctm` with a fresh page graphics
   // state and an empty q stack; both are restored afterwards.
   void run_appearance(const FormContent& content, const Matrix& ctm);
+  // An annotation's appearance as run_appearance runs it; with
+  // `defer_path_appearances`, one that draws nothing but paths and could
+  // change nothing else is counted against the budget and kept for later
+  // instead (its lines are all it would add).
+  void run_annotation_appearance(const FormContentPtr& content, const Matrix& ctm);
   // Moves the collected lists out.
   PagePassOutput take_output();
 
@@ -125,6 +140,7 @@ class TextInterpreter {
   bool keep_invisible_text = true;
   bool record_details = true;
   bool annotation_content = false;
+  bool defer_path_appearances = false;
 
   // What the run collected.
   const std::vector<GlyphRecord>& glyphs() const { return glyphs_; }
@@ -192,6 +208,11 @@ class TextInterpreter {
   void finish_path();
   void add_ruling(const Rect& r);
   bool meets_clip(const Rect& r) const;
+  // No path under construction and no clip waiting for its path.
+  bool path_state_clear() const;
+  // Counts a path-only appearance against the budget and keeps it; false
+  // when it must run now.
+  bool defer_appearance(const FormContent& content, const Matrix& ctm);
 
   // Colour.
   TextColorSpacePtr resolve_color_space(const Object& operand);
@@ -232,6 +253,7 @@ class TextInterpreter {
   std::vector<ImageBlock> images_;
   std::vector<GlyphDetail> details_;
   std::vector<Rect> rulings_;
+  std::vector<DeferredAppearance> deferred_;
   std::vector<std::string> warnings_;
 
   // State.

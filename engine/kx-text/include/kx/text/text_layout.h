@@ -16,6 +16,7 @@
 
 #include "kx/core/object.h"
 #include "kx/geometry.h"
+#include "kx/text/ruling_lines.h"
 #include "kx/text/table_model.h"
 
 namespace kx::text {
@@ -114,7 +115,7 @@ struct TextLayout {
   std::vector<TextBlock> blocks;
   std::vector<ImageBlock> images;
   std::vector<TextFont> fonts;
-  std::vector<Rect> rulings;
+  RulingLines rulings;
   float page_width = 0;
   float page_height = 0;
   // Set when the blocks were put into column order: every block and image
