@@ -25,8 +25,10 @@ KxDocument* open_doc(const std::string& path) {
   return kx_open(path.c_str(), nullptr, &doc) == 0 ? doc : nullptr;
 }
 
-// The first page's text from a freshly opened document (the open untimed).
-void time_fresh_text_page(benchmark::State& state, const std::string& path) {
+// The first page's text from a freshly opened document (the open untimed);
+// with `lines`, its form-field candidates too, which read the ruling lines:
+// what a page whose lines were left for later costs once they are needed.
+void time_fresh_text_page(benchmark::State& state, const std::string& path, bool lines = false) {
   for (auto _ : state) {
     state.PauseTiming();
     KxDocument* doc = open_doc(path);
@@ -35,6 +37,7 @@ void time_fresh_text_page(benchmark::State& state, const std::string& path) {
     char* text = kx_textpage_text(tp);
     benchmark::DoNotOptimize(text);
     kx_free_text(text);
+    if (lines) benchmark::DoNotOptimize(kx_textpage_form_candidates(tp, nullptr, 0));
     kx_textpage_free(tp);
     state.PauseTiming();
     kx_close(doc);
@@ -83,6 +86,12 @@ void BM_NoTextPageFresh(benchmark::State& state) {
   const kx_bench::NoTextFile& f = kx_bench::no_text_files().at(static_cast<size_t>(state.range(0)));
   state.SetLabel(f.name);
   time_fresh_text_page(state, f.path);
+}
+
+void BM_NoTextPageFreshLines(benchmark::State& state) {
+  const kx_bench::NoTextFile& f = kx_bench::no_text_files().at(static_cast<size_t>(state.range(0)));
+  state.SetLabel(f.name);
+  time_fresh_text_page(state, f.path, true);
 }
 
 void BM_NoTextPageKept(benchmark::State& state) {
@@ -144,6 +153,7 @@ void register_pages() {
   }
   for (size_t i = 0; i < kx_bench::no_text_files().size(); ++i) {
     benchmark::RegisterBenchmark("BM_NoTextPageFresh", BM_NoTextPageFresh)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_NoTextPageFreshLines", BM_NoTextPageFreshLines)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_NoTextPageKept", BM_NoTextPageKept)->Arg(int64_t(i))->Unit(benchmark::kMicrosecond);
   }
 }
