@@ -28,6 +28,9 @@ Status read_text(const OptionList& options, OutputFormat format, TextSettings& t
   KX_TRY_ASSIGN(text.extraction, reading_order_option(options));
   // Word gets the pages' pictures.
   text.extraction.collect_images = format == OutputFormat::Docx ? 1 : 0;
+  // Word's tables read every ruling line of a page with text: appearances
+  // left for later would only be scanned for nothing first.
+  text.extraction.defer_path_appearances = format == OutputFormat::Docx ? 0 : 1;
   if (format == OutputFormat::Text) {
     KX_TRY_ASSIGN(const std::optional<bool> breaks, options.get_bool("page-breaks"));
     text.page_breaks = breaks.value_or(false);

@@ -47,6 +47,9 @@ TEST(ConversionSettings, TextReadingOrderAndPageBreaks) {
   EXPECT_FALSE(settings_of("page-breaks", OutputFormat::Docx).text.page_breaks);
   // Word alone keeps the pages' pictures.
   EXPECT_EQ(settings_of("", OutputFormat::Docx).text.extraction.collect_images, 1);
+  // Its tables want every ruling line at once; plain text never reads them.
+  EXPECT_EQ(settings_of("", OutputFormat::Docx).text.extraction.defer_path_appearances, 0);
+  EXPECT_EQ(plain.extraction.defer_path_appearances, 1);
 }
 
 TEST(ConversionSettings, PdfSaveOptionsIgnoreKeysThatDoNotApply) {
