@@ -8,6 +8,9 @@
 
 #include "selftest/ai_step_verdicts.h"
 
+// Declared before the data functions use it as a column type.
+Q_DECLARE_METATYPE(SelfTest::ActionReadBack)
+
 using namespace SelfTest;
 
 class AiStepVerdictsTest : public QObject {
@@ -69,8 +72,6 @@ private slots:
     QCOMPARE(remainingActions(ActionReadBack{}, 7, 8), QStringLiteral("undo position 8, not 7"));
   }
 };
-
-Q_DECLARE_METATYPE(SelfTest::ActionReadBack)
 
 QTEST_MAIN(AiStepVerdictsTest)
 #include "ai_step_verdicts_test.moc"
